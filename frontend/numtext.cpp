@@ -1,0 +1,87 @@
+#include "numtext.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+double numericValue(const QString& text) {
+    std::string s;
+    for (QChar c : text) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+            c == QLatin1Char('\r'))
+            continue;
+        // Anything outside ASCII cannot belong to the number; it ends the scan below.
+        s.push_back(c.unicode() < 128 ? static_cast<char>(c.unicode()) : '\x01');
+    }
+
+    size_t i = 0;
+    auto digits = [&](size_t& n) {
+        n = 0;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+            ++i;
+            ++n;
+        }
+    };
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    size_t whole = 0, fraction = 0;
+    digits(whole);
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        digits(fraction);
+    }
+    if (whole + fraction == 0)
+        return 0.0;
+    size_t end = i;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            ++i;
+        size_t exponent = 0;
+        digits(exponent);
+        if (exponent > 0)
+            end = i;
+    }
+    const double v = std::strtod(s.substr(0, end).c_str(), nullptr);
+    return std::isfinite(v) ? v : 0.0;
+}
+
+QString shownNumber(double value, const QLocale& locale) {
+    if (!std::isfinite(value))
+        return QString();
+    if (value == 0.0)
+        return QStringLiteral("0");
+
+    // Round to 15 significant digits, then lay the digits out without an exponent.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    std::string mantissa;
+    const char* p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (*p != '.')
+            mantissa.push_back(*p);
+    const int exponent = std::atoi(p + 1);
+    while (mantissa.size() > 1 && mantissa.back() == '0')
+        mantissa.pop_back();
+
+    std::string intPart, fracPart;
+    if (exponent >= 0) {
+        const size_t n = static_cast<size_t>(exponent) + 1;
+        if (mantissa.size() <= n) {
+            intPart = mantissa + std::string(n - mantissa.size(), '0');
+        } else {
+            intPart = mantissa.substr(0, n);
+            fracPart = mantissa.substr(n);
+        }
+    } else {
+        intPart = "0";
+        fracPart = std::string(static_cast<size_t>(-exponent - 1), '0') + mantissa;
+    }
+
+    QString out = value < 0 ? QStringLiteral("-") : QString();
+    out += QString::fromLatin1(intPart.c_str());
+    if (!fracPart.empty())
+        out += locale.decimalPoint() + QString::fromLatin1(fracPart.c_str());
+    return out;
+}
