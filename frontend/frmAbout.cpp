@@ -10,7 +10,10 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QRect>
 #include <QSvgRenderer>
+
+#include <algorithm>
 
 namespace {
 
@@ -31,6 +34,10 @@ frmAbout::frmAbout(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       ui(new Ui::frmAbout) {
+    // The window's own font, which the buttons and the other labels use.
+    QFont windowFont(QStringLiteral("MS Sans Serif"));
+    windowFont.setPointSizeF(8);
+    setFont(windowFont);
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(size());
@@ -58,6 +65,15 @@ frmAbout::frmAbout(QWidget* parent)
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, Qt::black);
         label->setPalette(palette);
+    }
+
+    // Where the platform's font and style need more room for a caption than the window gives,
+    // the buttons grow to the left, to one width, and keep their right edges.
+    const int hint = std::max(ui->cmdOK->sizeHint().width(), ui->cmdSysInfo->sizeHint().width());
+    for (QPushButton* button : {ui->cmdOK, ui->cmdSysInfo}) {
+        QRect place = button->geometry();
+        place.setLeft(place.right() + 1 - std::max(place.width(), hint));
+        button->setGeometry(place);
     }
 
     // Enter presses the default button; Esc rejects, which closes the window the same way.

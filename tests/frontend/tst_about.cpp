@@ -102,6 +102,9 @@ private slots:
                 painted = qAlpha(icon.pixel(x, y)) != 0;
         QVERIFY(painted);
 
+        // Whatever the platform's font, the button captions are not cut.
+        for (QPushButton* button : about->findChildren<QPushButton*>())
+            QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
         QCOMPARE(about->size(), QSize(396, 248));
         QCOMPARE(about->minimumSize(), about->maximumSize());
     }
