@@ -33,7 +33,9 @@ void copyText(const EditBoxes& boxes);
 // box's validator, if any, does not filter it; the box emits textChanged as for any change.
 void pasteText(const EditBoxes& boxes);
 
-// Makes the box keep its selection when it loses the focus.
+// Makes the box keep its selection when it loses the focus. The filter handles the box's
+// focus-out itself, so install it before any other event filter of the box that watches
+// focus-out events (filters installed later still see them).
 void keepSelectionOnFocusOut(QLineEdit* box);
 
 // Makes the box leave Ctrl+X, Ctrl+C and Ctrl+V (and the platform's other cut, copy and paste

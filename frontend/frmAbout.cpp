@@ -28,6 +28,15 @@ QPixmap iconPixmap(const QSize& size) {
     return pixmap;
 }
 
+// The window's typeface at the given size; Windows names its outline version differently.
+QFont sansSerif(qreal points, bool bold = false) {
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif")});
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
 } // namespace
 
 frmAbout::frmAbout(QWidget* parent)
@@ -35,9 +44,7 @@ frmAbout::frmAbout(QWidget* parent)
                           Qt::WindowCloseButtonHint),
       ui(new Ui::frmAbout) {
     // The window's own font, which the buttons and the other labels use.
-    QFont windowFont(QStringLiteral("MS Sans Serif"));
-    windowFont.setPointSizeF(8);
-    setFont(windowFont);
+    setFont(sansSerif(8));
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(size());
@@ -54,13 +61,8 @@ frmAbout::frmAbout(QWidget* parent)
             .arg(QString::fromUtf8(contactAddressLab), QString::fromUtf8(contactAddressSupport)));
     ui->picIcon->setPixmap(iconPixmap(ui->picIcon->size()));
 
-    QFont titleFont(QStringLiteral("MS Sans Serif"));
-    titleFont.setPointSizeF(13.5);
-    titleFont.setBold(true);
-    ui->lblTitle->setFont(titleFont);
-    QFont descriptionFont(QStringLiteral("MS Sans Serif"));
-    descriptionFont.setPointSizeF(9.75);
-    ui->lblDescription->setFont(descriptionFont);
+    ui->lblTitle->setFont(sansSerif(13.5, true));
+    ui->lblDescription->setFont(sansSerif(9.75));
     for (QLabel* label : {ui->lblTitle, ui->lblDescription, ui->lblDisclaimer}) {
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, Qt::black);
