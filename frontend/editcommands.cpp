@@ -1,0 +1,140 @@
+#include "editcommands.h"
+
+#include <QClipboard>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPointer>
+#include <QValidator>
+
+namespace {
+
+bool hasSelection(const QLineEdit* box) {
+    return box && box->hasSelectedText();
+}
+
+// Puts the text on the clipboard; false when the clipboard did not take it.
+bool putOnClipboard(const QString& text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    clipboard->setText(text);
+    return clipboard->text() == text;
+}
+
+// Runs an edit of the box past its validator, which filters typing only.
+template <typename Edit> void editUnfiltered(QLineEdit* box, Edit edit) {
+    QPointer<const QValidator> validator = box->validator();
+    box->setValidator(nullptr);
+    edit();
+    box->setValidator(validator);
+}
+
+// QLineEdit drops its selection when it loses the focus to another control; this filter lets
+// the box handle the focus loss and then puts the selection back.
+class SelectionKeeper : public QObject {
+public:
+    explicit SelectionKeeper(QLineEdit* box) : QObject(box), box_(box) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != box_ || event->type() != QEvent::FocusOut || handling_)
+            return false;
+        const int start = box_->selectionStart();
+        const int length = box_->selectionLength();
+        const bool caretAtStart = box_->cursorPosition() == start;
+        handling_ = true;
+        static_cast<QObject*>(box_)->event(event);
+        handling_ = false;
+        if (length > 0 && !box_->hasSelectedText()) {
+            if (caretAtStart)
+                box_->setSelection(start + length, -length);
+            else
+                box_->setSelection(start, length);
+        }
+        return true;
+    }
+
+private:
+    QLineEdit* box_;
+    bool handling_ = false;
+};
+
+// QLineEdit takes Ctrl+X, Ctrl+C and Ctrl+V for itself, on itself; this filter leaves them to
+// the window's menu entries, which act on the box the precedence picks and only while enabled.
+class EditShortcutFilter : public QObject {
+public:
+    explicit EditShortcutFilter(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->matches(QKeySequence::Cut) && !key->matches(QKeySequence::Copy) &&
+            !key->matches(QKeySequence::Paste))
+            return false;
+        // Not accepting the override lets the shortcut reach the menu entry; a key press that
+        // gets here found no enabled entry and is dropped.
+        event->ignore();
+        return true;
+    }
+};
+
+} // namespace
+
+EditMenuState editMenuState(const EditBoxes& boxes) {
+    EditMenuState state{false, false, false};
+    if (const QClipboard* clipboard = QGuiApplication::clipboard()) {
+        const QMimeData* data = clipboard->mimeData();
+        state.paste = data && data->hasText();
+    }
+    state.cut = state.copy =
+        hasSelection(boxes.press) || hasSelection(boxes.nivel) || hasSelection(boxes.t1);
+    return state;
+}
+
+QLineEdit* editTarget(const EditBoxes& boxes) {
+    if (hasSelection(boxes.press))
+        return boxes.press;
+    if (hasSelection(boxes.nivel))
+        return boxes.nivel;
+    return boxes.t1;
+}
+
+void cutText(const EditBoxes& boxes) {
+    QLineEdit* box = editTarget(boxes);
+    if (!box || !putOnClipboard(box->selectedText()))
+        return;
+    if (box->hasSelectedText())
+        editUnfiltered(box, [box] { box->del(); });
+}
+
+void copyText(const EditBoxes& boxes) {
+    if (QLineEdit* box = editTarget(boxes))
+        putOnClipboard(box->selectedText());
+}
+
+void pasteText(const EditBoxes& boxes) {
+    QLineEdit* box = editTarget(boxes);
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    if (!box || !data || !data->hasText())
+        return;
+    const QString text = data->text();
+    editUnfiltered(box, [box, &text] { box->insert(text); });
+}
+
+void keepSelectionOnFocusOut(QLineEdit* box) {
+    if (box)
+        box->installEventFilter(new SelectionKeeper(box));
+}
+
+void leaveEditShortcutsToWindow(QLineEdit* box) {
+    if (box)
+        box->installEventFilter(new EditShortcutFilter(box));
+}

@@ -1,0 +1,158 @@
+#include "resultsfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QTextOption>
+
+#include <utility>
+
+namespace {
+
+SaveNameDialog& saveNameDialog() {
+    static SaveNameDialog dialog;
+    return dialog;
+}
+
+PrintDialogRunner& printDialogRunner() {
+    static PrintDialogRunner runner;
+    return runner;
+}
+
+QString resultsPath(const QString& startDir) {
+    return QDir(startDir).filePath(QString::fromLatin1(resultsFileName));
+}
+
+// Windows-1252 characters of the bytes 0x80 to 0x9F; the five bytes the code page leaves
+// unassigned stand for the control characters of the same number, as Windows decodes them.
+constexpr char16_t windows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+} // namespace
+
+QString copyResultsFile(const QString& startDir, const QString& destination) {
+    QFile source(resultsPath(startDir));
+    if (!source.exists())
+        return QStringLiteral("No se pudo guardar: todavía no hay resultados (falta el archivo "
+                              "resultados.txt).");
+    if (!source.open(QIODevice::ReadOnly))
+        return QStringLiteral("No se pudo guardar: no se puede leer el archivo resultados.txt.");
+    const QByteArray bytes = source.readAll();
+    const bool readOk = source.error() == QFileDevice::NoError;
+    source.close();
+    if (!readOk)
+        return QStringLiteral("No se pudo guardar: no se puede leer el archivo resultados.txt.");
+
+    // Saving onto the results file itself: it already holds the copy.
+    const QString sourcePath = QFileInfo(source).canonicalFilePath();
+    if (!sourcePath.isEmpty() && QFileInfo(destination).canonicalFilePath() == sourcePath)
+        return QString();
+
+    // The whole source is in memory before the destination is touched, and the destination is
+    // only replaced by the rename of a complete copy.
+    QSaveFile target(destination);
+    if (target.open(QIODevice::WriteOnly) && target.write(bytes) == bytes.size() && target.commit())
+        return QString();
+    target.cancelWriting();
+    return QStringLiteral("No se pudo guardar el archivo %1.")
+        .arg(QDir::toNativeSeparators(destination));
+}
+
+QString saveResultsAs(QWidget* parent, const QString& startDir) {
+    const QString filter = QString::fromUtf8(saveDialogFilter);
+    const QFileDialog::Options options = QFileDialog::DontConfirmOverwrite;
+    const QString name =
+        saveNameDialog()
+            ? saveNameDialog()(parent, filter, options)
+            : QFileDialog::getSaveFileName(parent, QString(), QString(), filter, nullptr, options);
+    // The engine is started in the current directory, which a dialog may have moved.
+    QDir::setCurrent(startDir);
+    if (name.isEmpty())
+        return QString();
+    return copyResultsFile(startDir, name);
+}
+
+QString fromWindows1252(const QByteArray& bytes) {
+    QString text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80 && byte <= 0x9F)
+            text.append(QChar(windows1252High[byte - 0x80]));
+        else
+            text.append(QChar(static_cast<char16_t>(byte)));
+    }
+    return text;
+}
+
+QStringList printedResultLines(const QString& startDir) {
+    QStringList lines{QString()};
+    QFile file(resultsPath(startDir));
+    if (!file.open(QIODevice::ReadOnly))
+        return lines;
+    const QString text = fromWindows1252(file.readAll());
+    if (text.isEmpty())
+        return lines;
+    QStringList fileLines = text.split(QLatin1Char('\n'));
+    if (text.endsWith(QLatin1Char('\n')))
+        fileLines.removeLast();
+    for (QString& line : fileLines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+    return lines + fileLines;
+}
+
+void printLines(QPrinter& printer, const QStringList& lines) {
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return;
+    const QFontMetricsF metrics(painter.font(), &printer);
+    const qreal lineHeight = metrics.lineSpacing();
+    const qreal pageHeight = printer.height();
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTabStopDistance(8 * metrics.averageCharWidth());
+    qreal top = 0;
+    for (const QString& line : lines) {
+        if (top > 0 && top + lineHeight > pageHeight) {
+            printer.newPage();
+            top = 0;
+        }
+        if (!line.isEmpty())
+            painter.drawText(QRectF(0, top, printer.width(), lineHeight), line, option);
+        top += lineHeight;
+    }
+    painter.end();
+}
+
+bool printResults(QWidget* parent, const QString& startDir) {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QString::fromUtf8(printDialogTitle));
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    const bool accepted =
+        printDialogRunner() ? printDialogRunner()(dialog) : dialog.exec() == QDialog::Accepted;
+    if (!accepted)
+        return false;
+    printLines(printer, printedResultLines(startDir));
+    return true;
+}
+
+SaveNameDialog setSaveNameDialog(SaveNameDialog dialog) {
+    return std::exchange(saveNameDialog(), std::move(dialog));
+}
+
+PrintDialogRunner setPrintDialogRunner(PrintDialogRunner runner) {
+    return std::exchange(printDialogRunner(), std::move(runner));
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFileDialog>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QPrintDialog;
+class QPrinter;
+class QWidget;
+
+// The engine's results file, in the start directory.
+inline constexpr char resultsFileName[] = "resultados.txt";
+// The save dialog's one file type: the description "Archivos de texto " and the pattern *.txt.
+inline constexpr char saveDialogFilter[] = "Archivos de texto (*.txt)";
+inline constexpr char printDialogTitle[] = "Imprimir";
+
+// Copies resultados.txt of startDir, byte for byte, to destination, replacing a file of that
+// name without a question. The copy is written to a temporary file beside the destination and
+// renamed over it, so a failed copy leaves an existing destination as it was, and a copy onto
+// resultados.txt itself leaves that file intact. Returns an empty text on success, otherwise
+// the message for the "AVISO" box.
+QString copyResultsFile(const QString& startDir, const QString& destination);
+
+// "Guardar como...": asks for a file name in the save dialog (filter saveDialogFilter, no
+// question before a file is replaced) and copies resultados.txt there; afterwards the start
+// directory is the current directory again. Returns an empty text when the copy was saved or
+// the dialog cancelled, otherwise the message for the "AVISO" box.
+QString saveResultsAs(QWidget* parent, const QString& startDir);
+
+// Windows-1252 text, as the engine writes it.
+QString fromWindows1252(const QByteArray& bytes);
+
+// What "&Imprimir" prints: one empty line, then the lines of resultados.txt exactly as read
+// (decoded from Windows-1252, without their line ends). When the file cannot be read, only the
+// empty line.
+QStringList printedResultLines(const QString& startDir);
+
+// Prints the lines one per printed line, in the printer's default font, starting a new page
+// when one is full, and ends the document. A printer that cannot be opened prints nothing.
+void printLines(QPrinter& printer, const QStringList& lines);
+
+// "&Imprimir": shows the print dialog (title "Imprimir", no page ranges, no print-to-file
+// choice) and prints printedResultLines(startDir) on the chosen printer. Returns false when the
+// dialog was cancelled and nothing was printed.
+bool printResults(QWidget* parent, const QString& startDir);
+
+// Test seams. Each setter returns the hook it replaces; an empty hook restores the platform
+// dialog.
+// The save dialog: returns the chosen name, or an empty text when cancelled.
+using SaveNameDialog =
+    std::function<QString(QWidget* parent, const QString& filter, QFileDialog::Options options)>;
+SaveNameDialog setSaveNameDialog(SaveNameDialog dialog);
+// The print dialog, set up and not yet shown: returns true when the user accepts it.
+using PrintDialogRunner = std::function<bool(QPrintDialog& dialog)>;
+PrintDialogRunner setPrintDialogRunner(PrintDialogRunner runner);
