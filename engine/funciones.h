@@ -27,7 +27,7 @@ enum {
 // Pass bounds: of one loop between its start and its end, and of all loops of the run
 // together. Converging cases stay far below both.
 const int PASADAS_LAZO = 2000;
-const int PASADAS_CORRIDA = 10000;
+const int PASADAS_CORRIDA = 8000;
 extern int pasadas_corrida; // passes of all loops so far in this run
 
 // The test at the end of one pass of a "repeat ... until" loop: true while |dif| >= tol.
