@@ -306,6 +306,8 @@ static void RESULTADOS() {
 }
 
 int main() {
+    pasadas_corrida = 0;
+    llamadas_buscar = 0;
     T1 = 28.9f;
     LEER_PASS();
     Qrot = (float)(((double)VQrot * 1.171 - 0.2806) * 0.00379 / 60);
