@@ -85,20 +85,43 @@ const Tabla TABLAS[21] = {
 };
 
 // The table file is read in large blocks and its numbers parsed straight from the block:
-// small tables take one read.
+// tables up to the block's size take one read. Within a block only whole numbers are parsed:
+// when the file goes on, the block ends at its last blank and the rest waits for the next read.
+// A NUL after the parsed part stops every scan.
 const size_t TAM_BLOQUE = 1 << 16;
-char bloque[TAM_BLOQUE];
+char bloque[TAM_BLOQUE + 1];
+
+enum { OTRO, BLANCO, CIFRA };
+
+struct Clases {
+    unsigned char de[256];
+};
+
+constexpr Clases hacer_clases() {
+    Clases c{};
+    for (const char* s = " \t\n\r\v\f"; *s; ++s) {
+        c.de[(unsigned char)*s] = BLANCO;
+    }
+    for (const char* s = "0123456789.+-eE"; *s; ++s) {
+        c.de[(unsigned char)*s] = CIFRA;
+    }
+    return c;
+}
+
+constexpr Clases CLASES = hacer_clases();
+
+inline int clase(char c) {
+    return CLASES.de[(unsigned char)c];
+}
 
 struct Lector {
     std::FILE* f;
     const char* nombre;
-    size_t pos, fin;
-    bool final;
+    size_t pos; // next character to read
+    size_t lim; // end of the whole numbers in the block, where the NUL stands
+    size_t fin; // end of the data in the block
+    bool final; // the block holds the end of the file
 };
-
-bool blanco(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
 
 [[noreturn]] void tabla_mala(Lector& l) {
     std::fclose(l.f);
@@ -106,64 +129,91 @@ bool blanco(char c) {
           l.nombre);
 }
 
-// Keeps the unread rest of the block and reads on after it; false at the end of the file.
-bool recargar(Lector& l) {
+// Keeps the unread rest of the block and reads on after it.
+void recargar(Lector& l) {
+    if (l.lim < l.fin) {
+        bloque[l.lim] = ' '; // a blank stood there
+    }
     std::memmove(bloque, bloque + l.pos, l.fin - l.pos);
     l.fin -= l.pos;
     l.pos = 0;
-    size_t n = std::fread(bloque + l.fin, 1, TAM_BLOQUE - l.fin, l.f);
+    size_t pedido = TAM_BLOQUE - l.fin;
+    size_t n = std::fread(bloque + l.fin, 1, pedido, l.f);
     l.fin += n;
-    if (n == 0) {
+    if (n < pedido) {
         if (std::ferror(l.f)) {
             tabla_mala(l);
         }
         l.final = true;
     }
-    return n > 0;
+    l.lim = l.fin;
+    if (!l.final) {
+        while (l.lim > 0 && clase(bloque[l.lim - 1]) != BLANCO) {
+            --l.lim;
+        }
+        if (l.lim == 0) {
+            tabla_mala(l); // a "number" as long as the block
+        }
+    }
+    bloque[l.lim] = '\0';
+}
+
+// Moves to the start of the next number; false at the end of the file.
+bool siguiente(Lector& l) {
+    for (;;) {
+        while (clase(bloque[l.pos]) == BLANCO) {
+            ++l.pos;
+        }
+        if (l.pos < l.lim) {
+            return true;
+        }
+        if (l.final) {
+            return false;
+        }
+        recargar(l);
+    }
 }
 
 // The next number of the file, converted as scanf's "%f" does; false at the end of the file.
 bool numero(Lector& l, float& v) {
-    for (;;) {
-        while (l.pos < l.fin && blanco(bloque[l.pos])) {
-            ++l.pos;
-        }
-        if (l.pos == l.fin) {
-            if (l.final || !recargar(l)) {
-                return false;
-            }
-            continue;
-        }
-        size_t e = l.pos;
-        while (e < l.fin && !blanco(bloque[e])) {
-            ++e;
-        }
-        if (e == l.fin && !l.final) {
-            // The number may go on in the next block.
-            if (l.pos == 0 && l.fin == TAM_BLOQUE) {
-                tabla_mala(l);
-            }
-            recargar(l);
-            continue;
-        }
-        const char* p = bloque + l.pos;
-        const char* q = bloque + e;
-        if (*p == '+' && q - p > 1 && p[1] != '-' && p[1] != '+') {
-            ++p; // from_chars takes no plus sign
-        }
-        std::from_chars_result r = std::from_chars(p, q, v);
-        if (r.ec != std::errc() || r.ptr != q) {
-            tabla_mala(l);
-        }
-        l.pos = e;
-        return true;
+    if (!siguiente(l)) {
+        return false;
     }
+    const char* p = bloque + l.pos;
+    if (*p == '+' && clase(p[1]) == CIFRA && p[1] != '-' && p[1] != '+') {
+        ++p; // from_chars takes no plus sign
+    }
+    std::from_chars_result r = std::from_chars(p, bloque + l.lim, v);
+    if (r.ec != std::errc() || (clase(*r.ptr) != BLANCO && r.ptr != bloque + l.lim)) {
+        tabla_mala(l);
+    }
+    l.pos = r.ptr - bloque;
+    return true;
 }
 
-// The next row of k numbers; false at the end of the file. A partial row is an error.
-bool fila(Lector& l, float* prop, int k) {
-    for (int i = 0; i < k; ++i) {
-        if (!numero(l, prop[i])) {
+// Passes over a number of a column the lookup does not use, checking only its characters;
+// false at the end of the file.
+bool saltar(Lector& l) {
+    if (!siguiente(l)) {
+        return false;
+    }
+    size_t e = l.pos;
+    while (clase(bloque[e]) == CIFRA) {
+        ++e;
+    }
+    if (clase(bloque[e]) != BLANCO && e != l.lim) {
+        tabla_mala(l);
+    }
+    l.pos = e;
+    return true;
+}
+
+// The next row of the table; false at the end of the file. A partial row is an error. Only the
+// key and value columns are converted.
+bool fila(Lector& l, float* prop, const Tabla& t) {
+    for (int i = 0; i < t.ancho; ++i) {
+        bool leido = (i == t.x - 1 || i == t.y - 1) ? numero(l, prop[i]) : saltar(l);
+        if (!leido) {
             if (i == 0) {
                 return false;
             }
@@ -183,16 +233,18 @@ float BUSCAR(int bus, float temp) {
         std::printf("Error al abrir el fichero");
         FALLO(SALIDA_TABLA, "no se puede abrir la tabla %s.", t.nombre);
     }
-    Lector l = {f, t.nombre, 0, 0, false};
+    std::setvbuf(f, nullptr, _IONBF, 0); // the block is the buffer
+    Lector l = {f, t.nombre, 0, 0, 0, false};
+    recargar(l);
     float filas[2][12];
     float* prop = filas[0];  // current row
     float* prop1 = filas[1]; // previous row
-    if (!fila(l, prop, t.ancho)) {
+    if (!fila(l, prop, t)) {
         tabla_mala(l);
     }
     bool hay_anterior = false;
     while (prop[t.x - 1] < temp) {
-        if (!fila(l, prop1, t.ancho)) {
+        if (!fila(l, prop1, t)) {
             break; // rows ran out: extrapolate from the last two
         }
         float* c = prop;
@@ -205,7 +257,7 @@ float BUSCAR(int bus, float temp) {
         float* c = prop;
         prop = prop1;
         prop1 = c;
-        if (!fila(l, prop, t.ancho)) {
+        if (!fila(l, prop, t)) {
             tabla_mala(l);
         }
     }
