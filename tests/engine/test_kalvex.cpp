@@ -157,6 +157,43 @@ TEST_F(Kalvex, OuterBisectionBeforeItsLowerBracketIsSet) {
     EXPECT_EQ(c.salida.rfind("\n T2= ", p), c.salida.rfind("\n T2= 30.000000", p));
 }
 
+// When the first inner adjustment already finds T6cal at or below T6, the lower bracket of T2
+// has not been set yet: T2 moves halfway down to the cooling-water inlet. A liquid that
+// conducts heat poorly between 50 and 80 ºC (the condensate's range) makes the first T6cal
+// fall far below 30.
+TEST_F(Kalvex, InnerBisectionBeforeItsLowerBracketIsSet) {
+    std::string bd = leer("bd.txt");
+    for (const char* fila : {"50 988.221 4178.63 0.000546602 0.640844 3.56413",
+                             "60 983.384 4181.88 0.000466139 0.651226 2.99333",
+                             "70 977.955 4187.22 0.00040366 0.659986 2.56099",
+                             "80 971.981 4194.64 0.000354165 0.667224 2.22653"}) {
+        std::string f = fila;
+        size_t p = bd.find(f);
+        ASSERT_NE(p, std::string::npos) << f;
+        size_t k = f.rfind(" 0.6");
+        bd.replace(p + k, 4, " 0.006");
+    }
+    escribir("bd.txt", bd);
+    Corrida c = correr_kalvex("25 25 697.3 10 73 12 0 2");
+    size_t segundo = c.salida.find("\n T2= ", c.salida.find("\n T2= ") + 1);
+    ASSERT_NE(segundo, std::string::npos) << c.errores;
+    const std::string bloque = "\n T2= 27.500000\n T6= 30.000000\n";
+    EXPECT_EQ(c.salida.substr(segundo, bloque.size()), bloque);
+}
+
+// A run whose evaporator stage ends with T4 above the inner wall temperature reports T4 as the
+// boiling point.
+TEST_F(Kalvex, OutletAboveTheWallIsReportedAsTheBoilingPoint) {
+    Corrida c = correr_kalvex("25 25 650 12 73 12 1 2");
+    ASSERT_EQ(c.codigo, 0) << c.errores;
+    double t4 = std::atof(c.salida.c_str() + c.salida.rfind("\t\tT4= ") + 6);
+    double twi = std::atof(c.salida.c_str() + c.salida.rfind("Twical= ") + 8);
+    ASSERT_GT(t4, twi);
+    std::vector<std::string> l = lineas_crlf(leer("resultados.txt"));
+    ASSERT_EQ(l.size(), 26u);
+    EXPECT_EQ(campo(l[8], 2), campo(l[8], 1));
+}
+
 struct CasoDeFallo {
     const char* nombre;
     const char* pass; // null: no PASS.txt
