@@ -37,7 +37,7 @@ bool REPETIR(double dif, double tol, int& pasadas, const char* lazo) {
         FALLO(SALIDA_PASADAS, "el lazo de %s no converge en %d pasadas.", lazo, pasadas);
     }
     if (pasadas_corrida >= PASADAS_CORRIDA) {
-        FALLO(SALIDA_PASADAS, "el calculo no converge en %d pasadas (lazo de %s).", pasadas_corrida,
+        FALLO(SALIDA_PASADAS, "la corrida no converge en %d pasadas (lazo de %s).", pasadas_corrida,
               lazo);
     }
     return true;
@@ -125,7 +125,7 @@ struct Lector {
 
 [[noreturn]] void tabla_mala(Lector& l) {
     std::fclose(l.f);
-    FALLO(SALIDA_TABLA, "la tabla %s no se puede leer: no tiene filas de numeros completas.",
+    FALLO(SALIDA_TABLA, "la tabla %s no se puede leer: debe tener solo filas completas de valores.",
           l.nombre);
 }
 

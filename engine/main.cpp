@@ -300,7 +300,7 @@ static void RESULTADOS() {
     }
     if (!std::isfinite(T2) || !std::isfinite(T4) || !std::isfinite(T6) || !std::isfinite(Pmevap) ||
         !std::isfinite(Pmconde)) {
-        FALLO(SALIDA_NO_NUMERO, "el calculo no da resultados finitos.");
+        FALLO(SALIDA_NO_NUMERO, "la corrida no da resultados finitos.");
     }
     IMPRIMIR(TsatPamb, TsatPamb, Pmconde, Pmevap, VQrot);
 }

@@ -147,7 +147,7 @@ TEST(RepetirDeathTest, EndsTheRunOnNotANumberOrTheBound) {
     pasadas = 0;
     pasadas_corrida = PASADAS_CORRIDA - 1;
     EXPECT_EXIT(REPETIR(1, 0.01, pasadas, "T4"), ::testing::ExitedWithCode(SALIDA_PASADAS),
-                "^kalvex: el calculo no converge.*T4");
+                "^kalvex: la corrida no converge.*T4");
     // A loop that ends at its last pass has converged.
     EXPECT_FALSE(REPETIR(0, 0.01, pasadas, "T4"));
 }
