@@ -1,0 +1,568 @@
+// Model functions, property lookup and results writer of the engine kalvex.
+#include "funciones.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+float T1, Tamb, Pamb, Pop, nivel, Qrot, TsatPamb, TsatOp, T2, T6, T4, T4cal;
+
+int pasadas_corrida = 0;
+long llamadas_buscar = 0;
+
+void FALLO(int codigo, const char* texto, ...) {
+    std::fflush(stdout);
+    std::fputs("kalvex: ", stderr);
+    va_list args;
+    va_start(args, texto);
+    std::vfprintf(stderr, texto, args);
+    va_end(args);
+    std::fputs("\n", stderr);
+    std::exit(codigo);
+}
+
+bool REPETIR(double dif, double tol, int& pasadas, const char* lazo) {
+    ++pasadas;
+    ++pasadas_corrida;
+    if (std::isnan(dif)) {
+        FALLO(SALIDA_NO_NUMERO, "el lazo de %s termina sin un valor finito.", lazo);
+    }
+    if (!(std::fabs(dif) >= tol)) {
+        return false;
+    }
+    if (pasadas >= PASADAS_LAZO) {
+        FALLO(SALIDA_PASADAS, "el lazo de %s no converge en %d pasadas.", lazo, pasadas);
+    }
+    if (pasadas_corrida >= PASADAS_CORRIDA) {
+        FALLO(SALIDA_PASADAS, "la corrida no converge en %d pasadas (lazo de %s).", pasadas_corrida,
+              lazo);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Property tables
+
+namespace {
+
+struct Tabla {
+    const char* nombre;
+    int ancho; // numbers in a row
+    int x;     // key column, from 1
+    int y;     // value column, from 1
+};
+
+const char BD[] = "bd.txt";
+const char BD2[] = "bd2.txt";
+const char BD3[] = "bd3.txt";
+const char BD4[] = "bd4.txt";
+
+const Tabla TABLAS[21] = {
+    {nullptr, 0, 0, 0}, // codes start at 1
+    {BD2, 12, 1, 2},    // 1 saturation temperature, by pressure
+    {BD2, 12, 1, 5},    // 2 latent heat of vaporisation, by pressure
+    {BD4, 6, 1, 3},     // 3 vapour specific heat
+    {BD, 6, 1, 3},      // 4 liquid specific heat
+    {BD2, 12, 2, 10},   // 5 surface tension
+    {BD, 6, 1, 2},      // 6 liquid density
+    {BD4, 6, 1, 4},     // 7 vapour viscosity
+    {BD, 6, 1, 4},      // 8 liquid viscosity
+    {BD2, 12, 2, 6},    // 9 saturated-liquid viscosity
+    {BD, 6, 1, 5},      // 10 liquid thermal conductivity
+    {BD2, 12, 2, 8},    // 11 saturated-liquid thermal conductivity
+    {BD4, 6, 1, 5},     // 12 vapour thermal conductivity
+    {BD2, 12, 2, 3},    // 13 saturated-liquid density
+    {BD2, 12, 2, 4},    // 14 saturated-vapour density
+    {BD3, 3, 1, 2},     // 15 tube-wall thermal conductivity
+    {BD3, 3, 1, 3},     // 16 column 3 of the wall table
+    {BD, 6, 1, 6},      // 17 liquid Prandtl number
+    {BD4, 6, 1, 6},     // 18 vapour Prandtl number
+    {BD2, 12, 2, 11},   // 19 saturated-liquid Prandtl number
+    {BD2, 12, 2, 12},   // 20 saturated-liquid specific heat
+};
+
+// The table file is read in large blocks and its numbers parsed straight from the block:
+// tables up to the block's size take one read. Within a block only whole numbers are parsed:
+// when the file goes on, the block ends at its last blank and the rest waits for the next read.
+// A NUL after the parsed part stops every scan.
+const size_t TAM_BLOQUE = 1 << 16;
+char bloque[TAM_BLOQUE + 1];
+
+enum { OTRO, BLANCO, CIFRA };
+
+struct Clases {
+    unsigned char de[256];
+};
+
+constexpr Clases hacer_clases() {
+    Clases c{};
+    for (const char* s = " \t\n\r\v\f"; *s; ++s) {
+        c.de[(unsigned char)*s] = BLANCO;
+    }
+    for (const char* s = "0123456789.+-eE"; *s; ++s) {
+        c.de[(unsigned char)*s] = CIFRA;
+    }
+    return c;
+}
+
+constexpr Clases CLASES = hacer_clases();
+
+inline int clase(char c) {
+    return CLASES.de[(unsigned char)c];
+}
+
+struct Lector {
+    std::FILE* f;
+    const char* nombre;
+    size_t pos; // next character to read
+    size_t lim; // end of the whole numbers in the block, where the NUL stands
+    size_t fin; // end of the data in the block
+    bool final; // the block holds the end of the file
+};
+
+[[noreturn]] void tabla_mala(Lector& l) {
+    std::fclose(l.f);
+    FALLO(SALIDA_TABLA, "la tabla %s no se puede leer: debe tener solo filas completas de valores.",
+          l.nombre);
+}
+
+// Keeps the unread rest of the block and reads on after it.
+void recargar(Lector& l) {
+    if (l.lim < l.fin) {
+        bloque[l.lim] = ' '; // a blank stood there
+    }
+    std::memmove(bloque, bloque + l.pos, l.fin - l.pos);
+    l.fin -= l.pos;
+    l.pos = 0;
+    size_t pedido = TAM_BLOQUE - l.fin;
+    size_t n = std::fread(bloque + l.fin, 1, pedido, l.f);
+    l.fin += n;
+    if (n < pedido) {
+        if (std::ferror(l.f)) {
+            tabla_mala(l);
+        }
+        l.final = true;
+    }
+    l.lim = l.fin;
+    if (!l.final) {
+        while (l.lim > 0 && clase(bloque[l.lim - 1]) != BLANCO) {
+            --l.lim;
+        }
+        if (l.lim == 0) {
+            tabla_mala(l); // a "number" as long as the block
+        }
+    }
+    bloque[l.lim] = '\0';
+}
+
+// Moves to the start of the next number; false at the end of the file.
+bool siguiente(Lector& l) {
+    for (;;) {
+        while (clase(bloque[l.pos]) == BLANCO) {
+            ++l.pos;
+        }
+        if (l.pos < l.lim) {
+            return true;
+        }
+        if (l.final) {
+            return false;
+        }
+        recargar(l);
+    }
+}
+
+// The next number of the file, converted as scanf's "%f" does; false at the end of the file.
+bool numero(Lector& l, float& v) {
+    if (!siguiente(l)) {
+        return false;
+    }
+    const char* p = bloque + l.pos;
+    if (*p == '+' && clase(p[1]) == CIFRA && p[1] != '-' && p[1] != '+') {
+        ++p; // from_chars takes no plus sign
+    }
+    std::from_chars_result r = std::from_chars(p, bloque + l.lim, v);
+    if (r.ec != std::errc() || (clase(*r.ptr) != BLANCO && r.ptr != bloque + l.lim)) {
+        tabla_mala(l);
+    }
+    l.pos = r.ptr - bloque;
+    return true;
+}
+
+// Passes over a number of a column the lookup does not use, checking only its characters;
+// false at the end of the file.
+bool saltar(Lector& l) {
+    if (!siguiente(l)) {
+        return false;
+    }
+    size_t e = l.pos;
+    while (clase(bloque[e]) == CIFRA) {
+        ++e;
+    }
+    if (clase(bloque[e]) != BLANCO && e != l.lim) {
+        tabla_mala(l);
+    }
+    l.pos = e;
+    return true;
+}
+
+// The next row of the table; false at the end of the file. A partial row is an error. Only the
+// key and value columns are converted.
+bool fila(Lector& l, float* prop, const Tabla& t) {
+    for (int i = 0; i < t.ancho; ++i) {
+        bool leido = (i == t.x - 1 || i == t.y - 1) ? numero(l, prop[i]) : saltar(l);
+        if (!leido) {
+            if (i == 0) {
+                return false;
+            }
+            tabla_mala(l);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+float BUSCAR(int bus, float temp) {
+    ++llamadas_buscar;
+    const Tabla& t = TABLAS[bus];
+    std::FILE* f = std::fopen(t.nombre, "rb");
+    if (f == nullptr) {
+        std::printf("Error al abrir el fichero");
+        FALLO(SALIDA_TABLA, "no se puede abrir la tabla %s.", t.nombre);
+    }
+    std::setvbuf(f, nullptr, _IONBF, 0); // the block is the buffer
+    Lector l = {f, t.nombre, 0, 0, 0, false};
+    recargar(l);
+    float filas[2][12];
+    float* prop = filas[0];  // current row
+    float* prop1 = filas[1]; // previous row
+    if (!fila(l, prop, t)) {
+        tabla_mala(l);
+    }
+    bool hay_anterior = false;
+    while (prop[t.x - 1] < temp) {
+        if (!fila(l, prop1, t)) {
+            break; // rows ran out: extrapolate from the last two
+        }
+        float* c = prop;
+        prop = prop1;
+        prop1 = c;
+        hay_anterior = true;
+    }
+    if (!hay_anterior) {
+        // A key at or below the first row's key: the first two rows, by the same formula.
+        float* c = prop;
+        prop = prop1;
+        prop1 = c;
+        if (!fila(l, prop, t)) {
+            tabla_mala(l);
+        }
+    }
+    std::fclose(f);
+    const double x1 = prop1[t.x - 1], x0 = prop[t.x - 1];
+    const double y1 = prop1[t.y - 1], y0 = prop[t.y - 1];
+    return (float)(y1 - (x1 - temp) / (x1 - x0) * (y1 - y0));
+}
+
+float PROM(float T, float t) {
+    return (float)(((double)T + t) / 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Condenser
+
+float QCOND() {
+    return (float)(((double)T2 - T1) * BUSCAR(4, PROM(T1, T2)) * BUSCAR(6, T1) * Qrot);
+}
+
+float MEVAP(float qcond) {
+    return (float)(qcond / ((double)BUSCAR(4, PROM(TsatPamb, T6)) * ((double)TsatPamb - T6) +
+                            BUSCAR(2, Pamb)));
+}
+
+float QSEC(float mevap) {
+    return (float)((double)BUSCAR(4, PROM(TsatPamb, T6)) * mevap * ((double)TsatPamb - T6));
+}
+
+float REOSESAT(float Ti, float T) {
+    return (float)((double)BUSCAR(6, T1) * Qrot * 1.371703416276774 /
+                   ((double)BUSCAR(8, PROM(T, Ti)) * 0.08309660800000002));
+}
+
+namespace {
+
+// The shell-side coefficient of HOSEC and HOC, with their constants a, n and m.
+float coeficiente_coraza(float Re, float Ti, float Tw, float Twof, double a, double n, double m) {
+    float Tm = PROM(Ti, T1);
+    float Twm = PROM(Tw, Twof);
+    float k = BUSCAR(10, Tm);
+    float Pr = BUSCAR(17, Tm);
+    float mu = BUSCAR(8, Tm);
+    float muw = BUSCAR(8, Twm);
+    return (float)((double)k * a / 4.3203257205567684 * std::pow((double)Re, n) *
+                   std::pow((double)Pr, m) * std::pow((double)mu / muw, 0.14));
+}
+
+} // namespace
+
+float HOSEC(float Re, float Ti, float Tw, float Twof) {
+    if (Pop < 1.56512) {
+        return coeficiente_coraza(Re, Ti, Tw, Twof, 7.959, 0.5698, -0.8);
+    }
+    return coeficiente_coraza(Re, Ti, Tw, Twof, 10157, -0.10211, -0.77);
+}
+
+float HOC(float Re, float Ti, float Tw, float Twof) {
+    if (Pop < 1.56512) {
+        return coeficiente_coraza(Re, Ti, Tw, Twof, 6.0904, 0.4925, 0.33333);
+    }
+    return coeficiente_coraza(Re, Ti, Tw, Twof, 6450, 0.0648, -0.8);
+}
+
+float HISATC(float mevap, float Twi) {
+    float Tf = PROM(Twi, TsatPamb);
+    float Kl = BUSCAR(11, Tf);
+    float Dl = BUSCAR(13, Tf);
+    float Vl = BUSCAR(9, Tf);
+    double base =
+        (double)Dl * Dl * ((double)Kl * Kl * Kl) * 12.402191612220493 / (4 * (double)mevap * Vl);
+    return (float)(1.47 * std::pow(base, 0.333333));
+}
+
+float HISEC(float Re, float Lsat, float Twc, float Twf) {
+    float Tb = PROM(T6, TsatPamb);
+    float Kl = BUSCAR(10, Tb);
+    float Dl = BUSCAR(6, Tb);
+    float Cp = BUSCAR(4, Tb);
+    float Vl = BUSCAR(8, Tb);
+    float Vlw = BUSCAR(8, PROM(Twc, Twf));
+    double grupo = std::pow(9.81, 0.66666) * std::pow((double)Dl, 1.33333) * Kl * Kl * Cp /
+                   (std::pow(1000 * (double)Vl, 0.33333) * (1.12 - Lsat));
+    return (float)(0.5 * std::pow((double)Re, (double)(1.0f / 9.0f)) * std::pow(grupo, 0.33333) *
+                   std::pow((double)Vl / Vlw, 0.14));
+}
+
+float HIBEC(float hisat, float Lsat, float hise) {
+    return (float)(((double)hisat * Lsat + (double)hise * (1.12 - Lsat)) / 1.12);
+}
+
+float DTMLOSE(float qsec, float Lsat, float hosec) {
+    return (float)(qsec / ((double)hosec * 3.141592654 * 0.0254 * (1.12 - Lsat) * 19));
+}
+
+float DTMLO(float qcond, float ho) {
+    return (float)(qcond / ((double)ho * 19 * 3.141592654 * 0.0254 * 1.12));
+}
+
+float DTMLISE(float qsec, float qcond, float qsat, float DTmlibc, float Twi) {
+    return (float)(qsec / ((double)qcond / DTmlibc - qsat / ((double)TsatPamb - Twi)));
+}
+
+float TWOC(float Ti, float DTmlose, float Twf, float Twc) {
+    return (float)((double)Ti + Twf - T1 +
+                   DTmlose * std::log(((double)Twc - Ti) / ((double)Twf - T1)));
+}
+
+float TT6(float DTmlise, float Tc, float Tf) {
+    return (float)(((double)TsatPamb - Tc) + Tf -
+                   DTmlise * std::log(((double)TsatPamb - Tc) / ((double)T6 - Tf)));
+}
+
+float TT2(float qsat, float qsec, float qcond, float DTmlo, float DTmlose, float Tc, float Ti) {
+    return (float)(Ti - std::log(((double)Tc - T2) / ((double)Tc - Ti)) * qsat /
+                            ((double)qcond / DTmlo - (double)qsec / DTmlose));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Evaporator
+
+float MCONDE(float qevap) {
+    return (float)((double)qevap / BUSCAR(2, Pop));
+}
+
+float HO(float mconde, float Two) {
+    float Tf = PROM(Two, TsatOp);
+    float k = BUSCAR(11, Tf);
+    float rho = BUSCAR(13, Tf);
+    float mu = BUSCAR(9, Tf);
+    float m4 = (float)(4 * (double)mconde);
+    double base = (double)rho * rho * ((double)k * k * k * 14.873260951388124) / ((double)mu * m4);
+    return (float)(std::pow(base, 0.33333) * 1.47);
+}
+
+float TWO3(float qevap, float ho) {
+    return (float)(TsatOp - qevap / ((double)ho * 19.0f * 3.141592654 * 0.0254 * 1.47));
+}
+
+float TWI4(float Twi, float Two, float qevap) {
+    float Kt = BUSCAR(15, PROM(Twi, Two));
+    return (float)(Two - std::log(1.1992445703493861) * (qevap / ((double)Kt * 175.48936565244)));
+}
+
+float REI(float mevap, float T) {
+    float mu;
+    if (T <= 97.84) {
+        mu = BUSCAR(8, PROM(TsatPamb, T));
+    } else if (T == TsatPamb) {
+        mu = BUSCAR(9, PROM(TsatPamb, T));
+    } else {
+        mu = BUSCAR(7, PROM(TsatPamb, T));
+    }
+    return (float)(4 * (double)mevap / ((double)mu * 1.26423971582268));
+}
+
+float QSAT(float mevap) {
+    return (float)((double)BUSCAR(2, Pamb) * mevap);
+}
+
+float HISAT(float Twi) {
+    double dT = (double)Twi - TsatPamb;
+    float cpl = BUSCAR(20, TsatPamb);
+    float hfg = BUSCAR(2, Pamb);
+    float Pr = BUSCAR(19, TsatPamb);
+    float a = (float)std::pow(cpl * dT / (Pr * ((double)hfg * 0.013)), 3);
+    float mu = BUSCAR(9, TsatPamb);
+    float hfg2 = BUSCAR(2, Pamb);
+    float rhol = BUSCAR(13, TsatPamb);
+    float rhov = BUSCAR(14, TsatPamb);
+    float sigma = BUSCAR(5, TsatPamb);
+    return (float)(std::pow(((double)rhol - rhov) * 9.81 / sigma, 0.5) * ((double)hfg2 * mu / dT) *
+                   a);
+}
+
+float LSAT(float qsat, float hisat, float Twi) {
+    return (float)(qsat / ((double)hisat * 3.141592654 * 0.02118 * 19 *
+                           std::fabs((double)TsatPamb - Twi)));
+}
+
+float QSE(float mevap, float T16) {
+    return (float)((double)BUSCAR(4, PROM(TsatPamb, T16)) * mevap * ((double)TsatPamb - T16));
+}
+
+float DTMLSEI(float Twi) {
+    return (float)(((double)T1 - TsatPamb) /
+                   std::log(((double)Twi - TsatPamb) / ((double)Twi - T1)));
+}
+
+float LSE(float qse, float hise, float DTmlsei) {
+    return (float)(qse / ((double)hise * 3.141592654 * 0.02118 * 19 * DTmlsei));
+}
+
+// Liquid properties below the boiling point, vapour properties from it on. A Reynolds number of
+// 2100 exactly takes the laminar form.
+float HISEE(float Re, float Lse, float Twi, float T) {
+    float Tb = PROM(T, TsatPamb);
+    float k, Pr, mu, muw;
+    if (T < TsatPamb) {
+        k = BUSCAR(10, Tb);
+        Pr = BUSCAR(17, Tb);
+        mu = BUSCAR(8, Tb);
+        muw = BUSCAR(8, Twi);
+    } else {
+        k = BUSCAR(12, Tb);
+        Pr = BUSCAR(18, Tb);
+        mu = BUSCAR(7, Tb);
+        muw = BUSCAR(7, Twi);
+    }
+    double viscosidades = std::pow((double)mu / muw, 0.14);
+    if (Re > 2100.0f) {
+        return (float)((double)k * 0.116 / 0.02118 * (std::pow((double)Re, 0.67) - 125) *
+                       std::pow((double)Pr, 0.33) * (std::pow(Lse / 0.02118, -0.67) + 1) *
+                       viscosidades);
+    }
+    return (float)((double)k * 1.86 / 0.02118 * std::pow((double)Pr * Re * 0.02118 / Lse, 0.33333) *
+                   viscosidades);
+}
+
+float HIBE(float hise, float hisat, float hsc, float Lse, float Lsat) {
+    return (float)(((double)hise * Lse + (double)hisat * Lsat + hsc * ((1.47 - Lsat) - Lse)) /
+                   1.47);
+}
+
+float HNEWCOEF(float Twi, float Re) {
+    float dlsat = BUSCAR(13, TsatPamb);
+    float vlsat = BUSCAR(9, TsatPamb);
+    float dvsat = BUSCAR(14, TsatPamb);
+    float Prlsat = BUSCAR(19, TsatPamb);
+    float tssat = BUSCAR(5, TsatPamb);
+    float Klsat = BUSCAR(11, TsatPamb);
+    float hfgpamb = BUSCAR(2, Pamb);
+    double G1 = (double)Klsat * 0.0083 * 1.47 / 0.0004485924 * Re * hfgpamb * vlsat /
+                (((double)Twi - TsatPamb) * Klsat);
+    double G2 = std::pow(((double)dlsat - dvsat) * 0.004400691444000001 / tssat, 0.25);
+    double G3 = std::pow((double)dvsat * 0.00009320664478392001 * ((double)dlsat - dvsat) /
+                             std::pow((double)vlsat, 2),
+                         -0.5);
+    double G4 = std::pow(nivel / 0.02118, -0.0008);
+    return (float)(G4 * (G3 * (G2 * G1)) * Prlsat);
+}
+
+float DTMLI(float qevap, float hibe, float Li) {
+    return (float)(qevap / ((double)hibe * 19.0f * 3.141592654 * 0.02118 * Li));
+}
+
+float DTMLSCI(float qevap, float qse, float qsat, float qsc, float DTmli, float DTmlsei,
+              float Twi) {
+    return (float)(qsc / ((double)qevap / DTmli - (double)qse / DTmlsei -
+                          qsat / ((double)Twi - TsatPamb)));
+}
+
+float TT4(float Twi, float DTmlsci) {
+    std::printf("\t\tT4= %f\t", T4);
+    float r = (float)(((double)Twi - T4) / ((double)Twi - TsatPamb));
+    return (float)(TsatPamb - std::log(std::fabs((double)r)) * DTmlsci);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Results file
+
+void IMPRIMIR(float T3, float T5, float mc, float me, float VQr) {
+    std::FILE* f = std::fopen("resultados.txt", "wb");
+    if (f == nullptr) {
+        std::printf("Error al abrir el fichero");
+        FALLO(SALIDA_RESULTADOS, "no se puede crear resultados.txt.");
+    }
+    // Windows-1252 bytes and CR LF line ends, whatever the platform: º 0xBA, ó 0xF3, á 0xE1,
+    // à 0xE0.
+    std::fprintf(f, "DATOS DE ENTRADA\r\n");
+    std::fprintf(f, "Pop (psig)\tNL (cm)\t\tT1 (\xBA"
+                    "C)\t\tQrot (gpm)\r\n");
+    std::fprintf(f, "%.3f\t\t%.3f\t\t%.2f\t\t%.3f\r\n", ((double)Pop - Pamb) / 0.06896,
+                 (double)nivel * 100, T1, VQr);
+    std::fprintf(f, "Tamb (\xBA"
+                    "C)\tPamb(mmHg)\r\n");
+    std::fprintf(f, "%.2f\t\t%.2f\r\n\r\n", Tamb, (double)Pamb * 750.103);
+    std::fprintf(f, "DATOS DE SALIDA\r\n");
+    std::fprintf(f, "T2 (\xBA"
+                    "C)\t\tT3 (\xBA"
+                    "C)\t\tT4 (\xBA"
+                    "C)\t\tT5 (\xBA"
+                    "C)\t\tT6 (\xBA"
+                    "C)\r\n");
+    std::fprintf(f, "%.2f\t\t%.2f\t\t%.2f\t\t%.2f\t\t%.2f\r\n", T2, T3, T4, T5, T6);
+    std::fprintf(f, "Mevap (Kg/s)\tMcond (Kg/s)\r\n");
+    std::fprintf(f, "%.7f\t%.7f\r\n\r\n", mc, me);
+    std::fprintf(f, "LEYENDA:\r\n");
+    std::fprintf(f, "Pop= Presion de operacion en la coraza del evaporador.\r\n");
+    std::fprintf(f, "NL= Nivel del liquido en los tubos del evaporador.\r\n");
+    std::fprintf(f, "T1= Temperatura de entrada del agua de enfriamiento.\r\n");
+    std::fprintf(f, "Qrot= Caudal del agua de enfriamiento.\r\n");
+    std::fprintf(f, "Tamb= Temperatua ambiente.\r\n");
+    std::fprintf(f, "Pamb= Presi\xF3n \xE1mbiente.\r\n");
+    std::fprintf(f, "T2= Temperatua de salida del fluido de la coraza del condensador.\r\n");
+    std::fprintf(f, "T3= Temperatura de salida del fluido de la coraza del evaporador.\r\n");
+    std::fprintf(f, "T4= Temperatura de salida del fluido de los tubos del evaporador.\r\n");
+    std::fprintf(f, "T5= Temperatura de entrada del fluido a los tubos del condensador.\r\n");
+    std::fprintf(f, "T6= Temperatura de salida del fluido de los tubos del condensador.\r\n");
+    std::fprintf(f, "Mevap= Flujo m\xE0sico del fluido en la coraza del evaporador.\r\n");
+    std::fprintf(f, "Mcond= Flujo m\xE0sico del fluido en los tubos del condensador.\r\n");
+    bool mal = std::ferror(f) != 0;
+    if (std::fclose(f) != 0 || mal) {
+        // A partial file is no result: take it away.
+        std::remove("resultados.txt");
+        FALLO(SALIDA_RESULTADOS, "no se puede escribir resultados.txt.");
+    }
+}

@@ -1,0 +1,339 @@
+// kalvex: one simulation of the evaporator-condenser unit, from PASS.txt to resultados.txt.
+//
+// Reads PASS.txt from the working directory, solves the condenser and then the evaporator by
+// nested fixed-point iterations over the property tables, prints a trace of every iteration
+// on standard output and writes resultados.txt. Exit codes: see funciones.h.
+#include "funciones.h"
+
+#include <cmath>
+#include <cstdio>
+
+// Run values that pass from stage to stage.
+static float VT1, VPamb, VPop, Vnivel, VQrot;
+static int newc, VT1CKF;
+static float PTi, CLsat;       // condenser guesses
+static float PTwo, PTwi, PLse; // evaporator guesses
+static float Pmevap, Pmconde, PTwical;
+
+static void LEER_PASS() {
+    std::FILE* f = std::fopen("PASS.txt", "r");
+    if (f == nullptr) {
+        std::printf("Error al abrir el fichero");
+        FALLO(SALIDA_PASS, "no se puede abrir PASS.txt.");
+    }
+    int leidos = std::fscanf(f, "%f%f%f%f%f%f%d%d", &VT1, &Tamb, &VPamb, &VPop, &Vnivel, &VQrot,
+                             &newc, &VT1CKF);
+    std::fclose(f);
+    if (leidos != 8) {
+        std::printf("Error al abrir el fichero");
+        FALLO(SALIDA_PASS, "PASS.txt no contiene los ocho valores de entrada.");
+    }
+}
+
+// The condenser stage: finds T2, T6 and Pmevap by four nested loops. Every start value and
+// every memory of the stage is set here, from the start temperatures T2 and T6 given.
+static void CONDENSADOR(float T2inicio, float T6inicio) {
+    T2 = T2inicio;
+    T6 = T6inicio;
+    PTi = (float)((double)T2 - 2);
+    CLsat = 0.001f;
+    float T2cal = 0, T6cal = 0;
+    float T2a = T2; // the outer loop falls back to it should T2 not have moved yet
+    float bb = 0, cc = 0, ii = 0;
+    // Bracket memories. A bisection may read Taa or Tcc before any pass has set them: they
+    // start at the lowest value that can make sense, the cooling-water inlet T1 (the water
+    // leaves warmer than it enters, and the condensate cannot be cooled below it). Tbb and Tdd
+    // start at the highest, the condensing temperature TsatPamb.
+    float Taa = T1, Tbb = TsatPamb, Tcc = T1, Tdd = TsatPamb;
+    float CLsatcal, PTwc, PTwccal, band, x, Twof = 0;
+    float Pqcond, PReosec, Phosec, Pqsec = 0, PDTmlose = 0, Phisatc = 0, Pqsatc = 0;
+    float PReic, Phisec, Phibec, PDTmlbc, PDTmlise, PReo, Phoc, PDTmlo;
+
+    int pasadas_T2 = 0;
+    do {
+        if (ii != 0) {
+            if ((double)T2cal - T2 < 0) {
+                Tcc = T6;
+                T2a = T2;
+                if (bb == 0) {
+                    T6 = T6 + 0.3;
+                } else {
+                    T6 = PROM(Tcc, Tdd);
+                }
+            } else {
+                Tdd = T6;
+                T6 = PROM(Tdd, Tcc);
+                bb = 1;
+                T2 = T2a;
+            }
+        }
+        ii = 0;
+        cc = 0;
+        int pasadas_T6 = 0;
+        do {
+            ii = ii + 1;
+            if (ii != 1) {
+                double d = (double)T6cal - T6;
+                if (d > 0) {
+                    Taa = T2;
+                    if (cc == 0) {
+                        T2 = T2 + (d > 10 ? 0.6 : d > 2.5 ? 0.2 : d > 0.7 ? 0.1 : 0.01);
+                    } else {
+                        T2 = PROM(Taa, Tbb);
+                    }
+                } else {
+                    Tbb = T2;
+                    T2 = PROM(Taa, Tbb);
+                    cc = 1;
+                }
+            }
+            std::printf(" T2= %f\n T6= %f\n Qrot= %f\n", T2, T6, Qrot);
+            Pqcond = QCOND();
+            std::printf("qcond= %f\n", Pqcond);
+            Pmevap = MEVAP(Pqcond);
+            std::printf("mevap= %f\n\n", Pmevap);
+
+            CLsatcal = CLsat;
+            PTwc = (float)((double)T2 + 1.5);
+            PTwccal = PTwc;
+            band = 0;
+            x = 0;
+            int pasadas_Lsat = 0;
+            do {
+                if (CLsatcal > 1.12) {
+                    CLsat = PROM(1.12f, CLsat);
+                } else {
+                    CLsat = CLsatcal;
+                }
+                int pasadas_Twc = 0;
+                do {
+                    if (PTwccal < PTi) {
+                        band = 1;
+                    } else if (PTwccal > PTwc) {
+                        band = 0;
+                    }
+                    if (band == 1) {
+                        PTwc = PTwc + 0.4;
+                    }
+                    if (PTwccal > TsatPamb) {
+                        x = 1;
+                    } else if (PTwc > PTwccal) {
+                        x = 0;
+                    }
+                    if (x == 1) {
+                        PTwc = PTwc - 0.4;
+                    } else if (band == 0) {
+                        PTwc = PTwccal;
+                    }
+                    Twof = PROM(T1, T6);
+                    std::printf("Twof= %f\t Twc= %f\n", Twof, PTwc);
+                    PTi = (float)(((double)T2 - T1) / 1.12 * (1.12 - CLsat) + T1);
+                    std::printf("Ti= %f\n", PTi);
+                    PReosec = REOSESAT(PTi, T1);
+                    std::printf("Reosec= %f\n", PReosec);
+                    Phosec = HOSEC(PReosec, PTi, PTwc, Twof);
+                    std::printf("Phosec= %f\n", Phosec);
+                    Pqsec = QSEC(Pmevap);
+                    std::printf("Qsec= %f\n", Pqsec);
+                    PDTmlose = DTMLOSE(Pqsec, CLsat, Phosec);
+                    std::printf("DTmlose= %f\n", PDTmlose);
+                    PTwccal = TWOC(PTi, PDTmlose, Twof, PTwc);
+                    std::printf("Twc cal= %f\n\n", PTwccal);
+                } while (REPETIR((double)PTwccal - PTwc, 0.005, pasadas_Twc, "Twc"));
+                std::printf("\tfin de iteracion de Twc\n\n");
+                Phisatc = HISATC(Pmevap, PTwccal);
+                std::printf("Hisatc=%f\n", Phisatc);
+                Pqsatc = QSAT(Pmevap);
+                std::printf("Qsatc=%f\n", Pqsatc);
+                CLsatcal = LSAT(Pqsatc, Phisatc, PTwccal);
+                std::printf("\tLsatSup=%f\tLsatcal=%f\n", CLsat, CLsatcal);
+            } while (REPETIR((double)CLsat - CLsatcal, 0.0001, pasadas_Lsat, "Lsat"));
+            std::printf("\tfin de iteracion de Lsat\n");
+            PReic = REI(Pmevap, T6);
+            std::printf("Reic=%f\n", PReic);
+            Phisec = HISEC(PReic, CLsatcal, PTwccal, Twof);
+            std::printf("Phisec=%f\n", Phisec);
+            Phibec = HIBEC(Phisatc, CLsatcal, Phisec);
+            std::printf("Phibec=%f\n", Phibec);
+            float q = QCOND();
+            PDTmlbc = DTMLI(q, Phibec, 1.12f);
+            std::printf("DTmlbc=%f\n", PDTmlbc);
+            PDTmlise = DTMLISE(Pqsec, q, Pqsatc, PDTmlbc, PTwccal);
+            std::printf("PDTmlise=%f\n", PDTmlise);
+            T6cal = TT6(PDTmlise, PTwccal, Twof);
+            std::printf("T6sup=%f\tT6cal=%f\n\n", T6, T6cal);
+            PReo = REOSESAT(T2, T1);
+            std::printf("Reo= %f\n", PReo);
+            Phoc = HOC(PReo, T2, PTwc, Twof);
+            std::printf("Phoc= %f\n", Phoc);
+            PDTmlo = DTMLO(q, Phoc);
+            std::printf("DTmlo=%f\n", PDTmlo);
+            T2cal = TT2(Pqsatc, Pqsec, q, PDTmlo, PDTmlose, PTwccal, PTi);
+            std::printf("\t\t\tT6sup=%f\tT6cal=%f\n", T6, T6cal);
+            std::printf("\t\t\tT2sup=%f\tT2cal=%f\n", T2, T2cal);
+        } while (REPETIR((double)T6 - T6cal, 0.01, pasadas_T6, "T6"));
+    } while (REPETIR((double)T2 - T2cal, 0.01, pasadas_T2, "T2"));
+}
+
+// The evaporator stage: finds T4 and Pmconde, by the new correlation when newc is 1 and by the
+// literature equations otherwise.
+static void EVAPORADOR() {
+    T4cal = 0;
+    int b = 0;
+    // Bracket memories of T4. Ta is read unset only when TsatPamb is 0 or below; it then holds
+    // T4's start value. Tb starts at the heating-steam temperature, which T4 cannot pass.
+    float Ta = T4, Tb = TsatOp;
+    float Pqsc, Pqevap, PTwocal, Pho, Pqsateva, Pqse, PReSat, Phibe, Phisat, PLsat, PLsecal;
+    float PReSE, Phisee = 0, PReSC, Phisce, PDTmlsei = 0, PDTmli, PDTmlsc;
+
+    int pasadas_T4 = 0;
+    do {
+        if (T4 > T4cal) {
+            Ta = T4;
+            if (b == 0) {
+                T4 = T4 + 0.2;
+            } else {
+                T4 = PROM(Ta, Tb);
+            }
+        } else {
+            Tb = T4;
+            T4 = PROM(Ta, Tb);
+            b = 1;
+        }
+        if (T4 > TsatPamb) {
+            Pqsc =
+                (float)((double)BUSCAR(3, PROM(T4, TsatPamb)) * Pmevap * ((double)T4 - TsatPamb));
+        } else {
+            Pqsc = 0;
+        }
+        Pqevap = (float)(((double)BUSCAR(4, PROM(TsatPamb, T1)) * ((double)TsatPamb - T1) +
+                          BUSCAR(2, Pamb)) *
+                             Pmevap +
+                         Pqsc);
+        std::printf("T4= %f\n\n\n", T4);
+        std::printf("TsatPamb= %f\n", TsatPamb);
+        std::printf("Cpl= %f\n", BUSCAR(4, PROM(TsatPamb, T1)));
+        std::printf("Cpg= %f\n", BUSCAR(3, PROM(T4, TsatPamb)));
+        std::printf("Qevap= %f\n\n", Pqevap);
+        std::printf("Hfg Pop= %f\n", BUSCAR(2, Pop));
+        Pmconde = MCONDE(Pqevap);
+        std::printf("Mconde= %f\n\n", Pmconde);
+
+        std::printf("inicio de iteracion de Two\n\n");
+        PTwocal = PTwo;
+        int pasadas_Two = 0;
+        do {
+            PTwo = PTwocal;
+            std::printf("Twosup= %f\n", PTwo);
+            Pho = HO(Pmconde, PTwo);
+            std::printf("Ho= %f\n", Pho);
+            PTwocal = TWO3(Pqevap, Pho);
+            std::printf("Twocal= %f\n", PTwocal);
+        } while (REPETIR((double)PTwo - PTwocal, 0.0001, pasadas_Two, "Two"));
+
+        std::printf("\ninicio de iteracion de Twi\n\n");
+        PTwical = PTwi;
+        int pasadas_Twi = 0;
+        do {
+            PTwi = PTwical;
+            std::printf("Twi SUP= %f\n", PTwi);
+            PTwical = TWI4(PTwi, PTwocal, Pqevap);
+            std::printf("Twical= %f\n", PTwical);
+        } while (REPETIR((double)PTwi - PTwical, 0.0001, pasadas_Twi, "Twi"));
+        std::printf("\nfin de iteracion de Twi\n\n");
+
+        Pqsateva = QSAT(Pmevap);
+        std::printf("Qsat= %f\n", Pqsateva);
+        Pqse = QSE(Pmevap, T1);
+        std::printf("Qse= %f\n", Pqse);
+        std::printf("Qsc= %f\n", Pqsc);
+
+        if (newc == 1) {
+            PReSat = REI(Pmevap, TsatPamb);
+            std::printf("Reisat= %f\n", PReSat);
+            Phibe = HNEWCOEF(PTwical, PReSat);
+            std::printf("Hibe= %f\n", Phibe);
+            PDTmlsei = DTMLSEI(PTwical);
+            std::printf("DTmlsei= %f\n", PDTmlsei);
+        } else {
+            Phisat = HISAT(PTwical);
+            std::printf("Hisat= %f\n", Phisat);
+            PLsat = LSAT(Pqsateva, Phisat, PTwical);
+            std::printf("Lsat= %f\n", PLsat);
+            std::printf("\ninicio de iteracion de Lse\n\n");
+            PLsecal = PLse;
+            int pasadas_Lse = 0;
+            do {
+                PLse = PLsecal;
+                std::printf("Lse sup= %f\n", PLse);
+                PReSE = REI(Pmevap, T1);
+                std::printf("ReiSE= %f\n", PReSE);
+                Phisee = HISEE(PReSE, PLse, PTwical, T1);
+                std::printf("hiSE= %f\n", Phisee);
+                PDTmlsei = DTMLSEI(PTwical);
+                std::printf("DTmlsei= %f\n", PDTmlsei);
+                PLsecal = LSE(Pqse, Phisee, PDTmlsei);
+                std::printf("Lse cal= %f\n\n", PLsecal);
+            } while (REPETIR((double)PLse - PLsecal, 0.0001, pasadas_Lse, "Lse"));
+            std::printf("\nfin de iteracion de Lse\n");
+            PReSC = REI(Pmevap, T4);
+            std::printf("ReiSC= %f\n", PReSC);
+            Phisce = HISEE(PReSC, (float)(1.47 - PLse - PLsat), PTwical, T4);
+            std::printf("hiSC= %f\n", Phisce);
+            Phibe = HIBE(Phisee, Phisat, Phisce, PLsecal, PLsat);
+            std::printf("hibe= %f\n", Phibe);
+        }
+        PDTmli = DTMLI(Pqevap, Phibe, 1.47f);
+        std::printf("DTmli= %f\n", PDTmli);
+        PDTmlsc = DTMLSCI(Pqevap, Pqse, Pqsateva, Pqsc, PDTmli, PDTmlsei, PTwical);
+        std::printf("DTmlsc= %f\n", PDTmlsc);
+        T4cal = TT4(PTwi, PDTmlsc);
+        std::printf("T4cal= %f\n", T4cal);
+    } while (REPETIR((double)T4 - T4cal, 0.01, pasadas_T4, "T4") && PTwical > T4);
+}
+
+static void RESULTADOS() {
+    std::printf("mconde= %f\tmevap= %f\n", Pmconde, Pmevap);
+    std::printf("T2= %f\tT6= %f\n", T2, T6);
+    if (T4 > PTwical) {
+        T4 = TsatPamb;
+    }
+    if (!std::isfinite(T2) || !std::isfinite(T4) || !std::isfinite(T6) || !std::isfinite(Pmevap) ||
+        !std::isfinite(Pmconde)) {
+        FALLO(SALIDA_NO_NUMERO, "la corrida no da resultados finitos.");
+    }
+    IMPRIMIR(TsatPamb, TsatPamb, Pmconde, Pmevap, VQrot);
+}
+
+int main() {
+    pasadas_corrida = 0;
+    llamadas_buscar = 0;
+    T1 = 28.9f;
+    LEER_PASS();
+    Qrot = (float)(((double)VQrot * 1.171 - 0.2806) * 0.00379 / 60);
+    Pamb = (float)(VPamb / 750.103);
+    nivel = (float)(Vnivel / 100.0);
+    Pop = (float)(Pamb + VPop * 0.06896);
+    if (VT1CKF == 1) {
+        T1 = (float)(VT1 - 273.15);
+    } else if (VT1CKF == 2) {
+        T1 = VT1;
+    } else if (VT1CKF == 3) {
+        T1 = (float)(((double)VT1 - 32) * 5 / 9);
+    }
+    TsatPamb = BUSCAR(1, Pamb);
+    TsatOp = BUSCAR(1, Pop);
+    T4 = TsatPamb;
+    PTwo = (float)((double)TsatOp - 1);
+    PTwi = (float)((double)PTwo - 4);
+    PLse = 0.85f;
+
+    std::printf("***************************\n**CALCULO DEL CONDENSADOR**\n"
+                "***************************\n");
+    CONDENSADOR(30, 30);
+    std::printf("**************************\n* CALCULO DEL EVAPORADOR *\n"
+                "**************************\n");
+    EVAPORADOR();
+    RESULTADOS();
+    return SALIDA_BIEN;
+}

@@ -1,0 +1,34 @@
+// Helpers of the engine tests: a temporary working directory with the fixture tables, files
+// in it, and runs of kalvex there.
+#ifndef KALVEX_APOYO_H
+#define KALVEX_APOYO_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// Makes a fresh temporary directory, copies the fixture tables bd*.txt into it (unless
+// `con_tablas` is false) and makes it the working directory.
+std::string directorio_de_prueba(bool con_tablas = true);
+
+void escribir(const std::string& nombre, const std::string& contenido);
+std::string leer(const std::string& nombre); // whole file, bytes as they are
+bool existe(const std::string& nombre);
+
+struct Corrida {
+    int codigo; // exit code
+    std::string salida, errores;
+};
+
+// Runs kalvex in the working directory, with PASS.txt holding `pass` unless it is null.
+Corrida correr_kalvex(const char* pass);
+
+// Each test runs in its own fresh directory with the fixture tables, removed afterwards.
+class EnDirectorio : public ::testing::Test {
+protected:
+    void SetUp() override { dir = directorio_de_prueba(); }
+    void TearDown() override;
+    std::string dir;
+};
+
+#endif

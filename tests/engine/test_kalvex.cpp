@@ -1,0 +1,245 @@
+// Whole runs of the built kalvex in a temporary directory on the fixture tables.
+#include "apoyo.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using Kalvex = EnDirectorio;
+
+const char DISENO[] = "25 25 697.3 10 73 12 1 2\r\n";
+
+std::vector<std::string> lineas_crlf(const std::string& s) {
+    std::vector<std::string> v;
+    size_t i = 0, j;
+    while ((j = s.find("\r\n", i)) != std::string::npos) {
+        v.push_back(s.substr(i, j - i));
+        i = j + 2;
+    }
+    EXPECT_EQ(i, s.size()) << "the file must end with CR LF";
+    return v;
+}
+
+std::string campo(const std::string& linea, int n) {
+    std::istringstream in(linea);
+    std::string c;
+    for (int i = 0; i <= n; ++i) {
+        in >> c;
+    }
+    return c;
+}
+
+// The value printed after the first occurrence of `etiqueta` in the trace.
+double valor_en_traza(const std::string& traza, const std::string& etiqueta) {
+    size_t p = traza.find(etiqueta);
+    EXPECT_NE(p, std::string::npos) << etiqueta;
+    return p == std::string::npos ? 0 : std::atof(traza.c_str() + p + etiqueta.size());
+}
+
+TEST_F(Kalvex, DesignPointBothMethods) {
+    struct {
+        const char* pass;
+        bool nueva; // the new correlation
+    } metodos[] = {{"25 25 697.3 10 73 12 1 2", true}, {"25 25 697.3 10 73 12 0 2", false}};
+    char qrot[32];
+    std::snprintf(qrot, sizeof qrot, "%f", (float)((12 * 1.171 - 0.2806) * 0.00379 / 60));
+    for (auto m : metodos) {
+        Corrida c = correr_kalvex(m.pass);
+        ASSERT_EQ(c.codigo, 0) << m.pass << c.errores;
+        EXPECT_EQ(c.errores, "");
+        const bool nueva = m.nueva;
+        // Banners and the first block, computed with the start values T2 = T6 = 30.
+        EXPECT_EQ(c.salida.rfind(std::string("***************************\n**CALCULO DEL "
+                                             "CONDENSADOR**\n***************************\n"
+                                             " T2= 30.000000\n T6= 30.000000\n Qrot= ") +
+                                     qrot + "\nqcond= ",
+                                 0),
+                  0u);
+        size_t evap = c.salida.find("**************************\n* CALCULO DEL EVAPORADOR *\n"
+                                    "**************************\nT4= ");
+        ASSERT_NE(evap, std::string::npos);
+        std::string evaporador = c.salida.substr(evap);
+        // The first evaporator pass works with TsatPamb + 0.2.
+        double tsat = valor_en_traza(evaporador, "TsatPamb= ");
+        EXPECT_NEAR(valor_en_traza(evaporador, "T4= "), tsat + 0.2, 5e-6);
+        EXPECT_EQ(evaporador.find("Hibe= ") != std::string::npos, nueva);
+        EXPECT_EQ(evaporador.find("hibe= ") != std::string::npos, !nueva);
+        EXPECT_EQ(evaporador.find("inicio de iteracion de Lse") != std::string::npos, !nueva);
+        EXPECT_NE(c.salida.find("\nmconde= "), std::string::npos);
+
+        std::vector<std::string> l = lineas_crlf(leer("resultados.txt"));
+        ASSERT_EQ(l.size(), 26u);
+        EXPECT_EQ(l[0], "DATOS DE ENTRADA");
+        EXPECT_EQ(l[1], "Pop (psig)\tNL (cm)\t\tT1 (\xBA"
+                        "C)\t\tQrot (gpm)");
+        EXPECT_EQ(l[2], "10.000\t\t73.000\t\t25.00\t\t12.000");
+        EXPECT_EQ(l[3], "Tamb (\xBA"
+                        "C)\tPamb(mmHg)");
+        EXPECT_EQ(l[4], "25.00\t\t697.30");
+        EXPECT_EQ(l[5], "");
+        EXPECT_EQ(l[6], "DATOS DE SALIDA");
+        EXPECT_EQ(l[7], "T2 (\xBA"
+                        "C)\t\tT3 (\xBA"
+                        "C)\t\tT4 (\xBA"
+                        "C)\t\tT5 (\xBA"
+                        "C)\t\tT6 (\xBA"
+                        "C)");
+        char tsat_txt[32];
+        std::snprintf(tsat_txt, sizeof tsat_txt, "%.2f", tsat);
+        EXPECT_EQ(campo(l[8], 1), tsat_txt); // T3 and T5 are both TsatPamb
+        EXPECT_EQ(campo(l[8], 3), tsat_txt);
+        EXPECT_EQ(l[8].find("\t\t"), l[8].find('\t'));
+        EXPECT_EQ(l[9], "Mevap (Kg/s)\tMcond (Kg/s)");
+        EXPECT_NE(l[10].find('\t'), std::string::npos);
+        EXPECT_EQ(campo(l[10], 0).size(), 9u); // "%.7f" of a flow below 1 kg/s
+        EXPECT_EQ(l[11], "");
+        EXPECT_EQ(l[12], "LEYENDA:");
+        EXPECT_EQ(l[18], "Pamb= Presi\xF3n \xE1mbiente.");
+        EXPECT_EQ(l[24], "Mevap= Flujo m\xE0sico del fluido en la coraza del evaporador.");
+        EXPECT_EQ(l[25], "Mcond= Flujo m\xE0sico del fluido en los tubos del condensador.");
+    }
+}
+
+TEST_F(Kalvex, InputConversionsAsTheResultsShowThem) {
+    struct {
+        const char* pass;
+        const char* linea3;
+        const char* linea5;
+    } casos[] = {
+        {"25 25 700 10 73 12 1 2", "10.000\t\t73.000\t\t25.00\t\t12.000", "25.00\t\t700.00"},
+        {"25\n25\n700\n10\n73\n12\n1\n2\n", "10.000\t\t73.000\t\t25.00\t\t12.000",
+         "25.00\t\t700.00"},
+        {"25\t25\t700\t10\t73\t12\t1\t2", "10.000\t\t73.000\t\t25.00\t\t12.000", "25.00\t\t700.00"},
+        {"300 22.5 697.3 10 73 12 1 1", "10.000\t\t73.000\t\t26.85\t\t12.000", "22.50\t\t697.30"},
+        {"80 25 697.3 10 73 12 0 3", "10.000\t\t73.000\t\t26.67\t\t12.000", "25.00\t\t697.30"},
+        {"25 25 697.3 10 73 12 0 0", "10.000\t\t73.000\t\t28.90\t\t12.000", "25.00\t\t697.30"},
+        {"25 25 697.3 10 73 12 0 4", "10.000\t\t73.000\t\t28.90\t\t12.000", "25.00\t\t697.30"},
+    };
+    for (auto c : casos) {
+        Corrida r = correr_kalvex(c.pass);
+        ASSERT_EQ(r.codigo, 0) << c.pass << r.errores;
+        std::vector<std::string> l = lineas_crlf(leer("resultados.txt"));
+        ASSERT_EQ(l.size(), 26u);
+        EXPECT_EQ(l[2], c.linea3) << c.pass;
+        EXPECT_EQ(l[4], c.linea5) << c.pass;
+    }
+}
+
+TEST_F(Kalvex, MethodCodesOtherThanOneTakeTheLiteratureEquations) {
+    correr_kalvex("25 25 697.3 10 73 12 0 2");
+    std::string literatura = leer("resultados.txt");
+    for (const char* pass : {"25 25 697.3 10 73 12 2 2", "25 25 697.3 10 73 12 -1 2"}) {
+        ASSERT_EQ(correr_kalvex(pass).codigo, 0);
+        EXPECT_EQ(leer("resultados.txt"), literatura) << pass;
+    }
+    correr_kalvex("25 25 697.3 10 73 12 1 2");
+    EXPECT_NE(leer("resultados.txt"), literatura);
+}
+
+TEST_F(Kalvex, AnEarlierResultsFileIsReplacedWhole) {
+    escribir("resultados.txt", std::string(5000, 'x'));
+    ASSERT_EQ(correr_kalvex(DISENO).codigo, 0);
+    std::string r = leer("resultados.txt");
+    EXPECT_EQ(r.find('x'), std::string::npos);
+    EXPECT_EQ(r.rfind("DATOS DE ENTRADA", 0), 0u);
+}
+
+// When the first outer adjustment finds T2cal at or above T2, the lower bracket of T6 has not
+// been set yet: T6 moves halfway down to the cooling-water inlet and T2 starts again at 30.
+TEST_F(Kalvex, OuterBisectionBeforeItsLowerBracketIsSet) {
+    Corrida c = correr_kalvex("25 25 697.3 10 73 9 0 2");
+    ASSERT_EQ(c.codigo, 0) << c.errores;
+    size_t p = c.salida.find("\n T6= 27.500000\n");
+    ASSERT_NE(p, std::string::npos);
+    EXPECT_EQ(c.salida.rfind("\n T2= ", p), c.salida.rfind("\n T2= 30.000000", p));
+}
+
+// When the first inner adjustment already finds T6cal at or below T6, the lower bracket of T2
+// has not been set yet: T2 moves halfway down to the cooling-water inlet. A liquid that
+// conducts heat poorly between 50 and 80 ºC (the condensate's range) makes the first T6cal
+// fall far below 30.
+TEST_F(Kalvex, InnerBisectionBeforeItsLowerBracketIsSet) {
+    std::string bd = leer("bd.txt");
+    for (const char* fila : {"50 988.221 4178.63 0.000546602 0.640844 3.56413",
+                             "60 983.384 4181.88 0.000466139 0.651226 2.99333",
+                             "70 977.955 4187.22 0.00040366 0.659986 2.56099",
+                             "80 971.981 4194.64 0.000354165 0.667224 2.22653"}) {
+        std::string f = fila;
+        size_t p = bd.find(f);
+        ASSERT_NE(p, std::string::npos) << f;
+        size_t k = f.rfind(" 0.6");
+        bd.replace(p + k, 4, " 0.006");
+    }
+    escribir("bd.txt", bd);
+    Corrida c = correr_kalvex("25 25 697.3 10 73 12 0 2");
+    size_t segundo = c.salida.find("\n T2= ", c.salida.find("\n T2= ") + 1);
+    ASSERT_NE(segundo, std::string::npos) << c.errores;
+    const std::string bloque = "\n T2= 27.500000\n T6= 30.000000\n";
+    EXPECT_EQ(c.salida.substr(segundo, bloque.size()), bloque);
+}
+
+// A run whose evaporator stage ends with T4 above the inner wall temperature reports T4 as the
+// boiling point.
+TEST_F(Kalvex, OutletAboveTheWallIsReportedAsTheBoilingPoint) {
+    Corrida c = correr_kalvex("25 25 650 12 73 12 1 2");
+    ASSERT_EQ(c.codigo, 0) << c.errores;
+    double t4 = std::atof(c.salida.c_str() + c.salida.rfind("\t\tT4= ") + 6);
+    double twi = std::atof(c.salida.c_str() + c.salida.rfind("Twical= ") + 8);
+    ASSERT_GT(t4, twi);
+    std::vector<std::string> l = lineas_crlf(leer("resultados.txt"));
+    ASSERT_EQ(l.size(), 26u);
+    EXPECT_EQ(campo(l[8], 2), campo(l[8], 1));
+}
+
+struct CasoDeFallo {
+    const char* nombre;
+    const char* pass; // null: no PASS.txt
+    int codigo;
+    const char* mensaje; // what standard error must hold
+    bool error_al_abrir; // "Error al abrir el fichero" on standard output
+};
+
+TEST_F(Kalvex, FailuresEndWithTheirCodeAndWriteNothing) {
+    const CasoDeFallo casos[] = {
+        {"no input file", nullptr, 2, "kalvex: no se puede abrir PASS.txt.", true},
+        {"empty input", "", 2, "kalvex: PASS.txt no contiene", true},
+        {"seven values", "25 25 697.3 10 73 12 1", 2, "kalvex: PASS.txt no contiene", true},
+        {"decimal comma", "25,5 25 697.3 10 73 12 1 2", 2, "kalvex: PASS.txt no contiene", true},
+        {"integer field", "25 25 697.3 10 73 12 x 2", 2, "kalvex: PASS.txt no contiene", true},
+        // Start values T2 = T6 = 30 below the inlet: a logarithm of a negative number.
+        {"inlet at 40", "40 25 697.3 10 73 12 1 2", 5, "kalvex: el lazo de Twc", false},
+        {"no convergence", "25 25 697.3 10 73 30 1 2", 4, "kalvex: el lazo de Twc no converge",
+         false},
+        {"not a number", "nan 25 697.3 10 73 12 1 2", 5, "kalvex: el lazo de", false},
+    };
+    for (const CasoDeFallo& c : casos) {
+        std::remove("PASS.txt");
+        Corrida r = correr_kalvex(c.pass);
+        EXPECT_EQ(r.codigo, c.codigo) << c.nombre;
+        EXPECT_EQ(r.errores.rfind(c.mensaje, 0), 0u) << c.nombre << ": " << r.errores;
+        EXPECT_EQ(r.errores.find('\n'), r.errores.size() - 1) << c.nombre;
+        EXPECT_EQ(r.salida.find("Error al abrir el fichero") != std::string::npos, c.error_al_abrir)
+            << c.nombre;
+        EXPECT_FALSE(existe("resultados.txt")) << c.nombre;
+    }
+}
+
+TEST_F(Kalvex, MissingTableEndsTheRun) {
+    std::remove("bd4.txt");
+    Corrida r = correr_kalvex(DISENO);
+    EXPECT_EQ(r.codigo, 3);
+    EXPECT_EQ(r.errores, "kalvex: no se puede abrir la tabla bd4.txt.\n");
+    EXPECT_NE(r.salida.find("Error al abrir el fichero"), std::string::npos);
+    EXPECT_FALSE(existe("resultados.txt"));
+}
+
+TEST_F(Kalvex, ResultsFileThatCannotBeCreated) {
+    std::filesystem::create_directory("resultados.txt");
+    Corrida r = correr_kalvex(DISENO);
+    EXPECT_EQ(r.codigo, 6);
+    EXPECT_EQ(r.errores, "kalvex: no se puede crear resultados.txt.\n");
+    EXPECT_EQ(r.salida.substr(r.salida.size() - 25), "Error al abrir el fichero");
+}
