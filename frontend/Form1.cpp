@@ -199,6 +199,10 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::For
         connect(resultLists[i], &QListWidget::itemClicked, this, [this, i] { showResult(i); });
     }
 
+    // One blank, as the boxes have always started (Designer files drop it).
+    ui->TextPress->setText(QStringLiteral(" "));
+    ui->TextT1->setText(QStringLiteral(" "));
+
     // Window load.
     ui->Tubos->setGeometry(pixels(kTubosLeft), pixels(kTubosTop), pixels(kTubosWidth), pixels(1));
     startDirectory_ = QDir::currentPath();
@@ -338,9 +342,12 @@ void Form1::openRotameter() {
             ui->Label9->setText(reading + QStringLiteral(" GPM"));
         });
     }
-    rotameter_->show();
-    rotameter_->raise();
-    rotameter_->activateWindow();
+    if (rotameter_->isVisible()) {
+        rotameter_->raise();
+        rotameter_->activateWindow();
+    } else {
+        rotameter_->show();
+    }
 }
 
 // ---- Ambient pressure correction ----------------------------------------------------------
