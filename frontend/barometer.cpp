@@ -13,7 +13,7 @@ const double kMinPressure = 680, kMaxPressure = 740;
 // The latitude correction at a reading of exactly 740 mmHg.
 const double kLatitudeAt740 = 1.87;
 
-// The first `count` numbers of a file, separated by commas, blanks or line breaks.
+// The `count` numbers of a file, separated by commas, blanks or line breaks.
 QString readNumbers(const QString& directory, const QString& name, int count,
                     std::vector<double>* out) {
     QFile file(QDir(directory).filePath(name));
@@ -22,21 +22,22 @@ QString readNumbers(const QString& directory, const QString& name, int count,
     const QString text = QString::fromLatin1(file.readAll());
     static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
     const QStringList fields = text.split(separators, Qt::SkipEmptyParts);
-    if (fields.size() < count)
-        return QStringLiteral("La tabla de corrección %1 está incompleta: tiene %2 números y "
-                              "necesita %3.")
-            .arg(name)
-            .arg(fields.size())
-            .arg(count);
-    for (int i = 0; i < count; ++i) {
+    for (const QString& field : fields) {
         bool ok = false;
-        const double v = fields[i].toDouble(&ok);
+        const double v = field.toDouble(&ok);
         if (!ok || !std::isfinite(v))
             return QStringLiteral("La tabla de corrección %1 tiene un valor que no es un "
                                   "número: \"%2\".")
-                .arg(name, fields[i]);
+                .arg(name, field);
         out->push_back(v);
     }
+    // More numbers than the layout holds means the file is not laid out as we read it (a
+    // decimal comma, for one, splits every number in two).
+    if (fields.size() != count)
+        return QStringLiteral("La tabla de corrección %1 tiene %2 números y debe tener %3.")
+            .arg(name)
+            .arg(fields.size())
+            .arg(count);
     return QString();
 }
 

@@ -16,12 +16,8 @@
 #include <QtTest>
 
 // The main window's load, inputs, barometer correction, input checks and unit lists.
-class TestForm1 : public QObject {
+class TestForm1 : public WindowTest {
     Q_OBJECT
-
-    std::unique_ptr<StartDirectory> dir;
-    std::unique_ptr<Alerts> alerts;
-    std::unique_ptr<Form1> w;
 
     QLineEdit* box(const char* name) { return control<QLineEdit>(*w, name); }
     QLabel* label(const char* name) { return control<QLabel>(*w, name); }
@@ -35,18 +31,8 @@ class TestForm1 : public QObject {
     }
 
 private slots:
-    void init() {
-        dir = std::make_unique<StartDirectory>();
-        alerts = std::make_unique<Alerts>();
-        w = std::make_unique<Form1>();
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    }
-    void cleanup() {
-        w.reset();
-        alerts.reset();
-        dir.reset();
-    }
+    void init() { openWindow(); }
+    void cleanup() { closeWindow(); }
 
     void windowLoad() {
         QVERIFY(w->loadError().isEmpty());
@@ -54,9 +40,11 @@ private slots:
         QCOMPARE(w->startDirectory(), dir->path());
         QCOMPARE(w->minimumSize(), w->maximumSize());
         QCOMPARE(label("lblT6")->text(), QStringLiteral("0"));
-        for (const char* name : {"lblT2", "lblT3", "lblT4", "lblT5", "lblFlujoEvap", "lblFlujoCond"})
+        for (const char* name :
+             {"lblT2", "lblT3", "lblT4", "lblT5", "lblFlujoEvap", "lblFlujoCond"})
             QVERIFY2(label(name)->text().isEmpty(), name);
-        for (const char* name : {"listT2", "listGradosT3", "ListT4", "listT5", "listT6", "ListT1"}) {
+        for (const char* name :
+             {"listT2", "listGradosT3", "ListT4", "listT5", "listT6", "ListT1"}) {
             QCOMPARE(list(name)->count(), 3);
             QCOMPARE(list(name)->item(1)->text(), QStringLiteral("ºC"));
             QCOMPARE(list(name)->currentRow(), 1);
@@ -81,9 +69,9 @@ private slots:
 
         // Menus and their state at load.
         const QList<std::tuple<const char*, const char*, bool>> entries = {
-            {"mnuGC", "Guardar como...", true},  {"mnuImprimir", "&Imprimir", true},
-            {"mnuSalir", "&Salir", true},        {"mnuCortar", "Cortar", true},
-            {"mnuCopiar", "&Copiar", false},     {"mnuPegar", "Pegar", true},
+            {"mnuGC", "Guardar como...", true},   {"mnuImprimir", "&Imprimir", true},
+            {"mnuSalir", "&Salir", true},         {"mnuCortar", "Cortar", true},
+            {"mnuCopiar", "&Copiar", false},      {"mnuPegar", "Pegar", true},
             {"mnuAcercaDe", "Acerca de...", true}};
         for (const auto& [name, caption, enabled] : entries) {
             QAction* a = control<QAction>(*w, name);
@@ -91,7 +79,8 @@ private slots:
             QCOMPARE(a->isEnabled(), enabled);
         }
         QCOMPARE(control<QMenu>(*w, "mnuEdicion")->title(), QStringLiteral("&Edición"));
-        QCOMPARE(control<QAction>(*w, "mnuPegar")->shortcut(), QKeySequence(QStringLiteral("Ctrl+V")));
+        QCOMPARE(control<QAction>(*w, "mnuPegar")->shortcut(),
+                 QKeySequence(QStringLiteral("Ctrl+V")));
     }
 
     void salirClosesTheWindow() {
@@ -238,12 +227,17 @@ private slots:
         QTest::addColumn<double>("corrected");
         // Fixture tables: readings 680..740 by 20, temperatures 20..34; latitude readings
         // 680, 700, 720, 750 with 1.66, 1.73, 1.81, 1.89.
-        QTest::newRow("table corner") << "20" << "680" << 680 - 1.66 - 2.22;
-        QTest::newRow("tabulated values") << "25" << "720" << 720 - 1.81 - 2.93;
-        QTest::newRow("interpolated in both") << "22.5" << "690" << 690 - (1.73 - 0.5 * 0.07) - 2.53;
+        QTest::newRow("table corner") << "20"
+                                      << "680" << 680 - 1.66 - 2.22;
+        QTest::newRow("tabulated values") << "25"
+                                          << "720" << 720 - 1.81 - 2.93;
+        QTest::newRow("interpolated in both") << "22.5"
+                                              << "690" << 690 - (1.73 - 0.5 * 0.07) - 2.53;
         QTest::newRow("just below 740 at 34")
-            << "34" << "739.9" << 739.9 - (1.89 - 10.1 / 30 * 0.08) - (4.10 - 0.005 * 0.11);
-        QTest::newRow("740 uses the constant") << "25" << "740" << 740 - 1.87 - 3.02;
+            << "34"
+            << "739.9" << 739.9 - (1.89 - 10.1 / 30 * 0.08) - (4.10 - 0.005 * 0.11);
+        QTest::newRow("740 uses the constant") << "25"
+                                               << "740" << 740 - 1.87 - 3.02;
     }
     void correction() {
         QFETCH(QString, tamb);
@@ -259,11 +253,16 @@ private slots:
     void correctionOutOfRange_data() {
         QTest::addColumn<QString>("tamb");
         QTest::addColumn<QString>("pamb");
-        QTest::newRow("740 at 35") << "35" << "740";
-        QTest::newRow("just below 680") << "25" << "679.99";
-        QTest::newRow("just above 740") << "25" << "740.01";
-        QTest::newRow("just below 20") << "19.99" << "700";
-        QTest::newRow("empty temperature") << "" << "700";
+        QTest::newRow("740 at 35") << "35"
+                                   << "740";
+        QTest::newRow("just below 680") << "25"
+                                        << "679.99";
+        QTest::newRow("just above 740") << "25"
+                                        << "740.01";
+        QTest::newRow("just below 20") << "19.99"
+                                       << "700";
+        QTest::newRow("empty temperature") << ""
+                                           << "700";
     }
     void correctionOutOfRange() {
         QFETCH(QString, tamb);
@@ -307,19 +306,45 @@ private slots:
         const QString unit = QStringLiteral("Indique la unidad de la temperatura\n"
                                             "de entrada de lintara");
         const QString passed = QStringLiteral("No se pudo iniciar");
-        QTest::newRow("start values") << " " << "" << " " << 1 << false << missing;
-        QTest::newRow("no unit comes first") << " " << "" << "5" << -1 << false << unit;
-        QTest::newRow("missing data before range") << "10" << "73" << "5" << 1 << false << missing;
-        QTest::newRow("no level") << "10" << "0" << "25" << 1 << true << missing;
-        QTest::newRow("no pressure") << "0" << "73" << "25" << 1 << true << missing;
-        QTest::newRow("19.99 C") << "10" << "73" << "19.99" << 1 << true << range;
-        QTest::newRow("97.85 C") << "10" << "73" << "97.85" << 1 << true << range;
-        QTest::newRow("20 C") << "10" << "73" << "20" << 1 << true << passed;
-        QTest::newRow("97.84 C") << "10" << "73" << "97.84" << 1 << true << passed;
-        QTest::newRow("293.15 K") << "10" << "73" << "293.15" << 0 << true << passed;
-        QTest::newRow("370.99 K lies above 97.84 C") << "10" << "73" << "370.99" << 0 << true << range;
-        QTest::newRow("68 F") << "10" << "73" << "68" << 2 << true << passed;
-        QTest::newRow("comma: whole part checked") << "10" << "73" << "97,9" << 1 << true << passed;
+        QTest::newRow("start values") << " "
+                                      << ""
+                                      << " " << 1 << false << missing;
+        QTest::newRow("no unit comes first") << " "
+                                             << ""
+                                             << "5" << -1 << false << unit;
+        QTest::newRow("missing data before range") << "10"
+                                                   << "73"
+                                                   << "5" << 1 << false << missing;
+        QTest::newRow("no level") << "10"
+                                  << "0"
+                                  << "25" << 1 << true << missing;
+        QTest::newRow("no pressure") << "0"
+                                     << "73"
+                                     << "25" << 1 << true << missing;
+        QTest::newRow("19.99 C") << "10"
+                                 << "73"
+                                 << "19.99" << 1 << true << range;
+        QTest::newRow("97.85 C") << "10"
+                                 << "73"
+                                 << "97.85" << 1 << true << range;
+        QTest::newRow("20 C") << "10"
+                              << "73"
+                              << "20" << 1 << true << passed;
+        QTest::newRow("97.84 C") << "10"
+                                 << "73"
+                                 << "97.84" << 1 << true << passed;
+        QTest::newRow("293.15 K") << "10"
+                                  << "73"
+                                  << "293.15" << 0 << true << passed;
+        QTest::newRow("370.99 K lies above 97.84 C") << "10"
+                                                     << "73"
+                                                     << "370.99" << 0 << true << range;
+        QTest::newRow("68 F") << "10"
+                              << "73"
+                              << "68" << 2 << true << passed;
+        QTest::newRow("comma: whole part checked") << "10"
+                                                   << "73"
+                                                   << "97,9" << 1 << true << passed;
     }
     void inputChecks() {
         QFETCH(QString, press);

@@ -3,6 +3,7 @@
 // Shared by the front-end tests: a temporary start directory, watched message boxes and beeps,
 // and access to the window's controls by their names.
 
+#include "Form1.h"
 #include "alerts.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <memory>
 
 // Every message box and beep of the window, recorded instead of shown.
 struct Alerts {
@@ -22,10 +24,10 @@ struct Alerts {
     int beeps = 0;
 
     Alerts() {
-        alerts::setMessageHook([this](QWidget*, QMessageBox::Icon icon, const QString& title,
-                                      const QString& text) {
-            messages.append({icon, title, text});
-        });
+        alerts::setMessageHook(
+            [this](QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text) {
+                messages.append({icon, title, text});
+            });
         alerts::setBeepHook([this] { ++beeps; });
     }
     ~Alerts() {
@@ -70,3 +72,40 @@ inline QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// The main window loaded in a fresh start directory, shown, with its alerts recorded.
+struct OpenWindow {
+    explicit OpenWindow(const QStringList& files = StartDirectory::fixtureTables()) : dir(files) {
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            qWarning("the window was not exposed");
+    }
+    StartDirectory dir;
+    Alerts alerts;
+    Form1 window;
+};
+
+// Base of the window tests: one window at a time, reached through dir, alerts and w.
+class WindowTest : public QObject {
+protected:
+    void openWindow(const QStringList& files = StartDirectory::fixtureTables()) {
+        closeWindow();
+        window_ = std::make_unique<OpenWindow>(files);
+        dir = &window_->dir;
+        alerts = &window_->alerts;
+        w = &window_->window;
+    }
+    void closeWindow() {
+        window_.reset();
+        dir = nullptr;
+        alerts = nullptr;
+        w = nullptr;
+    }
+
+    StartDirectory* dir = nullptr;
+    Alerts* alerts = nullptr;
+    Form1* w = nullptr;
+
+private:
+    std::unique_ptr<OpenWindow> window_;
+};
