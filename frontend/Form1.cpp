@@ -49,7 +49,6 @@ QGroupBox QLabel, QGroupBox QRadioButton { font-weight: normal; font-size: 8pt; 
 QLabel#Label13, QLabel#Label14 { font-size: 6pt; }
 QGroupBox#Frame2 { font-size: 7pt; }
 QGroupBox#Frame2 QRadioButton { font-size: 7pt; }
-QStatusBar QLabel { border: 1px solid rgb(160, 160, 160); padding: 0px 3px; }
 )";
 
 const QString kWarningTitle = QStringLiteral("AVISO");
@@ -148,7 +147,10 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::For
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setStyleSheet(QString::fromUtf8(kStyle));
+    // Styled on the client area only, so that the rotameter dialog keeps its own look.
+    ui->centralwidget->setStyleSheet(QString::fromUtf8(kStyle));
+    ui->StatusBar->setStyleSheet(
+        QStringLiteral("QLabel { border: 1px solid rgb(160, 160, 160); padding: 0px 3px; }"));
     ui->inter->load(QStringLiteral(":/images/inter.svg"));
     ui->Tubos->load(QStringLiteral(":/images/tubos.svg"));
     ui->CommandRot->setIcon(QIcon(QStringLiteral(":/images/rotametro-boton.svg")));
@@ -156,14 +158,14 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::For
     // Status bar: message, Num Lock, date, time.
     panelMessage_ = new QLabel(this);
     panelMessage_->setObjectName(QStringLiteral("sbrMensaje"));
-    panelMessage_->setFixedWidth(pixels(9825));
     panelNumLock_ = new QLabel(this);
     panelNumLock_->setObjectName(QStringLiteral("sbrNumLock"));
     panelDate_ = new QLabel(this);
     panelDate_->setObjectName(QStringLiteral("sbrFecha"));
     panelTime_ = new QLabel(this);
     panelTime_->setObjectName(QStringLiteral("sbrHora"));
-    ui->StatusBar->addWidget(panelMessage_);
+    // The message panel takes what the three fixed panels leave (about 9825 twips).
+    ui->StatusBar->addWidget(panelMessage_, 1);
     for (QLabel* panel : {panelNumLock_, panelDate_, panelTime_}) {
         panel->setFixedWidth(pixels(1440));
         panel->setAlignment(Qt::AlignCenter);
@@ -193,6 +195,13 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::For
 
     const QListWidget* resultLists[] = {ui->listT2, ui->listGradosT3, ui->ListT4, ui->listT5,
                                         ui->listT6};
+    // A unit list shows one entry at a time; its arrows step through the three.
+    for (QListWidget* list :
+         {ui->listT2, ui->listGradosT3, ui->ListT4, ui->listT5, ui->listT6, ui->ListT1}) {
+        const int height = list->viewport()->height();
+        for (int row = 0; row < list->count(); ++row)
+            list->item(row)->setSizeHint(QSize(list->viewport()->width(), height));
+    }
     for (int i = 0; i < 5; ++i) {
         connect(resultLists[i], &QListWidget::currentRowChanged, this,
                 [this, i] { showResult(i); });
