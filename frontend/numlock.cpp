@@ -1,5 +1,7 @@
 #include "numlock.h"
 
+#include <QtGlobal>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 

@@ -9,6 +9,10 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <signal.h>
+#endif
+
 // The simulation run: the run-input file, the engine process and the results it leaves.
 class TestRun : public WindowTest {
     Q_OBJECT
@@ -227,11 +231,11 @@ private slots:
         enterInputs();
         QTest::mouseClick(calculate(), Qt::LeftButton);
         QTRY_VERIFY(QFileInfo(dir->file(QStringLiteral("pid"))).size() > 0);
-        const QByteArray pid = readAll(dir->file(QStringLiteral("pid"))).trimmed();
-        QVERIFY(QFile::exists("/proc/" + pid));
+        const pid_t pid = readAll(dir->file(QStringLiteral("pid"))).trimmed().toInt();
+        QCOMPARE(::kill(pid, 0), 0);
         w->close();
         QVERIFY(!w->isRunning());
-        QVERIFY(!QFile::exists("/proc/" + pid));
+        QCOMPARE(::kill(pid, 0), -1); // gone, and reaped
         QVERIFY(alerts->messages.isEmpty());
     }
 
