@@ -116,6 +116,20 @@ private slots:
         QCOMPARE(box("TextT1")->text(), QStringLiteral("1+,-.0"));
     }
 
+    void menuShortcutsReachTheMenuFromABox() {
+        int pasted = 0;
+        connect(control<QAction>(*w, "mnuPegar"), &QAction::triggered, this, [&] { ++pasted; });
+        QLineEdit* b = box("TextPress");
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(pasted, 1);
+        QCOMPARE(alerts->beeps, 0);
+        // "&Copiar" is disabled at load: Ctrl+C is then a typed control character.
+        QTest::keyClick(b, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(alerts->beeps, 1);
+        QCOMPARE(b->text(), QStringLiteral(" "));
+    }
+
     void enterPressesCalculate() {
         box("TextT1")->setFocus();
         QTest::keyClick(box("TextT1"), Qt::Key_Return);
