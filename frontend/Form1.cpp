@@ -184,7 +184,6 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::For
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
 
-    ui->mnuCopiar->setEnabled(false);
     connect(ui->mnuSalir, &QAction::triggered, this, &QWidget::close);
 
     for (QLineEdit* box : {ui->TextT1, ui->TextNivel, ui->TextPamb, ui->TextPress, ui->TextTamb})
