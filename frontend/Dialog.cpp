@@ -1,0 +1,37 @@
+#include "Dialog.h"
+
+#include "numtext.h"
+#include "ui_Dialog.h"
+
+#include <QScreen>
+
+Dialog::Dialog(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Dialog>()) {
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(size());
+    ui->Image1->load(QStringLiteral(":/images/rotametro.svg"));
+    ui->indicador->load(QStringLiteral(":/images/flotador.svg"));
+    connect(ui->VSRota, &QScrollBar::valueChanged, this, &Dialog::showReading);
+    connect(ui->OKButton, &QPushButton::clicked, this, &Dialog::accept);
+    connect(ui->CancelButton, &QPushButton::clicked, this, &Dialog::reject);
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+Dialog::~Dialog() = default;
+
+void Dialog::showReading(int position) {
+    // The top end of the scroll bar is the highest reading.
+    ui->TextRota->setText(QString::number(ui->VSRota->maximum() - position + 3));
+    const double reading = numericValue(ui->TextRota->text());
+    // The float's top, in twips: 2895 at the lowest reading (3), 510 at the highest (30).
+    const float top = static_cast<float>(3160 - reading * 2385 / 27);
+    ui->indicador->move(ui->indicador->x(), qRound(top / 15.0f));
+}
+
+void Dialog::accept() {
+    emit readingAccepted(ui->TextRota->text());
+    QDialog::accept();
+}

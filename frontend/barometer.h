@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// The barometer correction tables, indexed from 1 as they are laid out in their files.
+struct CorrectionTables {
+    // temperatura.txt: row 1 holds the readings (mmHg) in columns 2 to 5, column 1 of rows 2
+    // to 16 the ambient temperatures (ºC); the rest is the temperature correction (mmHg).
+    double T[17][6] = {};
+    // latitud.txt: row 1 the readings (mmHg), row 2 the latitude correction at 10ºN (mmHg).
+    double L[3][5] = {};
+};
+
+// Reads both tables from the directory. Returns an empty text on success, otherwise a
+// sentence in Spanish that says what is wrong with which file.
+QString loadCorrectionTables(const QString& directory, CorrectionTables* tables);
+
+// The barometer reading pamb (mmHg) corrected for the ambient temperature tamb (ºC) and for
+// the latitude; nothing when tamb or pamb lies outside 20..34 ºC or 680..740 mmHg.
+std::optional<double> correctedPressure(const CorrectionTables& tables, double tamb, double pamb);

@@ -1,0 +1,402 @@
+#include "Form1.h"
+#include "numtext.h"
+#include "windowfixture.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QtTest>
+
+// The main window's load, inputs, barometer correction, input checks and unit lists.
+class TestForm1 : public WindowTest {
+    Q_OBJECT
+
+    QLineEdit* box(const char* name) { return control<QLineEdit>(*w, name); }
+    QLabel* label(const char* name) { return control<QLabel>(*w, name); }
+    QListWidget* list(const char* name) { return control<QListWidget>(*w, name); }
+    QScrollBar* levelBar() { return control<QScrollBar>(*w, "VSNivel"); }
+    QWidget* tubes() { return control<QWidget>(*w, "Tubos"); }
+    void setText(const char* name, const QString& text) { box(name)->setText(text); }
+    void takeRotameterReading() {
+        QTest::mouseClick(control<QPushButton>(*w, "CommandRot"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
+    }
+
+private slots:
+    void init() { openWindow(); }
+    void cleanup() { closeWindow(); }
+
+    void windowLoad() {
+        QVERIFY(w->loadError().isEmpty());
+        QCOMPARE(w->windowTitle(), QStringLiteral("TERVAL SIMULATOR"));
+        QCOMPARE(w->startDirectory(), dir->path());
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+        QCOMPARE(label("lblT6")->text(), QStringLiteral("0"));
+        for (const char* name :
+             {"lblT2", "lblT3", "lblT4", "lblT5", "lblFlujoEvap", "lblFlujoCond"})
+            QVERIFY2(label(name)->text().isEmpty(), name);
+        for (const char* name :
+             {"listT2", "listGradosT3", "ListT4", "listT5", "listT6", "ListT1"}) {
+            QCOMPARE(list(name)->count(), 3);
+            QCOMPARE(list(name)->item(1)->text(), QStringLiteral("ºC"));
+            QCOMPARE(list(name)->currentRow(), 1);
+        }
+        QVERIFY(control<QRadioButton>(*w, "OpCOCO")->isChecked());
+        QCOMPARE(box("TextTamb")->text(), QStringLiteral("25"));
+        QCOMPARE(box("TextPamb")->text(), QStringLiteral("700"));
+        QCOMPARE(box("TextPambc")->text(), QStringLiteral("0"));
+        QVERIFY(!box("TextPambc")->isEnabled());
+        QCOMPARE(box("TextPress")->text(), QStringLiteral(" "));
+        QCOMPARE(box("TextNivel")->text(), QString());
+        QCOMPARE(label("Label9")->text(), QStringLiteral("Caudal"));
+        QCOMPARE(levelBar()->value(), 147);
+        QCOMPARE(tubes()->height(), 0);
+        QVERIFY(control<QLabel>(*w, "sbrMensaje")->text().isEmpty());
+        QCOMPARE(w->pressCount(), 0);
+
+        // Every control sits inside the client area.
+        QWidget* client = w->centralWidget();
+        for (QWidget* c : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(client->rect().contains(c->geometry()), qPrintable(c->objectName()));
+
+        // Menus and their state at load.
+        const QList<std::tuple<const char*, const char*, bool>> entries = {
+            {"mnuGC", "Guardar como...", true},   {"mnuImprimir", "&Imprimir", true},
+            {"mnuSalir", "&Salir", true},         {"mnuCortar", "Cortar", true},
+            {"mnuCopiar", "&Copiar", false},      {"mnuPegar", "Pegar", true},
+            {"mnuAcercaDe", "Acerca de...", true}};
+        for (const auto& [name, caption, enabled] : entries) {
+            QAction* a = control<QAction>(*w, name);
+            QCOMPARE(a->text(), QString::fromUtf8(caption));
+            QCOMPARE(a->isEnabled(), enabled);
+        }
+        QCOMPARE(control<QMenu>(*w, "mnuEdicion")->title(), QStringLiteral("&Edición"));
+        QCOMPARE(control<QAction>(*w, "mnuPegar")->shortcut(),
+                 QKeySequence(QStringLiteral("Ctrl+V")));
+    }
+
+    void salirClosesTheWindow() {
+        control<QAction>(*w, "mnuSalir")->trigger();
+        QVERIFY(!w->isVisible());
+    }
+
+    void missingTablesAreReported() {
+        StartDirectory empty(QStringList{});
+        Form1 other;
+        QVERIFY(other.loadError().contains(QStringLiteral("temperatura.txt")));
+    }
+
+    void keystrokeFilter() {
+        for (const char* name : {"TextT1", "TextNivel", "TextPamb", "TextPress", "TextTamb"}) {
+            QLineEdit* b = box(name);
+            b->clear();
+            b->setFocus();
+            QTest::keyClicks(b, QStringLiteral("1+,-.09"));
+            QCOMPARE(alerts->beeps, 0);
+            const QString before = b->text();
+            for (const QString& refused : {QStringLiteral("a"), QStringLiteral(" "),
+                                           QStringLiteral("/"), QStringLiteral("E")}) {
+                QTest::keyClicks(b, refused);
+            }
+            QCOMPARE(b->text(), before);
+            QCOMPARE(alerts->beeps, 4);
+            QTest::keyClick(b, Qt::Key_Backspace);
+            QCOMPARE(b->text(), before.chopped(1));
+            alerts->beeps = 0;
+        }
+        // Only the digits and signs came through; the level box followed its own rules.
+        QCOMPARE(box("TextT1")->text(), QStringLiteral("1+,-.0"));
+    }
+
+    void menuShortcutsReachTheMenuFromABox() {
+        int pasted = 0;
+        connect(control<QAction>(*w, "mnuPegar"), &QAction::triggered, this, [&] { ++pasted; });
+        QLineEdit* b = box("TextPress");
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(pasted, 1);
+        QCOMPARE(alerts->beeps, 0);
+        // "&Copiar" is disabled at load: Ctrl+C is then a typed control character.
+        QTest::keyClick(b, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(alerts->beeps, 1);
+        QCOMPARE(b->text(), QStringLiteral(" "));
+    }
+
+    void enterPressesCalculate() {
+        box("TextT1")->setFocus();
+        QTest::keyClick(box("TextT1"), Qt::Key_Return);
+        QCOMPARE(alerts->beeps, 0);
+        QCOMPARE(box("TextT1")->text(), QStringLiteral(" "));
+        QCOMPARE(w->pressCount(), 1);
+        QCOMPARE(alerts->lastText(), QStringLiteral("Faltan datos para la simulación"));
+        // Also from a control that is not a text box.
+        list("listT5")->setFocus();
+        QTest::keyClick(list("listT5"), Qt::Key_Enter);
+        QCOMPARE(w->pressCount(), 2);
+    }
+
+    void levelFollowsTheTypedText() {
+        QLineEdit* level = box("TextNivel");
+        level->setFocus();
+        QTest::keyClick(level, '2');
+        QCOMPARE(levelBar()->value(), 146);
+        QTest::keyClick(level, '0');
+        QCOMPARE(levelBar()->value(), 128);
+        QCOMPARE(level->text(), QStringLiteral("20"));
+        QTest::keyClick(level, '0');
+        QCOMPARE(level->text(), QStringLiteral("147"));
+        QCOMPARE(levelBar()->value(), 1);
+        // Full tubes: 2820 twips high, top at 5295 - 2835 twips.
+        QCOMPARE(tubes()->geometry(), QRect(160, 164, 101, 188));
+
+        // At the top end already: a longer text stays as typed.
+        QTest::keyClick(level, '5');
+        QCOMPARE(level->text(), QStringLiteral("1475"));
+
+        // A fraction keeps its text while the bar stands at its whole part.
+        level->setText(QStringLiteral("50"));
+        QTest::keyClicks(level, QStringLiteral(".7"));
+        QCOMPARE(level->text(), QStringLiteral("50.7"));
+        QCOMPARE(levelBar()->value(), 98);
+
+        // Deleting the text turns it into the lowest level.
+        level->selectAll();
+        QTest::keyClick(level, Qt::Key_Backspace);
+        QCOMPARE(level->text(), QStringLiteral("1"));
+        QCOMPARE(levelBar()->value(), 147);
+        QCOMPARE(tubes()->height(), 1);
+
+        // Below 1 cm the bar stays at its bottom end.
+        level->setText(QStringLiteral("0.5"));
+        QCOMPARE(levelBar()->value(), 147);
+        level->setText(QStringLiteral("-"));
+        QCOMPARE(levelBar()->value(), 147);
+    }
+
+    void levelBarSetsTextAndTubes() {
+        levelBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+        QCOMPARE(box("TextNivel")->text(), QStringLiteral("147"));
+        QCOMPARE(tubes()->geometry(), QRect(160, 164, 101, 188));
+        levelBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCOMPARE(box("TextNivel")->text(), QStringLiteral("142"));
+        levelBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        QCOMPARE(box("TextNivel")->text(), QStringLiteral("1"));
+        QCOMPARE(tubes()->height(), 1);
+        QCOMPARE(tubes()->y(), 352);
+    }
+
+    void rotameterDialog() {
+        QLabel* reading = label("Label9");
+        auto* open = control<QPushButton>(*w, "CommandRot");
+        QTest::mouseClick(open, Qt::LeftButton);
+        QDialog* dialog = control<QDialog>(*w, "Dialog");
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!dialog->isModal());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Lectura del rotámetro"));
+        // A second click shows the same dialog.
+        QTest::mouseClick(open, Qt::LeftButton);
+        QCOMPARE(w->findChildren<QDialog*>(QStringLiteral("Dialog")).size(), 1);
+
+        auto* bar = control<QScrollBar>(*w, "VSRota");
+        auto* text = control<QLineEdit>(*w, "TextRota");
+        QWidget* floatImage = control<QWidget>(*w, "indicador");
+        QCOMPARE(text->text(), QStringLiteral("3"));
+        QCOMPARE(floatImage->y(), 193); // 2895 twips
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        QCOMPARE(text->text(), QStringLiteral("30"));
+        QCOMPARE(floatImage->y(), 34); // 510 twips
+
+        // While the dialog is open the main window still runs its checks.
+        QTest::mouseClick(control<QPushButton>(*w, "ComaCalcular"), Qt::LeftButton);
+        QCOMPARE(alerts->lastText(), QStringLiteral("Faltan datos para la simulación"));
+
+        QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
+        QCOMPARE(reading->text(), QStringLiteral("30 GPM"));
+        QTRY_VERIFY(!w->findChild<QDialog*>(QStringLiteral("Dialog")));
+
+        // A new opening starts at 3; cancelling, or closing the frame, keeps the reading.
+        QTest::mouseClick(open, Qt::LeftButton);
+        QCOMPARE(control<QLineEdit>(*w, "TextRota")->text(), QStringLiteral("3"));
+        control<QScrollBar>(*w, "VSRota")->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        QCOMPARE(control<QLineEdit>(*w, "TextRota")->text(), QStringLiteral("4"));
+        QTest::mouseClick(control<QPushButton>(*w, "CancelButton"), Qt::LeftButton);
+        QCOMPARE(reading->text(), QStringLiteral("30 GPM"));
+        QTRY_VERIFY(!w->findChild<QDialog*>(QStringLiteral("Dialog")));
+        QTest::mouseClick(open, Qt::LeftButton);
+        control<QDialog>(*w, "Dialog")->close();
+        QCOMPARE(reading->text(), QStringLiteral("30 GPM"));
+    }
+
+    void correction_data() {
+        QTest::addColumn<QString>("tamb");
+        QTest::addColumn<QString>("pamb");
+        QTest::addColumn<double>("corrected");
+        // Fixture tables: readings 680..740 by 20, temperatures 20..34; latitude readings
+        // 680, 700, 720, 750 with 1.66, 1.73, 1.81, 1.89.
+        QTest::newRow("table corner") << "20"
+                                      << "680" << 680 - 1.66 - 2.22;
+        QTest::newRow("tabulated values") << "25"
+                                          << "720" << 720 - 1.81 - 2.93;
+        QTest::newRow("interpolated in both") << "22.5"
+                                              << "690" << 690 - (1.73 - 0.5 * 0.07) - 2.53;
+        QTest::newRow("just below 740 at 34")
+            << "34"
+            << "739.9" << 739.9 - (1.89 - 10.1 / 30 * 0.08) - (4.10 - 0.005 * 0.11);
+        QTest::newRow("740 uses the constant") << "25"
+                                               << "740" << 740 - 1.87 - 3.02;
+    }
+    void correction() {
+        QFETCH(QString, tamb);
+        QFETCH(QString, pamb);
+        QFETCH(double, corrected);
+        setText("TextTamb", tamb);
+        setText("TextPamb", pamb);
+        QTest::mouseClick(control<QPushButton>(*w, "Commpress"), Qt::LeftButton);
+        QVERIFY(alerts->messages.isEmpty());
+        QVERIFY(qAbs(numericValue(box("TextPambc")->text()) - corrected) < 1e-9);
+    }
+
+    void correctionOutOfRange_data() {
+        QTest::addColumn<QString>("tamb");
+        QTest::addColumn<QString>("pamb");
+        QTest::newRow("740 at 35") << "35"
+                                   << "740";
+        QTest::newRow("just below 680") << "25"
+                                        << "679.99";
+        QTest::newRow("just above 740") << "25"
+                                        << "740.01";
+        QTest::newRow("just below 20") << "19.99"
+                                       << "700";
+        QTest::newRow("empty temperature") << ""
+                                           << "700";
+    }
+    void correctionOutOfRange() {
+        QFETCH(QString, tamb);
+        QFETCH(QString, pamb);
+        setText("TextTamb", QStringLiteral("25"));
+        setText("TextPamb", QStringLiteral("700"));
+        QTest::mouseClick(control<QPushButton>(*w, "Commpress"), Qt::LeftButton);
+        const QString before = box("TextPambc")->text();
+        QVERIFY(before != QStringLiteral("0"));
+        setText("TextTamb", tamb);
+        setText("TextPamb", pamb);
+        QTest::mouseClick(control<QPushButton>(*w, "Commpress"), Qt::LeftButton);
+        QCOMPARE(alerts->messages.size(), 1);
+        QCOMPARE(alerts->messages[0].title, QStringLiteral("AVISO"));
+        QCOMPARE(alerts->messages[0].icon, QMessageBox::Information);
+        QCOMPARE(alerts->lastText(), QStringLiteral("El rango en temperatura es de 20 a 34 ºC\n"
+                                                    "y el de presión es de 680 a 740 mmHg"));
+        QCOMPARE(box("TextPambc")->text(), before);
+    }
+
+    void correctionUsesTheLocaleSeparator() {
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+        QTest::mouseClick(control<QPushButton>(*w, "Commpress"), Qt::LeftButton);
+        QLocale::setDefault(QLocale::c());
+        // 700 - 1.73 - 2.85
+        QCOMPARE(box("TextPambc")->text(), QStringLiteral("695,42"));
+    }
+
+    // The checks of "CALCULAR!!!!" and their order. An accepted set of inputs goes on to the
+    // engine, which is missing here: its message shows that the checks let the run through.
+    void inputChecks_data() {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("t1");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<bool>("reading");
+        QTest::addColumn<QString>("message");
+        const QString missing = QStringLiteral("Faltan datos para la simulación");
+        const QString range = QStringLiteral("La temperatura de entrada de lintara\n"
+                                             " debe estar entre 20ºC y 97.84ºC");
+        const QString unit = QStringLiteral("Indique la unidad de la temperatura\n"
+                                            "de entrada de lintara");
+        const QString passed = QStringLiteral("No se pudo iniciar");
+        QTest::newRow("start values") << " "
+                                      << ""
+                                      << " " << 1 << false << missing;
+        QTest::newRow("no unit comes first") << " "
+                                             << ""
+                                             << "5" << -1 << false << unit;
+        QTest::newRow("missing data before range") << "10"
+                                                   << "73"
+                                                   << "5" << 1 << false << missing;
+        QTest::newRow("no level") << "10"
+                                  << "0"
+                                  << "25" << 1 << true << missing;
+        QTest::newRow("no pressure") << "0"
+                                     << "73"
+                                     << "25" << 1 << true << missing;
+        QTest::newRow("19.99 C") << "10"
+                                 << "73"
+                                 << "19.99" << 1 << true << range;
+        QTest::newRow("97.85 C") << "10"
+                                 << "73"
+                                 << "97.85" << 1 << true << range;
+        QTest::newRow("20 C") << "10"
+                              << "73"
+                              << "20" << 1 << true << passed;
+        QTest::newRow("97.84 C") << "10"
+                                 << "73"
+                                 << "97.84" << 1 << true << passed;
+        QTest::newRow("293.15 K") << "10"
+                                  << "73"
+                                  << "293.15" << 0 << true << passed;
+        QTest::newRow("370.99 K lies above 97.84 C") << "10"
+                                                     << "73"
+                                                     << "370.99" << 0 << true << range;
+        QTest::newRow("68 F") << "10"
+                              << "73"
+                              << "68" << 2 << true << passed;
+        QTest::newRow("comma: whole part checked") << "10"
+                                                   << "73"
+                                                   << "97,9" << 1 << true << passed;
+    }
+    void inputChecks() {
+        QFETCH(QString, press);
+        QFETCH(QString, level);
+        QFETCH(QString, t1);
+        QFETCH(int, unit);
+        QFETCH(bool, reading);
+        QFETCH(QString, message);
+        setText("TextPress", press);
+        setText("TextNivel", level);
+        setText("TextT1", t1);
+        list("ListT1")->setCurrentRow(unit);
+        if (reading)
+            takeRotameterReading();
+        QTest::mouseClick(control<QPushButton>(*w, "ComaCalcular"), Qt::LeftButton);
+        QTRY_VERIFY(!w->isRunning());
+        QCOMPARE(alerts->messages.size(), 1);
+        QCOMPARE(alerts->messages[0].title, QStringLiteral("AVISO"));
+        QCOMPARE(alerts->messages[0].icon, QMessageBox::Information);
+        QVERIFY2(alerts->lastText().startsWith(message), qPrintable(alerts->lastText()));
+        QCOMPARE(w->pressCount(), 1);
+        QVERIFY(control<QPushButton>(*w, "ComaCalcular")->isEnabled());
+        QVERIFY(control<QPushButton>(*w, "Commpress")->isEnabled());
+    }
+
+    void unitListsBeforeARun() {
+        const QList<std::pair<int, QString>> t2 = {{0, "273.15"}, {2, "32"}, {1, ""}};
+        for (const auto& [row, shown] : t2) {
+            list("listT2")->setCurrentRow(row);
+            QCOMPARE(label("lblT2")->text(), shown);
+        }
+        const QList<std::pair<int, QString>> t6 = {{0, "273.15"}, {2, "32"}, {1, "0"}};
+        for (const auto& [row, shown] : t6) {
+            list("listT6")->setCurrentRow(row);
+            QCOMPARE(label("lblT6")->text(), shown);
+        }
+    }
+};
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"
