@@ -2,8 +2,11 @@
 
 #include "Dialog.h"
 #include "alerts.h"
+#include "editcommands.h"
+#include "frmAbout.h"
 #include "numlock.h"
 #include "numtext.h"
+#include "resultsfile.h"
 #include "ui_Form1.h"
 
 #include <QCloseEvent>
@@ -184,8 +187,23 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::For
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
 
+    // Menus: the entries' states are set each time their menu opens.
+    connect(ui->mnuArchivo, &QMenu::aboutToShow, this, &Form1::fileMenuOpening);
+    connect(ui->mnuGC, &QAction::triggered, this, &Form1::saveResults);
+    connect(ui->mnuImprimir, &QAction::triggered, this,
+            [this] { printResults(this, startDirectory_); });
     connect(ui->mnuSalir, &QAction::triggered, this, &QWidget::close);
+    connect(ui->mnuEdicion, &QMenu::aboutToShow, this, &Form1::editMenuOpening);
+    connect(ui->mnuCortar, &QAction::triggered, this, [this] { cutText(editBoxes()); });
+    connect(ui->mnuCopiar, &QAction::triggered, this, [this] { copyText(editBoxes()); });
+    connect(ui->mnuPegar, &QAction::triggered, this, [this] { pasteText(editBoxes()); });
+    connect(ui->mnuAcercaDe, &QAction::triggered, this, [this] { frmAbout::showAbout(this); });
 
+    // The edit commands act on the box the precedence picks, whichever control has the focus,
+    // so the three boxes keep their selections when they lose it. (This filter goes first: it
+    // handles the focus loss itself.)
+    for (QLineEdit* box : {ui->TextPress, ui->TextNivel, ui->TextT1})
+        keepSelectionOnFocusOut(box);
     for (QLineEdit* box : {ui->TextT1, ui->TextNivel, ui->TextPamb, ui->TextPress, ui->TextTamb})
         box->installEventFilter(this);
     connect(ui->TextNivel, &QLineEdit::textChanged, this, &Form1::levelTextChanged);
@@ -235,7 +253,9 @@ void Form1::warn(const QString& text) {
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
         // A menu shortcut (Ctrl+X, Ctrl+C, Ctrl+V) belongs to the menu while its entry is
-        // enabled, not to the box that has the focus.
+        // enabled, not to the box that has the focus: the edit commands pick their box by
+        // precedence. While the entry is disabled the key reaches the box as a typed control
+        // character, which the filter below refuses.
         const auto* key = static_cast<QKeyEvent*>(event);
         const QKeySequence pressed(key->keyCombination());
         for (const QAction* action : findChildren<QAction*>())
@@ -286,6 +306,9 @@ void Form1::closeEvent(QCloseEvent* event) {
     stopEngine();
     if (rotameter_)
         rotameter_->close();
+    // The About window goes with the main window, so that the program ends.
+    for (frmAbout* about : findChildren<frmAbout*>())
+        about->close();
     QMainWindow::closeEvent(event);
 }
 
@@ -317,6 +340,32 @@ void Form1::showResult(int which) {
     default:
         break;
     }
+}
+
+// ---- File and edit menus ------------------------------------------------------------------
+
+void Form1::fileMenuOpening() {
+    // There is something to save or print once "CALCULAR!!!!" has been pressed.
+    const bool pressed = pressCount_ >= 1;
+    ui->mnuGC->setEnabled(pressed);
+    ui->mnuImprimir->setEnabled(pressed);
+}
+
+void Form1::saveResults() {
+    const QString failure = saveResultsAs(this, startDirectory_);
+    if (!failure.isEmpty())
+        warn(failure);
+}
+
+EditBoxes Form1::editBoxes() const {
+    return {ui->TextPress, ui->TextNivel, ui->TextT1};
+}
+
+void Form1::editMenuOpening() {
+    const EditMenuState state = editMenuState(editBoxes());
+    ui->mnuCortar->setEnabled(state.cut);
+    ui->mnuCopiar->setEnabled(state.copy);
+    ui->mnuPegar->setEnabled(state.paste);
 }
 
 // ---- Operating-condition inputs -----------------------------------------------------------

@@ -15,6 +15,7 @@ class Form1;
 class Dialog;
 class QLabel;
 class QListWidget;
+struct EditBoxes;
 
 // The main window, drawn as the schematic of the unit: the operating conditions are typed at
 // the instruments, "CALCULAR!!!!" runs the engine and the results appear where the unit's
@@ -50,6 +51,10 @@ private:
     void showResult(int which);
     void updateClock();
 
+    void fileMenuOpening();
+    void saveResults();
+    void editMenuOpening();
+
     void warn(const QString& text);
     void startEngine();
     void engineFinished(int exitCode, QProcess::ExitStatus status);
@@ -58,6 +63,7 @@ private:
     void endRun(const QString& failure);
     void stopEngine();
     bool writeRunInput(const QStringList& fields);
+    EditBoxes editBoxes() const;
 
     std::unique_ptr<Ui::Form1> ui;
     QString startDirectory_;

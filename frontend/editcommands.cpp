@@ -4,8 +4,6 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
-#include <QKeyEvent>
-#include <QKeySequence>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
@@ -64,27 +62,6 @@ private:
     bool handling_ = false;
 };
 
-// QLineEdit takes Ctrl+X, Ctrl+C and Ctrl+V for itself, on itself; this filter leaves them to
-// the window's menu entries, which act on the box the precedence picks and only while enabled.
-class EditShortcutFilter : public QObject {
-public:
-    explicit EditShortcutFilter(QObject* parent) : QObject(parent) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
-            return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->matches(QKeySequence::Cut) && !key->matches(QKeySequence::Copy) &&
-            !key->matches(QKeySequence::Paste))
-            return false;
-        // Not accepting the override lets the shortcut reach the menu entry; a key press that
-        // gets here found no enabled entry and is dropped.
-        event->ignore();
-        return true;
-    }
-};
-
 } // namespace
 
 EditMenuState editMenuState(const EditBoxes& boxes) {
@@ -132,9 +109,4 @@ void pasteText(const EditBoxes& boxes) {
 void keepSelectionOnFocusOut(QLineEdit* box) {
     if (box)
         box->installEventFilter(new SelectionKeeper(box));
-}
-
-void leaveEditShortcutsToWindow(QLineEdit* box) {
-    if (box)
-        box->installEventFilter(new EditShortcutFilter(box));
 }

@@ -37,8 +37,3 @@ void pasteText(const EditBoxes& boxes);
 // focus-out itself, so install it before any other event filter of the box that watches
 // focus-out events (filters installed later still see them).
 void keepSelectionOnFocusOut(QLineEdit* box);
-
-// Makes the box leave Ctrl+X, Ctrl+C and Ctrl+V (and the platform's other cut, copy and paste
-// keys) to the window's shortcuts instead of acting on itself. Install it on every text box of
-// the window, so the menu shortcuts act on the box the precedence picks, whichever has the focus.
-void leaveEditShortcutsToWindow(QLineEdit* box);

@@ -1,6 +1,5 @@
 #include "editcommands.h"
 
-#include <QAction>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMimeData>
@@ -168,35 +167,6 @@ private slots:
         plain.selectAll();
         w.press->setFocus(Qt::TabFocusReason);
         QVERIFY(!plain.hasSelectedText());
-    }
-
-    void shortcutsActOnThePrecedenceBox() {
-        Window w;
-        auto* copy = new QAction(&w.widget);
-        copy->setShortcut(QKeySequence::Copy);
-        QObject::connect(copy, &QAction::triggered, [&w] { copyText(w.boxes); });
-        w.widget.addAction(copy);
-        for (QLineEdit* box : {w.press, w.nivel, w.t1, w.tamb}) {
-            keepSelectionOnFocusOut(box);
-            leaveEditShortcutsToWindow(box);
-        }
-        w.widget.show();
-        QVERIFY(QTest::qWaitForWindowActive(&w.widget));
-
-        w.nivel->setFocus(Qt::OtherFocusReason);
-        w.nivel->selectAll();
-        w.t1->setFocus(Qt::OtherFocusReason);
-        w.t1->selectAll();
-        QTest::keyClick(w.t1, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(clipboard()->text(), QStringLiteral("42"));
-
-        // A disabled entry: the key does nothing, not even on the focused box.
-        copy->setEnabled(false);
-        clipboard()->setText(QStringLiteral("antes"));
-        QTest::keyClick(w.t1, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(clipboard()->text(), QStringLiteral("antes"));
-        QTest::keyClick(w.t1, Qt::Key_X, Qt::ControlModifier);
-        QCOMPARE(w.t1->text(), QStringLiteral("25"));
     }
 };
 
