@@ -1,0 +1,488 @@
+#include "Form1.h"
+#include "frmAbout.h"
+#include "resultsfile.h"
+#include "windowfixture.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A results file as the engine writes it: Windows-1252, CR LF, tabs and empty lines.
+const QByteArray results = "DATOS DE ENTRADA\r\n"
+                           "Pop (psig)\tNL (cm)\t\tT1 (\xBA"
+                           "C)\t\tQrot (gpm)\r\n"
+                           "10.000\t\t73.000\t\t25.00\t\t12.000\r\n"
+                           "\r\n"
+                           "DATOS DE SALIDA\r\n"
+                           "45.67\t\t96.10\t\t50.00\t\t96.10\t\t40.50\r\n"
+                           "\r\n"
+                           "Pamb= Presi\xF3n \xE1mbiente.\r\n";
+
+QClipboard* clipboard() {
+    return QGuiApplication::clipboard();
+}
+
+// The text lines of a one-page PDF as the front end's printer writes it, by line number from
+// the top of the page: each line's pieces (split at tabs) joined by one blank, blanks and tabs
+// collapsed. Lines with nothing drawn on them are absent. Empty when the file cannot be read.
+QMap<int, QString> pdfTextLines(const QByteArray& pdf) {
+    // Glyph codes to characters, from the fonts' ToUnicode maps (written uncompressed).
+    QHash<uint, QChar> toUnicode;
+    static const QRegularExpression range(QStringLiteral(
+        "<([0-9A-Fa-f]{4})>\\s*<([0-9A-Fa-f]{4})>\\s*(\\[[^\\]]*\\]|<[0-9A-Fa-f]+>)"));
+    static const QRegularExpression hex(QStringLiteral("<([0-9A-Fa-f]+)>"));
+    const QString text = QString::fromLatin1(pdf);
+    for (const QString& map : text.split(QStringLiteral("beginbfrange")).mid(1)) {
+        const QString body = map.left(map.indexOf(QStringLiteral("endbfrange")));
+        for (const QRegularExpressionMatch& m : range.globalMatch(body)) {
+            const uint first = m.captured(1).toUInt(nullptr, 16);
+            const uint last = m.captured(2).toUInt(nullptr, 16);
+            const QString target = m.captured(3);
+            if (target.startsWith(QLatin1Char('['))) {
+                uint code = first;
+                for (const QRegularExpressionMatch& c : hex.globalMatch(target))
+                    toUnicode[code++] = QChar(c.captured(1).toUShort(nullptr, 16));
+            } else {
+                const uint base = target.mid(1, target.size() - 2).toUInt(nullptr, 16);
+                for (uint code = first; code <= last; ++code)
+                    toUnicode[code] = QChar(base + code - first);
+            }
+        }
+    }
+
+    // The page's content stream: the Flate-compressed stream that draws text.
+    QByteArray content;
+    for (qsizetype at = pdf.indexOf("stream\n"); at >= 0 && content.isEmpty();
+         at = pdf.indexOf("stream\n", at + 1)) {
+        const qsizetype begin = at + 7;
+        const qsizetype end = pdf.indexOf("endstream", begin);
+        if (end < 0 || pdf.mid(at - 3, 3) == "end")
+            continue;
+        QByteArray packed = pdf.mid(begin, end - begin);
+        packed.prepend(QByteArray("\x00\x10\x00\x00", 4)); // qUncompress's size hint
+        const QByteArray unpacked = qUncompress(packed);
+        if (unpacked.contains("BT\n") && unpacked.contains(" Tj"))
+            content = unpacked;
+    }
+
+    // Text objects: "x y Td" moves (relative within one object), "<codes> Tj" draws.
+    struct Piece {
+        double x, y;
+        QString text;
+    };
+    QList<Piece> pieces;
+    static const QRegularExpression op(
+        QStringLiteral("(-?[0-9.]+) (-?[0-9.]+) Td|<([0-9A-Fa-f]*)> Tj|\\bBT\\b"));
+    double x = 0, y = 0;
+    for (const QRegularExpressionMatch& m : op.globalMatch(QString::fromLatin1(content))) {
+        if (m.captured(0) == QLatin1String("BT")) {
+            x = y = 0;
+            pieces.append({0, 0, QString()});
+        } else if (!m.captured(1).isEmpty()) {
+            x += m.captured(1).toDouble();
+            y += m.captured(2).toDouble();
+            if (pieces.last().text.isEmpty())
+                pieces.last().x = x, pieces.last().y = -y; // the text space is flipped
+        } else {
+            const QString codes = m.captured(3);
+            for (int i = 0; i + 4 <= codes.size(); i += 4)
+                pieces.last().text += toUnicode.value(codes.mid(i, 4).toUInt(nullptr, 16), '?');
+        }
+    }
+    pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
+                                [](const Piece& p) { return p.text.isEmpty(); }),
+                 pieces.end());
+    if (pieces.isEmpty())
+        return {};
+
+    // Baselines sit one line spacing apart, each below its line's top by less than one spacing.
+    QList<double> baselines;
+    for (const Piece& p : pieces)
+        baselines.append(p.y);
+    std::sort(baselines.begin(), baselines.end());
+    double spacing = 0;
+    for (int i = 1; i < baselines.size(); ++i)
+        if (baselines[i] - baselines[i - 1] > 1 &&
+            (spacing == 0 || baselines[i] - baselines[i - 1] < spacing))
+            spacing = baselines[i] - baselines[i - 1];
+    std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
+        return a.y < b.y || (a.y == b.y && a.x < b.x);
+    });
+    QMap<int, QString> lines;
+    for (const Piece& p : pieces) {
+        const int line = spacing > 0 ? int(std::floor(p.y / spacing)) : 0;
+        lines[line] = (lines[line] + QLatin1Char(' ') + p.text).simplified();
+    }
+    return lines;
+}
+
+} // namespace
+
+// The File, Edit and Help menus of the main window, used as the user uses them: through the
+// menu bar and the shortcuts.
+class TestMenus : public WindowTest {
+    Q_OBJECT
+
+    QLineEdit* box(const char* name) { return control<QLineEdit>(*w, name); }
+    QAction* entry(const char* name) { return control<QAction>(*w, name); }
+    QMenu* menu(const char* name) { return control<QMenu>(*w, name); }
+
+    // Opens a menu by a click on its title in the menu bar.
+    void openMenu(QMenu* m) {
+        QMenuBar* bar = w->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(m->menuAction()).center());
+        QTRY_VERIFY(m->isVisible());
+    }
+    // The enabled states of the entries once the menu has opened; the menu is closed again.
+    QList<bool> statesOnOpening(const char* menuName, const QList<const char*>& entries) {
+        QMenu* m = menu(menuName);
+        openMenu(m);
+        QList<bool> states;
+        for (const char* name : entries)
+            states << entry(name)->isEnabled();
+        m->close();
+        return states;
+    }
+    // Chooses an entry with the mouse from its opened menu. A disabled entry does nothing.
+    void choose(const char* menuName, const char* entryName) {
+        QMenu* m = menu(menuName);
+        openMenu(m);
+        QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(entry(entryName)).center());
+        if (m->isVisible())
+            m->close();
+    }
+    // Presses "CALCULAR!!!!" with the start values: the input check stops the run.
+    void pressCalculate() {
+        QTest::mouseClick(control<QPushButton>(*w, "ComaCalcular"), Qt::LeftButton);
+        QCOMPARE(alerts->lastText(), QStringLiteral("Faltan datos para la simulación"));
+        alerts->messages.clear();
+    }
+    void writeResults(const QByteArray& bytes = results) {
+        QFile f(dir->file(QStringLiteral("resultados.txt")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    // Selects text in a box as a user does: the box takes the focus, then the selection.
+    static void select(QLineEdit* b, int start, int length) {
+        b->setFocus(Qt::MouseFocusReason);
+        b->setSelection(start, length);
+    }
+
+private slots:
+    void init() {
+        openWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        clipboard()->setText(QStringLiteral("antes"));
+    }
+    void cleanup() {
+        setSaveNameDialog({});
+        setPrintDialogRunner({});
+        closeWindow();
+    }
+
+    void fileMenuFollowsThePressCounter() {
+        const QList<const char*> entries = {"mnuGC", "mnuImprimir", "mnuSalir"};
+        QCOMPARE(statesOnOpening("mnuArchivo", entries), QList<bool>({false, false, true}));
+        // Disabled, the entries do nothing.
+        int dialogs = 0;
+        setSaveNameDialog([&](QWidget*, const QString&, QFileDialog::Options) {
+            ++dialogs;
+            return QString();
+        });
+        setPrintDialogRunner([&](QPrintDialog&) {
+            ++dialogs;
+            return false;
+        });
+        choose("mnuArchivo", "mnuGC");
+        choose("mnuArchivo", "mnuImprimir");
+        QCOMPARE(dialogs, 0);
+
+        // A press that an input check stopped counts too.
+        pressCalculate();
+        QCOMPARE(statesOnOpening("mnuArchivo", entries), QList<bool>({true, true, true}));
+        choose("mnuArchivo", "mnuGC");
+        choose("mnuArchivo", "mnuImprimir");
+        QCOMPARE(dialogs, 2);
+        QVERIFY(alerts->messages.isEmpty());
+    }
+
+    void editMenuFollowsSelectionsAndClipboard() {
+        const QList<const char*> entries = {"mnuCortar", "mnuCopiar", "mnuPegar"};
+        QCOMPARE(statesOnOpening("mnuEdicion", entries), QList<bool>({false, false, true}));
+        // A selection in a box that takes no part enables nothing.
+        select(box("TextTamb"), 0, 2);
+        select(box("TextPamb"), 0, 2);
+        QCOMPARE(statesOnOpening("mnuEdicion", entries), QList<bool>({false, false, true}));
+        // A selection in one of the three, kept while another box has the focus.
+        select(box("TextT1"), 0, 1);
+        box("TextTamb")->setFocus(Qt::MouseFocusReason);
+        clipboard()->clear();
+        QCOMPARE(statesOnOpening("mnuEdicion", entries), QList<bool>({true, true, false}));
+    }
+
+    // The box a command acts on, with selections in several boxes, through the menu entries and
+    // through their shortcuts, while a box that takes no part holds the focus and a selection.
+    void editPrecedence_data() {
+        QTest::addColumn<QList<int>>("selections"); // start, length for TextPress, TextNivel,
+                                                    // TextT1; -1 for none
+        QTest::addColumn<QString>("command");       // entry name
+        QTest::addColumn<bool>("byShortcut");
+        QTest::addColumn<QString>("clipboardAfter");
+        QTest::addColumn<QStringList>("textsAfter"); // TextPress, TextNivel, TextT1, TextTamb
+        const QList<int> all = {0, 2, 0, 1, 1, 1};
+        const QList<int> nivelAndT1 = {-1, -1, 1, 1, 0, 2};
+        const QList<int> none = {-1, -1, -1, -1, -1, -1};
+        QTest::newRow("copy: TextNivel before TextT1")
+            << nivelAndT1 << "mnuCopiar" << false << "2" << QStringList{"10.5", "42", "25", "25"};
+        QTest::newRow("Ctrl+C: TextNivel before TextT1")
+            << nivelAndT1 << "mnuCopiar" << true << "2" << QStringList{"10.5", "42", "25", "25"};
+        QTest::newRow("cut: TextPress first")
+            << all << "mnuCortar" << false << "10" << QStringList{".5", "42", "25", "25"};
+        QTest::newRow("Ctrl+X: TextPress first")
+            << all << "mnuCortar" << true << "10" << QStringList{".5", "42", "25", "25"};
+        QTest::newRow("Ctrl+X: TextT1 alone")
+            << QList<int>{-1, -1, -1, -1, 0, 1} << "mnuCortar" << true << "2"
+            << QStringList{"10.5", "42", "5", "25"};
+        QTest::newRow("paste: replaces TextNivel's selection")
+            << nivelAndT1 << "mnuPegar" << false << "7" << QStringList{"10.5", "47", "25", "25"};
+        QTest::newRow("Ctrl+V: TextT1's caret without selections")
+            << none << "mnuPegar" << true << "7" << QStringList{"10.5", "42", "275", "25"};
+        QTest::newRow("Ctrl+C without selections: empty clipboard")
+            << none << "mnuCopiar" << true << "" << QStringList{"10.5", "42", "25", "25"};
+        QTest::newRow("Ctrl+X without selections: no box changes")
+            << none << "mnuCortar" << true << "" << QStringList{"10.5", "42", "25", "25"};
+    }
+    void editPrecedence() {
+        QFETCH(QList<int>, selections);
+        QFETCH(QString, command);
+        QFETCH(bool, byShortcut);
+        QFETCH(QString, clipboardAfter);
+        QFETCH(QStringList, textsAfter);
+        const QList<QLineEdit*> three = {box("TextPress"), box("TextNivel"), box("TextT1")};
+        const QStringList start = {"10.5", "42", "25"};
+        for (int i = 0; i < 3; ++i) {
+            three[i]->setText(start[i]);
+            three[i]->setCursorPosition(1);
+        }
+        // With every entry enabled, as after an opening of "&Edición" with selections: the
+        // states are set only when the menu opens.
+        select(three[2], 0, 1);
+        QCOMPARE(statesOnOpening("mnuEdicion", {"mnuCortar", "mnuCopiar", "mnuPegar"}),
+                 QList<bool>({true, true, true}));
+        three[2]->setCursorPosition(1);
+        for (int i = 0; i < 3; ++i)
+            if (selections[2 * i] >= 0)
+                select(three[i], selections[2 * i], selections[2 * i + 1]);
+        QLineEdit* elsewhere = box("TextTamb");
+        select(elsewhere, 0, 1);
+        if (command == QLatin1String("mnuPegar"))
+            clipboard()->setText(QStringLiteral("7"));
+
+        if (byShortcut) {
+            QTest::keySequence(elsewhere, entry(qPrintable(command))->shortcut());
+        } else {
+            choose("mnuEdicion", qPrintable(command));
+        }
+        QCOMPARE(clipboard()->text(), clipboardAfter);
+        QCOMPARE(
+            (QStringList{three[0]->text(), three[1]->text(), three[2]->text(), elsewhere->text()}),
+            textsAfter);
+        QCOMPARE(alerts->beeps, 0);
+    }
+
+    void disabledShortcutsLeaveTheBoxes() {
+        // Opened without selections: "Cortar" and "&Copiar" are off.
+        QCOMPARE(statesOnOpening("mnuEdicion", {"mnuCortar", "mnuCopiar"}),
+                 QList<bool>({false, false}));
+        QLineEdit* t1 = box("TextT1");
+        t1->setText(QStringLiteral("25"));
+        t1->setFocus(Qt::MouseFocusReason);
+        t1->selectAll(); // after the opening: the state stays as set
+        for (const auto key : {Qt::Key_X, Qt::Key_C})
+            QTest::keyClick(t1, key, Qt::ControlModifier);
+        QCOMPARE(t1->text(), QStringLiteral("25"));
+        QCOMPARE(clipboard()->text(), QStringLiteral("antes"));
+        QCOMPARE(alerts->beeps, 2); // refused as typed control characters
+    }
+
+    void pasteIsUnfilteredAndRunsTheLevelHandling() {
+        // Characters the keystroke filter refuses go in without a beep.
+        QLineEdit* press = box("TextPress");
+        select(press, 0, 1);
+        box("TextTamb")->setFocus(Qt::MouseFocusReason);
+        clipboard()->setText(QStringLiteral("1a 5"));
+        choose("mnuEdicion", "mnuPegar");
+        QCOMPARE(press->text(), QStringLiteral("1a 5"));
+        // A pasted level moves the scroll bar, which writes the level back as a whole number.
+        QLineEdit* level = box("TextNivel");
+        level->setText(QStringLiteral("73"));
+        select(level, 1, 1);
+        box("TextTamb")->setFocus(Qt::MouseFocusReason);
+        clipboard()->setText(QStringLiteral("0 cm"));
+        choose("mnuEdicion", "mnuPegar");
+        QCOMPARE(control<QScrollBar>(*w, "VSNivel")->value(), 147 - 70 + 1);
+        QCOMPARE(level->text(), QStringLiteral("70"));
+        QCOMPARE(alerts->beeps, 0);
+    }
+
+    // "Guardar como..." from the menu: the copy, the start directory afterwards, and failures in
+    // the window's own message box.
+    void saveAs_data() {
+        QTest::addColumn<QString>("name"); // "<results>" for resultados.txt itself
+        QTest::addColumn<QByteArray>("existing");
+        QTest::newRow("new name, no extension") << "copia" << QByteArray();
+        QTest::newRow("existing file replaced") << "viejo.txt" << QByteArray(5000, 'x');
+        QTest::newRow("the results file itself") << "<results>" << QByteArray();
+    }
+    void saveAs() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, existing);
+        QTemporaryDir other;
+        const QString destination = name == QLatin1String("<results>")
+                                        ? dir->file(QStringLiteral("resultados.txt"))
+                                        : other.filePath(name);
+        if (!existing.isEmpty()) {
+            QFile f(destination);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(existing);
+        }
+        writeResults();
+        pressCalculate();
+        QString filter;
+        QWidget* parent = nullptr;
+        setSaveNameDialog(
+            [&](QWidget* shownOver, const QString& shownFilter, QFileDialog::Options) {
+                parent = shownOver;
+                filter = shownFilter;
+                QDir::setCurrent(other.path()); // the dialog browsed elsewhere
+                return destination;
+            });
+        choose("mnuArchivo", "mnuGC");
+        QCOMPARE(parent, w);
+        QCOMPARE(filter, QStringLiteral("Archivos de texto (*.txt)"));
+        QVERIFY2(alerts->messages.isEmpty(), qPrintable(alerts->lastText()));
+        QCOMPARE(readAll(destination), results);
+        QCOMPARE(readAll(dir->file(QStringLiteral("resultados.txt"))), results);
+        QCOMPARE(QDir::current().canonicalPath(), QDir(w->startDirectory()).canonicalPath());
+    }
+
+    void saveFailuresAreShown() {
+        QTemporaryDir other;
+        pressCalculate();
+        QString destination = other.filePath(QStringLiteral("copia.txt"));
+        setSaveNameDialog(
+            [&](QWidget*, const QString&, QFileDialog::Options) { return destination; });
+        // No results yet.
+        choose("mnuArchivo", "mnuGC");
+        QCOMPARE(alerts->messages.size(), 1);
+        QCOMPARE(alerts->messages[0].title, QStringLiteral("AVISO"));
+        QCOMPARE(alerts->messages[0].icon, QMessageBox::Information);
+        QVERIFY(alerts->lastText().contains(QStringLiteral("resultados.txt")));
+        QVERIFY(!QFile::exists(destination));
+        // A destination that cannot be written.
+        writeResults();
+        destination = other.filePath(QStringLiteral("no-existe/copia.txt"));
+        choose("mnuArchivo", "mnuGC");
+        QCOMPARE(alerts->messages.size(), 2);
+        QCOMPARE(alerts->messages[1].title, QStringLiteral("AVISO"));
+        QVERIFY(alerts->lastText().contains(QDir::toNativeSeparators(destination)));
+        // Cancelled: nothing written, nothing said.
+        destination.clear();
+        choose("mnuArchivo", "mnuGC");
+        QCOMPARE(alerts->messages.size(), 2);
+        QCOMPARE(readAll(dir->file(QStringLiteral("resultados.txt"))), results);
+    }
+
+    // "&Imprimir" from the menu, printed to a PDF file: an empty line, then the file's lines,
+    // and nothing else.
+    void printing() {
+        QTemporaryDir other;
+        const QString pdf = other.filePath(QStringLiteral("impreso.pdf"));
+        QWidget* parent = nullptr;
+        QString title;
+        setPrintDialogRunner([&](QPrintDialog& dialog) {
+            parent = dialog.parentWidget();
+            title = dialog.windowTitle();
+            dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+            dialog.printer()->setOutputFileName(pdf);
+            return true;
+        });
+        writeResults();
+        pressCalculate();
+        choose("mnuArchivo", "mnuImprimir");
+        QCOMPARE(parent, w);
+        QCOMPARE(title, QStringLiteral("Imprimir"));
+        QVERIFY(alerts->messages.isEmpty());
+        QMap<int, QString> expected;
+        const QStringList lines = fromWindows1252(results).split(QStringLiteral("\r\n"));
+        for (int i = 0; i < lines.size(); ++i)
+            if (!lines[i].isEmpty())
+                expected[i + 1] = lines[i].simplified(); // line 0: the empty line
+        QCOMPARE(expected.first(), QStringLiteral("DATOS DE ENTRADA"));
+        QCOMPARE(expected.last(), QStringLiteral("Pamb= Presión ámbiente."));
+        QCOMPARE(pdfTextLines(readAll(pdf)), expected);
+
+        // Without a results file: a job with the empty line only.
+        QVERIFY(QFile::remove(pdf));
+        QVERIFY(QFile::remove(dir->file(QStringLiteral("resultados.txt"))));
+        choose("mnuArchivo", "mnuImprimir");
+        QVERIFY(readAll(pdf).startsWith("%PDF"));
+        QVERIFY(pdfTextLines(readAll(pdf)).isEmpty());
+        QVERIFY(alerts->messages.isEmpty());
+    }
+
+    void aboutOpensOneWindowOverTheMainWindow() {
+        choose("mnuAyuda", "mnuAcercaDe");
+        const QList<frmAbout*> open = w->findChildren<frmAbout*>();
+        QCOMPARE(open.size(), 1);
+        QPointer<frmAbout> about = open.first();
+        QVERIFY(about->isVisible());
+        QVERIFY(!about->isModal());
+        QCOMPARE(about->windowTitle(), QStringLiteral("Acerca de TERVAL SIMULATOR"));
+        QCOMPARE(control<QLabel>(*about, "lblTitle")->text(), QStringLiteral("TERVAL SIMULATOR"));
+        QCOMPARE(control<QLabel>(*about, "lblVersion")->text(), QStringLiteral("Versión 1.0.0"));
+        QVERIFY(control<QLabel>(*about, "Label1")->text().contains(contactAddressLab));
+
+        // Chosen again: the same window. The main window keeps working meanwhile.
+        choose("mnuAyuda", "mnuAcercaDe");
+        QCOMPARE(w->findChildren<frmAbout*>(), QList<frmAbout*>{about});
+        pressCalculate();
+
+        // Once closed, a new one.
+        control<QPushButton>(*about, "cmdOK")->click();
+        QTRY_VERIFY(!about);
+        choose("mnuAyuda", "mnuAcercaDe");
+        QCOMPARE(w->findChildren<frmAbout*>().size(), 1);
+        QVERIFY(w->findChild<frmAbout*>()->isVisible());
+    }
+
+    void salirEndsTheProgram() {
+        // With the About window open: no window is left, so the program ends.
+        choose("mnuAyuda", "mnuAcercaDe");
+        choose("mnuArchivo", "mnuSalir");
+        for (QWidget* window : QApplication::topLevelWidgets())
+            QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
+    }
+};
+
+QTEST_MAIN(TestMenus)
+#include "tst_menus.moc"
