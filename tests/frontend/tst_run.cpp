@@ -126,6 +126,27 @@ private slots:
         QCOMPARE(label("lblT4")->text(), QStringLiteral("323.15"));
         t4->setCurrentRow(2);
         QCOMPARE(label("lblT4")->text(), QStringLiteral("122"));
+
+        // Each list converts its own result afresh from ºC and writes only its own box; a sum
+        // such as 45.67 + 273.15 shows with its two decimals.
+        t4->setCurrentRow(1);
+        const QList<std::tuple<const char*, int, QString, QString>> units = {
+            {"listT2", 0, "318.82", "114.206"},
+            {"listGradosT3", 1, "369.25", "204.98"},
+            {"ListT4", 2, "323.15", "122"},
+            {"listT5", 3, "369.25", "204.98"},
+            {"listT6", 4, "313.65", "104.9"}};
+        const QStringList celsius = resultBoxes();
+        for (const auto& [name, box, kelvin, fahrenheit] : units) {
+            auto* list = control<QListWidget>(*w, name);
+            for (const auto& [row, shown] : {std::pair{0, kelvin}, std::pair{2, fahrenheit},
+                                             std::pair{0, kelvin}, std::pair{1, celsius[box]}}) {
+                list->setCurrentRow(row);
+                QStringList expected = celsius;
+                expected[box] = shown;
+                QCOMPARE(resultBoxes(), expected);
+            }
+        }
     }
 
     void runInputHoldsTheCheckedNumbers() {
