@@ -306,7 +306,7 @@ void Form1::closeEvent(QCloseEvent* event) {
     stopEngine();
     if (rotameter_)
         rotameter_->close();
-    // The About window goes with the main window, so that the program ends.
+    // The About window belongs to the main window and closes with it.
     for (frmAbout* about : findChildren<frmAbout*>())
         about->close();
     QMainWindow::closeEvent(event);
