@@ -38,7 +38,7 @@ static void CONDENSADOR(float T2inicio, float T6inicio) {
     PTi = (float)((double)T2 - 2);
     CLsat = 0.001f;
     float T2cal = 0, T6cal = 0;
-    float T2a = T2; // the outer loop falls back to it should T2 not have moved yet
+    float T2a = 0; // the T2 that goes with Tcc; 0 until the outer loop first sets Tcc
     float bb = 0, cc = 0, ii = 0;
     // Bracket memories. A bisection may read Taa or Tcc before any pass has set them: they
     // start at the lowest value that can make sense, the cooling-water inlet T1 (the water
