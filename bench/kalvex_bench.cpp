@@ -1,6 +1,7 @@
 // Times whole runs of kalvex at the design point (PASS.txt "25 25 697.3 10 73 12 1 2", and the
 // same with method 0), with the trace sent to the null device; counts the lookups of a run; and
-// times one lookup.
+// times one lookup. Then, on the real tables of data/, times runs that need the condenser's
+// second attempt or have no physical answer, and counts their condenser passes in the trace.
 //
 //   kalvex-bench [directory with bd.txt ... bd4.txt]   (default: the engine tests' tables)
 //
@@ -38,14 +39,76 @@ static void escribir_pass(const char* pass) {
     std::fclose(f);
 }
 
+static void copiar_tablas(const fs::path& de, const fs::path& a) {
+    for (const char* t : {"bd.txt", "bd2.txt", "bd3.txt", "bd4.txt"}) {
+        fs::copy_file(de / t, a / t, fs::copy_options::overwrite_existing);
+    }
+}
+
+static std::string leer(const char* nombre) {
+    std::string s;
+    std::FILE* f = std::fopen(nombre, "rb");
+    if (f == nullptr) {
+        return s;
+    }
+    char b[1 << 16];
+    size_t n;
+    while ((n = std::fread(b, 1, sizeof b, f)) > 0) {
+        s.append(b, n);
+    }
+    std::fclose(f);
+    return s;
+}
+
+static long contar(const std::string& s, size_t desde, size_t hasta, const char* marca) {
+    long n = 0;
+    for (size_t p = s.find(marca, desde); p < hasta; p = s.find(marca, p + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+// Runs of the condenser's attempts: exit code, median time of whole runs with the trace sent to
+// the null device, and the passes of the wall, length and inner loops of each attempt, counted
+// in the trace by the line each pass prints once.
+static void intentos(const fs::path& datos) {
+    copiar_tablas(datos, fs::current_path());
+    std::fprintf(stderr, "condenser attempts, tables: %s\n", datos.string().c_str());
+    const char* pases[] = {"40 25 697.3 10 73 12 1 2", "50 25 697.3 10 73 30 1 2",
+                           "20 25 697.3 10 73 30 1 2", "90 25 697.3 10 73 3 1 2",
+                           "37.5 25 697.3 35 73 27 1 2"};
+    for (const char* pass : pases) {
+        escribir_pass(pass);
+        std::string orden = std::string("\"") + KALVEX_PROGRAMA + "\" > " + NULO + " 2> " + NULO;
+        std::vector<double> t;
+        int codigo = 0;
+        for (int i = 0; i < 5; ++i) {
+            auto a = reloj::now();
+            codigo = std::system(orden.c_str());
+            t.push_back(std::chrono::duration<double, std::milli>(reloj::now() - a).count());
+        }
+        std::system((std::string("\"") + KALVEX_PROGRAMA + "\" > traza.txt 2> " + NULO).c_str());
+        std::string traza = leer("traza.txt");
+        size_t otro = traza.find("otros valores de partida");
+        size_t evap = std::min(traza.find("CALCULO DEL EVAPORADOR"), traza.size());
+        std::fprintf(stderr, "PASS.txt \"%s\": %s, median of 5 whole runs %.0f ms\n", pass,
+                     codigo == 0 ? "answered" : "no answer (exit code not 0)", mediana(t));
+        size_t tramos[3] = {0, std::min(otro, evap), evap};
+        for (int k = 0; k < 2 && tramos[k] < tramos[k + 1]; ++k) {
+            std::fprintf(stderr, "  attempt %d: %ld wall, %ld length, %ld inner passes\n", k + 1,
+                         contar(traza, tramos[k], tramos[k + 1], "Twc cal= "),
+                         contar(traza, tramos[k], tramos[k + 1], "\tLsatSup="),
+                         contar(traza, tramos[k], tramos[k + 1], "\t\t\tT2sup="));
+        }
+    }
+}
+
 int main(int argc, char** argv) {
     fs::path tablas = fs::absolute(argc > 1 ? argv[1] : KALVEX_TABLAS);
     fs::path dir = fs::temp_directory_path() / "kalvex-bench";
     fs::remove_all(dir);
     fs::create_directories(dir);
-    for (const char* t : {"bd.txt", "bd2.txt", "bd3.txt", "bd4.txt"}) {
-        fs::copy_file(tablas / t, dir / t);
-    }
+    copiar_tablas(tablas, dir);
     fs::current_path(dir);
     std::fprintf(stderr, "tables: %s\n", tablas.string().c_str());
 
@@ -89,6 +152,7 @@ int main(int argc, char** argv) {
     }
     double us = std::chrono::duration<double, std::micro>(reloj::now() - a).count() / (2 * M);
     std::fprintf(stderr, "one lookup: %.2f us (checksum %g)\n", us, s);
+    intentos(fs::absolute(KALVEX_DATOS));
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(dir);
     return 0;

@@ -24,16 +24,17 @@ enum {
 // exit with the code.
 [[noreturn]] void FALLO(int codigo, const char* texto, ...);
 
-// Pass bounds: of one loop between its start and its end, and of all loops of the run
-// together. Converging cases stay far below both.
+// Pass bounds of the evaporator's loops: of one loop between its start and its end, and of all
+// loops of the evaporator stage together. Converging cases stay far below both. (The condenser
+// has bounds and a loop test of its own, in main: its failures end an attempt, not the run.)
 const int PASADAS_LAZO = 2000;
 const int PASADAS_CORRIDA = 8000;
-extern int pasadas_corrida; // passes of all loops so far in this run
+extern int pasadas_corrida; // passes of the evaporator's loops so far in this run
 
-// The test at the end of one pass of a "repeat ... until" loop: true while |dif| >= tol.
-// Counts the pass in `pasadas` (the loop's own count, 0 when the loop starts) and in the run's
-// count, and ends the run when a bound is reached or when dif is not a number; `lazo` names
-// the loop in the message.
+// The test at the end of one pass of a "repeat ... until" loop of the evaporator: true while
+// |dif| >= tol. Counts the pass in `pasadas` (the loop's own count, 0 when the loop starts) and
+// in the run's count, and ends the run when a bound is reached or when dif is not a number;
+// `lazo` names the loop in the message.
 bool REPETIR(double dif, double tol, int& pasadas, const char* lazo);
 
 // Property lookup: code 1 to 20, key in ºC (in bar for codes 1 and 2). Opens, scans and closes

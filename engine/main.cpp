@@ -30,33 +30,95 @@ static void LEER_PASS() {
     }
 }
 
-// The condenser stage: finds T2, T6 and Pmevap by four nested loops. Every start value and
-// every memory of the stage is set here, from the start temperatures T2 and T6 given.
-static void CONDENSADOR(float T2inicio, float T6inicio) {
-    T2 = T2inicio;
-    T6 = T6inicio;
+// Pass bounds of the condenser: of one run of a loop, and of all loops of one attempt.
+static const int PASADAS_LAZO_C = 5000;
+static const int PASADAS_INTENTO_C = 300000;
+// The length loop of the second attempt gives up sooner: its failure is not the attempt's.
+static const int PASADAS_LSAT_2 = 500;
+static int pasadas_intento; // passes of all condenser loops in the current attempt
+
+enum { TERMINA, REPITE, NO_NUMERO, TOPE };
+
+// The end-of-pass test of the condenser's loops: TERMINA once |dif| < tol, NO_NUMERO when dif is
+// not a number, TOPE when a pass bound is reached, REPITE otherwise. With `sin_prueba` the pass
+// is only counted: the loop goes on whatever dif is.
+static int PRUEBA(double dif, double tol, int& pasadas, bool sin_prueba = false) {
+    ++pasadas;
+    ++pasadas_intento;
+    if (!sin_prueba) {
+        if (std::isnan(dif)) {
+            return NO_NUMERO;
+        }
+        if (!(std::fabs(dif) >= tol)) {
+            return TERMINA;
+        }
+    }
+    if (pasadas >= PASADAS_LAZO_C || pasadas_intento >= PASADAS_INTENTO_C) {
+        return TOPE;
+    }
+    return REPITE;
+}
+
+// One attempt of the condenser stage: finds T2, T6 and Pmevap by four nested loops. Every start
+// value and every memory of the stage is set here. Returns false when the attempt fails: a
+// wall temperature above the condensing temperature, a bisection whose midpoint is one of its
+// ends, a pass bound, a loop ending on a value that is not a number, or an answer outside the
+// physical range (T1 < T2, T6 < TsatPamb; 0 < CLsatcal <= 1.12; PTi < PTwccal < TsatPamb).
+//
+// Attempt 1 starts from T2 = T6 = 30. Attempt 2 starts just above the cooling-water inlet,
+// tests the outer loop ten times finer, and there a wall temperature above the condensing
+// temperature, a length that does not settle or is not a number only mark the length of that
+// inner pass as failed: its T6cal and T2cal are not used, and the next inner pass takes T2 as
+// too high. A stalled inner bisection then ends the inner loop, and the next outer pass takes
+// T6 as too high.
+static bool CONDENSADOR(int intento) {
+    const bool segundo = intento == 2;
+    pasadas_intento = 0;
+    if (segundo) {
+        T2 = (float)((double)T1 + 0.5);
+        T6 = (float)((double)T1 + 0.001);
+    } else {
+        T2 = 30;
+        T6 = 30;
+    }
     PTi = (float)((double)T2 - 2);
     CLsat = 0.001f;
     float T2cal = 0, T6cal = 0;
-    float T2a = T2; // the outer loop falls back to it should T2 not have moved yet
+    float T2a = 0; // the T2 that goes with Tcc; 0 until the outer loop first sets Tcc
     float bb = 0, cc = 0, ii = 0;
     // Bracket memories. A bisection may read Taa or Tcc before any pass has set them: they
     // start at the lowest value that can make sense, the cooling-water inlet T1 (the water
-    // leaves warmer than it enters, and the condensate cannot be cooled below it). Tbb and Tdd
-    // start at the highest, the condensing temperature TsatPamb.
+    // leaves warmer than it enters, and the condensate cannot be cooled below it). In the first
+    // attempt Tbb and Tdd start at the highest, the condensing temperature TsatPamb; in the
+    // second at 0 (they are always set there before they are read).
     float Taa = T1, Tbb = TsatPamb, Tcc = T1, Tdd = TsatPamb;
-    float CLsatcal, PTwc, PTwccal, band, x, Twof = 0;
+    if (segundo) {
+        Tbb = 0;
+        Tdd = 0;
+    }
+    bool hay_Tcc = false;         // Tcc has been set by the outer loop
+    bool inner_estancado = false; // the inner loop of the last outer pass stalled
+    const double tol_T2 = segundo ? 0.001 : 0.01;
+    float CLsatcal = CLsat, PTwc = 0, PTwccal = 0, band, x, Twof = 0;
     float Pqcond, PReosec, Phosec, Pqsec = 0, PDTmlose = 0, Phisatc = 0, Pqsatc = 0;
     float PReic, Phisec, Phibec, PDTmlbc, PDTmlise, PReo, Phoc, PDTmlo;
 
     int pasadas_T2 = 0;
-    do {
+    for (;;) {
         if (ii != 0) {
-            if ((double)T2cal - T2 < 0) {
+            bool biseca = true;
+            if (inner_estancado) {
+                Tdd = T6;
+                T6 = PROM(Tdd, Tcc);
+                bb = 1;
+                T2 = hay_Tcc ? T2a : Taa;
+            } else if ((double)T2cal - T2 < 0) {
                 Tcc = T6;
                 T2a = T2;
+                hay_Tcc = true;
                 if (bb == 0) {
                     T6 = T6 + 0.3;
+                    biseca = false;
                 } else {
                     T6 = PROM(Tcc, Tdd);
                 }
@@ -64,20 +126,33 @@ static void CONDENSADOR(float T2inicio, float T6inicio) {
                 Tdd = T6;
                 T6 = PROM(Tdd, Tcc);
                 bb = 1;
-                T2 = T2a;
+                if (!segundo || hay_Tcc) {
+                    T2 = T2a;
+                }
+            }
+            if (biseca && (T6 == Tcc || T6 == Tdd)) {
+                return false;
             }
         }
         ii = 0;
         cc = 0;
+        inner_estancado = false;
+        bool fallo_longitud = false; // the length of the last inner pass failed
         int pasadas_T6 = 0;
-        do {
+        for (;;) {
             ii = ii + 1;
             if (ii != 1) {
                 double d = (double)T6cal - T6;
-                if (d > 0) {
+                bool biseca = true;
+                if (fallo_longitud) {
+                    Tbb = T2;
+                    T2 = PROM(Taa, Tbb);
+                    cc = 1;
+                } else if (d > 0) {
                     Taa = T2;
                     if (cc == 0) {
                         T2 = T2 + (d > 10 ? 0.6 : d > 2.5 ? 0.2 : d > 0.7 ? 0.1 : 0.01);
+                        biseca = false;
                     } else {
                         T2 = PROM(Taa, Tbb);
                     }
@@ -86,7 +161,15 @@ static void CONDENSADOR(float T2inicio, float T6inicio) {
                     T2 = PROM(Taa, Tbb);
                     cc = 1;
                 }
+                if (biseca && (T2 == Taa || T2 == Tbb)) {
+                    if (!segundo) {
+                        return false;
+                    }
+                    inner_estancado = true;
+                    break;
+                }
             }
+            fallo_longitud = false;
             std::printf(" T2= %f\n T6= %f\n Qrot= %f\n", T2, T6, Qrot);
             Pqcond = QCOND();
             std::printf("qcond= %f\n", Pqcond);
@@ -99,14 +182,22 @@ static void CONDENSADOR(float T2inicio, float T6inicio) {
             band = 0;
             x = 0;
             int pasadas_Lsat = 0;
-            do {
+            for (;;) {
                 if (CLsatcal > 1.12) {
                     CLsat = PROM(1.12f, CLsat);
                 } else {
                     CLsat = CLsatcal;
                 }
                 int pasadas_Twc = 0;
-                do {
+                for (;;) {
+                    // A wall above the condensing temperature (or not a number) is no answer.
+                    if (pasadas_Twc > 0 && !(PTwccal <= TsatPamb && PTwc <= TsatPamb)) {
+                        if (!segundo) {
+                            return false;
+                        }
+                        fallo_longitud = true;
+                        break;
+                    }
                     if (PTwccal < PTi) {
                         band = 1;
                     } else if (PTwccal > PTwc) {
@@ -139,7 +230,18 @@ static void CONDENSADOR(float T2inicio, float T6inicio) {
                     std::printf("DTmlose= %f\n", PDTmlose);
                     PTwccal = TWOC(PTi, PDTmlose, Twof, PTwc);
                     std::printf("Twc cal= %f\n\n", PTwccal);
-                } while (REPETIR((double)PTwccal - PTwc, 0.005, pasadas_Twc, "Twc"));
+                    int r = PRUEBA((double)PTwccal - PTwc, 0.005, pasadas_Twc);
+                    if (r == TERMINA) {
+                        break;
+                    }
+                    if (r == NO_NUMERO && segundo) {
+                        fallo_longitud = true;
+                        break;
+                    }
+                    if (r != REPITE) {
+                        return false;
+                    }
+                }
                 std::printf("\tfin de iteracion de Twc\n\n");
                 Phisatc = HISATC(Pmevap, PTwccal);
                 std::printf("Hisatc=%f\n", Phisatc);
@@ -147,7 +249,27 @@ static void CONDENSADOR(float T2inicio, float T6inicio) {
                 std::printf("Qsatc=%f\n", Pqsatc);
                 CLsatcal = LSAT(Pqsatc, Phisatc, PTwccal);
                 std::printf("\tLsatSup=%f\tLsatcal=%f\n", CLsat, CLsatcal);
-            } while (REPETIR((double)CLsat - CLsatcal, 0.0001, pasadas_Lsat, "Lsat"));
+                if (segundo && (fallo_longitud || !(PTwccal > PTi && PTwccal < TsatPamb) ||
+                                std::isnan(CLsatcal))) {
+                    fallo_longitud = true;
+                    break;
+                }
+                int r = PRUEBA((double)CLsat - CLsatcal, 0.0001, pasadas_Lsat);
+                if (r == TERMINA) {
+                    break;
+                }
+                if (segundo && r == REPITE && pasadas_Lsat >= PASADAS_LSAT_2) {
+                    fallo_longitud = true;
+                    break;
+                }
+                if (r != REPITE) {
+                    return false;
+                }
+            }
+            if (fallo_longitud) {
+                CLsat = 0.001f;
+                CLsatcal = 0.001f;
+            }
             std::printf("\tfin de iteracion de Lsat\n");
             PReic = REI(Pmevap, T6);
             std::printf("Reic=%f\n", PReic);
@@ -171,8 +293,25 @@ static void CONDENSADOR(float T2inicio, float T6inicio) {
             T2cal = TT2(Pqsatc, Pqsec, q, PDTmlo, PDTmlose, PTwccal, PTi);
             std::printf("\t\t\tT6sup=%f\tT6cal=%f\n", T6, T6cal);
             std::printf("\t\t\tT2sup=%f\tT2cal=%f\n", T2, T2cal);
-        } while (REPETIR((double)T6 - T6cal, 0.01, pasadas_T6, "T6"));
-    } while (REPETIR((double)T2 - T2cal, 0.01, pasadas_T2, "T2"));
+            int r = PRUEBA((double)T6 - T6cal, 0.01, pasadas_T6, fallo_longitud);
+            if (r == TERMINA) {
+                break;
+            }
+            if (r != REPITE) {
+                return false;
+            }
+        }
+        int r = PRUEBA((double)T2 - T2cal, tol_T2, pasadas_T2, inner_estancado);
+        if (r == TERMINA) {
+            break;
+        }
+        if (r != REPITE) {
+            return false;
+        }
+    }
+    return T1 < T2 && T2 < TsatPamb && T1 < T6 && T6 < TsatPamb && 0 < CLsatcal &&
+           CLsatcal <= 1.12f && PTi < PTwccal && PTwccal < TsatPamb && std::isfinite(T2cal) &&
+           std::isfinite(T6cal) && std::isfinite(Pmevap);
 }
 
 // The evaporator stage: finds T4 and Pmconde, by the new correlation when newc is 1 and by the
@@ -330,10 +469,19 @@ int main() {
 
     std::printf("***************************\n**CALCULO DEL CONDENSADOR**\n"
                 "***************************\n");
-    CONDENSADOR(30, 30);
+    if (!CONDENSADOR(1)) {
+        std::printf("\nSe calcula de nuevo el condensador desde otros valores de partida\n\n");
+        if (!CONDENSADOR(2)) {
+            FALLO(SALIDA_SIN_SOLUCION,
+                  "el condensador no tiene solucion fisica para estas condiciones.");
+        }
+    }
     std::printf("**************************\n* CALCULO DEL EVAPORADOR *\n"
                 "**************************\n");
     EVAPORADOR();
+    if (!std::isfinite(T4cal) || !std::isfinite(PTwical)) {
+        FALLO(SALIDA_NO_NUMERO, "el evaporador no da resultados finitos.");
+    }
     RESULTADOS();
     return SALIDA_BIEN;
 }

@@ -12,14 +12,14 @@
 
 namespace fs = std::filesystem;
 
-std::string directorio_de_prueba(bool con_tablas) {
+std::string directorio_de_prueba(bool con_tablas, const std::string& tablas) {
     std::random_device rd;
     fs::path dir = fs::temp_directory_path() / ("kalvex-prueba-" + std::to_string(rd()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     if (con_tablas) {
         for (const char* t : {"bd.txt", "bd2.txt", "bd3.txt", "bd4.txt"}) {
-            fs::copy_file(fs::path(KALVEX_TABLAS) / t, dir / t);
+            fs::copy_file(fs::path(tablas) / t, dir / t);
         }
     }
     fs::current_path(dir);

@@ -7,9 +7,9 @@
 
 #include <string>
 
-// Makes a fresh temporary directory, copies the fixture tables bd*.txt into it (unless
-// `con_tablas` is false) and makes it the working directory.
-std::string directorio_de_prueba(bool con_tablas = true);
+// Makes a fresh temporary directory, copies the tables bd*.txt of `tablas` (by default the
+// small fixture tables) into it unless `con_tablas` is false, and makes it the working directory.
+std::string directorio_de_prueba(bool con_tablas = true, const std::string& tablas = KALVEX_TABLAS);
 
 void escribir(const std::string& nombre, const std::string& contenido);
 std::string leer(const std::string& nombre); // whole file, bytes as they are
@@ -29,6 +29,12 @@ protected:
     void SetUp() override { dir = directorio_de_prueba(); }
     void TearDown() override;
     std::string dir;
+};
+
+// The same, with the real property tables of data/.
+class ConTablasReales : public EnDirectorio {
+protected:
+    void SetUp() override { dir = directorio_de_prueba(true, KALVEX_DATOS); }
 };
 
 #endif

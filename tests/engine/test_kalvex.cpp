@@ -148,13 +148,19 @@ TEST_F(Kalvex, AnEarlierResultsFileIsReplacedWhole) {
 }
 
 // When the first outer adjustment finds T2cal at or above T2, the lower bracket of T6 has not
-// been set yet: T6 moves halfway down to the cooling-water inlet and T2 starts again at 30.
+// been set yet: T6 moves halfway down to the cooling-water inlet and T2 falls back to the T2
+// remembered with that bracket, still 0. The first attempt fails on it, and the second attempt
+// answers.
 TEST_F(Kalvex, OuterBisectionBeforeItsLowerBracketIsSet) {
     Corrida c = correr_kalvex("25 25 697.3 10 73 9 0 2");
     ASSERT_EQ(c.codigo, 0) << c.errores;
     size_t p = c.salida.find("\n T6= 27.500000\n");
     ASSERT_NE(p, std::string::npos);
-    EXPECT_EQ(c.salida.rfind("\n T2= ", p), c.salida.rfind("\n T2= 30.000000", p));
+    EXPECT_EQ(c.salida.rfind("\n T2= ", p), c.salida.rfind("\n T2= 0.000000", p));
+    size_t otro =
+        c.salida.find("Se calcula de nuevo el condensador desde otros valores de partida");
+    EXPECT_GT(otro, p);
+    EXPECT_NE(c.salida.find("\n T2= 25.500000\n T6= 25.000999\n", otro), std::string::npos);
 }
 
 // When the first inner adjustment already finds T6cal at or below T6, the lower bracket of T2
@@ -209,11 +215,10 @@ TEST_F(Kalvex, FailuresEndWithTheirCodeAndWriteNothing) {
         {"seven values", "25 25 697.3 10 73 12 1", 2, "kalvex: PASS.txt no contiene", true},
         {"decimal comma", "25,5 25 697.3 10 73 12 1 2", 2, "kalvex: PASS.txt no contiene", true},
         {"integer field", "25 25 697.3 10 73 12 x 2", 2, "kalvex: PASS.txt no contiene", true},
-        // Start values T2 = T6 = 30 below the inlet: a logarithm of a negative number.
-        {"inlet at 40", "40 25 697.3 10 73 12 1 2", 5, "kalvex: el lazo de Twc", false},
-        {"no convergence", "25 25 697.3 10 73 30 1 2", 4, "kalvex: el lazo de Twc no converge",
-         false},
-        {"not a number", "nan 25 697.3 10 73 12 1 2", 5, "kalvex: el lazo de", false},
+        {"no physical solution", "25 25 697.3 10 73 30 1 2", 7,
+         "kalvex: el condensador no tiene solucion fisica para estas condiciones.", false},
+        {"not a number", "nan 25 697.3 10 73 12 1 2", 7,
+         "kalvex: el condensador no tiene solucion fisica para estas condiciones.", false},
     };
     for (const CasoDeFallo& c : casos) {
         std::remove("PASS.txt");
