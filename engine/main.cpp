@@ -5,6 +5,8 @@
 // on standard output and writes resultados.txt. Exit codes: see funciones.h.
 #include "funciones.h"
 
+#include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -15,18 +17,61 @@ static float PTi, CLsat;       // condenser guesses
 static float PTwo, PTwi, PLse; // evaporator guesses
 static float Pmevap, Pmconde, PTwical;
 
+// Reads an integer field as "%d" does (blanks, an optional sign, digits), but a value beyond
+// the range of an int is held as INT_MAX or -INT_MAX instead of being cut down to its low bits:
+// any code but the few that mean something stays a code that means nothing. False when there
+// is no integer.
+static bool LEER_ENTERO(std::FILE* f, int& v) {
+    int c;
+    do {
+        c = std::getc(f);
+    } while (c != EOF && std::isspace(c));
+    bool negativo = c == '-';
+    if (c == '-' || c == '+') {
+        c = std::getc(f);
+    }
+    if (c == EOF || !std::isdigit(c)) {
+        return false;
+    }
+    long long n = 0;
+    for (; c != EOF && std::isdigit(c); c = std::getc(f)) {
+        if (n <= INT_MAX) {
+            n = n * 10 + (c - '0');
+        }
+    }
+    if (c != EOF) {
+        std::ungetc(c, f);
+    }
+    if (n > INT_MAX) {
+        n = INT_MAX;
+    }
+    v = negativo ? -(int)n : (int)n;
+    return true;
+}
+
 static void LEER_PASS() {
     std::FILE* f = std::fopen("PASS.txt", "r");
     if (f == nullptr) {
         std::printf("Error al abrir el fichero");
         FALLO(SALIDA_PASS, "no se puede abrir PASS.txt.");
     }
-    int leidos = std::fscanf(f, "%f%f%f%f%f%f%d%d", &VT1, &Tamb, &VPamb, &VPop, &Vnivel, &VQrot,
-                             &newc, &VT1CKF);
+    int leidos = std::fscanf(f, "%f%f%f%f%f%f", &VT1, &Tamb, &VPamb, &VPop, &Vnivel, &VQrot);
+    if (leidos == 6 && LEER_ENTERO(f, newc) && LEER_ENTERO(f, VT1CKF)) {
+        leidos = 8;
+    }
     std::fclose(f);
     if (leidos != 8) {
         std::printf("Error al abrir el fichero");
         FALLO(SALIDA_PASS, "PASS.txt no contiene los ocho valores de entrada.");
+    }
+    // "nan", "inf" or a value beyond the range of a float would be carried into the results
+    // file as it stands, or end the run as a condenser without a solution.
+    const float leido[] = {VT1, Tamb, VPamb, VPop, Vnivel, VQrot};
+    for (float v : leido) {
+        if (!std::isfinite(v)) {
+            std::printf("Error al abrir el fichero");
+            FALLO(SALIDA_PASS, "PASS.txt tiene un valor que no es un numero finito.");
+        }
     }
 }
 

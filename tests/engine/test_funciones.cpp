@@ -130,6 +130,7 @@ TEST_F(Funciones, OutletTemperaturePrintsItsFragmentFirst) {
 
 TEST(Repetir, TheToleranceMetExactlyDoesNotEndTheLoop) {
     int pasadas = 0;
+    pasadas_corrida = 0; // the death test below leaves the run's count near its bound
     EXPECT_TRUE(REPETIR(0.01, 0.01, pasadas, "T2"));
     EXPECT_TRUE(REPETIR(-0.01, 0.01, pasadas, "T2"));
     EXPECT_FALSE(REPETIR(0.00999, 0.01, pasadas, "T2"));

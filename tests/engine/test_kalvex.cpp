@@ -117,6 +117,11 @@ TEST_F(Kalvex, InputConversionsAsTheResultsShowThem) {
         {"80 25 697.3 10 73 12 0 3", "10.000\t\t73.000\t\t26.67\t\t12.000", "25.00\t\t697.30"},
         {"25 25 697.3 10 73 12 0 0", "10.000\t\t73.000\t\t28.90\t\t12.000", "25.00\t\t697.30"},
         {"25 25 697.3 10 73 12 0 4", "10.000\t\t73.000\t\t28.90\t\t12.000", "25.00\t\t697.30"},
+        // Codes beyond the range of an int are other codes too, not 2 or 1 modulo 2^32.
+        {"25 25 697.3 10 73 12 0 4294967298", "10.000\t\t73.000\t\t28.90\t\t12.000",
+         "25.00\t\t697.30"},
+        {"300 25 697.3 10 73 12 0 -4294967295", "10.000\t\t73.000\t\t28.90\t\t12.000",
+         "25.00\t\t697.30"},
     };
     for (auto c : casos) {
         Corrida r = correr_kalvex(c.pass);
@@ -131,7 +136,8 @@ TEST_F(Kalvex, InputConversionsAsTheResultsShowThem) {
 TEST_F(Kalvex, MethodCodesOtherThanOneTakeTheLiteratureEquations) {
     correr_kalvex("25 25 697.3 10 73 12 0 2");
     std::string literatura = leer("resultados.txt");
-    for (const char* pass : {"25 25 697.3 10 73 12 2 2", "25 25 697.3 10 73 12 -1 2"}) {
+    for (const char* pass : {"25 25 697.3 10 73 12 2 2", "25 25 697.3 10 73 12 -1 2",
+                             "25 25 697.3 10 73 12 4294967297 2"}) {
         ASSERT_EQ(correr_kalvex(pass).codigo, 0);
         EXPECT_EQ(leer("resultados.txt"), literatura) << pass;
     }
@@ -217,8 +223,12 @@ TEST_F(Kalvex, FailuresEndWithTheirCodeAndWriteNothing) {
         {"integer field", "25 25 697.3 10 73 12 x 2", 2, "kalvex: PASS.txt no contiene", true},
         {"no physical solution", "25 25 697.3 10 73 30 1 2", 7,
          "kalvex: el condensador no tiene solucion fisica para estas condiciones.", false},
-        {"not a number", "nan 25 697.3 10 73 12 1 2", 7,
-         "kalvex: el condensador no tiene solucion fisica para estas condiciones.", false},
+        // A value that is not a finite number is no input, whether or not the model uses it.
+        {"inlet not a number", "nan 25 697.3 10 73 12 1 2", 2, "kalvex: PASS.txt tiene", true},
+        {"ambient infinite", "25 inf 697.3 10 73 12 1 2", 2, "kalvex: PASS.txt tiene", true},
+        {"level infinite", "25 25 697.3 10 inf 12 1 2", 2, "kalvex: PASS.txt tiene", true},
+        {"level not a number", "25 25 697.3 10 nan 12 0 2", 2, "kalvex: PASS.txt tiene", true},
+        {"flow beyond a float", "25 25 697.3 10 73 1e39 1 2", 2, "kalvex: PASS.txt tiene", true},
     };
     for (const CasoDeFallo& c : casos) {
         std::remove("PASS.txt");
