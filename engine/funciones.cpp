@@ -117,10 +117,11 @@ inline int clase(char c) {
 struct Lector {
     std::FILE* f;
     const char* nombre;
-    size_t pos; // next character to read
-    size_t lim; // end of the whole numbers in the block, where the NUL stands
-    size_t fin; // end of the data in the block
-    bool final; // the block holds the end of the file
+    size_t pos;  // next character to read
+    size_t lim;  // end of the whole numbers in the block, where the NUL stands
+    size_t fin;  // end of the data in the block
+    bool final;  // the block holds the end of the file
+    char tapado; // the character the NUL covers: the first of a number cut by the block's end
 };
 
 [[noreturn]] void tabla_mala(Lector& l) {
@@ -132,7 +133,7 @@ struct Lector {
 // Keeps the unread rest of the block and reads on after it.
 void recargar(Lector& l) {
     if (l.lim < l.fin) {
-        bloque[l.lim] = ' '; // a blank stood there
+        bloque[l.lim] = l.tapado;
     }
     std::memmove(bloque, bloque + l.pos, l.fin - l.pos);
     l.fin -= l.pos;
@@ -155,6 +156,7 @@ void recargar(Lector& l) {
             tabla_mala(l); // a "number" as long as the block
         }
     }
+    l.tapado = bloque[l.lim];
     bloque[l.lim] = '\0';
 }
 
@@ -234,7 +236,7 @@ float BUSCAR(int bus, float temp) {
         FALLO(SALIDA_TABLA, "no se puede abrir la tabla %s.", t.nombre);
     }
     std::setvbuf(f, nullptr, _IONBF, 0); // the block is the buffer
-    Lector l = {f, t.nombre, 0, 0, 0, false};
+    Lector l = {f, t.nombre, 0, 0, 0, false, '\0'};
     recargar(l);
     float filas[2][12];
     float* prop = filas[0];  // current row

@@ -103,6 +103,26 @@ TEST_F(Buscar, LargeTableReadsWhole) {
     EXPECT_FLOAT_EQ(BUSCAR(15, 19999.75f), 59999.0f); // extrapolated from the last two rows
 }
 
+// Tables are read 64 KiB at a time. Whichever character of a row the end of the first read
+// falls on (a digit of the key, of the value, of the unused column, or a blank), the rows
+// around it and after it read as written.
+TEST_F(Buscar, ARowCutByTheEndOfARead) {
+    for (int relleno = 0; relleno < 14; ++relleno) {
+        std::string tabla(relleno, ' ');
+        int filas = 0;
+        while (tabla.size() < 65536 + 100) {
+            tabla += std::to_string(filas) + " " + std::to_string(10 * filas) + " 7\n";
+            ++filas;
+        }
+        escribir("bd3.txt", tabla);
+        const int corte = 5208; // byte 65536 falls in row 5210, 5211 or 5212
+        for (int k = corte; k < filas; ++k) {
+            EXPECT_EQ(BUSCAR(15, (float)k), 10.0f * k)
+                << "key " << k << ", " << relleno << " blanks before the first row";
+        }
+    }
+}
+
 using BuscarDeathTest = Buscar;
 
 TEST_F(BuscarDeathTest, MissingTableEndsTheRun) {
