@@ -3,7 +3,9 @@
 #include "windowfixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -114,6 +116,24 @@ private slots:
         }
         // Only the digits and signs came through; the level box followed its own rules.
         QCOMPARE(box("TextT1")->text(), QStringLiteral("1+,-.0"));
+
+        // Characters composed by an input method (dead keys, compose, IMEs) are typed too.
+        QLineEdit* t1 = box("TextT1");
+        t1->setText(QStringLiteral("2"));
+        t1->setFocus();
+        t1->end(false);
+        for (const QString& composed : {QStringLiteral("á"), QStringLiteral("5a")}) {
+            QInputMethodEvent event;
+            event.setCommitString(composed);
+            QApplication::sendEvent(t1, &event);
+        }
+        QCOMPARE(t1->text(), QStringLiteral("2"));
+        QCOMPARE(alerts->beeps, 2);
+        QInputMethodEvent digits;
+        digits.setCommitString(QStringLiteral("5."));
+        QApplication::sendEvent(t1, &digits);
+        QCOMPARE(t1->text(), QStringLiteral("25."));
+        QCOMPARE(alerts->beeps, 2);
     }
 
     void menuShortcutsReachTheMenuFromABox() {
