@@ -248,6 +248,7 @@ private slots:
     }
 
     void closingTheWindowStopsTheEngine() {
+#ifdef Q_OS_UNIX
         engine("echo $$ > pid\nexec sleep 30");
         enterInputs();
         QTest::mouseClick(calculate(), Qt::LeftButton);
@@ -258,6 +259,7 @@ private slots:
         QVERIFY(!w->isRunning());
         QCOMPARE(::kill(pid, 0), -1); // gone, and reaped
         QVERIFY(alerts->messages.isEmpty());
+#endif
     }
 
     // The real engine with the real data files, as they are installed side by side.
