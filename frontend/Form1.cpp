@@ -230,6 +230,12 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::For
         const int height = list->viewport()->height();
         for (int row = 0; row < list->count(); ++row)
             list->item(row)->setSizeHint(QSize(list->viewport()->width(), height));
+        // A list always has its unit: Ctrl+click or Ctrl+Space on the selected entry would
+        // leave it without one while the box and the run still use the current entry.
+        connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, list, [list] {
+            if (list->selectedItems().isEmpty() && list->currentItem())
+                list->currentItem()->setSelected(true);
+        });
     }
     for (int i = 0; i < 5; ++i) {
         connect(resultLists[i], &QListWidget::currentRowChanged, this,

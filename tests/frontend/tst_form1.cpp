@@ -416,6 +416,22 @@ private slots:
             QCOMPARE(label("lblT6")->text(), shown);
         }
     }
+
+    // A unit list always shows the unit it stands for: Ctrl+click or Ctrl+Space on the selected
+    // entry does not leave it without one.
+    void unitListsKeepTheirSelection() {
+        for (const char* name : {"ListT1", "listT6"}) {
+            QListWidget* l = list(name);
+            l->setFocus();
+            QTest::mouseClick(l->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              l->visualItemRect(l->item(1)).center());
+            QVERIFY2(l->item(1)->isSelected(), name);
+            QTest::keyClick(l, Qt::Key_Space, Qt::ControlModifier);
+            QVERIFY2(l->item(1)->isSelected(), name);
+            QCOMPARE(l->currentRow(), 1);
+        }
+        QCOMPARE(label("lblT6")->text(), QStringLiteral("0"));
+    }
 };
 
 QTEST_MAIN(TestForm1)
