@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QStringDecoder>
@@ -68,6 +69,13 @@ const double kMinInlet = 20, kMaxInlet = 97.84;
 
 // Designed place of the tube picture, twips.
 const int kTubosLeft = 2400, kTubosWidth = 1515, kTubosTop = 2475;
+
+// The characters the numeric boxes take: Backspace, "+", ",", "-", "." and the digits.
+bool acceptedCharacter(QChar c) {
+    return c == QLatin1Char('\b') || c == QLatin1Char('+') || c == QLatin1Char(',') ||
+           c == QLatin1Char('-') || c == QLatin1Char('.') ||
+           (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+}
 
 int pixels(double twips) {
     return static_cast<int>(std::lround(twips / 15.0));
@@ -222,6 +230,12 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::For
         const int height = list->viewport()->height();
         for (int row = 0; row < list->count(); ++row)
             list->item(row)->setSizeHint(QSize(list->viewport()->width(), height));
+        // A list always has its unit: Ctrl+click or Ctrl+Space on the selected entry would
+        // leave it without one while the box and the run still use the current entry.
+        connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, list, [list] {
+            if (list->selectedItems().isEmpty() && list->currentItem())
+                list->currentItem()->setSelected(true);
+        });
     }
     for (int i = 0; i < 5; ++i) {
         connect(resultLists[i], &QListWidget::currentRowChanged, this,
@@ -264,6 +278,15 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
                 return true;
         return QMainWindow::eventFilter(watched, event);
     }
+    if (event->type() == QEvent::InputMethod) {
+        // Text composed by an input method (dead keys, compose, IMEs) is typed text too.
+        const QString typed = static_cast<QInputMethodEvent*>(event)->commitString();
+        if (!std::all_of(typed.begin(), typed.end(), acceptedCharacter)) {
+            alerts::beep();
+            return true;
+        }
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress)
         return QMainWindow::eventFilter(watched, event);
 
@@ -279,15 +302,9 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (text.isEmpty() || key->key() == Qt::Key_Delete || key->key() == Qt::Key_Tab ||
         key->key() == Qt::Key_Backtab)
         return false;
-    for (const QChar c : text) {
-        const bool accepted = c == QLatin1Char('\b') || c == QLatin1Char('+') ||
-                              c == QLatin1Char(',') || c == QLatin1Char('-') ||
-                              c == QLatin1Char('.') ||
-                              (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
-        if (!accepted) {
-            alerts::beep();
-            return true;
-        }
+    if (!std::all_of(text.begin(), text.end(), acceptedCharacter)) {
+        alerts::beep();
+        return true;
     }
     return false;
 }

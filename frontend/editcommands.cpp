@@ -33,22 +33,36 @@ template <typename Edit> void editUnfiltered(QLineEdit* box, Edit edit) {
 }
 
 // QLineEdit drops its selection when it loses the focus to another control; this filter lets
-// the box handle the focus loss and then puts the selection back.
+// the box handle the focus loss and then puts the selection back. The whole text that QLineEdit
+// selects by itself when Tab enters the box is not the user's selection and is not kept.
 class SelectionKeeper : public QObject {
 public:
-    explicit SelectionKeeper(QLineEdit* box) : QObject(box), box_(box) {}
+    explicit SelectionKeeper(QLineEdit* box) : QObject(box), box_(box) {
+        connect(box, &QLineEdit::selectionChanged, this, [this] {
+            if (!handling_)
+                tabSelection_ = false;
+        });
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != box_ || event->type() != QEvent::FocusOut || handling_)
+        if (watched != box_ || handling_)
+            return false;
+        if (event->type() == QEvent::FocusIn) {
+            const bool hadSelection = box_->hasSelectedText();
+            handleInBox(event);
+            tabSelection_ = !hadSelection && box_->hasSelectedText();
+            return true;
+        }
+        if (event->type() != QEvent::FocusOut)
             return false;
         const int start = box_->selectionStart();
         const int length = box_->selectionLength();
         const bool caretAtStart = box_->cursorPosition() == start;
-        handling_ = true;
-        static_cast<QObject*>(box_)->event(event);
-        handling_ = false;
-        if (length > 0 && !box_->hasSelectedText()) {
+        handleInBox(event);
+        const bool keep = !tabSelection_;
+        tabSelection_ = false;
+        if (keep && length > 0 && !box_->hasSelectedText()) {
             if (caretAtStart)
                 box_->setSelection(start + length, -length);
             else
@@ -58,8 +72,16 @@ protected:
     }
 
 private:
+    void handleInBox(QEvent* event) {
+        handling_ = true;
+        static_cast<QObject*>(box_)->event(event);
+        handling_ = false;
+    }
+
     QLineEdit* box_;
     bool handling_ = false;
+    // The selection is the one QLineEdit made when Tab entered the box, untouched since.
+    bool tabSelection_ = false;
 };
 
 } // namespace

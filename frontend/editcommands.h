@@ -33,7 +33,8 @@ void copyText(const EditBoxes& boxes);
 // box's validator, if any, does not filter it; the box emits textChanged as for any change.
 void pasteText(const EditBoxes& boxes);
 
-// Makes the box keep its selection when it loses the focus. The filter handles the box's
-// focus-out itself, so install it before any other event filter of the box that watches
-// focus-out events (filters installed later still see them).
+// Makes the box keep its selection when it loses the focus; the whole-text selection that Tab
+// makes on entering the box is not kept unless the user changed it. The filter handles the box's
+// focus-in and focus-out itself, so install it before any other event filter of the box that
+// watches focus-out events (filters installed later still see them).
 void keepSelectionOnFocusOut(QLineEdit* box);

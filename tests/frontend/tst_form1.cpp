@@ -3,7 +3,9 @@
 #include "windowfixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -114,6 +116,24 @@ private slots:
         }
         // Only the digits and signs came through; the level box followed its own rules.
         QCOMPARE(box("TextT1")->text(), QStringLiteral("1+,-.0"));
+
+        // Characters composed by an input method (dead keys, compose, IMEs) are typed too.
+        QLineEdit* t1 = box("TextT1");
+        t1->setText(QStringLiteral("2"));
+        t1->setFocus();
+        t1->end(false);
+        for (const QString& composed : {QStringLiteral("á"), QStringLiteral("5a")}) {
+            QInputMethodEvent event;
+            event.setCommitString(composed);
+            QApplication::sendEvent(t1, &event);
+        }
+        QCOMPARE(t1->text(), QStringLiteral("2"));
+        QCOMPARE(alerts->beeps, 2);
+        QInputMethodEvent digits;
+        digits.setCommitString(QStringLiteral("5."));
+        QApplication::sendEvent(t1, &digits);
+        QCOMPARE(t1->text(), QStringLiteral("25."));
+        QCOMPARE(alerts->beeps, 2);
     }
 
     void menuShortcutsReachTheMenuFromABox() {
@@ -395,6 +415,22 @@ private slots:
             list("listT6")->setCurrentRow(row);
             QCOMPARE(label("lblT6")->text(), shown);
         }
+    }
+
+    // A unit list always shows the unit it stands for: Ctrl+click or Ctrl+Space on the selected
+    // entry does not leave it without one.
+    void unitListsKeepTheirSelection() {
+        for (const char* name : {"ListT1", "listT6"}) {
+            QListWidget* l = list(name);
+            l->setFocus();
+            QTest::mouseClick(l->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              l->visualItemRect(l->item(1)).center());
+            QVERIFY2(l->item(1)->isSelected(), name);
+            QTest::keyClick(l, Qt::Key_Space, Qt::ControlModifier);
+            QVERIFY2(l->item(1)->isSelected(), name);
+            QCOMPARE(l->currentRow(), 1);
+        }
+        QCOMPARE(label("lblT6")->text(), QStringLiteral("0"));
     }
 };
 

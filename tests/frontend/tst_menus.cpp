@@ -309,6 +309,29 @@ private slots:
         QCOMPARE(alerts->beeps, 0);
     }
 
+    // Passing through a box with Tab makes no selection of its own: the commands then act on
+    // the text the user selected, not on a box tabbed through earlier.
+    void tabbingThroughABoxLeavesNoSelection() {
+        QLineEdit* press = box("TextPress");
+        QLineEdit* t1 = box("TextT1");
+        press->setText(QStringLiteral("10"));
+        t1->setText(QStringLiteral("25"));
+        for (QLineEdit* b : {press, box("TextNivel"), t1, box("TextTamb")})
+            b->setFocus(Qt::TabFocusReason);
+        QCOMPARE(statesOnOpening("mnuEdicion", {"mnuCortar", "mnuCopiar"}),
+                 QList<bool>({false, false}));
+        select(t1, 1, 1);
+        choose("mnuEdicion", "mnuCortar");
+        QCOMPARE(clipboard()->text(), QStringLiteral("5"));
+        QCOMPARE(press->text(), QStringLiteral("10"));
+        QCOMPARE(t1->text(), QStringLiteral("2"));
+        // A selection the user makes while the box has the focus is kept as before.
+        press->setFocus(Qt::TabFocusReason);
+        press->setSelection(0, 1);
+        t1->setFocus(Qt::TabFocusReason);
+        QCOMPARE(press->selectedText(), QStringLiteral("1"));
+    }
+
     void disabledShortcutsLeaveTheBoxes() {
         // Opened without selections: "Cortar" and "&Copiar" are off.
         QCOMPARE(statesOnOpening("mnuEdicion", {"mnuCortar", "mnuCopiar"}),

@@ -88,7 +88,8 @@ class TestRun : public WindowTest {
 private slots:
     void init() {
 #ifndef Q_OS_UNIX
-        QSKIP("the stand-in engines are shell scripts");
+        if (qstrcmp(QTest::currentTestFunction(), "wholeRunWithTheRealEngine") != 0)
+            QSKIP("the stand-in engines are shell scripts");
 #endif
         openWindow();
     }
@@ -248,6 +249,7 @@ private slots:
     }
 
     void closingTheWindowStopsTheEngine() {
+#ifdef Q_OS_UNIX
         engine("echo $$ > pid\nexec sleep 30");
         enterInputs();
         QTest::mouseClick(calculate(), Qt::LeftButton);
@@ -258,12 +260,18 @@ private slots:
         QVERIFY(!w->isRunning());
         QCOMPARE(::kill(pid, 0), -1); // gone, and reaped
         QVERIFY(alerts->messages.isEmpty());
+#endif
     }
 
     // The real engine with the real data files, as they are installed side by side.
     void wholeRunWithTheRealEngine() {
         const QDir app(QStringLiteral(TERVAL_APP_DIR));
-        const QStringList needed = {"kalvex",  "bd.txt",          "bd2.txt",    "bd3.txt",
+#ifdef Q_OS_WIN
+        const QString program = QStringLiteral("kalvex.exe");
+#else
+        const QString program = QStringLiteral("kalvex");
+#endif
+        const QStringList needed = {program,   "bd.txt",          "bd2.txt",    "bd3.txt",
                                     "bd4.txt", "temperatura.txt", "latitud.txt"};
         for (const QString& name : needed)
             if (!app.exists(name))
