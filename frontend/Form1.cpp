@@ -62,7 +62,6 @@ QGroupBox#Frame2 QRadioButton { font-size: 7pt; }
 const QString kWarningTitle = QStringLiteral("AVISO");
 const QString kNotStarted = QStringLiteral("Caudal");
 const QString kRunInputFile = QStringLiteral("PASS.txt");
-const QString kResultsFile = QStringLiteral("resultados.txt");
 
 // The range of the cooling-water inlet temperature the engine's tables cover, ºC.
 const double kMinInlet = 20, kMaxInlet = 97.84;
@@ -587,7 +586,8 @@ void Form1::engineFinished(int exitCode, QProcess::ExitStatus status) {
         failure = exitText(exitCode);
     } else {
         Results r{};
-        failure = readResults(QDir(startDirectory_).filePath(kResultsFile), &r);
+        failure =
+            readResults(QDir(startDirectory_).filePath(QString::fromLatin1(resultsFileName)), &r);
         if (failure.isEmpty()) {
             t2_ = r.t2;
             t3_ = r.t3;

@@ -1,12 +1,14 @@
 #include "Form1.h"
 #include "alerts.h"
+#include "sysinfo.h"
 
 #include <QApplication>
 #include <QIcon>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("TERVAL SIMULATOR"));
+    const QString title = QString::fromUtf8(applicationTitle);
+    QApplication::setApplicationName(title);
     QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
                                             .arg(TERVAL_VERSION_MAJOR)
                                             .arg(TERVAL_VERSION_MINOR)
@@ -15,7 +17,7 @@ int main(int argc, char* argv[]) {
 
     Form1 window;
     if (!window.loadError().isEmpty()) {
-        alerts::message(nullptr, QMessageBox::Critical, QStringLiteral("TERVAL SIMULATOR"),
+        alerts::message(nullptr, QMessageBox::Critical, title,
                         QStringLiteral("No se pueden cargar las tablas de corrección del "
                                        "barómetro, y el simulador no puede trabajar sin "
                                        "ellas.\n\n") +
