@@ -5,20 +5,11 @@
 #ifndef KALVEX_FUNCIONES_H
 #define KALVEX_FUNCIONES_H
 
+#include "salidas.h"
+
 // Global quantities of the run. Temperatures in ºC, pressures absolute in bar, nivel in m,
 // Qrot in m³/s.
 extern float T1, Tamb, Pamb, Pop, nivel, Qrot, TsatPamb, TsatOp, T2, T6, T4, T4cal;
-
-// Exit codes of kalvex. 0 means exactly: a valid resultados.txt was written by this run.
-enum {
-    SALIDA_BIEN = 0,
-    SALIDA_PASS = 2,      // PASS.txt missing, unreadable or short
-    SALIDA_TABLA = 3,     // a property table cannot be opened or read
-    SALIDA_PASADAS = 4,   // a loop reached its pass bound: no convergence
-    SALIDA_NO_NUMERO = 5, // a loop ended on a value that is not a number, or a result is not finite
-    SALIDA_RESULTADOS = 6,  // resultados.txt cannot be created
-    SALIDA_SIN_SOLUCION = 7 // the condenser has no physical solution for these conditions
-};
 
 // Ends the run: one line "kalvex: <texto>" on standard error (texto is a printf format), then
 // exit with the code.

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+class QCustomPlot;
+class QCPGraph;
+
+// The plots of the study and the lab-session windows share one look and behaviour.
+namespace plotting {
+
+// Sets up a plot: legend, axis titles, zoom with the wheel and pan by dragging.
+void setUp(QCustomPlot* plot, const QString& xTitle, const QString& yTitle);
+
+// Adds one series of points joined by lines; a NaN in `y` leaves a gap in the line (never a
+// zero). `index` picks the series' colour and marker.
+QCPGraph* addSeries(QCustomPlot* plot, const QString& name, const QVector<double>& x,
+                    const QVector<double>& y, int index);
+
+// Saves the plot as it is shown; an empty text on success, else a Spanish sentence.
+QString savePng(QCustomPlot* plot, const QString& path);
+QString savePdf(QCustomPlot* plot, const QString& path);
+
+} // namespace plotting

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QTimer>
+#include <optional>
+
+namespace run {
+
+// The numbers a run's resultados.txt gives: line 9 and line 11, in the file's order.
+struct Results {
+    double t2, t3, t4, t5, t6;
+    double flowEvap; // line 11, first number: steam condensed in the evaporator shell, kg/s
+    double flowCond; // line 11, second number: vapour taken up by the condenser, kg/s
+};
+
+// Reads the results file at `path`; an empty text on success, else why it could not.
+QString readResults(const QString& path, Results* results);
+
+// How a run ended.
+enum class Outcome {
+    Ok,          // exit 0 and a complete resultados.txt
+    NotStarted,  // the engine could not be started
+    TimedOut,    // stopped at the time limit
+    Cancelled,   // stopped by cancel()
+    Crashed,     // ended abnormally
+    Failed,      // a non-zero exit code (see exitCode)
+    BadResults   // exit 0 but resultados.txt missing or incomplete
+};
+
+struct RunOutcome {
+    Outcome outcome = Outcome::NotStarted;
+    int exitCode = -1;       // when the engine ended by itself
+    QString engineMessage;   // its standard error, as readable text
+    std::optional<Results> results; // only when outcome is Ok
+
+    bool ok() const { return outcome == Outcome::Ok; }
+    // A few words for a table cell: "sin solución física", "no converge", "sin valor numérico",
+    // "datos no válidos", "tiempo agotado", "cancelado", ...
+    QString reason() const;
+    // The whole Spanish message of the window's "AVISO": one sentence from the front end, then
+    // only what the engine's own line adds.
+    QString message() const;
+};
+
+// The engine's program file in `directory`: directory + separator + "kalvex" (".exe" on
+// Windows).
+QString enginePath(const QString& directory);
+
+// One run of kalvex in a working directory that already holds PASS.txt and the tables: no
+// arguments, no shell, no console window, standard output discarded. Asynchronous: finished()
+// comes once, also after cancel() or the time limit.
+class EngineRun : public QObject {
+    Q_OBJECT
+public:
+    EngineRun(const QString& program, const QString& workingDirectory, QObject* parent = nullptr);
+    ~EngineRun() override; // stops a running engine without signalling
+
+    void setTimeLimit(int milliseconds) { timeLimitMs_ = milliseconds; }
+    int timeLimit() const { return timeLimitMs_; }
+    void start();
+    void cancel(); // stops the engine at once; finished() reports Cancelled
+    bool isRunning() const;
+
+signals:
+    void finished(const run::RunOutcome& outcome);
+
+private:
+    void processFinished(int exitCode, QProcess::ExitStatus status);
+    void finish(run::RunOutcome outcome);
+
+    QString program_, directory_;
+    QProcess* process_ = nullptr;
+    QTimer timer_;
+    int timeLimitMs_ = 20000;
+    bool timedOut_ = false, cancelled_ = false;
+};
+
+} // namespace run

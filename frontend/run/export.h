@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace run {
+
+// The two CSV forms a table is saved in.
+enum class CsvDialect {
+    Comma, // what a Spanish-locale spreadsheet opens: ";" between fields, decimal comma
+    Point  // "," between fields, decimal point
+};
+
+// A number in a CSV cell of the dialect: the shown number (at most 15 significant digits, no
+// exponent) with the dialect's decimal separator.
+QString csvNumber(double value, CsvDialect dialect);
+
+// A whole CSV document: UTF-8 with a byte-order mark, the header row, then the rows, CR LF
+// line ends; a cell holding the separator, a quote or a line end is quoted.
+QByteArray csvDocument(const QStringList& header, const QList<QStringList>& rows,
+                       CsvDialect dialect);
+
+// The same table as tab-separated text for the clipboard (numbers as given in the cells).
+QString tabSeparatedText(const QStringList& header, const QList<QStringList>& rows);
+
+// Writes `bytes` to `path` through a temporary file renamed into place, so that an existing
+// file is never left half-written. An empty text on success, else a Spanish sentence.
+QString saveFileWhole(const QString& path, const QByteArray& bytes);
+
+} // namespace run

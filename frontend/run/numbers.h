@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <optional>
+
+namespace run {
+
+// The number a box holds: its whole text, blanks around it removed, must be one decimal number
+// (optional sign, digits with one decimal separator, a point or a comma, optional exponent).
+// Nothing when the text is empty or is not one number ("1.2.3", "25-", "7 8", "1e").
+std::optional<double> parseNumber(const QString& text);
+
+// A number as the window shows it: ordinary decimal notation (never an exponent), at most
+// 15 significant digits, no trailing zeros, the locale's decimal separator (a point by default).
+QString shownNumber(double value, const QLocale& locale = QLocale::c());
+
+} // namespace run
