@@ -9,7 +9,7 @@ namespace run {
 // The range checks of one run's inputs, the same for the window, the study and the command
 // line. Each returns an empty text when the value is valid, else the Spanish sentence of the
 // "AVISO" (naming the quantity and its range). The ranges are those of rangos.h.
-QString inletProblem(double celsius);  // the main window's own T1 message
+QString inletProblem(double celsius); // the main window's own T1 message
 QString pressureProblem(double psig);
 QString levelProblem(double cm);
 QString rotameterProblem(double reading);

@@ -20,19 +20,19 @@ QString readResults(const QString& path, Results* results);
 
 // How a run ended.
 enum class Outcome {
-    Ok,          // exit 0 and a complete resultados.txt
-    NotStarted,  // the engine could not be started
-    TimedOut,    // stopped at the time limit
-    Cancelled,   // stopped by cancel()
-    Crashed,     // ended abnormally
-    Failed,      // a non-zero exit code (see exitCode)
-    BadResults   // exit 0 but resultados.txt missing or incomplete
+    Ok,         // exit 0 and a complete resultados.txt
+    NotStarted, // the engine could not be started
+    TimedOut,   // stopped at the time limit
+    Cancelled,  // stopped by cancel()
+    Crashed,    // ended abnormally
+    Failed,     // a non-zero exit code (see exitCode)
+    BadResults  // exit 0 but resultados.txt missing or incomplete
 };
 
 struct RunOutcome {
     Outcome outcome = Outcome::NotStarted;
-    int exitCode = -1;       // when the engine ended by itself
-    QString engineMessage;   // its standard error, as readable text
+    int exitCode = -1;              // when the engine ended by itself
+    QString engineMessage;          // its standard error, as readable text
     std::optional<Results> results; // only when outcome is Ok
 
     bool ok() const { return outcome == Outcome::Ok; }
