@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimer>
 #include <atomic>
 #include <csignal>
@@ -253,6 +254,18 @@ void addOptions(QCommandLineParser* parser) {
     parser->addOption(QCommandLineOption(QStringLiteral("version")));
 }
 
+// Why the command line could not be parsed: an unknown option, or an option without its value
+// (the parser names the option between quotes).
+QString parseError(const QCommandLineParser& parser) {
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty())
+        return QStringLiteral("opción desconocida: --%1").arg(unknown.first());
+    const QRegularExpressionMatch quoted =
+        QRegularExpression(QStringLiteral("'([^']+)'")).match(parser.errorText());
+    return quoted.hasMatch() ? QStringLiteral("falta el valor de %1").arg(quoted.captured(1))
+                             : parser.errorText();
+}
+
 // The data directory must hold the engine and its tables, and the barometer's tables.
 QString checkData(Request* request) {
     const QString dir = request->dataDirectory;
@@ -273,13 +286,8 @@ int main(int argc, char* argv[]) {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     addOptions(&parser);
-    if (!parser.parse(app.arguments())) {
-        const QStringList unknown = parser.unknownOptionNames();
-        return fail(kBadInput,
-                    unknown.isEmpty()
-                        ? QStringLiteral("una opción sin su valor (%1)").arg(parser.errorText())
-                        : QStringLiteral("opción desconocida: --%1").arg(unknown.first()));
-    }
+    if (!parser.parse(app.arguments()))
+        return fail(kBadInput, parseError(parser));
     if (parser.isSet(QStringLiteral("help"))) {
         std::fputs(kHelp, stdout);
         return kDone;
