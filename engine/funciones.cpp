@@ -10,37 +10,70 @@
 
 float T1, Tamb, Pamb, Pop, nivel, Qrot, TsatPamb, TsatOp, T2, T6, T4, T4cal;
 
-int pasadas_corrida = 0;
+int pasadas_evaporador = 0;
 long llamadas_buscar = 0;
 
-void FALLO(int codigo, const char* texto, ...) {
+void EMPEZAR_CORRIDA() {
+    pasadas_evaporador = 0;
+    llamadas_buscar = 0;
+}
+
+[[noreturn]] static void vfallo(int codigo, const char* texto, va_list args) {
     std::fflush(stdout);
     std::fputs("kalvex: ", stderr);
-    va_list args;
-    va_start(args, texto);
     std::vfprintf(stderr, texto, args);
-    va_end(args);
     std::fputs("\n", stderr);
     std::exit(codigo);
 }
 
-bool REPETIR(double dif, double tol, int& pasadas, const char* lazo) {
+void FALLO(int codigo, const char* texto, ...) {
+    va_list args;
+    va_start(args, texto);
+    vfallo(codigo, texto, args);
+}
+
+void FALLO_FICHERO(int codigo, const char* texto, ...) {
+    std::printf("Error al abrir el fichero");
+    va_list args;
+    va_start(args, texto);
+    vfallo(codigo, texto, args);
+}
+
+Prueba PRUEBA(double dif, double tol, int& pasadas, int& total, Topes topes, bool solo_contar) {
     ++pasadas;
-    ++pasadas_corrida;
-    if (std::isnan(dif)) {
-        FALLO(SALIDA_NO_NUMERO, "el lazo de %s termina sin un valor finito.", lazo);
+    ++total;
+    if (!solo_contar) {
+        if (std::isnan(dif)) {
+            return NO_NUMERO;
+        }
+        if (!(std::fabs(dif) >= tol)) {
+            return TERMINA;
+        }
     }
-    if (!(std::fabs(dif) >= tol)) {
+    if (pasadas >= topes.lazo) {
+        return TOPE_LAZO;
+    }
+    if (total >= topes.total) {
+        return TOPE_TOTAL;
+    }
+    return REPITE;
+}
+
+bool SIGUE_EVAPORADOR(double dif, double tol, int& pasadas, const char* lazo) {
+    switch (PRUEBA(dif, tol, pasadas, pasadas_evaporador, TOPES_EVAPORADOR)) {
+    case TERMINA:
         return false;
-    }
-    if (pasadas >= PASADAS_LAZO) {
+    case REPITE:
+        return true;
+    case NO_NUMERO:
+        FALLO(SALIDA_NO_NUMERO, "el lazo de %s termina sin un valor finito.", lazo);
+    case TOPE_LAZO:
         FALLO(SALIDA_PASADAS, "el lazo de %s no converge en %d pasadas.", lazo, pasadas);
+    case TOPE_TOTAL:
+        break;
     }
-    if (pasadas_corrida >= PASADAS_CORRIDA) {
-        FALLO(SALIDA_PASADAS, "la corrida no converge en %d pasadas (lazo de %s).", pasadas_corrida,
-              lazo);
-    }
-    return true;
+    FALLO(SALIDA_PASADAS, "la corrida no converge en %d pasadas (lazo de %s).", pasadas_evaporador,
+          lazo);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -232,8 +265,7 @@ float BUSCAR(int bus, float temp) {
     const Tabla& t = TABLAS[bus];
     std::FILE* f = std::fopen(t.nombre, "rb");
     if (f == nullptr) {
-        std::printf("Error al abrir el fichero");
-        FALLO(SALIDA_TABLA, "no se puede abrir la tabla %s.", t.nombre);
+        FALLO_FICHERO(SALIDA_TABLA, "no se puede abrir la tabla %s.", t.nombre);
     }
     std::setvbuf(f, nullptr, _IONBF, 0); // the block is the buffer
     Lector l = {f, t.nombre, 0, 0, 0, false, '\0'};
@@ -289,6 +321,9 @@ float QSEC(float mevap) {
     return (float)((double)BUSCAR(4, PROM(TsatPamb, T6)) * mevap * ((double)TsatPamb - T6));
 }
 
+// 1.371703416276774 and 0.08309660800000002 (the double next above 0.083096608) are the
+// correlation's shell-side constants as single numbers; no make-up from the shell's dimensions
+// is known for them.
 float REOSESAT(float Ti, float T) {
     return (float)((double)BUSCAR(6, T1) * Qrot * 1.371703416276774 /
                    ((double)BUSCAR(8, PROM(T, Ti)) * 0.08309660800000002));
@@ -296,7 +331,8 @@ float REOSESAT(float Ti, float T) {
 
 namespace {
 
-// The shell-side coefficient of HOSEC and HOC, with their constants a, n and m.
+// The shell-side coefficient of HOSEC and HOC, with their constants a, n and m. The divisor
+// 4.3203257205567684 is the correlation's own single number, like the Reynolds constants.
 float coeficiente_coraza(float Re, float Ti, float Tw, float Twof, double a, double n, double m) {
     float Tm = PROM(Ti, T1);
     float Twm = PROM(Tw, Twof);
@@ -310,6 +346,7 @@ float coeficiente_coraza(float Re, float Ti, float Tw, float Twof, double a, dou
 
 } // namespace
 
+// The constant set is chosen by Pop, bar, the float compared with the double 1.56512.
 float HOSEC(float Re, float Ti, float Tw, float Twof) {
     if (Pop < 1.56512) {
         return coeficiente_coraza(Re, Ti, Tw, Twof, 7.959, 0.5698, -0.8);
@@ -324,6 +361,12 @@ float HOC(float Re, float Ti, float Tw, float Twof) {
     return coeficiente_coraza(Re, Ti, Tw, Twof, 6450, 0.0648, -0.8);
 }
 
+// The coefficient of the film-condensation correlation in HISATC and HO: a plain number of the
+// correlation, not a tube length (the condenser's tubes are 1.12 m long).
+const double C_PELICULA = 1.47;
+
+// 12.402191612220493 = 9.81 × 19 × 3.141592654 × 0.02118: g times the inside perimeter of all
+// tubes.
 float HISATC(float mevap, float Twi) {
     float Tf = PROM(Twi, TsatPamb);
     float Kl = BUSCAR(11, Tf);
@@ -331,7 +374,7 @@ float HISATC(float mevap, float Twi) {
     float Vl = BUSCAR(9, Tf);
     double base =
         (double)Dl * Dl * ((double)Kl * Kl * Kl) * 12.402191612220493 / (4 * (double)mevap * Vl);
-    return (float)(1.47 * std::pow(base, 0.333333));
+    return (float)(C_PELICULA * std::pow(base, 0.333333));
 }
 
 float HISEC(float Re, float Lsat, float Twc, float Twf) {
@@ -341,22 +384,22 @@ float HISEC(float Re, float Lsat, float Twc, float Twf) {
     float Cp = BUSCAR(4, Tb);
     float Vl = BUSCAR(8, Tb);
     float Vlw = BUSCAR(8, PROM(Twc, Twf));
-    double grupo = std::pow(9.81, 0.66666) * std::pow((double)Dl, 1.33333) * Kl * Kl * Cp /
-                   (std::pow(1000 * (double)Vl, 0.33333) * (1.12 - Lsat));
+    double grupo = std::pow(G, 0.66666) * std::pow((double)Dl, 1.33333) * Kl * Kl * Cp /
+                   (std::pow(1000 * (double)Vl, 0.33333) * (L_COND - Lsat));
     return (float)(0.5 * std::pow((double)Re, (double)(1.0f / 9.0f)) * std::pow(grupo, 0.33333) *
                    std::pow((double)Vl / Vlw, 0.14));
 }
 
 float HIBEC(float hisat, float Lsat, float hise) {
-    return (float)(((double)hisat * Lsat + (double)hise * (1.12 - Lsat)) / 1.12);
+    return (float)(((double)hisat * Lsat + (double)hise * (L_COND - Lsat)) / L_COND);
 }
 
 float DTMLOSE(float qsec, float Lsat, float hosec) {
-    return (float)(qsec / ((double)hosec * 3.141592654 * 0.0254 * (1.12 - Lsat) * 19));
+    return (float)(qsec / ((double)hosec * PI * D_EXT * (L_COND - Lsat) * N_TUBOS));
 }
 
 float DTMLO(float qcond, float ho) {
-    return (float)(qcond / ((double)ho * 19 * 3.141592654 * 0.0254 * 1.12));
+    return (float)(qcond / ((double)ho * N_TUBOS * PI * D_EXT * L_COND));
 }
 
 float DTMLISE(float qsec, float qcond, float qsat, float DTmlibc, float Twi) {
@@ -385,6 +428,9 @@ float MCONDE(float qevap) {
     return (float)((double)qevap / BUSCAR(2, Pop));
 }
 
+// 14.873260951388124 = 9.81 × 3.141592654 × 0.0254 × 19: g times the outside perimeter of all
+// tubes. This is ho = 1.47 × (k³ rho² g / mu²)^(1/3) × Re^(-1/3) with the film Reynolds number
+// Re = 4 mconde / (19 π 0.0254 mu).
 float HO(float mconde, float Two) {
     float Tf = PROM(Two, TsatOp);
     float k = BUSCAR(11, Tf);
@@ -392,18 +438,23 @@ float HO(float mconde, float Two) {
     float mu = BUSCAR(9, Tf);
     float m4 = (float)(4 * (double)mconde);
     double base = (double)rho * rho * ((double)k * k * k * 14.873260951388124) / ((double)mu * m4);
-    return (float)(std::pow(base, 0.33333) * 1.47);
+    return (float)(std::pow(base, 0.33333) * C_PELICULA);
 }
 
 float TWO3(float qevap, float ho) {
-    return (float)(TsatOp - qevap / ((double)ho * 19.0f * 3.141592654 * 0.0254 * 1.47));
+    return (float)(TsatOp - qevap / ((double)ho * N_TUBOS * PI * D_EXT * L_EVAP));
 }
 
+// Conduction through the walls: ln(0.0254 / 0.02118) / (2 π 1.47 × 19 × Kt), with
+// 1.1992445703493861 = 0.0254 / 0.02118 and 175.48936565244 = 2 × 3.141592654 × 1.47 × 19.
 float TWI4(float Twi, float Two, float qevap) {
     float Kt = BUSCAR(15, PROM(Twi, Two));
     return (float)(Two - std::log(1.1992445703493861) * (qevap / ((double)Kt * 175.48936565244)));
 }
 
+// 1.26423971582268 = 19 × 3.141592654 × 0.02118 (to fifteen digits): the inside perimeter of
+// all tubes. The viscosity: liquid up to 97.84 ºC (the float T against the double), saturated
+// liquid at the boiling point above it, vapour elsewhere above it.
 float REI(float mevap, float T) {
     float mu;
     if (T <= 97.84) {
@@ -431,13 +482,12 @@ float HISAT(float Twi) {
     float rhol = BUSCAR(13, TsatPamb);
     float rhov = BUSCAR(14, TsatPamb);
     float sigma = BUSCAR(5, TsatPamb);
-    return (float)(std::pow(((double)rhol - rhov) * 9.81 / sigma, 0.5) * ((double)hfg2 * mu / dT) *
-                   a);
+    return (float)(std::pow(((double)rhol - rhov) * G / sigma, 0.5) * ((double)hfg2 * mu / dT) * a);
 }
 
 float LSAT(float qsat, float hisat, float Twi) {
-    return (float)(qsat / ((double)hisat * 3.141592654 * 0.02118 * 19 *
-                           std::fabs((double)TsatPamb - Twi)));
+    return (float)(qsat /
+                   ((double)hisat * PI * D_INT * N_TUBOS * std::fabs((double)TsatPamb - Twi)));
 }
 
 float QSE(float mevap, float T16) {
@@ -450,7 +500,7 @@ float DTMLSEI(float Twi) {
 }
 
 float LSE(float qse, float hise, float DTmlsei) {
-    return (float)(qse / ((double)hise * 3.141592654 * 0.02118 * 19 * DTmlsei));
+    return (float)(qse / ((double)hise * PI * D_INT * N_TUBOS * DTmlsei));
 }
 
 // Liquid properties below the boiling point, vapour properties from it on. A Reynolds number of
@@ -471,19 +521,21 @@ float HISEE(float Re, float Lse, float Twi, float T) {
     }
     double viscosidades = std::pow((double)mu / muw, 0.14);
     if (Re > 2100.0f) {
-        return (float)((double)k * 0.116 / 0.02118 * (std::pow((double)Re, 0.67) - 125) *
-                       std::pow((double)Pr, 0.33) * (std::pow(Lse / 0.02118, -0.67) + 1) *
+        return (float)((double)k * 0.116 / D_INT * (std::pow((double)Re, 0.67) - 125) *
+                       std::pow((double)Pr, 0.33) * (std::pow(Lse / D_INT, -0.67) + 1) *
                        viscosidades);
     }
-    return (float)((double)k * 1.86 / 0.02118 * std::pow((double)Pr * Re * 0.02118 / Lse, 0.33333) *
+    return (float)((double)k * 1.86 / D_INT * std::pow((double)Pr * Re * D_INT / Lse, 0.33333) *
                    viscosidades);
 }
 
 float HIBE(float hise, float hisat, float hsc, float Lse, float Lsat) {
-    return (float)(((double)hise * Lse + (double)hisat * Lsat + hsc * ((1.47 - Lsat) - Lse)) /
-                   1.47);
+    return (float)(((double)hise * Lse + (double)hisat * Lsat + hsc * ((L_EVAP - Lsat) - Lse)) /
+                   L_EVAP);
 }
 
+// 0.0004485924 = 0.02118², 0.004400691444000001 = 9.81 × 0.02118² and
+// 0.00009320664478392001 = 9.81 × 0.02118³, each folded to one number.
 float HNEWCOEF(float Twi, float Re) {
     float dlsat = BUSCAR(13, TsatPamb);
     float vlsat = BUSCAR(9, TsatPamb);
@@ -492,18 +544,18 @@ float HNEWCOEF(float Twi, float Re) {
     float tssat = BUSCAR(5, TsatPamb);
     float Klsat = BUSCAR(11, TsatPamb);
     float hfgpamb = BUSCAR(2, Pamb);
-    double G1 = (double)Klsat * 0.0083 * 1.47 / 0.0004485924 * Re * hfgpamb * vlsat /
+    double G1 = (double)Klsat * 0.0083 * L_EVAP / 0.0004485924 * Re * hfgpamb * vlsat /
                 (((double)Twi - TsatPamb) * Klsat);
     double G2 = std::pow(((double)dlsat - dvsat) * 0.004400691444000001 / tssat, 0.25);
     double G3 = std::pow((double)dvsat * 0.00009320664478392001 * ((double)dlsat - dvsat) /
                              std::pow((double)vlsat, 2),
                          -0.5);
-    double G4 = std::pow(nivel / 0.02118, -0.0008);
+    double G4 = std::pow(nivel / D_INT, -0.0008);
     return (float)(G4 * (G3 * (G2 * G1)) * Prlsat);
 }
 
 float DTMLI(float qevap, float hibe, float Li) {
-    return (float)(qevap / ((double)hibe * 19.0f * 3.141592654 * 0.02118 * Li));
+    return (float)(qevap / ((double)hibe * N_TUBOS * PI * D_INT * Li));
 }
 
 float DTMLSCI(float qevap, float qse, float qsat, float qsc, float DTmli, float DTmlsei,
@@ -524,8 +576,7 @@ float TT4(float Twi, float DTmlsci) {
 void IMPRIMIR(float T3, float T5, float mc, float me, float VQr) {
     std::FILE* f = std::fopen("resultados.txt", "wb");
     if (f == nullptr) {
-        std::printf("Error al abrir el fichero");
-        FALLO(SALIDA_RESULTADOS, "no se puede crear resultados.txt.");
+        FALLO_FICHERO(SALIDA_RESULTADOS, "no se puede crear resultados.txt.");
     }
     // Windows-1252 bytes and CR LF line ends, whatever the platform: º 0xBA, ó 0xF3, á 0xE1,
     // à 0xE0.
@@ -546,6 +597,10 @@ void IMPRIMIR(float T3, float T5, float mc, float me, float VQr) {
                     "C)\r\n");
     std::fprintf(f, "%.2f\t\t%.2f\t\t%.2f\t\t%.2f\t\t%.2f\r\n", T2, T3, T4, T5, T6);
     std::fprintf(f, "Mevap (Kg/s)\tMcond (Kg/s)\r\n");
+    // Under "Mevap (Kg/s)" stands mc, the steam condensed in the evaporator shell, and under
+    // "Mcond (Kg/s)" me, the vapour the condenser tubes take up: the headers name the columns
+    // crosswise, and the legend below describes them so. The layout is fixed (the front end
+    // reads the numbers by their place), so the labels stay.
     std::fprintf(f, "%.7f\t%.7f\r\n\r\n", mc, me);
     std::fprintf(f, "LEYENDA:\r\n");
     std::fprintf(f, "Pop= Presion de operacion en la coraza del evaporador.\r\n");

@@ -217,18 +217,18 @@ struct CasoDeFallo {
 TEST_F(Kalvex, FailuresEndWithTheirCodeAndWriteNothing) {
     const CasoDeFallo casos[] = {
         {"no input file", nullptr, 2, "kalvex: no se puede abrir PASS.txt.", true},
-        {"empty input", "", 2, "kalvex: PASS.txt no contiene", true},
-        {"seven values", "25 25 697.3 10 73 12 1", 2, "kalvex: PASS.txt no contiene", true},
-        {"decimal comma", "25,5 25 697.3 10 73 12 1 2", 2, "kalvex: PASS.txt no contiene", true},
-        {"integer field", "25 25 697.3 10 73 12 x 2", 2, "kalvex: PASS.txt no contiene", true},
+        {"empty input", "", 2, "kalvex: PASS.txt no contiene", false},
+        {"seven values", "25 25 697.3 10 73 12 1", 2, "kalvex: PASS.txt no contiene", false},
+        {"decimal comma", "25,5 25 697.3 10 73 12 1 2", 2, "kalvex: PASS.txt no contiene", false},
+        {"integer field", "25 25 697.3 10 73 12 x 2", 2, "kalvex: PASS.txt no contiene", false},
         {"no physical solution", "25 25 697.3 10 73 30 1 2", 7,
          "kalvex: el condensador no tiene solucion fisica para estas condiciones.", false},
         // A value that is not a finite number is no input, whether or not the model uses it.
-        {"inlet not a number", "nan 25 697.3 10 73 12 1 2", 2, "kalvex: PASS.txt tiene", true},
-        {"ambient infinite", "25 inf 697.3 10 73 12 1 2", 2, "kalvex: PASS.txt tiene", true},
-        {"level infinite", "25 25 697.3 10 inf 12 1 2", 2, "kalvex: PASS.txt tiene", true},
-        {"level not a number", "25 25 697.3 10 nan 12 0 2", 2, "kalvex: PASS.txt tiene", true},
-        {"flow beyond a float", "25 25 697.3 10 73 1e39 1 2", 2, "kalvex: PASS.txt tiene", true},
+        {"inlet not a number", "nan 25 697.3 10 73 12 1 2", 2, "kalvex: PASS.txt tiene", false},
+        {"ambient infinite", "25 inf 697.3 10 73 12 1 2", 2, "kalvex: PASS.txt tiene", false},
+        {"level infinite", "25 25 697.3 10 inf 12 1 2", 2, "kalvex: PASS.txt tiene", false},
+        {"level not a number", "25 25 697.3 10 nan 12 0 2", 2, "kalvex: PASS.txt tiene", false},
+        {"flow beyond a float", "25 25 697.3 10 73 1e39 1 2", 2, "kalvex: PASS.txt tiene", false},
     };
     for (const CasoDeFallo& c : casos) {
         std::remove("PASS.txt");
