@@ -1,6 +1,7 @@
 // Model functions, property lookup and results writer of the engine kalvex.
 #include "funciones.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
@@ -12,11 +13,6 @@ float T1, Tamb, Pamb, Pop, nivel, Qrot, TsatPamb, TsatOp, T2, T6, T4, T4cal;
 
 int pasadas_evaporador = 0;
 long llamadas_buscar = 0;
-
-void EMPEZAR_CORRIDA() {
-    pasadas_evaporador = 0;
-    llamadas_buscar = 0;
-}
 
 [[noreturn]] static void vfallo(int codigo, const char* texto, va_list args) {
     std::fflush(stdout);
@@ -74,6 +70,38 @@ bool SIGUE_EVAPORADOR(double dif, double tol, int& pasadas, const char* lazo) {
     }
     FALLO(SALIDA_PASADAS, "la corrida no converge en %d pasadas (lazo de %s).", pasadas_evaporador,
           lazo);
+}
+
+bool ES_DECIMAL(const char* s, size_t n) {
+    size_t i = 0, cifras = 0;
+    if (i < n && (s[i] == '+' || s[i] == '-')) {
+        ++i;
+    }
+    for (; i < n && s[i] >= '0' && s[i] <= '9'; ++i) {
+        ++cifras;
+    }
+    if (i < n && s[i] == '.') {
+        for (++i; i < n && s[i] >= '0' && s[i] <= '9'; ++i) {
+            ++cifras;
+        }
+    }
+    if (cifras == 0) {
+        return false;
+    }
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < n && (s[i] == '+' || s[i] == '-')) {
+            ++i;
+        }
+        size_t exponente = 0;
+        for (; i < n && s[i] >= '0' && s[i] <= '9'; ++i) {
+            ++exponente;
+        }
+        if (exponente == 0) {
+            return false;
+        }
+    }
+    return i == n;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -258,11 +286,102 @@ bool fila(Lector& l, float* prop, const Tabla& t) {
     return true;
 }
 
+// ---- The whole check of a table, once per run at its first lookup
+
+const size_t TAM_TABLA_MAX = 256 * 1024; // a larger table makes every lookup slow
+char texto_tabla[TAM_TABLA_MAX + 2];
+const char* const ARCHIVOS[4] = {BD, BD2, BD3, BD4};
+bool comprobada[4]; // by ARCHIVOS: checked in this run
+
+[[noreturn]] void tabla_invalida(const char* nombre, int linea, const char* que) {
+    FALLO(SALIDA_TABLA, "la tabla %s no es valida en su linea %d: %s.", nombre, linea, que);
+}
+
+// Reads the table whole and checks it: at most TAM_TABLA_MAX bytes; nothing but plain decimal
+// numbers that a float holds, in any layout of white space; a whole number of rows of the
+// table's width, two at least; the key column strictly increasing down the rows (in bd2.txt both
+// key columns, pressure and saturation temperature).
+void COMPROBAR_TABLA(const Tabla& t) {
+    std::FILE* f = std::fopen(t.nombre, "rb");
+    if (f == nullptr) {
+        FALLO_FICHERO(SALIDA_TABLA, "no se puede abrir la tabla %s.", t.nombre);
+    }
+    size_t n = std::fread(texto_tabla, 1, TAM_TABLA_MAX + 1, f);
+    bool error = std::ferror(f) != 0;
+    std::fclose(f);
+    if (error) {
+        FALLO(SALIDA_TABLA, "no se puede leer la tabla %s.", t.nombre);
+    }
+    if (n > TAM_TABLA_MAX) {
+        FALLO(SALIDA_TABLA, "la tabla %s es mayor que %d KiB.", t.nombre,
+              (int)(TAM_TABLA_MAX / 1024));
+    }
+    const int claves = t.nombre == BD2 ? 2 : 1; // key columns, the first ones of a row
+    float previa[2] = {0, 0};
+    int linea = 1, linea_fila = 1, columna = 0, filas = 0;
+    size_t i = 0;
+    for (;;) {
+        for (; i < n && clase(texto_tabla[i]) == BLANCO; ++i) {
+            linea += texto_tabla[i] == '\n';
+        }
+        if (i >= n) {
+            break;
+        }
+        size_t ini = i;
+        while (i < n && clase(texto_tabla[i]) != BLANCO) {
+            ++i;
+        }
+        if (!ES_DECIMAL(texto_tabla + ini, i - ini)) {
+            tabla_invalida(t.nombre, linea, "tiene algo que no es un numero decimal");
+        }
+        char c = texto_tabla[i];
+        texto_tabla[i] = '\0';
+        float v = std::strtof(texto_tabla + ini, nullptr);
+        texto_tabla[i] = c;
+        if (!std::isfinite(v)) {
+            tabla_invalida(t.nombre, linea, "tiene un numero demasiado grande");
+        }
+        if (columna == 0) {
+            linea_fila = linea;
+        }
+        if (columna < claves) {
+            if (filas > 0 && !(v > previa[columna])) {
+                tabla_invalida(t.nombre, linea, "una clave no es mayor que la de la fila anterior");
+            }
+            previa[columna] = v;
+        }
+        if (++columna == t.ancho) {
+            columna = 0;
+            ++filas;
+        }
+    }
+    if (columna != 0) {
+        tabla_invalida(t.nombre, linea_fila, "su ultima fila esta incompleta");
+    }
+    if (filas < 2) {
+        FALLO(SALIDA_TABLA, "la tabla %s no es valida: tiene menos de dos filas.", t.nombre);
+    }
+}
+
 } // namespace
+
+void EMPEZAR_CORRIDA() {
+    pasadas_evaporador = 0;
+    llamadas_buscar = 0;
+    for (bool& c : comprobada) {
+        c = false;
+    }
+}
 
 float BUSCAR(int bus, float temp) {
     ++llamadas_buscar;
     const Tabla& t = TABLAS[bus];
+    for (int k = 0; k < 4; ++k) {
+        if (ARCHIVOS[k] == t.nombre && !comprobada[k]) {
+            COMPROBAR_TABLA(t);
+            comprobada[k] = true;
+        }
+    }
     std::FILE* f = std::fopen(t.nombre, "rb");
     if (f == nullptr) {
         FALLO_FICHERO(SALIDA_TABLA, "no se puede abrir la tabla %s.", t.nombre);
@@ -573,8 +692,18 @@ float TT4(float Twi, float DTmlsci) {
 // ---------------------------------------------------------------------------------------------
 // Results file
 
+const char RESULTADOS[] = "resultados.txt";
+// Written first, then renamed to resultados.txt once it is whole.
+const char RESULTADOS_NUEVO[] = "resultados.tmp";
+
+void BORRAR_RESULTADOS() {
+    if (std::remove(RESULTADOS) != 0 && errno != ENOENT) {
+        FALLO(SALIDA_RESULTADOS, "no se puede borrar el resultados.txt de una corrida anterior.");
+    }
+}
+
 void IMPRIMIR(float T3, float T5, float mc, float me, float VQr) {
-    std::FILE* f = std::fopen("resultados.txt", "wb");
+    std::FILE* f = std::fopen(RESULTADOS_NUEVO, "wb");
     if (f == nullptr) {
         FALLO_FICHERO(SALIDA_RESULTADOS, "no se puede crear resultados.txt.");
     }
@@ -619,7 +748,14 @@ void IMPRIMIR(float T3, float T5, float mc, float me, float VQr) {
     bool mal = std::ferror(f) != 0;
     if (std::fclose(f) != 0 || mal) {
         // A partial file is no result: take it away.
-        std::remove("resultados.txt");
+        std::remove(RESULTADOS_NUEVO);
+        FALLO(SALIDA_RESULTADOS, "no se puede escribir resultados.txt.");
+    }
+#if defined(_WIN32)
+    std::remove(RESULTADOS); // rename does not replace a file there
+#endif
+    if (std::rename(RESULTADOS_NUEVO, RESULTADOS) != 0) {
+        std::remove(RESULTADOS_NUEVO);
         FALLO(SALIDA_RESULTADOS, "no se puede escribir resultados.txt.");
     }
 }

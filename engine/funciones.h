@@ -9,6 +9,8 @@
 
 #include "salidas.h"
 
+#include <cstddef>
+
 // Global quantities of the run. Temperatures in ºC, pressures absolute in bar, nivel in m,
 // Qrot in m³/s.
 extern float T1, Tamb, Pamb, Pop, nivel, Qrot, TsatPamb, TsatOp, T2, T6, T4, T4cal;
@@ -24,7 +26,7 @@ constexpr double PI = 3.141592654; // π to ten significant digits, as the corre
 constexpr double G = 9.81;         // gravitational acceleration, m/s²
 static_assert((float)L_COND == 1.12f && (float)L_EVAP == 1.47f, "the lengths as floats");
 
-// Starts a run: the counts of lookups and passes at 0.
+// Starts a run: the counts of lookups and passes at 0, no table checked yet.
 void EMPEZAR_CORRIDA();
 
 // Ends the run: one line "kalvex: <texto>" on standard error (texto is a printf format), then
@@ -63,11 +65,17 @@ extern int pasadas_evaporador; // passes of the evaporator's loops so far in thi
 bool SIGUE_EVAPORADOR(double dif, double tol, int& pasadas, const char* lazo);
 
 // Property lookup: code 1 to 20, key in ºC (in bar for codes 1 and 2); the property in SI
-// units. Opens, scans and closes its table at every call.
+// units. Opens, scans and closes its table at every call; the first lookup of a run in a table
+// checks that table whole first.
 float BUSCAR(int bus, float temp);
 extern long llamadas_buscar; // lookups so far in this run
 // The mean of two temperatures, ºC: their sum, then halved.
 float PROM(float T, float t);
+
+// True when the n characters at s are one plain decimal number: an optional sign, digits with
+// at most one point (one digit at least), an optional exponent: "e" or "E", an optional sign,
+// digits. No hexadecimal form, no "inf" or "nan", no blanks.
+bool ES_DECIMAL(const char* s, size_t n);
 
 // Condenser: 19 tubes 1.12 m long; vapour condenses inside over Lsat at TsatPamb and is then
 // subcooled to T6; cooling water in the shell from T1 to T2, Ti at the zone boundary.
@@ -112,7 +120,11 @@ float DTMLI(float qevap, float hibe, float Li); // tube log-mean difference, tub
 float DTMLSCI(float qevap, float qse, float qsat, float qsc, float DTmli, float DTmlsei, float Twi);
 float TT4(float Twi, float DTmlsci); // new tube outlet temperature T4, ºC; prints T4 first
 
-// Writes resultados.txt (Windows-1252, CR LF line ends) in the current directory.
+// Removes a resultados.txt left by an earlier run; ends the run when one stays.
+void BORRAR_RESULTADOS();
+
+// Writes resultados.txt (Windows-1252, CR LF line ends) in the current directory, through a
+// temporary file renamed into place: a reader never sees part of it.
 void IMPRIMIR(float T3, float T5, float mc, float me, float VQr);
 
 #endif

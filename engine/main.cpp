@@ -4,11 +4,14 @@
 // nested fixed-point iterations over the property tables, prints a trace of every iteration
 // on standard output and writes resultados.txt. Exit codes: see salidas.h.
 #include "funciones.h"
+#include "rangos.h"
 
 #include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 // Run values that pass from stage to stage.
 static float VT1, VPamb, VPop, Vnivel, VQrot;
@@ -17,58 +20,193 @@ static float PTi, CLsat;       // condenser guesses
 static float PTwo, PTwi, PLse; // evaporator guesses
 static float Pmevap, Pmconde, PTwical;
 
-// Reads an integer field as "%d" does (blanks, an optional sign, digits), but a value beyond
-// the range of an int is held as INT_MAX or -INT_MAX instead of being cut down to its low bits:
-// any code but the few that mean something stays a code that means nothing. False when there
-// is no integer.
-static bool LEER_ENTERO(std::FILE* f, int& v) {
+// ---------------------------------------------------------------------------------------------
+// PASS.txt
+//
+// Eight values separated by white space of any kind: six plain decimal numbers (a point as the
+// decimal separator, an optional sign and exponent), then two plain integers; nothing but white
+// space after the eighth. An error names the field and quotes what was read.
+
+// What each field means, for the messages (plain ASCII, like every line on standard error).
+static const char* const CAMPOS[8] = {
+    "temperatura de entrada del agua de enfriamiento",
+    "temperatura ambiente, C",
+    "presion ambiente, mmHg",
+    "presion de operacion, psig",
+    "nivel del liquido en los tubos, cm",
+    "lectura del rotametro",
+    "metodo de calculo del evaporador",
+    "unidad de la temperatura de entrada",
+};
+
+// A word of PASS.txt as read: its first LARGO_PALABRA characters and its whole length.
+const int LARGO_PALABRA = 64;
+static char palabras[8][LARGO_PALABRA + 1];
+static int largos[8];
+
+// Reads the next word (a run of characters that are not white space) of f into texto; false at
+// the end of the file.
+static bool LEER_PALABRA(std::FILE* f, char* texto, int& largo) {
     int c;
     do {
         c = std::getc(f);
     } while (c != EOF && std::isspace(c));
-    bool negativo = c == '-';
-    if (c == '-' || c == '+') {
-        c = std::getc(f);
+    largo = 0;
+    for (; c != EOF && !std::isspace(c); c = std::getc(f)) {
+        if (largo < LARGO_PALABRA) {
+            texto[largo] = (char)c;
+        }
+        ++largo;
     }
-    if (c == EOF || !std::isdigit(c)) {
-        return false;
+    texto[largo < LARGO_PALABRA ? largo : LARGO_PALABRA] = '\0';
+    return largo > 0;
+}
+
+// The word as it can be quoted on standard error: plain ASCII (any other byte as "?"), at most
+// 40 characters, then "...".
+static const char* CITA(const char* texto, int largo) {
+    static char cita[48];
+    int n = 0;
+    for (; texto[n] != '\0' && n < 40; ++n) {
+        unsigned char c = (unsigned char)texto[n];
+        cita[n] = c >= 0x20 && c < 0x7F ? (char)c : '?';
+    }
+    if (largo > n) {
+        std::snprintf(cita + n, sizeof cita - n, "...");
+    } else {
+        cita[n] = '\0';
+    }
+    return cita;
+}
+
+[[noreturn]] static void CAMPO_MALO(int i, const char* que) {
+    FALLO(SALIDA_PASS, "el campo %d de PASS.txt (%s) %s: se leyo \"%s\".", i + 1, CAMPOS[i], que,
+          CITA(palabras[i], largos[i]));
+}
+
+// A real field: a plain decimal number that a float holds.
+static float REAL(int i) {
+    const char* t = palabras[i];
+    if (largos[i] > LARGO_PALABRA || !ES_DECIMAL(t, largos[i])) {
+        CAMPO_MALO(i, std::strchr(t, ',') != nullptr
+                          ? "tiene una coma; en PASS.txt el separador decimal es el punto"
+                          : "no es un numero decimal");
+    }
+    float v = std::strtof(t, nullptr);
+    if (!std::isfinite(v)) {
+        CAMPO_MALO(i, "es un numero demasiado grande");
+    }
+    return v;
+}
+
+// An integer field: an optional sign and digits. A value beyond the range of an int is held as
+// INT_MAX or -INT_MAX: any code but the few that mean something stays a code that means nothing.
+static int ENTERO(int i) {
+    const char* t = palabras[i];
+    int k = t[0] == '-' || t[0] == '+' ? 1 : 0;
+    if (largos[i] > LARGO_PALABRA || largos[i] == k) {
+        CAMPO_MALO(i, "no es un numero entero");
     }
     long long n = 0;
-    for (; c != EOF && std::isdigit(c); c = std::getc(f)) {
-        if (n <= INT_MAX) {
-            n = n * 10 + (c - '0');
+    for (int j = k; j < largos[i]; ++j) {
+        if (!std::isdigit((unsigned char)t[j])) {
+            CAMPO_MALO(i, std::strchr(t, ',') != nullptr || std::strchr(t, '.') != nullptr
+                              ? "no es un numero entero (no lleva decimales)"
+                              : "no es un numero entero");
         }
-    }
-    if (c != EOF) {
-        std::ungetc(c, f);
+        if (n <= INT_MAX) {
+            n = n * 10 + (t[j] - '0');
+        }
     }
     if (n > INT_MAX) {
         n = INT_MAX;
     }
-    v = negativo ? -(int)n : (int)n;
-    return true;
+    return t[0] == '-' ? -(int)n : (int)n;
 }
 
+// Reads the eight fields, each checked as it is converted, and what follows them.
 static void LEER_PASS() {
-    std::FILE* f = std::fopen("PASS.txt", "r");
+    std::FILE* f = std::fopen("PASS.txt", "rb");
     if (f == nullptr) {
         FALLO_FICHERO(SALIDA_PASS, "no se puede abrir PASS.txt.");
     }
-    int leidos = std::fscanf(f, "%f%f%f%f%f%f", &VT1, &Tamb, &VPamb, &VPop, &Vnivel, &VQrot);
-    if (leidos == 6 && LEER_ENTERO(f, newc) && LEER_ENTERO(f, VT1CKF)) {
-        leidos = 8;
+    int n = 0;
+    while (n < 8 && LEER_PALABRA(f, palabras[n], largos[n])) {
+        ++n;
     }
+    char resto[LARGO_PALABRA + 1];
+    int largo_resto = 0;
+    bool hay_resto = n == 8 && LEER_PALABRA(f, resto, largo_resto);
+    bool error = std::ferror(f) != 0;
     std::fclose(f);
-    if (leidos != 8) {
-        FALLO(SALIDA_PASS, "PASS.txt no contiene los ocho valores de entrada.");
+    if (error) {
+        FALLO(SALIDA_PASS, "no se puede leer PASS.txt.");
     }
-    // "nan", "inf" or a value beyond the range of a float would be carried into the results
-    // file as it stands, or end the run as a condenser without a solution.
-    const float leido[] = {VT1, Tamb, VPamb, VPop, Vnivel, VQrot};
-    for (float v : leido) {
-        if (!std::isfinite(v)) {
-            FALLO(SALIDA_PASS, "PASS.txt tiene un valor que no es un numero finito.");
-        }
+    if (n < 8) {
+        FALLO(SALIDA_PASS,
+              "PASS.txt termina antes del campo %d (%s): tiene %d de sus ocho valores.", n + 1,
+              CAMPOS[n], n);
+    }
+    VT1 = REAL(0);
+    Tamb = REAL(1);
+    VPamb = REAL(2);
+    VPop = REAL(3);
+    Vnivel = REAL(4);
+    VQrot = REAL(5);
+    newc = ENTERO(6);
+    VT1CKF = ENTERO(7);
+    if (hay_resto) {
+        FALLO(SALIDA_PASS, "PASS.txt sigue despues de su octavo valor: se leyo \"%s\".",
+              CITA(resto, largo_resto));
+    }
+    if (VT1CKF < 1 || VT1CKF > 3) {
+        CAMPO_MALO(7, "no es 1 (K), 2 (C) ni 3 (F)");
+    }
+}
+
+// A field out of its range: `rango` says it, with its ends a and b.
+[[noreturn]] static void FUERA(int i, const char* rango, double a, double b) {
+    char que[128];
+    std::snprintf(que, sizeof que, rango, a, b);
+    CAMPO_MALO(i, que);
+}
+
+// The ranges of the operating conditions that the model describes, after conversion.
+static void COMPROBAR_RANGOS() {
+    // T1's range is compared in the unit of field 1, its ends rounded to float as the field is:
+    // an inlet written at an end of the range in K or ºF lies inside it, as it does in ºC.
+    double min = RANGO_T1_MIN, max = RANGO_T1_MAX;
+    if (VT1CKF == 1) {
+        min = min + 273.15;
+        max = max + 273.15;
+    } else if (VT1CKF == 3) {
+        min = min * 9 / 5 + 32;
+        max = max * 9 / 5 + 32;
+    }
+    if (!(VT1 >= (float)min && VT1 <= (float)max)) {
+        static const char* const UNIDADES[4] = {"", "K", "C", "F"};
+        FALLO(SALIDA_PASS,
+              "el campo 1 de PASS.txt (%s) da %.2f C; debe estar entre %g y %g C: se leyo "
+              "\"%s\" en %s.",
+              CAMPOS[0], T1, RANGO_T1_MIN, RANGO_T1_MAX, CITA(palabras[0], largos[0]),
+              UNIDADES[VT1CKF]);
+    }
+    if (!(Tamb >= RANGO_TAMB_MIN && Tamb <= RANGO_TAMB_MAX)) {
+        FUERA(1, "debe estar entre %g y %g C", RANGO_TAMB_MIN, RANGO_TAMB_MAX);
+    }
+    if (!(VPamb >= RANGO_PAMB_MIN && VPamb <= RANGO_PAMB_MAX)) {
+        FUERA(2, "debe estar entre %g y %g mmHg", RANGO_PAMB_MIN, RANGO_PAMB_MAX);
+    }
+    if (!(VPop > 0 && VPop <= RANGO_PRESION_MAX)) {
+        FUERA(3, "debe ser mayor que %g y no pasar de %g psig", 0, RANGO_PRESION_MAX);
+    }
+    if (!(Vnivel > 0 && Vnivel <= RANGO_NIVEL_MAX)) {
+        FUERA(4, "debe ser mayor que %g y no pasar de %g cm, el largo de los tubos", 0,
+              RANGO_NIVEL_MAX);
+    }
+    if (!(VQrot >= RANGO_ROTAMETRO_MIN && VQrot <= RANGO_ROTAMETRO_MAX)) {
+        FUERA(5, "debe estar entre %g y %g, la escala del rotametro", RANGO_ROTAMETRO_MIN,
+              RANGO_ROTAMETRO_MAX);
     }
 }
 
@@ -537,20 +675,79 @@ static void EVAPORADOR() {
     } while (SIGUE_EVAPORADOR((double)T4 - T4cal, 0.01, pasadas_T4, "T4") && PTwical > T4);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Results
+
+// Only results a real unit can show are written: finite; both flows positive; the cooling
+// water and the condensate warmed above the inlet but below the boiling point at ambient
+// pressure; the vapour leaving the evaporator between that boiling point and the heating
+// steam's.
+static void COMPROBAR_RESULTADOS() {
+    if (!std::isfinite(T2) || !std::isfinite(T4) || !std::isfinite(T6) || !std::isfinite(Pmevap) ||
+        !std::isfinite(Pmconde)) {
+        FALLO(SALIDA_NO_NUMERO, "la corrida no da resultados finitos.");
+    }
+    const char* que = nullptr;
+    if (!(Pmevap > 0 && Pmconde > 0)) {
+        que = "un caudal no es mayor que 0";
+    } else if (!(T1 < T2 && T2 < TsatPamb)) {
+        que = "T2 no esta entre T1 y TsatPamb";
+    } else if (!(T1 < T6 && T6 < TsatPamb)) {
+        que = "T6 no esta entre T1 y TsatPamb";
+    } else if (!(TsatPamb <= T4 && T4 <= TsatOp)) {
+        que = "T4 no esta entre TsatPamb y TsatOp";
+    }
+    if (que != nullptr) {
+        FALLO(SALIDA_NO_NUMERO,
+              "los resultados no son fisicos (%s): T1 %.2f, T2 %.2f, T4 %.2f, T6 %.2f, TsatPamb "
+              "%.2f, TsatOp %.2f C; Mevap %g, Mcond %g kg/s.",
+              que, T1, T2, T4, T6, TsatPamb, TsatOp, Pmconde, Pmevap);
+    }
+}
+
 static void RESULTADOS() {
     std::printf("mconde= %f\tmevap= %f\n", Pmconde, Pmevap);
     std::printf("T2= %f\tT6= %f\n", T2, T6);
     if (T4 > PTwical) {
         T4 = TsatPamb;
     }
-    if (!std::isfinite(T2) || !std::isfinite(T4) || !std::isfinite(T6) || !std::isfinite(Pmevap) ||
-        !std::isfinite(Pmconde)) {
-        FALLO(SALIDA_NO_NUMERO, "la corrida no da resultados finitos.");
-    }
+    COMPROBAR_RESULTADOS();
     IMPRIMIR(TsatPamb, TsatPamb, Pmconde, Pmevap, VQrot);
 }
 
-int main() {
+// ---------------------------------------------------------------------------------------------
+// The run
+
+static const char USO[] =
+    "Uso: kalvex (sin argumentos)\n"
+    "\n"
+    "Simula una corrida de la unidad de evaporacion y condensacion. Lee del directorio\n"
+    "actual PASS.txt (ocho valores: temperatura de entrada del agua; temperatura ambiente,\n"
+    "C; presion ambiente, mmHg; presion de operacion, psig; nivel, cm; lectura del\n"
+    "rotametro; metodo 1 o 0; unidad de la temperatura de entrada: 1 K, 2 C, 3 F) y las\n"
+    "tablas bd.txt, bd2.txt, bd3.txt y bd4.txt. Escribe la traza de sus iteraciones en la\n"
+    "salida estandar y los resultados en resultados.txt; borra al empezar el de una\n"
+    "corrida anterior.\n"
+    "\n"
+    "Codigos de salida:\n"
+    "  0  resultados.txt escrito por esta corrida\n"
+    "  2  PASS.txt falta o tiene un valor no valido o fuera de su rango\n"
+    "  3  una tabla falta o no es valida\n"
+    "  4  un lazo no converge en su numero maximo de pasadas\n"
+    "  5  un valor que no es un numero, o resultados que no son fisicos\n"
+    "  6  resultados.txt no se puede borrar, crear o escribir\n"
+    "  7  el condensador no tiene solucion fisica para estas condiciones\n";
+
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        std::fputs(USO, stdout);
+        if (std::strcmp(argv[1], "--help") == 0) {
+            return SALIDA_BIEN;
+        }
+        FALLO(SALIDA_PASS, "kalvex no admite argumentos: se leyo \"%s\".",
+              CITA(argv[1], (int)std::strlen(argv[1])));
+    }
+    BORRAR_RESULTADOS();
     EMPEZAR_CORRIDA();
     T1 = 28.9f;
     LEER_PASS();
@@ -565,6 +762,7 @@ int main() {
     } else if (VT1CKF == 3) {
         T1 = (float)(((double)VT1 - 32) * 5 / 9);
     }
+    COMPROBAR_RANGOS();
     TsatPamb = BUSCAR(1, Pamb);
     TsatOp = BUSCAR(1, Pop);
     T4 = TsatPamb;
