@@ -67,12 +67,14 @@ SessionWindow::SessionWindow(QWidget* parent)
     ui->setupUi(this);
     model_ = new session::SessionTableModel(&session_, this);
     ui->tableRuns->setModel(model_);
-    ui->tableRuns->horizontalHeader()->setDefaultSectionSize(78);
-    ui->tableRuns->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    ui->tableRuns->setColumnWidth(session::PambColumn, 96);
-    ui->tableRuns->setColumnWidth(session::MethodColumn, 150);
-    ui->tableRuns->setColumnWidth(session::NoteColumn, 240);
-    ui->tableRuns->horizontalHeader()->setStretchLastSection(true);
+    // Columns as wide as their titles and numbers, again whenever runs come or go.
+    ui->tableRuns->horizontalHeader()->setMinimumSectionSize(62);
+    auto fitColumns = [this] {
+        ui->tableRuns->resizeColumnsToContents();
+        ui->tableRuns->setColumnWidth(session::NoteColumn, 260);
+    };
+    connect(model_, &QAbstractItemModel::modelReset, this, fitColumns);
+    fitColumns();
     ui->tableRuns->setWordWrap(false);
     ui->tableRuns->setEditTriggers(QAbstractItemView::DoubleClicked |
                                    QAbstractItemView::EditKeyPressed |
@@ -252,7 +254,7 @@ QString SessionWindow::exportCsv(const QString& path, run::CsvDialect dialect) {
 
 QString SessionWindow::exportReport(const QString& path) {
     const std::unique_ptr<QTextDocument> document =
-        session::reportDocument(session_.rows(), plots_->figures(1200, 560));
+        session::reportDocument(session_.rows(), plots_->figures(800, 370, 2.5));
     return session::writeReportPdf(*document, path);
 }
 

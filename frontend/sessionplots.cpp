@@ -109,6 +109,9 @@ SessionPlots::SessionPlots(QWidget* temperatureParity, QWidget* flowParity, QWid
                     QStringLiteral("Temperatura simulada (ºC)"));
     plotting::setUp(plots_[1], QStringLiteral("Flujo medido (kg/s)"),
                     QStringLiteral("Flujo simulado (kg/s)"));
+    // The points of a parity plot lie near the diagonal: the legend goes in a corner off it.
+    for (QCustomPlot* parity : {plots_[0], plots_[1]})
+        parity->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
     QCustomPlot* d = plots_[2];
     plotting::setUp(d, QStringLiteral("Ejecución"),
                     QStringLiteral("Desviación de las temperaturas (K)"));
@@ -126,14 +129,14 @@ void SessionPlots::show(const QList<Row>& rows) {
     drawDeviations(plots_[2], rows);
 }
 
-QList<SessionPlots::Figure> SessionPlots::figures(int width, int height) const {
+QList<SessionPlots::Figure> SessionPlots::figures(int width, int height, double scale) const {
     const QString titles[3] = {
         QStringLiteral("Paridad de las temperaturas: simulado frente a medido"),
         QStringLiteral("Paridad de los flujos másicos: simulado frente a medido"),
         QStringLiteral("Desviaciones (simulado − medido) de cada ejecución")};
     QList<Figure> list;
     for (int i = 0; i < 3; ++i)
-        list.append({titles[i], plots_[i]->toPixmap(width, height).toImage()});
+        list.append({titles[i], plots_[i]->toPixmap(width, height, scale).toImage()});
     return list;
 }
 

@@ -24,8 +24,9 @@ public:
         QString title;
         QImage image;
     };
-    // The plots as images for the report, each `width` × `height` pixels.
-    QList<Figure> figures(int width, int height) const;
+    // The plots as images for the report: laid out on `width` × `height` pixels, drawn
+    // `scale` times as large.
+    QList<Figure> figures(int width, int height, double scale) const;
 
     QCustomPlot* temperatureParity() const { return plots_[0]; }
     QCustomPlot* flowParity() const { return plots_[1]; }

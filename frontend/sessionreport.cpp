@@ -15,13 +15,19 @@ namespace session {
 
 namespace {
 
+// A4, landscape; the document is laid out on its paint area at 96 pixels an inch.
+QPageLayout pageLayout() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12),
+                       QPageLayout::Millimeter);
+}
+
 QString cell(const QString& text, bool header = false) {
     const QString tag = header ? QStringLiteral("th") : QStringLiteral("td");
     return QStringLiteral("<%1>%2</%1>").arg(tag, text.toHtmlEscaped());
 }
 
 QString tableStart() {
-    return QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" "
+    return QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\" "
                           "style=\"font-size: 7pt; border-collapse: collapse;\">");
 }
 
@@ -114,7 +120,10 @@ QString modelParagraph(const QList<Row>& rows) {
 
 std::unique_ptr<QTextDocument> reportDocument(const QList<Row>& rows,
                                               const QList<SessionPlots::Figure>& figures) {
+    // Two figures fit on a page.
+    const int figureWidth = 620;
     auto document = std::make_unique<QTextDocument>();
+    document->setPageSize(pageLayout().paintRect(QPageLayout::Inch).size() * 96);
     QString html =
         QStringLiteral("<h2>TERVAL SIMULATOR: sesión de laboratorio</h2>"
                        "<p>Informe del %1; %2 ejecuciones.</p>")
@@ -134,9 +143,17 @@ std::unique_ptr<QTextDocument> reportDocument(const QList<Row>& rows,
     for (int i = 0; i < figures.size(); ++i) {
         const QString name = QStringLiteral("figura%1.png").arg(i + 1);
         document->addResource(QTextDocument::ImageResource, QUrl(name), figures[i].image);
-        html += QStringLiteral("<h3>%1</h3><p><img src=\"%2\" width=\"%3\"></p>")
-                    .arg(figures[i].title.toHtmlEscaped(), name)
-                    .arg(figures[i].image.width() * 3 / 4);
+        // The figures begin on a page of their own, two to a page, each with its caption below.
+        const QSize size = figures[i].image.size();
+        html +=
+            QStringLiteral("<p%1><img src=\"%2\" width=\"%3\" height=\"%4\"><br>"
+                           "<b>Figura %5.</b> %6</p>")
+                .arg(i == 0 ? QStringLiteral(" style=\"page-break-before: always\"") : QString(),
+                     name)
+                .arg(figureWidth)
+                .arg(size.isEmpty() ? 0 : figureWidth * size.height() / size.width())
+                .arg(i + 1)
+                .arg(figures[i].title.toHtmlEscaped());
     }
     document->setHtml(html);
     return document;
@@ -149,8 +166,7 @@ QString writeReportPdf(QTextDocument& document, const QString& path) {
         QPdfWriter writer(&buffer);
         writer.setTitle(QStringLiteral("Sesión de laboratorio"));
         writer.setCreator(QStringLiteral("TERVAL SIMULATOR"));
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                         QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
+        writer.setPageLayout(pageLayout());
         document.print(&writer);
     }
     if (buffer.data().isEmpty())

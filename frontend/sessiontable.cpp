@@ -218,7 +218,8 @@ QVariant SessionTableModel::headerData(int section, Qt::Orientation orientation,
         return {};
     if (orientation == Qt::Vertical)
         return section + 1;
-    return columnTitle(section);
+    // The unit on a line of its own keeps the columns narrow.
+    return columnTitle(section).replace(QStringLiteral(" ("), QStringLiteral("\n("));
 }
 
 Qt::ItemFlags SessionTableModel::flags(const QModelIndex& index) const {
