@@ -57,11 +57,16 @@ QList<double> studyValues(const StudyPlan& plan, int perValue, QString* problem)
         }
     }
     if (count > most) {
-        *problem = QStringLiteral("Un estudio puede tener como mucho %1 puntos (%2 por cada "
-                                  "método); con estos valores serían %3.")
-                       .arg(kMaxStudyPoints)
-                       .arg(most)
-                       .arg(count, 0, 'f', 0);
+        *problem = perValue > 1 ? QStringLiteral("Un estudio puede tener como mucho %1 puntos "
+                                                 "(%2 por cada método); con estos valores "
+                                                 "serían %3 por método.")
+                                      .arg(kMaxStudyPoints)
+                                      .arg(most)
+                                      .arg(count, 0, 'f', 0)
+                                : QStringLiteral("Un estudio puede tener como mucho %1 puntos; "
+                                                 "con estos valores serían %2.")
+                                      .arg(kMaxStudyPoints)
+                                      .arg(count, 0, 'f', 0);
         return {};
     }
     QList<double> values;
