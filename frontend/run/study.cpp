@@ -71,10 +71,18 @@ QList<double> studyValues(const StudyPlan& plan, int perValue, QString* problem)
     }
     QList<double> values;
     const int n = static_cast<int>(count);
+    // Evenly spaced points are rounded to a thousandth of their spacing: 20 to 95 in 30 points
+    // sends 22.586, not 22.5862068965517.
+    const double grain = std::pow(10.0, std::floor(std::log10(std::fabs(span) / (n - 1))) - 3);
     for (int i = 0; i < n; ++i) {
-        const double v = plan.step ? plan.from + std::copysign(std::fabs(*plan.step), span) * i
-                                   : plan.from + span * i / (n - 1);
-        values.append(asSent(i == n - 1 && !plan.step ? plan.to : v));
+        double v;
+        if (plan.step)
+            v = plan.from + std::copysign(std::fabs(*plan.step), span) * i;
+        else if (i == n - 1)
+            v = plan.to;
+        else
+            v = plan.from + std::round(span * i / (n - 1) / grain) * grain;
+        values.append(asSent(v));
     }
     return values;
 }
