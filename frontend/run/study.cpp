@@ -90,7 +90,8 @@ QList<double> studyValues(const StudyPlan& plan, int perValue, QString* problem)
 } // namespace
 
 double variedValue(const RunInput& input, StudyVariable variable) {
-    return *variedField(const_cast<RunInput&>(input), variable);
+    RunInput copy = input;
+    return *variedField(copy, variable);
 }
 
 QString variableTitle(StudyVariable variable, int unitCode) {
