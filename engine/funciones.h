@@ -120,6 +120,10 @@ float DTMLI(float qevap, float hibe, float Li); // tube log-mean difference, tub
 float DTMLSCI(float qevap, float qse, float qsat, float qsc, float DTmli, float DTmlsei, float Twi);
 float TT4(float Twi, float DTmlsci); // new tube outlet temperature T4, ºC; prints T4 first
 
+// One run of kalvex, with the program's arguments (any argument shows the usage and runs
+// nothing); returns its exit code, or ends the process with it on a failure. In main.cpp.
+int KALVEX(int argc, char** argv);
+
 // Removes a resultados.txt left by an earlier run; ends the run when one stays.
 void BORRAR_RESULTADOS();
 

@@ -8,9 +8,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#if !defined(_WIN32)
-#include <sys/wait.h>
-#endif
 
 using Kalvex = EnDirectorio;
 
@@ -292,15 +289,11 @@ TEST_F(Kalvex, RangeEndsAreValidInput) {
 TEST_F(Kalvex, AnyArgumentShowsTheUsageAndRunsNothing) {
     escribir("resultados.txt", "of an earlier run");
     escribir("PASS.txt", DISENO);
-    const std::string programa = std::string("\"") + KALVEX_PROGRAMA + "\"";
     for (const char* arg : {"--help", "-h", "PASS.txt"}) {
         const bool ayuda = std::string(arg) == "--help";
-        int r = std::system((programa + " " + arg + " > salida.log 2> errores.log").c_str());
-#if !defined(_WIN32)
-        r = WIFEXITED(r) ? WEXITSTATUS(r) : -1;
-#endif
-        EXPECT_EQ(r, ayuda ? SALIDA_BIEN : SALIDA_PASS) << arg;
-        std::string salida = leer("salida.log"), errores = leer("errores.log");
+        Corrida r = correr_kalvex(nullptr, arg);
+        EXPECT_EQ(r.codigo, ayuda ? SALIDA_BIEN : SALIDA_PASS) << arg;
+        const std::string &salida = r.salida, &errores = r.errores;
         EXPECT_EQ(salida.rfind("Uso: kalvex", 0), 0u) << arg;
         for (const char* parte : {"PASS.txt", "resultados.txt", "bd4.txt", "\n  7  "}) {
             EXPECT_NE(salida.find(parte), std::string::npos) << arg << ": " << parte;
