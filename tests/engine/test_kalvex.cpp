@@ -359,6 +359,22 @@ TEST_F(Kalvex, TablesAreCheckedWhole) {
     ASSERT_EQ(correr_kalvex(DISENO).codigo, SALIDA_BIEN);
 }
 
+// A wall table that conducts backwards (a negative conductivity) puts the inner wall above the
+// heating steam, and the vapour leaves hotter than the steam that heats it: no results file.
+TEST_F(Kalvex, ResultsThatAreNotPhysicalAreNotWritten) {
+    escribir("bd3.txt", "0 -3 7900\n100 -3 7900\n200 -3 7900\n300 -3 7900\n");
+    escribir("resultados.txt", "of an earlier run");
+    Corrida r = correr_kalvex(DISENO);
+    EXPECT_EQ(r.codigo, SALIDA_NO_NUMERO);
+    una_linea_ascii(r.errores, "T4");
+    EXPECT_EQ(r.errores.rfind("kalvex: los resultados no son fisicos (T4 no esta entre TsatPamb y "
+                              "TsatOp)",
+                              0),
+              0u)
+        << r.errores;
+    EXPECT_FALSE(existe("resultados.txt"));
+}
+
 // Results that cannot be written leave no results file, neither this run's nor an earlier one.
 TEST_F(Kalvex, ResultsThatCannotBeWrittenLeaveNoFile) {
     escribir("resultados.txt", "of an earlier run");
