@@ -52,7 +52,7 @@ TEST_F(Condensador, RecordedRunsAreUnchanged) {
                     std::getline(campos, archivo))
             << linea;
         Corrida c = correr_kalvex((pass + "\r\n").c_str());
-        ASSERT_EQ(c.codigo, 0) << pass << ": " << c.errores;
+        ASSERT_EQ(c.codigo, SALIDA_BIEN) << pass << ": " << c.errores;
         EXPECT_EQ(c.errores, "") << pass;
         EXPECT_EQ(primera_diferencia(c.salida, leer(grabadas + traza)), "")
             << pass << ": the trace differs from the recorded one";
@@ -92,7 +92,7 @@ TEST_F(Condensador, SecondAttemptAnswersWithAFixedPointOfTheEquations) {
                       k.metodo);
         SCOPED_TRACE(pass);
         Corrida c = correr_kalvex(pass);
-        ASSERT_EQ(c.codigo, 0) << c.errores;
+        ASSERT_EQ(c.codigo, SALIDA_BIEN) << c.errores;
         EXPECT_EQ(c.errores, "");
         size_t otro = c.salida.find(OTRO_INTENTO);
         ASSERT_NE(otro, std::string::npos);
