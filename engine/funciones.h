@@ -17,7 +17,9 @@ extern float T1, Tamb, Pamb, Pop, nivel, Qrot, TsatPamb, TsatOp, T2, T6, T4, T4c
 
 // Equipment, as the formulas use it: every one is a double there, and a float only where a
 // float parameter takes it (PROM, DTMLI), written then as (float)L_COND or (float)L_EVAP.
-constexpr double N_TUBOS = 19;     // tubes in each exchanger (exact in float too)
+// Tubes in each exchanger; 19 is exact in float too, so TWO3 and DTMLI, whose formulas take it
+// as a float, multiply by the same number.
+constexpr double N_TUBOS = 19;
 constexpr double D_EXT = 0.0254;   // tube outside diameter, m
 constexpr double D_INT = 0.02118;  // tube inside diameter, m
 constexpr double L_COND = 1.12;    // condenser tube length, m
