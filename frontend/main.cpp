@@ -1,6 +1,7 @@
 #include "Form1.h"
 #include "alerts.h"
-#include "sysinfo.h"
+#include "application.h"
+#include "toolwindows.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -24,6 +25,7 @@ int main(int argc, char* argv[]) {
                             window.loadError());
         return 1;
     }
+    connectToolWindows(&window);
     window.show();
     return app.exec();
 }
