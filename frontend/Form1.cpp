@@ -2,20 +2,25 @@
 
 #include "Dialog.h"
 #include "alerts.h"
+#include "application.h"
+#include "checks.h"
 #include "editcommands.h"
 #include "frmAbout.h"
 #include "numbers.h"
 #include "numlock.h"
 #include "resultsfile.h"
+#include "salidas.h"
 #include "ui_Form1.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStringDecoder>
 #include <QTime>
 #include <algorithm>
@@ -61,10 +66,13 @@ QGroupBox#Frame2 QRadioButton { font-size: 7pt; }
 
 const QString kWarningTitle = QStringLiteral("AVISO");
 const QString kNotStarted = QStringLiteral("Caudal");
-const QString kRunInputFile = QStringLiteral("PASS.txt");
 
-// The range of the cooling-water inlet temperature the engine's tables cover, ºC.
-const double kMinInlet = 20, kMaxInlet = 97.84;
+// The captions of the numeric boxes, as their messages name them.
+const char* const kInletCaption = "Temp. de entrada de lintara";
+const char* const kPressureCaption = "Presión de entrada";
+const char* const kLevelCaption = "Nivel de los Tubos";
+const char* const kAmbientTemperatureCaption = "Temperatura ambiente (ºC)";
+const char* const kAmbientPressureCaption = "Presión ambiente (mmHg)";
 
 // Designed place of the tube picture, twips.
 const int kTubosLeft = 2400, kTubosWidth = 1515, kTubosTop = 2475;
@@ -80,24 +88,36 @@ int pixels(double twips) {
     return static_cast<int>(std::lround(twips / 15.0));
 }
 
+// A temperature in ºC shown in the unit of entry `unit` of a unit list: K, ºC, ºF.
+double inUnit(double celsius, int unit) {
+    switch (unit) {
+    case 0:
+        return celsius + 273.15;
+    case 2:
+        return celsius * (9.0 / 5.0) + 32;
+    default:
+        return celsius;
+    }
+}
+
 // What the engine's exit codes mean to the student.
 QString exitText(int code) {
     switch (code) {
-    case 2:
+    case SALIDA_PASS:
         return QStringLiteral("El programa de simulación no pudo leer los datos de entrada "
                               "(PASS.txt).");
-    case 3:
+    case SALIDA_TABLA:
         return QStringLiteral("El programa de simulación no pudo abrir una de sus tablas de "
                               "propiedades.");
-    case 4:
+    case SALIDA_PASADAS:
         return QStringLiteral("La simulación no convergió para estas condiciones.");
-    case 5:
+    case SALIDA_NO_NUMERO:
         return QStringLiteral("La simulación dio un valor que no es un número válido para estas "
                               "condiciones.");
-    case 6:
+    case SALIDA_RESULTADOS:
         return QStringLiteral("El programa de simulación no pudo crear el fichero de "
                               "resultados (resultados.txt).");
-    case 7:
+    case SALIDA_SIN_SOLUCION:
         return QStringLiteral("El condensador no tiene solución física para estas condiciones.");
     default:
         return QStringLiteral("El programa de simulación terminó con el código de error %1.")
@@ -113,10 +133,6 @@ QString engineMessage(const QByteArray& bytes) {
         text = QString::fromLatin1(bytes);
     return text.trimmed();
 }
-
-struct Results {
-    double t2, t3, t4, t5, t6, flowEvap, flowCond;
-};
 
 // The numbers at the start of one tab-separated line of the results file.
 bool numbersOf(const QByteArray& line, int count, double* out) {
@@ -137,7 +153,7 @@ bool numbersOf(const QByteArray& line, int count, double* out) {
 }
 
 // Reads the results file's lines 3, 5, 9 and 11; returns why it could not.
-QString readResults(const QString& path, Results* results) {
+QString readResultsFile(const QString& path, run::Results* results) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("El programa de simulación terminó, pero no se encontró el fichero "
@@ -159,17 +175,43 @@ QString readResults(const QString& path, Results* results) {
 
 Form1::Form1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::Form1>()) {
     ui->setupUi(this);
+    setWindowTitle(QString::fromUtf8(applicationTitle));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     // Styled on the client area only, so that the rotameter dialog keeps its own look.
     ui->centralwidget->setStyleSheet(QString::fromUtf8(kStyle));
-    ui->StatusBar->setStyleSheet(
-        QStringLiteral("QLabel { border: 1px solid rgb(160, 160, 160); padding: 0px 3px; }"));
     ui->inter->load(QStringLiteral(":/images/inter.svg"));
     ui->Tubos->load(QStringLiteral(":/images/tubos.svg"));
     ui->CommandRot->setIcon(QIcon(QStringLiteral(":/images/rotametro-boton.svg")));
+    setUpStatusBar();
+    setFixedSize(sizeHint());
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+    connectMenus();
+    connectInputs();
 
-    // Status bar: message, Num Lock, date, time.
+    // One blank, as the boxes have always started (Designer files drop it).
+    ui->TextPress->setText(QStringLiteral(" "));
+    ui->TextT1->setText(QStringLiteral(" "));
+
+    // Window load.
+    ui->Tubos->setGeometry(pixels(kTubosLeft), pixels(kTubosTop), pixels(kTubosWidth), pixels(1));
+    startDirectory_ = QDir::currentPath();
+    loadError_ = run::loadCorrectionTables(startDirectory_, &tables_);
+    for (QComboBox* list :
+         {ui->listGradosT3, ui->listT2, ui->ListT1, ui->ListT4, ui->listT5, ui->listT6})
+        list->setCurrentIndex(1);
+    showResults(std::nullopt);
+}
+
+Form1::~Form1() {
+    stopEngine();
+}
+
+void Form1::setUpStatusBar() {
+    ui->StatusBar->setStyleSheet(
+        QStringLiteral("QLabel { border: 1px solid rgb(160, 160, 160); padding: 0px 3px; }"));
+    // Message, Num Lock, date, time.
     panelMessage_ = new QLabel(this);
     panelMessage_->setObjectName(QStringLiteral("sbrMensaje"));
     panelNumLock_ = new QLabel(this);
@@ -189,23 +231,22 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::For
     updateClock();
     connect(&clock_, &QTimer::timeout, this, &Form1::updateClock);
     clock_.start(1000);
+}
 
-    setFixedSize(sizeHint());
-    if (const QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
-
-    // Menus: the entries' states are set each time their menu opens.
+void Form1::connectMenus() {
+    // The entries' states are set each time their menu opens.
     connect(ui->mnuArchivo, &QMenu::aboutToShow, this, &Form1::fileMenuOpening);
     connect(ui->mnuGC, &QAction::triggered, this, &Form1::saveResults);
-    connect(ui->mnuImprimir, &QAction::triggered, this,
-            [this] { printResults(this, startDirectory_); });
+    connect(ui->mnuImprimir, &QAction::triggered, this, &Form1::printResults);
     connect(ui->mnuSalir, &QAction::triggered, this, &QWidget::close);
     connect(ui->mnuEdicion, &QMenu::aboutToShow, this, &Form1::editMenuOpening);
     connect(ui->mnuCortar, &QAction::triggered, this, [this] { cutText(editBoxes()); });
     connect(ui->mnuCopiar, &QAction::triggered, this, [this] { copyText(editBoxes()); });
     connect(ui->mnuPegar, &QAction::triggered, this, [this] { pasteText(editBoxes()); });
     connect(ui->mnuAcercaDe, &QAction::triggered, this, [this] { frmAbout::showAbout(this); });
+}
 
+void Form1::connectInputs() {
     // The edit commands act on the box the precedence picks, whichever control has the focus,
     // so the three boxes keep their selections when they lose it. (This filter goes first: it
     // handles the focus loss itself.)
@@ -216,47 +257,15 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::For
     connect(ui->TextNivel, &QLineEdit::textChanged, this, &Form1::levelTextChanged);
     connect(ui->VSNivel, &QScrollBar::valueChanged, this, &Form1::levelBarChanged);
     connect(ui->CommandRot, &QPushButton::clicked, this, &Form1::openRotameter);
-    connect(ui->Commpress, &QPushButton::clicked, this, &Form1::correctPressure);
+    connect(ui->Commpress, &QPushButton::clicked, this, [this] { correctPressure(); });
     connect(ui->ComaCalcular, &QPushButton::clicked, this, &Form1::runSimulation);
     connect(&engineTimer_, &QTimer::timeout, this, &Form1::engineTimedOut);
     engineTimer_.setSingleShot(true);
-
-    const QListWidget* resultLists[] = {ui->listT2, ui->listGradosT3, ui->ListT4, ui->listT5,
-                                        ui->listT6};
-    // A unit list shows one entry at a time; its arrows step through the three.
-    for (QListWidget* list :
-         {ui->listT2, ui->listGradosT3, ui->ListT4, ui->listT5, ui->listT6, ui->ListT1}) {
-        const int height = list->viewport()->height();
-        for (int row = 0; row < list->count(); ++row)
-            list->item(row)->setSizeHint(QSize(list->viewport()->width(), height));
-        // A list always has its unit: Ctrl+click or Ctrl+Space on the selected entry would
-        // leave it without one while the box and the run still use the current entry.
-        connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, list, [list] {
-            if (list->selectedItems().isEmpty() && list->currentItem())
-                list->currentItem()->setSelected(true);
-        });
-    }
-    for (int i = 0; i < 5; ++i) {
-        connect(resultLists[i], &QListWidget::currentRowChanged, this,
-                [this, i] { showResult(i); });
-        connect(resultLists[i], &QListWidget::itemClicked, this, [this, i] { showResult(i); });
-    }
-
-    // One blank, as the boxes have always started (Designer files drop it).
-    ui->TextPress->setText(QStringLiteral(" "));
-    ui->TextT1->setText(QStringLiteral(" "));
-
-    // Window load.
-    ui->Tubos->setGeometry(pixels(kTubosLeft), pixels(kTubosTop), pixels(kTubosWidth), pixels(1));
-    startDirectory_ = QDir::currentPath();
-    loadError_ = run::loadCorrectionTables(startDirectory_, &tables_);
-    for (QListWidget* list :
-         {ui->listGradosT3, ui->listT2, ui->ListT1, ui->ListT4, ui->listT5, ui->listT6})
-        list->setCurrentRow(1);
-}
-
-Form1::~Form1() {
-    stopEngine();
+    // The entry a unit list shows is the unit in force, however it was chosen.
+    for (const ResultRow& row : resultRows())
+        if (row.unit)
+            connect(row.unit, &QComboBox::currentIndexChanged, this,
+                    [this, row] { showResult(row); });
 }
 
 void Form1::warn(const QString& text) {
@@ -296,10 +305,11 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         ui->ComaCalcular->click();
         return true;
     }
+    // Keys that type nothing (arrows, Home, Delete, Tab...) are not characters, and Ctrl+A
+    // selects the whole text as in every other text box.
     const QString text = key->text();
-    // Keys that type nothing (arrows, Home, Delete, Tab...) are not characters.
     if (text.isEmpty() || key->key() == Qt::Key_Delete || key->key() == Qt::Key_Tab ||
-        key->key() == Qt::Key_Backtab)
+        key->key() == Qt::Key_Backtab || key->matches(QKeySequence::SelectAll))
         return false;
     if (!std::all_of(text.begin(), text.end(), acceptedCharacter)) {
         alerts::beep();
@@ -336,26 +346,30 @@ void Form1::updateClock() {
     panelTime_->setText(locale.toString(QTime::currentTime(), QLocale::ShortFormat));
 }
 
-// ---- Result units -------------------------------------------------------------------------
+// ---- Results --------------------------------------------------------------------------------
 
-void Form1::showResult(int which) {
-    QListWidget* const lists[] = {ui->listT2, ui->listGradosT3, ui->ListT4, ui->listT5, ui->listT6};
-    QLabel* const boxes[] = {ui->lblT2, ui->lblT3, ui->lblT4, ui->lblT5, ui->lblT6};
-    const std::optional<double> stored[] = {t2_, t3_, t4_, t5_, t6_};
-    const std::optional<double> t = stored[which];
-    switch (lists[which]->currentRow()) {
-    case 0:
-        boxes[which]->setText(run::shownNumber(t.value_or(0) + 273.15));
-        break;
-    case 1:
-        boxes[which]->setText(t ? run::shownNumber(*t) : QString());
-        break;
-    case 2:
-        boxes[which]->setText(run::shownNumber(t.value_or(0) * (9.0 / 5.0) + 32));
-        break;
-    default:
-        break;
+QList<Form1::ResultRow> Form1::resultRows() const {
+    using R = run::Results;
+    return {{ui->lblT2, ui->listT2, &R::t2},          {ui->lblT3, ui->listGradosT3, &R::t3},
+            {ui->lblT4, ui->ListT4, &R::t4},          {ui->lblT5, ui->listT5, &R::t5},
+            {ui->lblT6, ui->listT6, &R::t6},          {ui->lblFlujoEvap, nullptr, &R::flowEvap},
+            {ui->lblFlujoCond, nullptr, &R::flowCond}};
+}
+
+void Form1::showResult(const ResultRow& row) {
+    // Temperatures are held in ºC and shown in the unit their list shows; no results, no number.
+    if (!results_) {
+        row.box->clear();
+        return;
     }
+    const double value = (*results_).*row.value;
+    row.box->setText(run::shownNumber(row.unit ? inUnit(value, row.unit->currentIndex()) : value));
+}
+
+void Form1::showResults(const std::optional<run::Results>& results) {
+    results_ = results;
+    for (const ResultRow& row : resultRows())
+        showResult(row);
 }
 
 // ---- File and edit menus ------------------------------------------------------------------
@@ -367,10 +381,24 @@ void Form1::fileMenuOpening() {
     ui->mnuImprimir->setEnabled(pressed);
 }
 
+bool Form1::hasResults(const QString& refusal) {
+    // Only the results on show are handed on: never a results file of an earlier run.
+    if (!results_)
+        warn(refusal);
+    return results_.has_value();
+}
+
 void Form1::saveResults() {
+    if (!hasResults(QStringLiteral("No hay resultados de la última simulación que guardar.")))
+        return;
     const QString failure = saveResultsAs(this, startDirectory_);
     if (!failure.isEmpty())
         warn(failure);
+}
+
+void Form1::printResults() {
+    if (hasResults(QStringLiteral("No hay resultados de la última simulación que imprimir.")))
+        ::printResults(this, startDirectory_);
 }
 
 EditBoxes Form1::editBoxes() const {
@@ -394,7 +422,11 @@ void Form1::levelTextChanged(const QString& text) {
     QScrollBar* bar = ui->VSNivel;
     const double v = run::leadingNumber(text);
     if (v > bar->maximum()) {
+        // The bar shows full tubes, but the text stays as typed: the run refuses a level
+        // longer than the tubes instead of taking another one.
+        const QSignalBlocker quiet(bar);
         bar->setValue(bar->minimum());
+        showTubes(bar->maximum());
         return;
     }
     // A level below 1 cm keeps the bar at its bottom end.
@@ -405,7 +437,10 @@ void Form1::levelTextChanged(const QString& text) {
 
 void Form1::levelBarChanged(int position) {
     ui->TextNivel->setText(QString::number(ui->VSNivel->maximum() - position + 1));
-    const double level = run::leadingNumber(ui->TextNivel->text());
+    showTubes(run::leadingNumber(ui->TextNivel->text()));
+}
+
+void Form1::showTubes(double level) {
     // The liquid rises from the bottom of the tubes: 2820 twips high at 147 cm.
     const float height = static_cast<float>(level * 2820 / 147);
     const float top = static_cast<float>(5295 - level * 2835 / 147);
@@ -427,110 +462,104 @@ void Form1::openRotameter() {
     }
 }
 
+std::optional<double> Form1::boxNumber(const QLineEdit* box, const char* caption) {
+    const std::optional<double> value = run::parseNumber(box->text());
+    if (!value)
+        warn(run::numberProblem(QString::fromUtf8(caption), box->text()));
+    return value;
+}
+
 // ---- Ambient pressure correction ----------------------------------------------------------
 
-bool Form1::correctPressure() {
-    const double tamb = run::leadingNumber(ui->TextTamb->text());
-    const double pamb = run::leadingNumber(ui->TextPamb->text());
-    const std::optional<double> corrected = run::correctedPressure(tables_, tamb, pamb);
+std::optional<double> Form1::correctPressure(double* ambientTemperature) {
+    const std::optional<double> tamb = boxNumber(ui->TextTamb, kAmbientTemperatureCaption);
+    if (!tamb)
+        return std::nullopt;
+    const std::optional<double> pamb = boxNumber(ui->TextPamb, kAmbientPressureCaption);
+    if (!pamb)
+        return std::nullopt;
+    const std::optional<double> corrected = run::correctedPressure(tables_, *tamb, *pamb);
     if (!corrected) {
-        warn(QStringLiteral("El rango en temperatura es de 20 a 34 ºC\n"
-                            "y el de presión es de 680 a 740 mmHg"));
-        return false;
+        warn(run::correctionRangeMessage());
+        return std::nullopt;
     }
     ui->TextPambc->setText(run::shownNumber(*corrected, QLocale()));
-    return true;
+    if (ambientTemperature)
+        *ambientTemperature = *tamb;
+    return corrected;
 }
 
 // ---- The run ------------------------------------------------------------------------------
+
+std::optional<run::RunInput> Form1::checkedInput() {
+    run::RunInput input;
+    if (ui->ListT1->currentIndex() < 0) {
+        warn(QStringLiteral("Indique la unidad de la temperatura\nde entrada de lintara"));
+        return std::nullopt;
+    }
+    input.unit = ui->ListT1->currentIndex() + 1;
+    const QString reading = ui->Label9->text();
+    if (run::leadingNumber(ui->TextPress->text()) == 0 ||
+        run::leadingNumber(ui->TextNivel->text()) == 0 || reading == kNotStarted) {
+        warn(QStringLiteral("Faltan datos para la simulación"));
+        return std::nullopt;
+    }
+    // The inlet range is checked on the number the text starts with, as it always was; then
+    // every box must hold one number, and only then do the ranges apply.
+    input.t1 = run::leadingNumber(ui->TextT1->text());
+    if (const QString problem = run::inletProblem(run::inletCelsius(input)); !problem.isEmpty()) {
+        warn(problem);
+        return std::nullopt;
+    }
+    std::optional<double> t1, pressure, level;
+    if (!(t1 = boxNumber(ui->TextT1, kInletCaption)) ||
+        !(pressure = boxNumber(ui->TextPress, kPressureCaption)) ||
+        !(level = boxNumber(ui->TextNivel, kLevelCaption)))
+        return std::nullopt;
+    input.t1 = *t1;
+    input.pressure = *pressure;
+    input.level = *level;
+    input.rotameter = run::leadingNumber(reading);
+    input.method = ui->OpCOCO->isChecked() ? 1 : 0;
+    const QString problem = run::inputProblem(input);
+    if (!problem.isEmpty()) {
+        warn(problem);
+        return std::nullopt;
+    }
+    // Without a correction for these ambient values there is no ambient pressure to send.
+    const std::optional<double> pamb = correctPressure(&input.tamb);
+    if (!pamb)
+        return std::nullopt;
+    input.pamb = *pamb;
+    return input;
+}
 
 void Form1::runSimulation() {
     if (engine_)
         return;
     if (pressCount_ < std::numeric_limits<qint16>::max())
         ++pressCount_;
-
-    const QString rotameterCaption = ui->Label9->text();
-    const double rotameter = run::leadingNumber(rotameterCaption);
-    const double t1 = run::leadingNumber(ui->TextT1->text());
-    const double tamb = run::leadingNumber(ui->TextTamb->text());
-    const double pressure = run::leadingNumber(ui->TextPress->text());
-    const double level = run::leadingNumber(ui->TextNivel->text());
-
-    double t1Celsius = 0;
-    int unitCode = 0;
-    switch (ui->ListT1->currentRow()) {
-    case 0:
-        t1Celsius = t1 - 273.15;
-        unitCode = 1;
-        break;
-    case 1:
-        t1Celsius = t1;
-        unitCode = 2;
-        break;
-    case 2:
-        t1Celsius = (t1 - 32) * (5.0 / 9.0);
-        unitCode = 3;
-        break;
-    default:
-        warn(QStringLiteral("Indique la unidad de la temperatura\nde entrada de lintara"));
+    const std::optional<run::RunInput> input = checkedInput();
+    if (!input)
+        return;
+    const QString failure = run::writePassFile(startDirectory_, *input);
+    if (!failure.isEmpty()) {
+        warn(failure);
         return;
     }
-    if (pressure == 0 || level == 0 || rotameterCaption == kNotStarted) {
-        warn(QStringLiteral("Faltan datos para la simulación"));
+    // The results file of an earlier run must not pass for this run's.
+    QFile earlier(QDir(startDirectory_).filePath(QString::fromLatin1(resultsFileName)));
+    if (earlier.exists() && !earlier.remove()) {
+        warn(QStringLiteral("No se pudo borrar el fichero de resultados de la simulación "
+                            "anterior (%1).")
+                 .arg(QDir::toNativeSeparators(earlier.fileName())));
         return;
     }
-    if (!(t1Celsius >= kMinInlet && t1Celsius <= kMaxInlet)) {
-        warn(QStringLiteral("La temperatura de entrada de lintara\n"
-                            " debe estar entre 20ºC y 97.84ºC"));
-        return;
-    }
-    const int method = ui->OpCOCO->isChecked() ? 1 : 0;
-
-    // Without a correction for these ambient values there is no ambient pressure to send.
-    if (!correctPressure())
-        return;
-    // TextPambc is written with the locale's decimal separator; read it back the same way.
-    QString corrected = ui->TextPambc->text();
-    const QString point = QLocale().decimalPoint();
-    if (point != QLatin1String("."))
-        corrected.replace(point, QStringLiteral("."));
-    const double ambientPressure = run::leadingNumber(corrected);
-
-    // The engine gets the numbers the checks saw, not the raw texts.
-    const QStringList fields = {
-        run::shownNumber(t1),       run::shownNumber(tamb),   run::shownNumber(ambientPressure),
-        run::shownNumber(pressure), run::shownNumber(level),  run::shownNumber(rotameter),
-        QString::number(method),    QString::number(unitCode)};
-    if (!writeRunInput(fields)) {
-        warn(QStringLiteral("No se pudo escribir el fichero de datos de la simulación "
-                            "(PASS.txt) en ") +
-             QDir::toNativeSeparators(startDirectory_) + QStringLiteral("."));
-        return;
-    }
-
+    runInput_ = *input;
     panelMessage_->setText(QStringLiteral("Calculando..."));
     ui->ComaCalcular->setEnabled(false);
     ui->Commpress->setEnabled(false);
     startEngine();
-}
-
-bool Form1::writeRunInput(const QStringList& fields) {
-    QString line;
-    for (const QString& field : fields) {
-        if (!line.isEmpty())
-            line += QLatin1Char(' ');
-        if (!field.startsWith(QLatin1Char('-')))
-            line += QLatin1Char(' ');
-        line += field;
-    }
-    const QByteArray bytes = line.toLatin1() + "\r\n";
-    QFile file(QDir(startDirectory_).filePath(kRunInputFile));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    file.close();
-    return written && file.error() == QFileDevice::NoError;
 }
 
 void Form1::startEngine() {
@@ -553,18 +582,15 @@ void Form1::startEngine() {
 #endif
     connect(engine_, &QProcess::finished, this, &Form1::engineFinished);
     connect(engine_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            engineFailedToStart();
+        if (error != QProcess::FailedToStart)
+            return;
+        run::RunOutcome outcome;
+        endRun(outcome, QStringLiteral("No se pudo iniciar el programa de simulación (") +
+                            engine_->program() + QStringLiteral(")."));
     });
     engineTimedOut_ = false;
     engineTimer_.start(timeLimitMs_);
     engine_->start();
-}
-
-void Form1::engineFailedToStart() {
-    const QString program = engine_->program();
-    endRun(QStringLiteral("No se pudo iniciar el programa de simulación (") + program +
-           QStringLiteral(")."));
 }
 
 void Form1::engineTimedOut() {
@@ -575,41 +601,35 @@ void Form1::engineTimedOut() {
 }
 
 void Form1::engineFinished(int exitCode, QProcess::ExitStatus status) {
-    const QString engineSays = engineMessage(engine_->readAllStandardError());
+    run::RunOutcome outcome;
+    outcome.engineMessage = engineMessage(engine_->readAllStandardError());
     QString failure;
     if (engineTimedOut_) {
+        outcome.outcome = run::Outcome::TimedOut;
         failure = QStringLiteral("La simulación no terminó en %1 segundos y se detuvo.")
                       .arg(timeLimitMs_ / 1000.0);
     } else if (status == QProcess::CrashExit) {
+        outcome.outcome = run::Outcome::Crashed;
         failure = QStringLiteral("El programa de simulación terminó de forma anormal.");
-    } else if (exitCode != 0) {
+    } else if (exitCode != SALIDA_BIEN) {
+        outcome.outcome = run::Outcome::Failed;
+        outcome.exitCode = exitCode;
         failure = exitText(exitCode);
     } else {
-        Results r{};
-        failure =
-            readResults(QDir(startDirectory_).filePath(QString::fromLatin1(resultsFileName)), &r);
-        if (failure.isEmpty()) {
-            t2_ = r.t2;
-            t3_ = r.t3;
-            t4_ = r.t4;
-            t5_ = r.t5;
-            t6_ = r.t6;
-            // Shown in ºC whatever the unit lists show; they convert when picked again.
-            ui->lblT2->setText(run::shownNumber(r.t2));
-            ui->lblT3->setText(run::shownNumber(r.t3));
-            ui->lblT4->setText(run::shownNumber(r.t4));
-            ui->lblT5->setText(run::shownNumber(r.t5));
-            ui->lblT6->setText(run::shownNumber(r.t6));
-            ui->lblFlujoEvap->setText(run::shownNumber(r.flowEvap));
-            ui->lblFlujoCond->setText(run::shownNumber(r.flowCond));
-        }
+        outcome.exitCode = exitCode;
+        run::Results r{};
+        failure = readResultsFile(
+            QDir(startDirectory_).filePath(QString::fromLatin1(resultsFileName)), &r);
+        outcome.outcome = failure.isEmpty() ? run::Outcome::Ok : run::Outcome::BadResults;
+        if (failure.isEmpty())
+            outcome.results = r;
     }
-    if (!failure.isEmpty() && !engineSays.isEmpty())
-        failure += QStringLiteral("\n\n") + engineSays;
-    endRun(failure);
+    if (!failure.isEmpty() && !outcome.engineMessage.isEmpty())
+        failure += QStringLiteral("\n\n") + outcome.engineMessage;
+    endRun(outcome, failure);
 }
 
-void Form1::endRun(const QString& failure) {
+void Form1::endRun(const run::RunOutcome& outcome, const QString& failure) {
     engineTimer_.stop();
     if (engine_) {
         engine_->disconnect(this);
@@ -618,9 +638,15 @@ void Form1::endRun(const QString& failure) {
     }
     ui->ComaCalcular->setEnabled(true);
     ui->Commpress->setEnabled(true);
-    panelMessage_->setText(failure.isEmpty() ? QStringLiteral("Listo!!!!") : QString());
-    if (!failure.isEmpty())
+    // A run without valid results leaves no earlier run's numbers on show.
+    showResults(outcome.results);
+    panelMessage_->setText(outcome.ok() ? QStringLiteral("Listo!!!!") : QString());
+    if (outcome.ok()) {
+        emit runSucceeded(runInput_, *outcome.results);
+    } else {
+        emit runFailed(runInput_, outcome);
         warn(failure);
+    }
 }
 
 void Form1::stopEngine() {

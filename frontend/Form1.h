@@ -1,6 +1,8 @@
 #pragma once
 
 #include "barometer.h"
+#include "engine.h"
+#include "runinput.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -13,8 +15,9 @@ namespace Ui {
 class Form1;
 }
 class Dialog;
+class QComboBox;
 class QLabel;
-class QListWidget;
+class QLineEdit;
 struct EditBoxes;
 
 // The main window, drawn as the schematic of the unit: the operating conditions are typed at
@@ -31,11 +34,23 @@ public:
     // not usable and the program should end).
     QString loadError() const { return loadError_; }
     QString startDirectory() const { return startDirectory_; }
+    const run::CorrectionTables& correctionTables() const { return tables_; }
     int pressCount() const { return pressCount_; }
     bool isRunning() const { return engine_ != nullptr; }
 
     // The longest the run waits for the engine before it stops it (20 s unless changed).
     void setEngineTimeLimit(int milliseconds) { timeLimitMs_ = milliseconds; }
+
+    // The checks of "CALCULAR!!!!" on the boxes as they are, in its order and with its
+    // messages, the barometer correction included (which shows its result in the window): the
+    // eight values of PASS.txt, or nothing once an "AVISO" has been shown. The press counter is
+    // not raised.
+    std::optional<run::RunInput> checkedInput();
+
+signals:
+    // The end of every run of the window that reached the engine.
+    void runSucceeded(const run::RunInput& input, const run::Results& results);
+    void runFailed(const run::RunInput& input, const run::RunOutcome& outcome);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,26 +58,40 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // One result box: its unit list (none for the flows) and its value in the results.
+    struct ResultRow {
+        QLabel* box;
+        QComboBox* unit;
+        double run::Results::*value;
+    };
+    QList<ResultRow> resultRows() const;
+    void showResult(const ResultRow& row);
+    void showResults(const std::optional<run::Results>& results);
+
     void runSimulation();
-    bool correctPressure();
+    std::optional<double> correctPressure(double* ambientTemperature = nullptr);
+    std::optional<double> boxNumber(const QLineEdit* box, const char* caption);
     void levelTextChanged(const QString& text);
     void levelBarChanged(int position);
+    void showTubes(double level);
     void openRotameter();
-    void showResult(int which);
     void updateClock();
+    void setUpStatusBar();
+    void connectMenus();
+    void connectInputs();
 
     void fileMenuOpening();
+    bool hasResults(const QString& refusal);
     void saveResults();
+    void printResults();
     void editMenuOpening();
 
     void warn(const QString& text);
     void startEngine();
     void engineFinished(int exitCode, QProcess::ExitStatus status);
-    void engineFailedToStart();
     void engineTimedOut();
-    void endRun(const QString& failure);
+    void endRun(const run::RunOutcome& outcome, const QString& failure);
     void stopEngine();
-    bool writeRunInput(const QStringList& fields);
     EditBoxes editBoxes() const;
 
     std::unique_ptr<Ui::Form1> ui;
@@ -71,9 +100,9 @@ private:
     run::CorrectionTables tables_;
     qint16 pressCount_ = 0;
 
-    // Last results, always in ºC; T2 to T5 are empty before the first run.
-    std::optional<double> t2_, t3_, t4_, t5_;
-    double t6_ = 0;
+    // The results on show, always in ºC; none before the first run and after a failed one.
+    std::optional<run::Results> results_;
+    run::RunInput runInput_; // the input of the run under way
 
     QPointer<Dialog> rotameter_;
     QProcess* engine_ = nullptr;

@@ -1,5 +1,6 @@
 #include "frmAbout.h"
 
+#include "application.h"
 #include "sysinfo.h"
 #include "ui_frmAbout.h"
 

@@ -1,7 +1,8 @@
 #include "Form1.h"
 #include "alerts.h"
+#include "application.h"
 #include "startup.h"
-#include "sysinfo.h"
+#include "toolwindows.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -35,6 +36,7 @@ int main(int argc, char* argv[]) {
                             window.loadError());
         return 1;
     }
+    connectToolWindows(&window);
     window.show();
     return app.exec();
 }

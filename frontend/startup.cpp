@@ -1,6 +1,6 @@
 #include "startup.h"
 
-#include "sysinfo.h"
+#include "application.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

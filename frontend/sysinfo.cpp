@@ -1,5 +1,7 @@
 #include "sysinfo.h"
 
+#include "application.h"
+
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>

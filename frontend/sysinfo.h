@@ -7,9 +7,6 @@
 
 class QWidget;
 
-// The program's title, as the About window and the system-information message show it.
-inline constexpr char applicationTitle[] = "TERVAL SIMULATOR";
-
 // The message shown when no system-information tool can be started.
 inline constexpr char sysInfoUnavailableText[] =
     "La información del sistema no está disponible en este momento";

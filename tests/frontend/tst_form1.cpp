@@ -1,14 +1,15 @@
 #include "Form1.h"
+#include "checks.h"
 #include "numbers.h"
 #include "windowfixture.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -23,7 +24,7 @@ class TestForm1 : public WindowTest {
 
     QLineEdit* box(const char* name) { return control<QLineEdit>(*w, name); }
     QLabel* label(const char* name) { return control<QLabel>(*w, name); }
-    QListWidget* list(const char* name) { return control<QListWidget>(*w, name); }
+    QComboBox* list(const char* name) { return control<QComboBox>(*w, name); }
     QScrollBar* levelBar() { return control<QScrollBar>(*w, "VSNivel"); }
     QWidget* tubes() { return control<QWidget>(*w, "Tubos"); }
     void setText(const char* name, const QString& text) { box(name)->setText(text); }
@@ -41,15 +42,14 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("TERVAL SIMULATOR"));
         QCOMPARE(w->startDirectory(), dir->path());
         QCOMPARE(w->minimumSize(), w->maximumSize());
-        QCOMPARE(label("lblT6")->text(), QStringLiteral("0"));
         for (const char* name :
-             {"lblT2", "lblT3", "lblT4", "lblT5", "lblFlujoEvap", "lblFlujoCond"})
+             {"lblT2", "lblT3", "lblT4", "lblT5", "lblT6", "lblFlujoEvap", "lblFlujoCond"})
             QVERIFY2(label(name)->text().isEmpty(), name);
         for (const char* name :
              {"listT2", "listGradosT3", "ListT4", "listT5", "listT6", "ListT1"}) {
             QCOMPARE(list(name)->count(), 3);
-            QCOMPARE(list(name)->item(1)->text(), QStringLiteral("ºC"));
-            QCOMPARE(list(name)->currentRow(), 1);
+            QCOMPARE(list(name)->itemText(1), QStringLiteral("ºC"));
+            QCOMPARE(list(name)->currentText(), QStringLiteral("ºC"));
         }
         QVERIFY(control<QRadioButton>(*w, "OpCOCO")->isChecked());
         QCOMPARE(box("TextTamb")->text(), QStringLiteral("25"));
@@ -194,15 +194,16 @@ private slots:
         QTest::keyClick(level, '0');
         QCOMPARE(levelBar()->value(), 128);
         QCOMPARE(level->text(), QStringLiteral("20"));
+        // Above the tubes' length the bar and the tubes show full tubes, but the text stays as
+        // typed, so that the run refuses it instead of taking 147 cm.
         QTest::keyClick(level, '0');
-        QCOMPARE(level->text(), QStringLiteral("147"));
+        QCOMPARE(level->text(), QStringLiteral("200"));
         QCOMPARE(levelBar()->value(), 1);
         // Full tubes: 2820 twips high, top at 5295 - 2835 twips.
         QCOMPARE(tubes()->geometry(), QRect(160, 164, 101, 188));
-
-        // At the top end already: a longer text stays as typed.
         QTest::keyClick(level, '5');
-        QCOMPARE(level->text(), QStringLiteral("1475"));
+        QCOMPARE(level->text(), QStringLiteral("2005"));
+        QCOMPARE(levelBar()->value(), 1);
 
         // A fraction keeps its text while the bar stands at its whole part.
         level->setText(QStringLiteral("50"));
@@ -295,6 +296,8 @@ private slots:
             << "739.9" << 739.9 - (1.89 - 10.1 / 30 * 0.08) - (4.10 - 0.005 * 0.11);
         QTest::newRow("740 uses the constant") << "25"
                                                << "740" << 740 - 1.87 - 3.02;
+        QTest::newRow("decimal commas") << "22,5"
+                                        << "690,0" << 690 - (1.73 - 0.5 * 0.07) - 2.53;
     }
     void correction() {
         QFETCH(QString, tamb);
@@ -304,7 +307,7 @@ private slots:
         setText("TextPamb", pamb);
         QTest::mouseClick(control<QPushButton>(*w, "Commpress"), Qt::LeftButton);
         QVERIFY(alerts->messages.isEmpty());
-        QVERIFY(qAbs(run::leadingNumber(box("TextPambc")->text()) - corrected) < 1e-9);
+        QVERIFY(qAbs(*run::parseNumber(box("TextPambc")->text()) - corrected) < 1e-9);
     }
 
     void correctionOutOfRange_data() {
@@ -318,8 +321,6 @@ private slots:
                                         << "740.01";
         QTest::newRow("just below 20") << "19.99"
                                        << "700";
-        QTest::newRow("empty temperature") << ""
-                                           << "700";
     }
     void correctionOutOfRange() {
         QFETCH(QString, tamb);
@@ -338,6 +339,35 @@ private slots:
         QCOMPARE(alerts->lastText(), QStringLiteral("El rango en temperatura es de 20 a 34 ºC\n"
                                                     "y el de presión es de 680 a 740 mmHg"));
         QCOMPARE(box("TextPambc")->text(), before);
+    }
+
+    // An ambient box that is not one number: its own message, before the range, and
+    // TextPambc as it was.
+    void correctionOfTextsThatAreNotNumbers_data() {
+        QTest::addColumn<QString>("tamb");
+        QTest::addColumn<QString>("pamb");
+        QTest::addColumn<QString>("message");
+        const QString t = QStringLiteral("Temperatura ambiente (ºC)");
+        const QString p = QStringLiteral("Presión ambiente (mmHg)");
+        QTest::newRow("empty temperature") << ""
+                                           << "700" << run::numberProblem(t, "");
+        QTest::newRow("trailing sign") << "25-"
+                                       << "700" << run::numberProblem(t, "25-");
+        QTest::newRow("two separators") << "25"
+                                        << "7,00.5" << run::numberProblem(p, "7,00.5");
+        QTest::newRow("both, the temperature first") << "+-3"
+                                                     << "." << run::numberProblem(t, "+-3");
+    }
+    void correctionOfTextsThatAreNotNumbers() {
+        QFETCH(QString, tamb);
+        QFETCH(QString, pamb);
+        QFETCH(QString, message);
+        setText("TextTamb", tamb);
+        setText("TextPamb", pamb);
+        QTest::mouseClick(control<QPushButton>(*w, "Commpress"), Qt::LeftButton);
+        QCOMPARE(alerts->messages.size(), 1);
+        QCOMPARE(alerts->lastText(), message);
+        QCOMPARE(box("TextPambc")->text(), QStringLiteral("0"));
     }
 
     void correctionUsesTheLocaleSeparator() {
@@ -399,6 +429,42 @@ private slots:
         QTest::newRow("68 F") << "10"
                               << "73"
                               << "68" << 2 << true << passed;
+        // After those, each box must hold one number, and then the ranges apply.
+        const auto notANumber = [](const char* caption, const char* text) {
+            return run::numberProblem(QString::fromUtf8(caption), QString::fromUtf8(text));
+        };
+        QTest::newRow("T1 not one number")
+            << "10"
+            << "73"
+            << "25-" << 1 << true << notANumber("Temp. de entrada de lintara", "25-");
+        QTest::newRow("T1 empty: the range") << "10"
+                                             << "73"
+                                             << "" << 1 << true << range;
+        QTest::newRow("pressure not one number")
+            << "1.2.3"
+            << "73"
+            << "25" << 1 << true << notANumber("Presión de entrada", "1.2.3");
+        // (A level whose whole part is 1 leaves the bar where it stands, and the text as set.)
+        QTest::newRow("level not one number")
+            << "10"
+            << "1,5,0"
+            << "25" << 1 << true << notANumber("Nivel de los Tubos", "1,5,0");
+        QTest::newRow("pressure below 0") << "-5"
+                                          << "73"
+                                          << "25" << 1 << true << run::pressureProblem(-5);
+        QTest::newRow("pressure above the tables")
+            << "212"
+            << "73"
+            << "25" << 1 << true << run::pressureProblem(212);
+        QTest::newRow("211 psig") << "211"
+                                  << "73"
+                                  << "25" << 1 << true << passed;
+        QTest::newRow("level longer than the tubes") << "10"
+                                                     << "148"
+                                                     << "25" << 1 << true << run::levelProblem(148);
+        QTest::newRow("level of a fraction of a cm") << "10"
+                                                     << "0,5"
+                                                     << "25" << 1 << true << passed;
         QTest::newRow("decimal comma: 97,85 C") << "10"
                                                 << "73"
                                                 << "97,85" << 1 << true << range;
@@ -416,7 +482,7 @@ private slots:
         setText("TextPress", press);
         setText("TextNivel", level);
         setText("TextT1", t1);
-        list("ListT1")->setCurrentRow(unit);
+        list("ListT1")->setCurrentIndex(unit);
         if (reading)
             takeRotameterReading();
         QTest::mouseClick(control<QPushButton>(*w, "ComaCalcular"), Qt::LeftButton);
@@ -430,33 +496,27 @@ private slots:
         QVERIFY(control<QPushButton>(*w, "Commpress")->isEnabled());
     }
 
+    // Before any run there is no temperature to show in any unit.
     void unitListsBeforeARun() {
-        const QList<std::pair<int, QString>> t2 = {{0, "273.15"}, {2, "32"}, {1, ""}};
-        for (const auto& [row, shown] : t2) {
-            list("listT2")->setCurrentRow(row);
-            QCOMPARE(label("lblT2")->text(), shown);
-        }
-        const QList<std::pair<int, QString>> t6 = {{0, "273.15"}, {2, "32"}, {1, "0"}};
-        for (const auto& [row, shown] : t6) {
-            list("listT6")->setCurrentRow(row);
-            QCOMPARE(label("lblT6")->text(), shown);
-        }
+        for (const char* name : {"listT2", "listT6"})
+            for (const int unit : {0, 2, 1}) {
+                list(name)->setCurrentIndex(unit);
+                for (const char* box : {"lblT2", "lblT6"})
+                    QVERIFY2(label(box)->text().isEmpty(), box);
+            }
     }
 
-    // A unit list always shows the unit it stands for: Ctrl+click or Ctrl+Space on the selected
-    // entry does not leave it without one.
-    void unitListsKeepTheirSelection() {
-        for (const char* name : {"ListT1", "listT6"}) {
-            QListWidget* l = list(name);
-            l->setFocus();
-            QTest::mouseClick(l->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                              l->visualItemRect(l->item(1)).center());
-            QVERIFY2(l->item(1)->isSelected(), name);
-            QTest::keyClick(l, Qt::Key_Space, Qt::ControlModifier);
-            QVERIFY2(l->item(1)->isSelected(), name);
-            QCOMPARE(l->currentRow(), 1);
+    // Ctrl+A selects the whole text of a box, without a beep.
+    void selectAllInABox() {
+        for (const char* name : {"TextT1", "TextNivel", "TextPamb", "TextPress", "TextTamb"}) {
+            QLineEdit* b = box(name);
+            b->setText(QStringLiteral("12,5"));
+            b->setFocus();
+            b->deselect();
+            QTest::keyClick(b, Qt::Key_A, Qt::ControlModifier);
+            QCOMPARE(b->selectedText(), b->text());
         }
-        QCOMPARE(label("lblT6")->text(), QStringLiteral("0"));
+        QCOMPARE(alerts->beeps, 0);
     }
 };
 

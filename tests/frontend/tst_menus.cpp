@@ -8,7 +8,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,17 +24,6 @@
 #include <cmath>
 
 namespace {
-
-// A results file as the engine writes it: Windows-1252, CR LF, tabs and empty lines.
-const QByteArray results = "DATOS DE ENTRADA\r\n"
-                           "Pop (psig)\tNL (cm)\t\tT1 (\xBA"
-                           "C)\t\tQrot (gpm)\r\n"
-                           "10.000\t\t73.000\t\t25.00\t\t12.000\r\n"
-                           "\r\n"
-                           "DATOS DE SALIDA\r\n"
-                           "45.67\t\t96.10\t\t50.00\t\t96.10\t\t40.50\r\n"
-                           "\r\n"
-                           "Pamb= Presi\xF3n \xE1mbiente.\r\n";
 
 QClipboard* clipboard() {
     return QGuiApplication::clipboard();
@@ -176,11 +164,6 @@ class TestMenus : public WindowTest {
         QCOMPARE(alerts->lastText(), QStringLiteral("Faltan datos para la simulación"));
         alerts->messages.clear();
     }
-    void writeResults(const QByteArray& bytes = results) {
-        QFile f(dir->file(QStringLiteral("resultados.txt")));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
     // Selects text in a box as a user does: the box takes the focus, then the selection.
     static void select(QLineEdit* b, int start, int length) {
         b->setFocus(Qt::MouseFocusReason);
@@ -189,6 +172,11 @@ class TestMenus : public WindowTest {
 
 private slots:
     void init() {
+#ifndef Q_OS_UNIX
+        for (const char* name : {"saveAs", "saveFailuresAreShown", "printing"})
+            if (qstrcmp(QTest::currentTestFunction(), name) == 0)
+                QSKIP("the stand-in engine of a run with results is a shell script");
+#endif
         openWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
         clipboard()->setText(QStringLiteral("antes"));
@@ -218,13 +206,18 @@ private slots:
         choose("mnuArchivo", "mnuImprimir");
         QCOMPARE(dialogs, 0);
 
-        // A press that an input check stopped counts too.
+        // A press that an input check stopped counts too; with no results on show there is
+        // nothing to hand on, whatever resultados.txt the start directory holds.
+        QFile::copy(StartDirectory::fixture("resultados.txt"), dir->file("resultados.txt"));
         pressCalculate();
         QCOMPARE(statesOnOpening("mnuArchivo", entries), QList<bool>({true, true, true}));
         choose("mnuArchivo", "mnuGC");
         choose("mnuArchivo", "mnuImprimir");
-        QCOMPARE(dialogs, 2);
-        QVERIFY(alerts->messages.isEmpty());
+        QCOMPARE(dialogs, 0);
+        QCOMPARE(alerts->messages.size(), 2);
+        QCOMPARE(alerts->messages[0].title, QStringLiteral("AVISO"));
+        QVERIFY(alerts->messages[0].text.startsWith(QStringLiteral("No hay resultados")));
+        QVERIFY(alerts->messages[1].text.startsWith(QStringLiteral("No hay resultados")));
     }
 
     void editMenuFollowsSelectionsAndClipboard() {
@@ -390,8 +383,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(existing);
         }
-        writeResults();
-        pressCalculate();
+        runWithSampleResults();
         QString filter;
         QWidget* parent = nullptr;
         setSaveNameDialog(
@@ -405,18 +397,19 @@ private slots:
         QCOMPARE(parent, w);
         QCOMPARE(filter, QStringLiteral("Archivos de texto (*.txt)"));
         QVERIFY2(alerts->messages.isEmpty(), qPrintable(alerts->lastText()));
-        QCOMPARE(readAll(destination), results);
-        QCOMPARE(readAll(dir->file(QStringLiteral("resultados.txt"))), results);
+        QCOMPARE(readAll(destination), sampleResults());
+        QCOMPARE(readAll(dir->file(QStringLiteral("resultados.txt"))), sampleResults());
         QCOMPARE(QDir::current().canonicalPath(), QDir(w->startDirectory()).canonicalPath());
     }
 
     void saveFailuresAreShown() {
         QTemporaryDir other;
-        pressCalculate();
+        runWithSampleResults();
         QString destination = other.filePath(QStringLiteral("copia.txt"));
         setSaveNameDialog(
             [&](QWidget*, const QString&, QFileDialog::Options) { return destination; });
-        // No results yet.
+        // The results file was removed since the run.
+        QVERIFY(QFile::remove(dir->file(QStringLiteral("resultados.txt"))));
         choose("mnuArchivo", "mnuGC");
         QCOMPARE(alerts->messages.size(), 1);
         QCOMPARE(alerts->messages[0].title, QStringLiteral("AVISO"));
@@ -424,7 +417,8 @@ private slots:
         QVERIFY(alerts->lastText().contains(QStringLiteral("resultados.txt")));
         QVERIFY(!QFile::exists(destination));
         // A destination that cannot be written.
-        writeResults();
+        QVERIFY(QFile::copy(StartDirectory::fixture("resultados.txt"),
+                            dir->file(QStringLiteral("resultados.txt"))));
         destination = other.filePath(QStringLiteral("no-existe/copia.txt"));
         choose("mnuArchivo", "mnuGC");
         QCOMPARE(alerts->messages.size(), 2);
@@ -434,7 +428,7 @@ private slots:
         destination.clear();
         choose("mnuArchivo", "mnuGC");
         QCOMPARE(alerts->messages.size(), 2);
-        QCOMPARE(readAll(dir->file(QStringLiteral("resultados.txt"))), results);
+        QCOMPARE(readAll(dir->file(QStringLiteral("resultados.txt"))), sampleResults());
     }
 
     // "&Imprimir" from the menu, printed to a PDF file: an empty line, then the file's lines,
@@ -451,20 +445,24 @@ private slots:
             dialog.printer()->setOutputFileName(pdf);
             return true;
         });
-        writeResults();
-        pressCalculate();
+        runWithSampleResults();
         choose("mnuArchivo", "mnuImprimir");
         QCOMPARE(parent, w);
         QCOMPARE(title, QStringLiteral("Imprimir"));
         QVERIFY(alerts->messages.isEmpty());
         QMap<int, QString> expected;
-        const QStringList lines = fromWindows1252(results).split(QStringLiteral("\r\n"));
+        const QStringList lines = fromWindows1252(sampleResults()).split(QStringLiteral("\r\n"));
         for (int i = 0; i < lines.size(); ++i)
             if (!lines[i].isEmpty())
                 expected[i + 1] = lines[i].simplified(); // line 0: the empty line
         QCOMPARE(expected.first(), QStringLiteral("DATOS DE ENTRADA"));
-        QCOMPARE(expected.last(), QStringLiteral("Pamb= Presión ámbiente."));
-        QCOMPARE(pdfTextLines(readAll(pdf)), expected);
+        QCOMPARE(expected.last(),
+                 QStringLiteral("Mcond= Flujo màsico del fluido en los tubos del condensador."));
+        // The printer's font may join "fl" into one ligature glyph.
+        QMap<int, QString> printed = pdfTextLines(readAll(pdf));
+        for (QString& line : printed)
+            line.replace(QChar(0xFB02), QStringLiteral("fl"));
+        QCOMPARE(printed, expected);
 
         // Without a results file: a job with the empty line only.
         QVERIFY(QFile::remove(pdf));
@@ -489,8 +487,7 @@ private slots:
             filter = f;
             return name;
         });
-        writeResults();
-        pressCalculate();
+        runWithSampleResults();
         choose("mnuArchivo", "mnuImprimir");
         QCOMPARE(alerts->offers.size(), 1);
         QCOMPARE(alerts->offers[0].title, QStringLiteral("AVISO"));
@@ -499,9 +496,10 @@ private slots:
         QCOMPARE(printDialogs, 0);
         // The same printout as on paper, in the file named, with its extension added.
         const QString pdf = name + QStringLiteral(".pdf");
-        const QMap<int, QString> lines = pdfTextLines(readAll(pdf));
+        QMap<int, QString> lines = pdfTextLines(readAll(pdf));
         QCOMPARE(lines.value(1), QStringLiteral("DATOS DE ENTRADA"));
-        QCOMPARE(lines.last(), QStringLiteral("Pamb= Presión ámbiente."));
+        QCOMPARE(lines.last().replace(QChar(0xFB02), QStringLiteral("fl")),
+                 QStringLiteral("Mcond= Flujo màsico del fluido en los tubos del condensador."));
         QCOMPARE(QDir::currentPath(), dir->path());
         QVERIFY(alerts->messages.isEmpty());
 

@@ -1,4 +1,5 @@
 #include "resultsfile.h"
+#include "windowfixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,35 +10,8 @@
 
 namespace {
 
-// The head of a results file as the engine writes it: Windows-1252, CR LF, tabs, empty lines.
-const QByteArray results = "DATOS DE ENTRADA\r\n"
-                           "Pop (psig)\tNL (cm)\t\tT1 (\xBA"
-                           "C)\t\tQrot (gpm)\r\n"
-                           "10.000\t\t50.000\t\t25.00\t\t12.000\r\n"
-                           "Tamb (\xBA"
-                           "C)\tPamb(mmHg)\r\n"
-                           "25.00\t\t700.00\r\n"
-                           "\r\n"
-                           "DATOS DE SALIDA\r\n"
-                           "Mevap (Kg/s)\tMcond (Kg/s)\r\n"
-                           "0.0123456\t0.0012345\r\n"
-                           "\r\n"
-                           "Pamb= Presi\xF3n \xE1mbiente.\r\n"
-                           "Mcond= Flujo m\xE0sico del fluido en los tubos del condensador.\r\n";
-
-const QStringList resultLines = {
-    QStringLiteral("DATOS DE ENTRADA"),
-    QStringLiteral("Pop (psig)\tNL (cm)\t\tT1 (ºC)\t\tQrot (gpm)"),
-    QStringLiteral("10.000\t\t50.000\t\t25.00\t\t12.000"),
-    QStringLiteral("Tamb (ºC)\tPamb(mmHg)"),
-    QStringLiteral("25.00\t\t700.00"),
-    QString(),
-    QStringLiteral("DATOS DE SALIDA"),
-    QStringLiteral("Mevap (Kg/s)\tMcond (Kg/s)"),
-    QStringLiteral("0.0123456\t0.0012345"),
-    QString(),
-    QStringLiteral("Pamb= Presión ámbiente."),
-    QStringLiteral("Mcond= Flujo màsico del fluido en los tubos del condensador.")};
+// The shared sample, as the engine writes it: Windows-1252, CR LF, tabs, empty lines.
+const QByteArray results = sampleResults();
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -164,7 +138,17 @@ private slots:
     }
 
     void printedLinesAreAnEmptyLineAndTheFile() {
-        QCOMPARE(printedResultLines(start.path()), QStringList{QString()} + resultLines);
+        // The file's 26 lines decoded, after the empty line.
+        const QStringList printed = printedResultLines(start.path());
+        QCOMPARE(printed.size(), 1 + 26);
+        QCOMPARE(printed[0], QString());
+        QCOMPARE(printed[1], QStringLiteral("DATOS DE ENTRADA"));
+        QCOMPARE(printed[2], QStringLiteral("Pop (psig)\tNL (cm)\t\tT1 (ºC)\t\tQrot (gpm)"));
+        QCOMPARE(printed[6], QString());
+        QCOMPARE(printed[9], QStringLiteral("33.59\t\t97.57\t\t109.82\t\t97.57\t\t30.00"));
+        QCOMPARE(printed[19], QStringLiteral("Pamb= Presión ámbiente."));
+        QCOMPARE(printed[26],
+                 QStringLiteral("Mcond= Flujo màsico del fluido en los tubos del condensador."));
 
         // A last line without a line end is still a line; a file cut short prints what it has.
         writeFile(resultsPath(), "DATOS DE ENTRADA\r\nPop");

@@ -1,12 +1,20 @@
 #include "Form1.h"
+#include "resultsfile.h"
+#include "salidas.h"
 #include "windowfixture.h"
 
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
@@ -20,69 +28,46 @@ class TestRun : public WindowTest {
     QLabel* label(const char* name) { return control<QLabel>(*w, name); }
     QPushButton* calculate() { return control<QPushButton>(*w, "ComaCalcular"); }
 
-    // A results file as the engine lays it out, CR LF line ends.
-    static QByteArray results() {
-        return "DATOS DE ENTRADA\r\n"
-               "Pop (psig)\tNL (cm)\t\tT1 (\xba"
-               "C)\t\tQrot (gpm)\r\n"
-               "10.000\t\t73.000\t\t25.00\t\t12.000\r\n"
-               "Tamb (\xba"
-               "C)\tPamb(mmHg)\r\n"
-               "25.00\t\t695.42\r\n"
-               "\r\n"
-               "DATOS DE SALIDA\r\n"
-               "T2 (\xba"
-               "C)\t\tT3 (\xba"
-               "C)\t\tT4 (\xba"
-               "C)\t\tT5 (\xba"
-               "C)\t\tT6 (\xba"
-               "C)\r\n"
-               "45.67\t\t96.10\t\t50.00\t\t96.10\t\t40.50\r\n"
-               "Mevap (Kg/s)\tMcond (Kg/s)\r\n"
-               "0.0012345\t0.0010000\r\n"
-               "\r\n"
-               "LEYENDA:\r\n";
+    void engine(const QByteArray& body) { standInEngine(body); }
+    static QByteArray exit(int code) { return QByteArray::number(code); }
+
+    // The sample's temperatures in K and ºF: list, index of its box, K, ºF.
+    static QList<std::tuple<const char*, int, QString, QString>> sampleInUnits() {
+        return {{"listT2", 0, "306.74", "92.462"},
+                {"listGradosT3", 1, "370.72", "207.626"},
+                {"ListT4", 2, "382.97", "229.676"},
+                {"listT5", 3, "370.72", "207.626"},
+                {"listT6", 4, "303.15", "86"}};
     }
 
-    // A stand-in for the engine: a shell script named kalvex in the start directory.
-    void engine(const QByteArray& body) {
-        QFile f(dir->file(QStringLiteral("kalvex")));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\n" + body + "\n");
-        f.close();
-        f.setPermissions(f.permissions() | QFile::ExeOwner);
-    }
-    void writeFile(const QString& name, const QByteArray& bytes) {
-        QFile f(dir->file(name));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-
-    // Types a complete set of inputs: 10 psig, 73 cm, 25 ºC, rotameter at 12 GPM.
-    void enterInputs() {
-        QTest::keyClicks(control<QLineEdit>(*w, "TextPress"), QStringLiteral("10"));
-        control<QLineEdit>(*w, "TextNivel")->setFocus();
-        QTest::keyClicks(control<QLineEdit>(*w, "TextNivel"), QStringLiteral("73"));
-        QLineEdit* t1 = control<QLineEdit>(*w, "TextT1");
-        t1->clear();
-        QTest::keyClicks(t1, QStringLiteral("25"));
-        QTest::mouseClick(control<QPushButton>(*w, "CommandRot"), Qt::LeftButton);
-        control<QScrollBar>(*w, "VSRota")->setValue(33 - 12);
-        QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
-        QCOMPARE(label("Label9")->text(), QStringLiteral("12 GPM"));
-    }
-    void runAndWait() {
-        QTest::mouseClick(calculate(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!w->isRunning(), 60000);
-        QVERIFY(calculate()->isEnabled());
-        QVERIFY(control<QPushButton>(*w, "Commpress")->isEnabled());
-    }
-    QStringList resultBoxes() {
-        QStringList texts;
-        for (const char* name :
-             {"lblT2", "lblT3", "lblT4", "lblT5", "lblT6", "lblFlujoEvap", "lblFlujoCond"})
-            texts << label(name)->text();
-        return texts;
+    // Picks entry `target` of a unit list as a user does: from the drop-down list with the
+    // mouse, by the wheel over the list, or by the arrow keys.
+    static void pick(QComboBox* list, int target, const QString& way) {
+        const int steps = target - list->currentIndex();
+        if (way == QLatin1String("mouse")) {
+            QTest::mouseClick(list, Qt::LeftButton);
+            QAbstractItemView* view = list->view();
+            QTRY_VERIFY(view->isVisible());
+            // A release right after the list opened belongs to the click that opened it.
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+            // (The item may be wider than the narrow list; its left end is inside it.)
+            const QPoint item(4, view->visualRect(list->model()->index(target, 0)).center().y());
+            QTest::mouseMove(view->viewport(), item);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item);
+            QTRY_VERIFY(!view->isVisible());
+        } else if (way == QLatin1String("wheel")) {
+            const QPointF at = QRectF(list->rect()).center();
+            for (int i = 0; i < std::abs(steps); ++i) {
+                // Turning the wheel towards the user goes down the list.
+                QWheelEvent wheel(at, list->mapToGlobal(at), {}, QPoint(0, steps > 0 ? -120 : 120),
+                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(list, &wheel);
+            }
+        } else {
+            list->setFocus();
+            for (int i = 0; i < std::abs(steps); ++i)
+                QTest::keyClick(list, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+        }
     }
 
 private slots:
@@ -99,10 +84,13 @@ private slots:
 
     void runFillsTheResultBoxes() {
         // The engine sees PASS.txt in its working directory and answers after a moment.
-        engine("cp PASS.txt seen.txt\nsleep 0.3\nprintf '%s' '" + results() +
-               "' > resultados.txt\nexit 0");
+        engine("cp PASS.txt seen.txt\nsleep 0.3\n" + writesSampleResults() + "\nexit 0");
         enterInputs();
-        control<QListWidget>(*w, "ListT4")->setCurrentRow(0); // K, before the run
+        QList<std::pair<run::RunInput, run::Results>> succeeded;
+        connect(w, &Form1::runSucceeded, this,
+                [&](const run::RunInput& input, const run::Results& results) {
+                    succeeded.append({input, results});
+                });
         QTest::mouseClick(calculate(), Qt::LeftButton);
         QVERIFY(w->isRunning());
         QVERIFY(!calculate()->isEnabled());
@@ -112,37 +100,39 @@ private slots:
 
         QVERIFY2(alerts->messages.isEmpty(), qPrintable(alerts->lastText()));
         QCOMPARE(label("sbrMensaje")->text(), QStringLiteral("Listo!!!!"));
-        QCOMPARE(resultBoxes(),
-                 QStringList({"45.67", "96.1", "50", "96.1", "40.5", "0.0012345", "0.001"}));
+        QCOMPARE(resultBoxes(), sampleResultBoxes());
         // The run wrote the numbers it checked; 695.42 is the fixture tables' correction of
         // 700 mmHg at 25 ºC (700 - 1.73 - 2.85).
         QCOMPARE(readAll(dir->file("seen.txt")),
                  QByteArray(" 25  25  695.42  10  73  12  1  2\r\n"));
+        QCOMPARE(succeeded.size(), 1);
+        QCOMPARE(run::passFields(succeeded[0].first), run::passFields(*w->checkedInput()));
+        QCOMPARE(succeeded[0].second.t4, 109.82);
+        QCOMPARE(succeeded[0].second.flowCond, 0.0122331);
+    }
 
-        // The list left on K shows ºC until it is picked again.
-        auto* t4 = control<QListWidget>(*w, "ListT4");
-        QCOMPARE(t4->currentRow(), 0);
-        QTest::mouseClick(t4->viewport(), Qt::LeftButton, {},
-                          t4->visualItemRect(t4->item(0)).center());
-        QCOMPARE(label("lblT4")->text(), QStringLiteral("323.15"));
-        t4->setCurrentRow(2);
-        QCOMPARE(label("lblT4")->text(), QStringLiteral("122"));
+    // Each list shows its own result in the unit it shows, converted afresh from ºC, also when
+    // it was left on K or ºF before the run; a sum such as 33.59 + 273.15 shows with its two
+    // decimals.
+    void resultUnits() {
+        auto* t4 = control<QComboBox>(*w, "ListT4");
+        auto* t6 = control<QComboBox>(*w, "listT6");
+        t4->setCurrentIndex(0);
+        t6->setCurrentIndex(2);
+        runWithSampleResults();
+        QStringList expected = sampleResultBoxes();
+        expected[2] = "382.97";
+        expected[4] = "86";
+        QCOMPARE(resultBoxes(), expected);
+        t4->setCurrentIndex(1);
+        t6->setCurrentIndex(1);
 
-        // Each list converts its own result afresh from ºC and writes only its own box; a sum
-        // such as 45.67 + 273.15 shows with its two decimals.
-        t4->setCurrentRow(1);
-        const QList<std::tuple<const char*, int, QString, QString>> units = {
-            {"listT2", 0, "318.82", "114.206"},
-            {"listGradosT3", 1, "369.25", "204.98"},
-            {"ListT4", 2, "323.15", "122"},
-            {"listT5", 3, "369.25", "204.98"},
-            {"listT6", 4, "313.65", "104.9"}};
-        const QStringList celsius = resultBoxes();
-        for (const auto& [name, box, kelvin, fahrenheit] : units) {
-            auto* list = control<QListWidget>(*w, name);
+        const QStringList celsius = sampleResultBoxes();
+        for (const auto& [name, box, kelvin, fahrenheit] : sampleInUnits()) {
+            auto* list = control<QComboBox>(*w, name);
             for (const auto& [row, shown] : {std::pair{0, kelvin}, std::pair{2, fahrenheit},
                                              std::pair{0, kelvin}, std::pair{1, celsius[box]}}) {
-                list->setCurrentRow(row);
+                list->setCurrentIndex(row);
                 QStringList expected = celsius;
                 expected[box] = shown;
                 QCOMPARE(resultBoxes(), expected);
@@ -150,12 +140,47 @@ private slots:
         }
     }
 
+    // The entry a unit list shows is the unit in force, however it was picked: the result
+    // box shows its value in it, and the inlet temperature is sent and checked in it.
+    void unitPickedEveryWay_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("way");
+        for (const char* list : {"listT2", "listGradosT3", "ListT4", "listT5", "listT6", "ListT1"})
+            for (const char* way : {"mouse", "wheel", "keys"})
+                QTest::addRow("%s by %s", list, way) << list << way;
+    }
+    void unitPickedEveryWay() {
+        QFETCH(QString, list);
+        QFETCH(QString, way);
+        runWithSampleResults();
+        auto* units = control<QComboBox>(*w, qPrintable(list));
+        const QStringList names = {"K", "ºC", "ºF"};
+        for (const int target : {2, 0, 1}) {
+            pick(units, target, way);
+            QCOMPARE(units->currentIndex(), target);
+            QCOMPARE(units->currentText(), names[target]);
+            if (list == QLatin1String("ListT1")) {
+                const QStringList t1 = {"298.15", "25", "77"}; // 25 ºC
+                control<QLineEdit>(*w, "TextT1")->setText(t1[target]);
+                const std::optional<run::RunInput> input = w->checkedInput();
+                QVERIFY2(input, qPrintable(alerts->lastText()));
+                QCOMPARE(input->unit, target + 1);
+                QVERIFY(qAbs(run::inletCelsius(*input) - 25) < 1e-9);
+                continue;
+            }
+            for (const auto& [name, box, kelvin, fahrenheit] : sampleInUnits())
+                if (list == QLatin1String(name))
+                    QCOMPARE(resultBoxes()[box],
+                             (QStringList{kelvin, sampleResultBoxes()[box], fahrenheit}[target]));
+        }
+    }
+
     void runInputHoldsTheCheckedNumbers() {
-        engine("cp PASS.txt seen.txt\nprintf '%s' '" + results() + "' > resultados.txt");
+        engine("cp PASS.txt seen.txt\n" + writesSampleResults());
         enterInputs();
-        // Pasted or typed texts that are not plain numbers reach the engine as the numbers
-        // that were checked.
-        control<QLineEdit>(*w, "TextNivel")->setText(QStringLiteral("7 3"));
+        // Texts that are numbers in other forms (blanks around, a decimal comma, a sign or an
+        // exponent) reach the engine as the numbers that were checked.
+        control<QLineEdit>(*w, "TextNivel")->setText(QStringLiteral(" 73 "));
         control<QLineEdit>(*w, "TextT1")->setText(QStringLiteral("25,5"));
         control<QLineEdit>(*w, "TextPress")->setText(QStringLiteral("+1.5e1"));
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -170,11 +195,11 @@ private slots:
         QTest::addColumn<QByteArray>("script");
         QTest::addColumn<QString>("message");
         QTest::newRow("no convergence")
-            << QByteArray("echo 'kalvex: el bucle de T2 no converge.' >&2\nexit 4")
+            << "echo 'kalvex: el bucle de T2 no converge.' >&2\nexit " + exit(SALIDA_PASADAS)
             << "La simulación no convergió para estas condiciones.\n\n"
                "kalvex: el bucle de T2 no converge.";
         QTest::newRow("property table")
-            << QByteArray("echo 'kalvex: no se puede abrir bd2.txt.' >&2\nexit 3")
+            << "echo 'kalvex: no se puede abrir bd2.txt.' >&2\nexit " + exit(SALIDA_TABLA)
             << "El programa de simulación no pudo abrir una de sus tablas de propiedades.\n\n"
                "kalvex: no se puede abrir bd2.txt.";
         QTest::newRow("unknown code without a message")
@@ -183,7 +208,7 @@ private slots:
         QTest::newRow("crash") << QByteArray("kill -SEGV $$")
                                << "El programa de simulación terminó de forma anormal.";
         QTest::newRow("no results file")
-            << QByteArray("exit 0")
+            << "exit " + exit(SALIDA_BIEN)
             << "El programa de simulación terminó, pero no se encontró el fichero de resultados "
                "(resultados.txt).";
         QTest::newRow("short results file")
@@ -194,22 +219,47 @@ private slots:
         QTest::newRow("hangs") << QByteArray("exec sleep 30")
                                << "La simulación no terminó en 0.5 segundos y se detuvo.";
     }
+    // A failed run after a good one: one message, no number of the good run left on show in
+    // any unit, and nothing of it handed on by "Guardar como..." or "Imprimir".
     void engineFailures() {
         QFETCH(QByteArray, script);
         QFETCH(QString, message);
-        // A results file of an earlier run is not shown as this run's.
-        if (script != "exit 0")
-            writeFile(QStringLiteral("resultados.txt"), results());
+        runWithSampleResults();
+        QCOMPARE(resultBoxes(), sampleResultBoxes());
+        control<QComboBox>(*w, "listT2")->setCurrentIndex(0);
+        QList<run::RunOutcome> failed;
+        connect(w, &Form1::runFailed, this,
+                [&](const run::RunInput&, const run::RunOutcome& outcome) { failed << outcome; });
         engine(script);
         w->setEngineTimeLimit(500);
-        enterInputs();
         runAndWait();
         QCOMPARE(alerts->messages.size(), 1);
         QCOMPARE(alerts->messages[0].title, QStringLiteral("AVISO"));
         QCOMPARE(alerts->messages[0].icon, QMessageBox::Information);
         QCOMPARE(alerts->lastText(), message);
-        QCOMPARE(resultBoxes(), QStringList({"", "", "", "", "0", "", ""}));
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(!failed[0].ok() && !failed[0].results);
+        QCOMPARE(resultBoxes(), QStringList(7));
         QVERIFY(label("sbrMensaje")->text().isEmpty());
+        control<QComboBox>(*w, "listT2")->setCurrentIndex(2);
+        QCOMPARE(resultBoxes(), QStringList(7));
+
+        int dialogs = 0;
+        setSaveNameDialog([&](QWidget*, const QString&, QFileDialog::Options) {
+            ++dialogs;
+            return dir->file(QStringLiteral("copia.txt"));
+        });
+        setPrintDialogRunner([&](QPrintDialog&) { return ++dialogs > 0; });
+        control<QAction>(*w, "mnuGC")->trigger();
+        control<QAction>(*w, "mnuImprimir")->trigger();
+        setSaveNameDialog({});
+        setPrintDialogRunner({});
+        QCOMPARE(dialogs, 0);
+        QCOMPARE(alerts->messages.size(), 3);
+        QCOMPARE(alerts->messages[1].text,
+                 QStringLiteral("No hay resultados de la última simulación que guardar."));
+        QCOMPARE(alerts->messages[2].text,
+                 QStringLiteral("No hay resultados de la última simulación que imprimir."));
     }
 
     void missingEngine() {
@@ -220,11 +270,11 @@ private slots:
                  qPrintable(alerts->lastText()));
         QVERIFY(alerts->lastText().contains(QStringLiteral("kalvex")));
         // The window is usable again: a second run works once the engine is there.
-        engine("printf '%s' '" + results() + "' > resultados.txt");
+        engine(writesSampleResults());
         alerts->messages.clear();
         runAndWait();
         QVERIFY(alerts->messages.isEmpty());
-        QCOMPARE(label("lblT2")->text(), QStringLiteral("45.67"));
+        QCOMPARE(resultBoxes(), sampleResultBoxes());
     }
 
     void runInputCannotBeWritten() {

@@ -8,7 +8,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -59,9 +63,12 @@ public:
     QString file(const QString& name) const { return dir_.filePath(name); }
     QString path() const { return dir_.path(); }
 
+    static QString fixture(const char* name) {
+        return QStringLiteral(TERVAL_SOURCE_DIR "/tests/frontend/fixtures/") +
+               QString::fromLatin1(name);
+    }
     static QStringList fixtureTables() {
-        const QString fixtures = QStringLiteral(TERVAL_SOURCE_DIR "/tests/frontend/fixtures/");
-        return {fixtures + "temperatura.txt", fixtures + "latitud.txt"};
+        return {fixture("temperatura.txt"), fixture("latitud.txt")};
     }
 
 private:
@@ -79,6 +86,17 @@ template <class T> T* control(QWidget& window, const char* name) {
 inline QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The results file the front-end tests share, as the engine wrote it for 25 ºC, 12 GPM, 10 psig,
+// 73 cm, the new correlation (Windows-1252, CR LF line ends, 26 lines).
+inline QByteArray sampleResults() {
+    return readAll(StartDirectory::fixture("resultados.txt"));
+}
+// What the seven result boxes show for it, temperatures in ºC: lblT2 to lblT6, lblFlujoEvap,
+// lblFlujoCond.
+inline QStringList sampleResultBoxes() {
+    return {"33.59", "97.57", "109.82", "97.57", "30", "0.0142831", "0.0122331"};
 }
 
 // The main window loaded in a fresh start directory, shown, with its alerts recorded.
@@ -108,6 +126,57 @@ protected:
         dir = nullptr;
         alerts = nullptr;
         w = nullptr;
+    }
+
+    // A stand-in for the engine: a shell script named kalvex in the start directory.
+    void standInEngine(const QByteArray& body) {
+        QFile f(dir->file(QStringLiteral("kalvex")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n" + body + "\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFile::ExeOwner);
+    }
+    // The stand-in's line that writes the shared results sample.
+    static QByteArray writesSampleResults() {
+        return "cp '" + StartDirectory::fixture("resultados.txt").toLocal8Bit() +
+               "' resultados.txt";
+    }
+
+    // Types a complete set of inputs: 10 psig, 73 cm, 25 ºC, rotameter at 12 GPM.
+    void enterInputs() {
+        QTest::keyClicks(control<QLineEdit>(*w, "TextPress"), QStringLiteral("10"));
+        control<QLineEdit>(*w, "TextNivel")->setFocus();
+        QTest::keyClicks(control<QLineEdit>(*w, "TextNivel"), QStringLiteral("73"));
+        QLineEdit* t1 = control<QLineEdit>(*w, "TextT1");
+        t1->clear();
+        QTest::keyClicks(t1, QStringLiteral("25"));
+        QTest::mouseClick(control<QPushButton>(*w, "CommandRot"), Qt::LeftButton);
+        control<QScrollBar>(*w, "VSRota")->setValue(33 - 12);
+        QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
+        QCOMPARE(control<QLabel>(*w, "Label9")->text(), QStringLiteral("12 GPM"));
+    }
+    // Presses "CALCULAR!!!!" and waits for the run to end.
+    void runAndWait() {
+        auto* calculate = control<QPushButton>(*w, "ComaCalcular");
+        QTest::mouseClick(calculate, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isRunning(), 60000);
+        QVERIFY(calculate->isEnabled());
+        QVERIFY(control<QPushButton>(*w, "Commpress")->isEnabled());
+    }
+    // A whole run whose stand-in engine answers with the shared sample.
+    void runWithSampleResults() {
+        standInEngine(writesSampleResults());
+        enterInputs();
+        runAndWait();
+        QVERIFY2(alerts->messages.isEmpty(), qPrintable(alerts->lastText()));
+    }
+    // The texts of the seven result boxes: lblT2 to lblT6, lblFlujoEvap, lblFlujoCond.
+    QStringList resultBoxes() {
+        QStringList texts;
+        for (const char* name :
+             {"lblT2", "lblT3", "lblT4", "lblT5", "lblT6", "lblFlujoEvap", "lblFlujoCond"})
+            texts << control<QLabel>(*w, name)->text();
+        return texts;
     }
 
     StartDirectory* dir = nullptr;

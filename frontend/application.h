@@ -1,0 +1,5 @@
+#pragma once
+
+// The program's title: the main window's caption, the About window's and the
+// system-information message's, and the application name.
+inline constexpr char applicationTitle[] = "TERVAL SIMULATOR";

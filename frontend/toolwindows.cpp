@@ -1,0 +1,11 @@
+#include "toolwindows.h"
+
+#include "Form1.h"
+
+#include <QAction>
+
+void connectToolWindows(Form1* form) {
+    // Each tool window connects its menu entry here, for instance
+    //   if (auto* entry = form->findChild<QAction*>(QStringLiteral("mnuEstudio"))) ...
+    Q_UNUSED(form);
+}
