@@ -143,8 +143,11 @@ bool StudyWindow::takeBaseCase() {
 void StudyWindow::showBaseCase() {
     const QLocale locale;
     auto n = [&locale](double v) { return run::shownNumber(v, locale); };
-    ui->lblBase->setText(QStringLiteral("T1 = %1 %2; Tamb = %3 ºC; Pamb corregida = %4 mmHg\n"
-                                        "Presión = %5 psig; nivel = %6 cm; rotámetro = %7 GPM\n%8")
+    ui->lblBase->setText(QStringLiteral("T1: %1 %2    Tamb: %3 ºC\n"
+                                        "Pamb corregida: %4 mmHg\n"
+                                        "Presión: %5 psig    Nivel: %6 cm\n"
+                                        "Rotámetro: %7 GPM\n"
+                                        "Evaporador: %8")
                              .arg(n(base_.t1), run::unitName(base_.unit), n(base_.tamb),
                                   n(base_.pamb), n(base_.pressure), n(base_.level),
                                   n(base_.rotameter), methodName(base_.method)));
@@ -255,7 +258,7 @@ void StudyWindow::fillTable() {
                            }));
     for (int row = 0; row < table->rowCount(); ++row)
         fillRow(row);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     drawPlot();
 }
 
@@ -269,7 +272,7 @@ void StudyWindow::fillRow(int row) {
         table->setItem(row, column, item);
     };
     set(0, run::shownNumber(run::variedValue(point.input, variable_), locale));
-    set(1, methodName(point.input.method));
+    set(1, point.input.method == 1 ? QStringLiteral("nueva") : QStringLiteral("bibliográfica"));
     table->item(row, 1)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const QVector<double> values = outputs(point, displayUnit());
     if (point.outcome.ok()) {
@@ -399,17 +402,23 @@ void StudyWindow::choosePlotFile() {
         warn(failure);
 }
 
-// The file to save to, from the save dialog: empty when the user cancels. A name without the
-// suffix of the chosen kind ("*.csv") gets it.
+// The file to save to, from the save dialog: empty when the user cancels. A name whose suffix
+// is none of the kinds offered ("*.png", "*.pdf") gets the suffix of the kind chosen.
 QString StudyWindow::askSavePath(const QString& title, const QStringList& filters,
                                  QString* chosen) {
-    const QString suffix = chosen->section(QStringLiteral("*."), 1).chopped(1);
-    const QString start = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                              .filePath(QStringLiteral("estudio.") + suffix);
-    QString path = QFileDialog::getSaveFileName(this, title, start,
-                                                filters.join(QStringLiteral(";;")), chosen);
-    const QString wanted = chosen->section(QStringLiteral("*."), 1).chopped(1);
-    if (!path.isEmpty() && !path.endsWith(QLatin1Char('.') + wanted, Qt::CaseInsensitive))
-        path += QLatin1Char('.') + wanted;
+    auto suffixOf = [](const QString& filter) {
+        return filter.section(QStringLiteral("*."), 1).chopped(1);
+    };
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QDir(folder).exists())
+        folder = QDir::homePath();
+    QString path = QFileDialog::getSaveFileName(
+        this, title, QDir(folder).filePath(QStringLiteral("estudio.") + suffixOf(*chosen)),
+        filters.join(QStringLiteral(";;")), chosen);
+    QStringList offered;
+    for (const QString& filter : filters)
+        offered << suffixOf(filter);
+    if (!path.isEmpty() && !offered.contains(QFileInfo(path).suffix().toLower()))
+        path += QLatin1Char('.') + suffixOf(*chosen);
     return path;
 }
