@@ -26,10 +26,10 @@ class TestStudyWindow : public WindowTest {
     static QStringList installedFiles() {
         const QDir app(QStringLiteral(TERVAL_APP_DIR));
         QStringList files;
-        for (const char* name : {"kalvex", "bd.txt", "bd2.txt", "bd3.txt", "bd4.txt",
-                                 "temperatura.txt", "latitud.txt"})
+        for (const char* name :
+             {"bd.txt", "bd2.txt", "bd3.txt", "bd4.txt", "temperatura.txt", "latitud.txt"})
             files << app.filePath(QString::fromLatin1(name));
-        return files;
+        return files << run::enginePath(app.path());
     }
 
     QStringList runDirectoriesLeft() const {
