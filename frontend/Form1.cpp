@@ -341,7 +341,7 @@ void Form1::closeEvent(QCloseEvent* event) {
 void Form1::updateClock() {
     const std::optional<bool> numLock = numLockOn();
     panelNumLock_->setText(numLock.value_or(false) ? QStringLiteral("NÚM") : QString());
-    const QLocale locale;
+    const QLocale locale(QLocale::Spanish, QLocale::Spain); // Spanish, like the whole window
     panelDate_->setText(locale.toString(QDate::currentDate(), QLocale::ShortFormat));
     panelTime_->setText(locale.toString(QTime::currentTime(), QLocale::ShortFormat));
 }

@@ -3,9 +3,13 @@
 #include "numbers.h"
 
 #include <QDir>
-#include <QFile>
+#include <QSaveFile>
 
 namespace run {
+
+namespace {
+const QString kRunInputFile = QStringLiteral("PASS.txt");
+}
 
 double inletCelsius(const RunInput& input) {
     switch (input.unit) {
@@ -25,6 +29,7 @@ QStringList passFields(const RunInput& input) {
 }
 
 QByteArray passFileContents(const RunInput& input) {
+    // One line; a blank stands before every value that has no minus sign.
     QString line;
     for (const QString& field : passFields(input)) {
         if (!line.isEmpty())
@@ -38,16 +43,12 @@ QByteArray passFileContents(const RunInput& input) {
 
 QString writePassFile(const QString& directory, const RunInput& input) {
     const QByteArray bytes = passFileContents(input);
-    QFile file(QDir(directory).filePath(QStringLiteral("PASS.txt")));
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                   file.write(bytes) == bytes.size() && file.flush();
-    file.close();
-    written = written && file.error() == QFileDevice::NoError;
-    if (written)
-        return QString();
-    return QStringLiteral("No se pudo escribir el fichero de datos de la simulación (PASS.txt) "
-                          "en %1.")
-        .arg(QDir::toNativeSeparators(directory));
+    QSaveFile file(QDir(directory).filePath(kRunInputFile));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return QStringLiteral("No se pudo escribir el fichero de datos de la simulación "
+                              "(PASS.txt) en ") +
+               QDir::toNativeSeparators(directory) + QStringLiteral(".");
+    return QString();
 }
 
 } // namespace run

@@ -123,6 +123,15 @@ QMap<int, QString> pdfTextLines(const QByteArray& pdf) {
     return lines;
 }
 
+
+// The text lines of a printout as pdfTextLines() gives them, with the ligature glyph that the
+// printer's font may put for "fl" written as the two letters.
+QMap<int, QString> printedLines(const QString& pdf) {
+    QMap<int, QString> lines = pdfTextLines(readAll(pdf));
+    for (QString& line : lines)
+        line.replace(QChar(0xFB02), QStringLiteral("fl"));
+    return lines;
+}
 } // namespace
 
 // The File, Edit and Help menus of the main window, used as the user uses them: through the
@@ -173,17 +182,20 @@ class TestMenus : public WindowTest {
 private slots:
     void init() {
 #ifndef Q_OS_UNIX
-        for (const char* name : {"saveAs", "saveFailuresAreShown", "printing"})
+        for (const char* name :
+             {"saveAs", "saveFailuresAreShown", "printing", "printingWithoutAPrinterOffersAPdf"})
             if (qstrcmp(QTest::currentTestFunction(), name) == 0)
                 QSKIP("the stand-in engine of a run with results is a shell script");
 #endif
         openWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
         clipboard()->setText(QStringLiteral("antes"));
+        setPrinterCheck([] { return true; });
     }
     void cleanup() {
         setSaveNameDialog({});
         setPrintDialogRunner({});
+        setPrinterCheck({});
         closeWindow();
     }
 
@@ -456,11 +468,7 @@ private slots:
         QCOMPARE(expected.first(), QStringLiteral("DATOS DE ENTRADA"));
         QCOMPARE(expected.last(),
                  QStringLiteral("Mcond= Flujo màsico del fluido en los tubos del condensador."));
-        // The printer's font may join "fl" into one ligature glyph.
-        QMap<int, QString> printed = pdfTextLines(readAll(pdf));
-        for (QString& line : printed)
-            line.replace(QChar(0xFB02), QStringLiteral("fl"));
-        QCOMPARE(printed, expected);
+        QCOMPARE(printedLines(pdf), expected);
 
         // Without a results file: a job with the empty line only.
         QVERIFY(QFile::remove(pdf));
@@ -469,6 +477,55 @@ private slots:
         QVERIFY(readAll(pdf).startsWith("%PDF"));
         QVERIFY(pdfTextLines(readAll(pdf)).isEmpty());
         QVERIFY(alerts->messages.isEmpty());
+    }
+
+    // With no printer, "&Imprimir" says so and offers the printout as a PDF document instead.
+    void printingWithoutAPrinterOffersAPdf() {
+        setPrinterCheck([] { return false; });
+        int printDialogs = 0;
+        setPrintDialogRunner([&](QPrintDialog&) {
+            ++printDialogs;
+            return true;
+        });
+        QTemporaryDir other;
+        QString name = other.filePath(QStringLiteral("impreso")), filter;
+        setSaveNameDialog([&](QWidget*, const QString& f, QFileDialog::Options) {
+            filter = f;
+            return name;
+        });
+        runWithSampleResults();
+        choose("mnuArchivo", "mnuImprimir");
+        QCOMPARE(alerts->offers.size(), 1);
+        QCOMPARE(alerts->offers[0].title, QStringLiteral("AVISO"));
+        QVERIFY(alerts->offers[0].text.startsWith(QStringLiteral("No hay ninguna impresora")));
+        QCOMPARE(filter, QStringLiteral("Documentos PDF (*.pdf)"));
+        QCOMPARE(printDialogs, 0);
+        // The same printout as on paper, in the file named, with its extension added.
+        const QString pdf = name + QStringLiteral(".pdf");
+        const QMap<int, QString> lines = printedLines(pdf);
+        QCOMPARE(lines.value(1), QStringLiteral("DATOS DE ENTRADA"));
+        QCOMPARE(lines.last(),
+                 QStringLiteral("Mcond= Flujo màsico del fluido en los tubos del condensador."));
+        QCOMPARE(QDir::currentPath(), dir->path());
+        QVERIFY(alerts->messages.isEmpty());
+
+        // A document that cannot be written is reported.
+        name = other.filePath(QStringLiteral("no-existe/impreso.pdf"));
+        choose("mnuArchivo", "mnuImprimir");
+        QCOMPARE(alerts->messages.size(), 1);
+        QVERIFY(alerts->lastText().contains(QDir::toNativeSeparators(name)));
+
+        // Declined, or no name chosen: nothing is written and nothing more is said.
+        QVERIFY(QFile::remove(pdf));
+        name = other.filePath(QStringLiteral("impreso"));
+        alerts->takeOffers = false;
+        choose("mnuArchivo", "mnuImprimir");
+        alerts->takeOffers = true;
+        name.clear();
+        choose("mnuArchivo", "mnuImprimir");
+        QCOMPARE(alerts->offers.size(), 4);
+        QVERIFY(!QFile::exists(pdf));
+        QCOMPARE(alerts->messages.size(), 1);
     }
 
     void aboutOpensOneWindowOverTheMainWindow() {
