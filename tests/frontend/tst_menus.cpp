@@ -123,7 +123,6 @@ QMap<int, QString> pdfTextLines(const QByteArray& pdf) {
     return lines;
 }
 
-
 // The text lines of a printout as pdfTextLines() gives them, with the ligature glyph that the
 // printer's font may put for "fl" written as the two letters.
 QMap<int, QString> printedLines(const QString& pdf) {
