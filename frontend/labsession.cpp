@@ -209,8 +209,9 @@ QString autosavePath() {
 void LabSession::addRun(const run::RunInput& input, const run::Results& results,
                         const QDateTime& time) {
     Row row;
-    // Whole seconds: what the file keeps.
-    row.time = time.addMSecs(-time.time().msec());
+    // Whole seconds, with the offset from UTC it was taken at: what the file keeps.
+    const QDateTime seconds = time.addMSecs(-time.time().msec());
+    row.time = seconds.toOffsetFromUtc(seconds.offsetFromUtc());
     row.input = input;
     row.results = results;
     rows_.append(row);
