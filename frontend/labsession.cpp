@@ -261,10 +261,8 @@ QString LabSession::openFrom(const QString& path) {
 }
 
 void LabSession::commit() {
+    autosaveError_ = autosaveFile_.isEmpty() ? QString() : saveTo(autosaveFile_);
     emit changed();
-    if (autosaveFile_.isEmpty())
-        return;
-    autosaveError_ = saveTo(autosaveFile_);
     if (!autosaveError_.isEmpty())
         emit autosaveFailed(autosaveError_);
 }

@@ -83,6 +83,7 @@ public:
     QString autosaveError() const { return autosaveError_; }
 
 signals:
+    // After every change, once it has been saved automatically (or failed to be).
     void changed();
     void autosaveFailed(const QString& message);
 

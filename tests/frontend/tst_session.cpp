@@ -233,6 +233,17 @@ private slots:
         QVERIFY(w.state().contains(QDir::toNativeSeparators(file)));
     }
 
+    void aFailedAutosaveIsSaidOnceAndKeepsTheRuns() {
+        writeFile(path("bloqueo"), "un archivo donde haría falta una carpeta");
+        Window w(path("bloqueo/sesion.json"));
+        w.window.addRun(someInput(), someResults);
+        w.window.addRun(someInput(), someResults);
+        QCOMPARE(w.alerts.messages.size(), 1);
+        QVERIFY(w.alerts.lastText().contains("Guardar como..."));
+        QVERIFY(w.state().startsWith("No se pudo guardar la sesión automáticamente"));
+        QCOMPARE(w.model()->rowCount(), 2);
+    }
+
     void unreadableFileIsRefusedAndLeftIntact_data() {
         QTest::addColumn<QByteArray>("contents");
         QTest::addColumn<QString>("reason");
