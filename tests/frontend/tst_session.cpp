@@ -339,8 +339,8 @@ private slots:
             reportDocument(w.window.session()->rows(), {});
         const QString text = document->toPlainText();
         QVERIFY(text.contains("IAPWS-IF97"));
-        QVERIFY(text.contains("nueva correlación en las ejecuciones 1 y con las ecuaciones "
-                              "bibliográficas en las ejecuciones 2"));
+        QVERIFY(text.contains("nueva correlación en la ejecución 1 y con las ecuaciones "
+                              "bibliográficas en la ejecución 2"));
         for (const QString& n : numbers)
             QVERIFY2(text.contains(n), qPrintable(n));
 
