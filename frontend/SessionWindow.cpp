@@ -242,11 +242,7 @@ void SessionWindow::deleteSelectedRuns() {
     if (rows.isEmpty())
         return;
     std::sort(rows.begin(), rows.end());
-    QStringList numbers;
-    for (int r : rows)
-        numbers << QString::number(r + 1);
-    if (!ask(QStringLiteral("¿Borrar la ejecución %1 de la sesión?")
-                 .arg(numbers.join(QStringLiteral(", ")))))
+    if (!ask(QStringLiteral("¿Borrar %1 de la sesión?").arg(session::runsPhrase(rows))))
         return;
     for (auto r = rows.crbegin(); r != rows.crend(); ++r)
         session_.removeRow(*r);

@@ -157,6 +157,16 @@ bool isLarge(int quantity, double deviation) {
            (isFlow(quantity) ? largeFlowDeviation : largeTemperatureDeviation);
 }
 
+QString runsPhrase(const QList<int>& indexes) {
+    QStringList numbers;
+    for (int i : indexes)
+        numbers << QString::number(i + 1);
+    if (numbers.size() <= 1)
+        return numbers.isEmpty() ? QString() : QStringLiteral("la ejecución ") + numbers[0];
+    const QString last = numbers.takeLast();
+    return QStringLiteral("las ejecuciones %1 y %2").arg(numbers.join(QStringLiteral(", ")), last);
+}
+
 QByteArray toJson(const QList<Row>& rows) {
     QJsonArray runs;
     for (const Row& row : rows)

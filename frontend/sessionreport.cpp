@@ -75,16 +75,12 @@ QList<int> measuredAndDeviations() {
     return columns;
 }
 
-// The runs of one method, as a phrase: "la ejecución 3", "las ejecuciones 1, 2 y 4".
 QString runsOf(const QList<Row>& rows, int method) {
-    QStringList numbers;
+    QList<int> indexes;
     for (int i = 0; i < rows.size(); ++i)
         if ((rows[i].input.method == 1) == (method == 1))
-            numbers << QString::number(i + 1);
-    if (numbers.size() <= 1)
-        return numbers.isEmpty() ? QString() : QStringLiteral("la ejecución ") + numbers[0];
-    const QString last = numbers.takeLast();
-    return QStringLiteral("las ejecuciones %1 y %2").arg(numbers.join(QStringLiteral(", ")), last);
+            indexes << i;
+    return runsPhrase(indexes);
 }
 
 QString notesList(const QList<Row>& rows) {
