@@ -4,8 +4,8 @@
 #include "alerts.h"
 #include "editcommands.h"
 #include "frmAbout.h"
+#include "numbers.h"
 #include "numlock.h"
-#include "numtext.h"
 #include "resultsfile.h"
 #include "ui_Form1.h"
 
@@ -249,7 +249,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::For
     // Window load.
     ui->Tubos->setGeometry(pixels(kTubosLeft), pixels(kTubosTop), pixels(kTubosWidth), pixels(1));
     startDirectory_ = QDir::currentPath();
-    loadError_ = loadCorrectionTables(startDirectory_, &tables_);
+    loadError_ = run::loadCorrectionTables(startDirectory_, &tables_);
     for (QListWidget* list :
          {ui->listGradosT3, ui->listT2, ui->ListT1, ui->ListT4, ui->listT5, ui->listT6})
         list->setCurrentRow(1);
@@ -345,13 +345,13 @@ void Form1::showResult(int which) {
     const std::optional<double> t = stored[which];
     switch (lists[which]->currentRow()) {
     case 0:
-        boxes[which]->setText(shownNumber(t.value_or(0) + 273.15));
+        boxes[which]->setText(run::shownNumber(t.value_or(0) + 273.15));
         break;
     case 1:
-        boxes[which]->setText(t ? shownNumber(*t) : QString());
+        boxes[which]->setText(t ? run::shownNumber(*t) : QString());
         break;
     case 2:
-        boxes[which]->setText(shownNumber(t.value_or(0) * (9.0 / 5.0) + 32));
+        boxes[which]->setText(run::shownNumber(t.value_or(0) * (9.0 / 5.0) + 32));
         break;
     default:
         break;
@@ -392,7 +392,7 @@ void Form1::levelTextChanged(const QString& text) {
         return;
     }
     QScrollBar* bar = ui->VSNivel;
-    const double v = numericValue(text);
+    const double v = run::leadingNumber(text);
     if (v > bar->maximum()) {
         bar->setValue(bar->minimum());
         return;
@@ -405,7 +405,7 @@ void Form1::levelTextChanged(const QString& text) {
 
 void Form1::levelBarChanged(int position) {
     ui->TextNivel->setText(QString::number(ui->VSNivel->maximum() - position + 1));
-    const double level = numericValue(ui->TextNivel->text());
+    const double level = run::leadingNumber(ui->TextNivel->text());
     // The liquid rises from the bottom of the tubes: 2820 twips high at 147 cm.
     const float height = static_cast<float>(level * 2820 / 147);
     const float top = static_cast<float>(5295 - level * 2835 / 147);
@@ -430,15 +430,15 @@ void Form1::openRotameter() {
 // ---- Ambient pressure correction ----------------------------------------------------------
 
 bool Form1::correctPressure() {
-    const double tamb = numericValue(ui->TextTamb->text());
-    const double pamb = numericValue(ui->TextPamb->text());
-    const std::optional<double> corrected = correctedPressure(tables_, tamb, pamb);
+    const double tamb = run::leadingNumber(ui->TextTamb->text());
+    const double pamb = run::leadingNumber(ui->TextPamb->text());
+    const std::optional<double> corrected = run::correctedPressure(tables_, tamb, pamb);
     if (!corrected) {
         warn(QStringLiteral("El rango en temperatura es de 20 a 34 ºC\n"
                             "y el de presión es de 680 a 740 mmHg"));
         return false;
     }
-    ui->TextPambc->setText(shownNumber(*corrected, QLocale()));
+    ui->TextPambc->setText(run::shownNumber(*corrected, QLocale()));
     return true;
 }
 
@@ -451,11 +451,11 @@ void Form1::runSimulation() {
         ++pressCount_;
 
     const QString rotameterCaption = ui->Label9->text();
-    const double rotameter = numericValue(rotameterCaption);
-    const double t1 = numericValue(ui->TextT1->text());
-    const double tamb = numericValue(ui->TextTamb->text());
-    const double pressure = numericValue(ui->TextPress->text());
-    const double level = numericValue(ui->TextNivel->text());
+    const double rotameter = run::leadingNumber(rotameterCaption);
+    const double t1 = run::leadingNumber(ui->TextT1->text());
+    const double tamb = run::leadingNumber(ui->TextTamb->text());
+    const double pressure = run::leadingNumber(ui->TextPress->text());
+    const double level = run::leadingNumber(ui->TextNivel->text());
 
     double t1Celsius = 0;
     int unitCode = 0;
@@ -495,13 +495,13 @@ void Form1::runSimulation() {
     const QString point = QLocale().decimalPoint();
     if (point != QLatin1String("."))
         corrected.replace(point, QStringLiteral("."));
-    const double ambientPressure = numericValue(corrected);
+    const double ambientPressure = run::leadingNumber(corrected);
 
     // The engine gets the numbers the checks saw, not the raw texts.
     const QStringList fields = {
-        shownNumber(t1),         shownNumber(tamb),        shownNumber(ambientPressure),
-        shownNumber(pressure),   shownNumber(level),       shownNumber(rotameter),
-        QString::number(method), QString::number(unitCode)};
+        run::shownNumber(t1),       run::shownNumber(tamb),   run::shownNumber(ambientPressure),
+        run::shownNumber(pressure), run::shownNumber(level),  run::shownNumber(rotameter),
+        QString::number(method),    QString::number(unitCode)};
     if (!writeRunInput(fields)) {
         warn(QStringLiteral("No se pudo escribir el fichero de datos de la simulación "
                             "(PASS.txt) en ") +
@@ -595,13 +595,13 @@ void Form1::engineFinished(int exitCode, QProcess::ExitStatus status) {
             t5_ = r.t5;
             t6_ = r.t6;
             // Shown in ºC whatever the unit lists show; they convert when picked again.
-            ui->lblT2->setText(shownNumber(r.t2));
-            ui->lblT3->setText(shownNumber(r.t3));
-            ui->lblT4->setText(shownNumber(r.t4));
-            ui->lblT5->setText(shownNumber(r.t5));
-            ui->lblT6->setText(shownNumber(r.t6));
-            ui->lblFlujoEvap->setText(shownNumber(r.flowEvap));
-            ui->lblFlujoCond->setText(shownNumber(r.flowCond));
+            ui->lblT2->setText(run::shownNumber(r.t2));
+            ui->lblT3->setText(run::shownNumber(r.t3));
+            ui->lblT4->setText(run::shownNumber(r.t4));
+            ui->lblT5->setText(run::shownNumber(r.t5));
+            ui->lblT6->setText(run::shownNumber(r.t6));
+            ui->lblFlujoEvap->setText(run::shownNumber(r.flowEvap));
+            ui->lblFlujoCond->setText(run::shownNumber(r.flowCond));
         }
     }
     if (!failure.isEmpty() && !engineSays.isEmpty())

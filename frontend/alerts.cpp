@@ -1,11 +1,13 @@
 #include "alerts.h"
 
 #include <QApplication>
+#include <QPushButton>
 
 namespace alerts {
 namespace {
 MessageHook messageHook;
 BeepHook beepHook;
+OfferHook offerHook;
 } // namespace
 
 void message(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
@@ -15,6 +17,17 @@ void message(QWidget* parent, QMessageBox::Icon icon, const QString& title, cons
     }
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
     box.exec();
+}
+
+bool offer(QWidget* parent, const QString& title, const QString& text, const QString& acceptText) {
+    if (offerHook)
+        return offerHook(parent, title, text);
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::NoButton, parent);
+    QPushButton* accept = box.addButton(acceptText, QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    box.setDefaultButton(accept);
+    box.exec();
+    return box.clickedButton() == accept;
 }
 
 void beep() {
@@ -29,6 +42,9 @@ void setMessageHook(MessageHook hook) {
 }
 void setBeepHook(BeepHook hook) {
     beepHook = std::move(hook);
+}
+void setOfferHook(OfferHook hook) {
+    offerHook = std::move(hook);
 }
 
 } // namespace alerts

@@ -1,5 +1,7 @@
 #include "resultsfile.h"
 
+#include "alerts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +9,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QSaveFile>
 #include <QTextOption>
 
@@ -22,6 +25,49 @@ SaveNameDialog& saveNameDialog() {
 PrintDialogRunner& printDialogRunner() {
     static PrintDialogRunner runner;
     return runner;
+}
+
+PrinterCheck& printerCheck() {
+    static PrinterCheck check;
+    return check;
+}
+
+bool printerInstalled() {
+    return printerCheck() ? printerCheck()() : !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+QString askSaveName(QWidget* parent, const QString& filter, QFileDialog::Options options,
+                    const QString& title = QString()) {
+    return saveNameDialog()
+               ? saveNameDialog()(parent, filter, options)
+               : QFileDialog::getSaveFileName(parent, title, QString(), filter, nullptr, options);
+}
+
+// No printer: the printout goes to a PDF document if the user wants it.
+bool savePrintoutAsPdf(QWidget* parent, const QString& startDir) {
+    const QString title = QString::fromUtf8(printDialogTitle);
+    if (!alerts::offer(parent, QStringLiteral("AVISO"),
+                       QStringLiteral("No hay ninguna impresora instalada en este equipo.\n"
+                                      "¿Desea guardar la impresión como un documento PDF?"),
+                       QStringLiteral("Guardar como PDF...")))
+        return false;
+    QString name = askSaveName(parent, QString::fromUtf8(pdfDialogFilter), {},
+                               QStringLiteral("Guardar la impresión como PDF"));
+    QDir::setCurrent(startDir);
+    if (name.isEmpty())
+        return false;
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QStringLiteral(".pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(name);
+    printer.setDocName(title);
+    if (printLines(printer, printedResultLines(startDir)))
+        return true;
+    alerts::message(
+        parent, QMessageBox::Information, QStringLiteral("AVISO"),
+        QStringLiteral("No se pudo guardar el documento %1.").arg(QDir::toNativeSeparators(name)));
+    return false;
 }
 
 QString resultsPath(const QString& startDir) {
@@ -68,10 +114,7 @@ QString copyResultsFile(const QString& startDir, const QString& destination) {
 QString saveResultsAs(QWidget* parent, const QString& startDir) {
     const QString filter = QString::fromUtf8(saveDialogFilter);
     const QFileDialog::Options options = QFileDialog::DontConfirmOverwrite;
-    const QString name =
-        saveNameDialog()
-            ? saveNameDialog()(parent, filter, options)
-            : QFileDialog::getSaveFileName(parent, QString(), QString(), filter, nullptr, options);
+    const QString name = askSaveName(parent, filter, options);
     // The engine is started in the current directory, which a dialog may have moved.
     QDir::setCurrent(startDir);
     if (name.isEmpty())
@@ -110,10 +153,10 @@ QStringList printedResultLines(const QString& startDir) {
     return lines + fileLines;
 }
 
-void printLines(QPrinter& printer, const QStringList& lines) {
+bool printLines(QPrinter& printer, const QStringList& lines) {
     QPainter painter;
     if (!painter.begin(&printer))
-        return;
+        return false;
     const QFontMetricsF metrics(painter.font(), &printer);
     const qreal lineHeight = metrics.lineSpacing();
     const qreal pageHeight = printer.height();
@@ -130,10 +173,12 @@ void printLines(QPrinter& printer, const QStringList& lines) {
             painter.drawText(QRectF(0, top, printer.width(), lineHeight), line, option);
         top += lineHeight;
     }
-    painter.end();
+    return painter.end();
 }
 
 bool printResults(QWidget* parent, const QString& startDir) {
+    if (!printerInstalled())
+        return savePrintoutAsPdf(parent, startDir);
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(QString::fromUtf8(printDialogTitle));
@@ -155,4 +200,8 @@ SaveNameDialog setSaveNameDialog(SaveNameDialog dialog) {
 
 PrintDialogRunner setPrintDialogRunner(PrintDialogRunner runner) {
     return std::exchange(printDialogRunner(), std::move(runner));
+}
+
+PrinterCheck setPrinterCheck(PrinterCheck check) {
+    return std::exchange(printerCheck(), std::move(check));
 }

@@ -16,6 +16,8 @@ inline constexpr char resultsFileName[] = "resultados.txt";
 // The save dialog's one file type: the description "Archivos de texto " and the pattern *.txt.
 inline constexpr char saveDialogFilter[] = "Archivos de texto (*.txt)";
 inline constexpr char printDialogTitle[] = "Imprimir";
+// With no printer the printout can be saved as a PDF document of this type.
+inline constexpr char pdfDialogFilter[] = "Documentos PDF (*.pdf)";
 
 // Copies resultados.txt of startDir, byte for byte, to destination, replacing a file of that
 // name without a question. The copy is written to a temporary file beside the destination and
@@ -39,12 +41,15 @@ QString fromWindows1252(const QByteArray& bytes);
 QStringList printedResultLines(const QString& startDir);
 
 // Prints the lines one per printed line, in the printer's default font, starting a new page
-// when one is full, and ends the document. A printer that cannot be opened prints nothing.
-void printLines(QPrinter& printer, const QStringList& lines);
+// when one is full, and ends the document. A printer that cannot be opened prints nothing and
+// gives false.
+bool printLines(QPrinter& printer, const QStringList& lines);
 
 // "&Imprimir": shows the print dialog (title "Imprimir", no page ranges, no print-to-file
-// choice) and prints printedResultLines(startDir) on the chosen printer. Returns false when the
-// dialog was cancelled and nothing was printed.
+// choice) and prints printedResultLines(startDir) on the chosen printer. With no printer
+// installed it says so in an "AVISO" and offers to save the printout as a PDF document under a
+// name chosen in the save dialog (".pdf" added to a name without an extension); a document
+// that cannot be written is reported. Returns false when nothing was printed or saved.
 bool printResults(QWidget* parent, const QString& startDir);
 
 // Test seams. Each setter returns the hook it replaces; an empty hook restores the platform
@@ -56,3 +61,6 @@ SaveNameDialog setSaveNameDialog(SaveNameDialog dialog);
 // The print dialog, set up and not yet shown: returns true when the user accepts it.
 using PrintDialogRunner = std::function<bool(QPrintDialog& dialog)>;
 PrintDialogRunner setPrintDialogRunner(PrintDialogRunner runner);
+// Whether a printer is installed.
+using PrinterCheck = std::function<bool()>;
+PrinterCheck setPrinterCheck(PrinterCheck check);

@@ -1,5 +1,5 @@
 #include "Form1.h"
-#include "numtext.h"
+#include "numbers.h"
 #include "windowfixture.h"
 
 #include <QAction>
@@ -71,18 +71,41 @@ private slots:
 
         // Menus and their state at load.
         const QList<std::tuple<const char*, const char*, bool>> entries = {
-            {"mnuGC", "Guardar como...", true},   {"mnuImprimir", "&Imprimir", true},
-            {"mnuSalir", "&Salir", true},         {"mnuCortar", "Cortar", true},
-            {"mnuCopiar", "&Copiar", false},      {"mnuPegar", "Pegar", true},
-            {"mnuAcercaDe", "Acerca de...", true}};
+            {"mnuGC", "Guardar como...", true},
+            {"mnuImprimir", "&Imprimir", true},
+            {"mnuSalir", "&Salir", true},
+            {"mnuCortar", "Cortar", true},
+            {"mnuCopiar", "&Copiar", false},
+            {"mnuPegar", "Pegar", true},
+            {"mnuAcercaDe", "Acerca de...", true},
+            {"mnuEstudio", "&Estudio paramétrico...", true},
+            {"mnuSesion", "&Sesión de laboratorio...", true},
+            {"mnuManual", "&Manual del simulador", true}};
         for (const auto& [name, caption, enabled] : entries) {
             QAction* a = control<QAction>(*w, name);
             QCOMPARE(a->text(), QString::fromUtf8(caption));
             QCOMPARE(a->isEnabled(), enabled);
         }
         QCOMPARE(control<QMenu>(*w, "mnuEdicion")->title(), QStringLiteral("&Edición"));
-        QCOMPARE(control<QAction>(*w, "mnuPegar")->shortcut(),
-                 QKeySequence(QStringLiteral("Ctrl+V")));
+        for (const auto& [name, keys] :
+             QList<std::pair<const char*, const char*>>{{"mnuPegar", "Ctrl+V"},
+                                                        {"mnuEstudio", "Ctrl+E"},
+                                                        {"mnuSesion", "Ctrl+L"},
+                                                        {"mnuManual", "F1"}})
+            QCOMPARE(control<QAction>(*w, name)->shortcut(), QKeySequence(QString::fromUtf8(keys)));
+
+        // The tools menu stands between Edit and Help; the manual opens the Help menu.
+        QStringList titles;
+        for (QAction* m : w->menuBar()->actions())
+            titles << m->text();
+        QCOMPARE(titles, QStringList({QStringLiteral("&Archivo"), QStringLiteral("&Edición"),
+                                      QStringLiteral("&Herramientas"), QStringLiteral("Ay&uda")}));
+        QCOMPARE(control<QMenu>(*w, "mnuHerramientas")->actions(),
+                 QList<QAction*>(
+                     {control<QAction>(*w, "mnuEstudio"), control<QAction>(*w, "mnuSesion")}));
+        QCOMPARE(control<QMenu>(*w, "mnuAyuda")->actions(),
+                 QList<QAction*>(
+                     {control<QAction>(*w, "mnuManual"), control<QAction>(*w, "mnuAcercaDe")}));
     }
 
     void salirClosesTheWindow() {
@@ -281,7 +304,7 @@ private slots:
         setText("TextPamb", pamb);
         QTest::mouseClick(control<QPushButton>(*w, "Commpress"), Qt::LeftButton);
         QVERIFY(alerts->messages.isEmpty());
-        QVERIFY(qAbs(numericValue(box("TextPambc")->text()) - corrected) < 1e-9);
+        QVERIFY(qAbs(run::leadingNumber(box("TextPambc")->text()) - corrected) < 1e-9);
     }
 
     void correctionOutOfRange_data() {
@@ -376,9 +399,12 @@ private slots:
         QTest::newRow("68 F") << "10"
                               << "73"
                               << "68" << 2 << true << passed;
-        QTest::newRow("comma: whole part checked") << "10"
-                                                   << "73"
-                                                   << "97,9" << 1 << true << passed;
+        QTest::newRow("decimal comma: 97,85 C") << "10"
+                                                << "73"
+                                                << "97,85" << 1 << true << range;
+        QTest::newRow("decimal comma: 97,84 C") << "10"
+                                                << "73"
+                                                << "97,84" << 1 << true << passed;
     }
     void inputChecks() {
         QFETCH(QString, press);

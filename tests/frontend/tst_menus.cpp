@@ -192,10 +192,12 @@ private slots:
         openWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
         clipboard()->setText(QStringLiteral("antes"));
+        setPrinterCheck([] { return true; });
     }
     void cleanup() {
         setSaveNameDialog({});
         setPrintDialogRunner({});
+        setPrinterCheck({});
         closeWindow();
     }
 
@@ -471,6 +473,55 @@ private slots:
         QVERIFY(readAll(pdf).startsWith("%PDF"));
         QVERIFY(pdfTextLines(readAll(pdf)).isEmpty());
         QVERIFY(alerts->messages.isEmpty());
+    }
+
+    // With no printer, "&Imprimir" says so and offers the printout as a PDF document instead.
+    void printingWithoutAPrinterOffersAPdf() {
+        setPrinterCheck([] { return false; });
+        int printDialogs = 0;
+        setPrintDialogRunner([&](QPrintDialog&) {
+            ++printDialogs;
+            return true;
+        });
+        QTemporaryDir other;
+        QString name = other.filePath(QStringLiteral("impreso")), filter;
+        setSaveNameDialog([&](QWidget*, const QString& f, QFileDialog::Options) {
+            filter = f;
+            return name;
+        });
+        writeResults();
+        pressCalculate();
+        choose("mnuArchivo", "mnuImprimir");
+        QCOMPARE(alerts->offers.size(), 1);
+        QCOMPARE(alerts->offers[0].title, QStringLiteral("AVISO"));
+        QVERIFY(alerts->offers[0].text.startsWith(QStringLiteral("No hay ninguna impresora")));
+        QCOMPARE(filter, QStringLiteral("Documentos PDF (*.pdf)"));
+        QCOMPARE(printDialogs, 0);
+        // The same printout as on paper, in the file named, with its extension added.
+        const QString pdf = name + QStringLiteral(".pdf");
+        const QMap<int, QString> lines = pdfTextLines(readAll(pdf));
+        QCOMPARE(lines.value(1), QStringLiteral("DATOS DE ENTRADA"));
+        QCOMPARE(lines.last(), QStringLiteral("Pamb= Presión ámbiente."));
+        QCOMPARE(QDir::currentPath(), dir->path());
+        QVERIFY(alerts->messages.isEmpty());
+
+        // A document that cannot be written is reported.
+        name = other.filePath(QStringLiteral("no-existe/impreso.pdf"));
+        choose("mnuArchivo", "mnuImprimir");
+        QCOMPARE(alerts->messages.size(), 1);
+        QVERIFY(alerts->lastText().contains(QDir::toNativeSeparators(name)));
+
+        // Declined, or no name chosen: nothing is written and nothing more is said.
+        QVERIFY(QFile::remove(pdf));
+        name = other.filePath(QStringLiteral("impreso"));
+        alerts->takeOffers = false;
+        choose("mnuArchivo", "mnuImprimir");
+        alerts->takeOffers = true;
+        name.clear();
+        choose("mnuArchivo", "mnuImprimir");
+        QCOMPARE(alerts->offers.size(), 4);
+        QVERIFY(!QFile::exists(pdf));
+        QCOMPARE(alerts->messages.size(), 1);
     }
 
     void aboutOpensOneWindowOverTheMainWindow() {

@@ -69,10 +69,12 @@ private slots:
         QVERIFY(start.isValid() && elsewhere.isValid());
         writeFile(resultsPath(), results);
         QVERIFY(QDir::setCurrent(start.path()));
+        setPrinterCheck([] { return true; });
     }
     void cleanup() {
         setSaveNameDialog({});
         setPrintDialogRunner({});
+        setPrinterCheck({});
         for (QDir dir : {QDir(start.path()), QDir(elsewhere.path())})
             for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
                 dir.remove(name);

@@ -22,6 +22,9 @@ struct Alerts {
     };
     QList<Message> messages;
     int beeps = 0;
+    // Boxes that offer something, and the answer they get.
+    QList<Message> offers;
+    bool takeOffers = true;
 
     Alerts() {
         alerts::setMessageHook(
@@ -29,10 +32,15 @@ struct Alerts {
                 messages.append({icon, title, text});
             });
         alerts::setBeepHook([this] { ++beeps; });
+        alerts::setOfferHook([this](QWidget*, const QString& title, const QString& text) {
+            offers.append({QMessageBox::Information, title, text});
+            return takeOffers;
+        });
     }
     ~Alerts() {
         alerts::setMessageHook({});
         alerts::setBeepHook({});
+        alerts::setOfferHook({});
     }
     QString lastText() const { return messages.isEmpty() ? QString() : messages.last().text; }
 };
