@@ -1,6 +1,7 @@
 #include "Dialog.h"
 
 #include "numtext.h"
+#include "twips.h"
 #include "ui_Dialog.h"
 
 #include <QScreen>
@@ -28,7 +29,7 @@ void Dialog::showReading(int position) {
     const double reading = numericValue(ui->TextRota->text());
     // The float's top, in twips: 2895 at the lowest reading (3), 510 at the highest (30).
     const float top = static_cast<float>(3160 - reading * 2385 / 27);
-    ui->indicador->move(ui->indicador->x(), qRound(top / 15.0f));
+    ui->indicador->move(ui->indicador->x(), twipsToPixels(top));
 }
 
 void Dialog::accept() {

@@ -3,10 +3,12 @@
 #include "Dialog.h"
 #include "alerts.h"
 #include "editcommands.h"
+#include "fittext.h"
 #include "frmAbout.h"
 #include "numlock.h"
 #include "numtext.h"
 #include "resultsfile.h"
+#include "twips.h"
 #include "ui_Form1.h"
 
 #include <QCloseEvent>
@@ -28,37 +30,6 @@
 
 namespace {
 
-const char* const kStyle = R"(
-QWidget#centralwidget { background-color: rgb(224, 224, 224); }
-QFrame#Shape1, QFrame#Shape2, QFrame#Shape3, QFrame#Shape4, QFrame#Shape5, QFrame#Shape6,
-QFrame#Shape7, QFrame#Shape8 {
-    border: 2px solid rgb(128, 0, 0); background-color: rgba(255, 250, 240, 215);
-}
-QLabel#Label1, QLabel#Label2, QLabel#Label3, QLabel#Label4, QLabel#Label5, QLabel#Label6,
-QLabel#Label7, QLabel#Label8, QLabel#Label9, QLabel#Label13, QLabel#Label14, QLabel#Label15,
-QLabel#Label16 {
-    border: 1px solid rgb(64, 64, 64); background-color: rgb(236, 236, 228);
-    font-size: 7pt; padding: 0px 1px;
-}
-QLabel#lblT2, QLabel#lblT3, QLabel#lblT4, QLabel#lblT5, QLabel#lblT6, QLabel#lblFlujoEvap,
-QLabel#lblFlujoCond {
-    border: 1px solid rgb(32, 32, 32); background-color: rgb(20, 38, 28); color: rgb(120, 255, 160);
-    font-family: monospace; font-size: 8pt; font-weight: bold;
-}
-QLineEdit#TextPress, QLineEdit#TextNivel, QLineEdit#TextT1 {
-    border: 1px solid rgb(64, 64, 64); background-color: white; font-size: 8pt; padding: 0px 2px;
-}
-QListWidget { font-size: 7pt; border: 1px solid rgb(64, 64, 64); }
-QListWidget QScrollBar:vertical { width: 9px; }
-QGroupBox { font-weight: bold; border: 1px solid rgb(140, 140, 140); border-radius: 3px;
-            margin-top: 8px; background-color: rgb(232, 232, 232); }
-QGroupBox::title { subcontrol-origin: margin; left: 7px; padding: 0px 3px; }
-QGroupBox QLabel, QGroupBox QRadioButton { font-weight: normal; font-size: 8pt; }
-QLabel#Label13, QLabel#Label14 { font-size: 6pt; }
-QGroupBox#Frame2 { font-size: 7pt; }
-QGroupBox#Frame2 QRadioButton { font-size: 7pt; }
-)";
-
 const QString kWarningTitle = QStringLiteral("AVISO");
 const QString kNotStarted = QStringLiteral("Caudal");
 const QString kRunInputFile = QStringLiteral("PASS.txt");
@@ -74,10 +45,6 @@ bool acceptedCharacter(QChar c) {
     return c == QLatin1Char('\b') || c == QLatin1Char('+') || c == QLatin1Char(',') ||
            c == QLatin1Char('-') || c == QLatin1Char('.') ||
            (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
-}
-
-int pixels(double twips) {
-    return static_cast<int>(std::lround(twips / 15.0));
 }
 
 // What the engine's exit codes mean to the student.
@@ -162,7 +129,9 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::For
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     // Styled on the client area only, so that the rotameter dialog keeps its own look.
-    ui->centralwidget->setStyleSheet(QString::fromUtf8(kStyle));
+    QFile style(QStringLiteral(":/Form1.qss"));
+    if (style.open(QIODevice::ReadOnly))
+        ui->centralwidget->setStyleSheet(QString::fromUtf8(style.readAll()));
     ui->StatusBar->setStyleSheet(
         QStringLiteral("QLabel { border: 1px solid rgb(160, 160, 160); padding: 0px 3px; }"));
     ui->inter->load(QStringLiteral(":/images/inter.svg"));
@@ -181,7 +150,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::For
     // The message panel takes what the three fixed panels leave (about 9825 twips).
     ui->StatusBar->addWidget(panelMessage_, 1);
     for (QLabel* panel : {panelNumLock_, panelDate_, panelTime_}) {
-        panel->setFixedWidth(pixels(1440));
+        panel->setFixedWidth(twipsToPixels(1440));
         panel->setAlignment(Qt::AlignCenter);
         ui->StatusBar->addPermanentWidget(panel);
     }
@@ -247,7 +216,8 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::For
     ui->TextT1->setText(QStringLiteral(" "));
 
     // Window load.
-    ui->Tubos->setGeometry(pixels(kTubosLeft), pixels(kTubosTop), pixels(kTubosWidth), pixels(1));
+    ui->Tubos->setGeometry(twipsToPixels(kTubosLeft), twipsToPixels(kTubosTop),
+                           twipsToPixels(kTubosWidth), twipsToPixels(1));
     startDirectory_ = QDir::currentPath();
     loadError_ = loadCorrectionTables(startDirectory_, &tables_);
     for (QListWidget* list :
@@ -345,13 +315,13 @@ void Form1::showResult(int which) {
     const std::optional<double> t = stored[which];
     switch (lists[which]->currentRow()) {
     case 0:
-        boxes[which]->setText(shownNumber(t.value_or(0) + 273.15));
+        showFitted(boxes[which], shownNumber(t.value_or(0) + 273.15));
         break;
     case 1:
-        boxes[which]->setText(t ? shownNumber(*t) : QString());
+        showFitted(boxes[which], t ? shownNumber(*t) : QString());
         break;
     case 2:
-        boxes[which]->setText(shownNumber(t.value_or(0) * (9.0 / 5.0) + 32));
+        showFitted(boxes[which], shownNumber(t.value_or(0) * (9.0 / 5.0) + 32));
         break;
     default:
         break;
@@ -409,7 +379,8 @@ void Form1::levelBarChanged(int position) {
     // The liquid rises from the bottom of the tubes: 2820 twips high at 147 cm.
     const float height = static_cast<float>(level * 2820 / 147);
     const float top = static_cast<float>(5295 - level * 2835 / 147);
-    ui->Tubos->setGeometry(pixels(kTubosLeft), pixels(top), pixels(kTubosWidth), pixels(height));
+    ui->Tubos->setGeometry(twipsToPixels(kTubosLeft), twipsToPixels(top),
+                           twipsToPixels(kTubosWidth), twipsToPixels(height));
 }
 
 void Form1::openRotameter() {
@@ -595,13 +566,13 @@ void Form1::engineFinished(int exitCode, QProcess::ExitStatus status) {
             t5_ = r.t5;
             t6_ = r.t6;
             // Shown in ºC whatever the unit lists show; they convert when picked again.
-            ui->lblT2->setText(shownNumber(r.t2));
-            ui->lblT3->setText(shownNumber(r.t3));
-            ui->lblT4->setText(shownNumber(r.t4));
-            ui->lblT5->setText(shownNumber(r.t5));
-            ui->lblT6->setText(shownNumber(r.t6));
-            ui->lblFlujoEvap->setText(shownNumber(r.flowEvap));
-            ui->lblFlujoCond->setText(shownNumber(r.flowCond));
+            showFitted(ui->lblT2, shownNumber(r.t2));
+            showFitted(ui->lblT3, shownNumber(r.t3));
+            showFitted(ui->lblT4, shownNumber(r.t4));
+            showFitted(ui->lblT5, shownNumber(r.t5));
+            showFitted(ui->lblT6, shownNumber(r.t6));
+            showFitted(ui->lblFlujoEvap, shownNumber(r.flowEvap));
+            showFitted(ui->lblFlujoCond, shownNumber(r.flowCond));
         }
     }
     if (!failure.isEmpty() && !engineSays.isEmpty())

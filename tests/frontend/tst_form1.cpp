@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(level->text(), QStringLiteral("147"));
         QCOMPARE(levelBar()->value(), 1);
         // Full tubes: 2820 twips high, top at 5295 - 2835 twips.
-        QCOMPARE(tubes()->geometry(), QRect(160, 164, 101, 188));
+        QCOMPARE(tubes()->geometry(), QRect(192, 197, 121, 226));
 
         // At the top end already: a longer text stays as typed.
         QTest::keyClick(level, '5');
@@ -215,7 +215,7 @@ private slots:
         QTest::keyClick(level, Qt::Key_Backspace);
         QCOMPARE(level->text(), QStringLiteral("1"));
         QCOMPARE(levelBar()->value(), 147);
-        QCOMPARE(tubes()->height(), 1);
+        QCOMPARE(tubes()->height(), 2);
 
         // Below 1 cm the bar stays at its bottom end.
         level->setText(QStringLiteral("0.5"));
@@ -227,13 +227,13 @@ private slots:
     void levelBarSetsTextAndTubes() {
         levelBar()->triggerAction(QAbstractSlider::SliderToMinimum);
         QCOMPARE(box("TextNivel")->text(), QStringLiteral("147"));
-        QCOMPARE(tubes()->geometry(), QRect(160, 164, 101, 188));
+        QCOMPARE(tubes()->geometry(), QRect(192, 197, 121, 226));
         levelBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
         QCOMPARE(box("TextNivel")->text(), QStringLiteral("142"));
         levelBar()->triggerAction(QAbstractSlider::SliderToMaximum);
         QCOMPARE(box("TextNivel")->text(), QStringLiteral("1"));
-        QCOMPARE(tubes()->height(), 1);
-        QCOMPARE(tubes()->y(), 352);
+        QCOMPARE(tubes()->height(), 2);
+        QCOMPARE(tubes()->y(), 422);
     }
 
     void rotameterDialog() {
@@ -252,10 +252,10 @@ private slots:
         auto* text = control<QLineEdit>(*w, "TextRota");
         QWidget* floatImage = control<QWidget>(*w, "indicador");
         QCOMPARE(text->text(), QStringLiteral("3"));
-        QCOMPARE(floatImage->y(), 193); // 2895 twips
+        QCOMPARE(floatImage->y(), 232); // 2895 twips
         bar->triggerAction(QAbstractSlider::SliderToMinimum);
         QCOMPARE(text->text(), QStringLiteral("30"));
-        QCOMPARE(floatImage->y(), 34); // 510 twips
+        QCOMPARE(floatImage->y(), 41); // 510 twips
 
         // While the dialog is open the main window still runs its checks.
         QTest::mouseClick(control<QPushButton>(*w, "ComaCalcular"), Qt::LeftButton);
