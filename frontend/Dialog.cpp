@@ -23,6 +23,15 @@ Dialog::Dialog(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Dialo
 
 Dialog::~Dialog() = default;
 
+void Dialog::setReading(int reading) {
+    // The top end of the scroll bar is the highest reading.
+    ui->VSRota->setValue(ui->VSRota->maximum() - reading + 3);
+}
+
+int Dialog::reading() const {
+    return ui->VSRota->maximum() - ui->VSRota->value() + 3;
+}
+
 void Dialog::showReading(int position) {
     // The top end of the scroll bar is the highest reading.
     ui->TextRota->setText(QString::number(ui->VSRota->maximum() - position + 3));

@@ -2,6 +2,7 @@
 
 #include "Dialog.h"
 #include "alerts.h"
+#include "drawing.h"
 #include "editcommands.h"
 #include "fittext.h"
 #include "frmAbout.h"
@@ -134,9 +135,9 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::For
         ui->centralwidget->setStyleSheet(QString::fromUtf8(style.readAll()));
     ui->StatusBar->setStyleSheet(
         QStringLiteral("QLabel { border: 1px solid rgb(160, 160, 160); padding: 0px 3px; }"));
-    ui->inter->load(QStringLiteral(":/images/inter.svg"));
+    ui->inter->load(unitDrawing(0));
     ui->Tubos->load(QStringLiteral(":/images/tubos.svg"));
-    ui->CommandRot->setIcon(QIcon(QStringLiteral(":/images/rotametro-boton.svg")));
+    ui->CommandRot->setIcon(rotameterIcon(3));
 
     // Status bar: message, Num Lock, date, time.
     panelMessage_ = new QLabel(this);
@@ -183,6 +184,10 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::For
     for (QLineEdit* box : {ui->TextT1, ui->TextNivel, ui->TextPamb, ui->TextPress, ui->TextTamb})
         box->installEventFilter(this);
     connect(ui->TextNivel, &QLineEdit::textChanged, this, &Form1::levelTextChanged);
+    // The drawing tells the state at a glance: the gauge reads the pressure typed, the small
+    // rotameter the reading in force.
+    connect(ui->TextPress, &QLineEdit::textChanged, this,
+            [this](const QString& text) { ui->inter->load(unitDrawing(numericValue(text))); });
     connect(ui->VSNivel, &QScrollBar::valueChanged, this, &Form1::levelBarChanged);
     connect(ui->CommandRot, &QPushButton::clicked, this, &Form1::openRotameter);
     connect(ui->Commpress, &QPushButton::clicked, this, &Form1::correctPressure);
@@ -386,8 +391,12 @@ void Form1::levelBarChanged(int position) {
 void Form1::openRotameter() {
     if (!rotameter_) {
         rotameter_ = new Dialog(this);
+        // It opens at the reading in force, so that "Aceptar" never changes it unasked.
+        if (ui->Label9->text() != kNotStarted)
+            rotameter_->setReading(static_cast<int>(numericValue(ui->Label9->text())));
         connect(rotameter_, &Dialog::readingAccepted, this, [this](const QString& reading) {
             ui->Label9->setText(reading + QStringLiteral(" GPM"));
+            ui->CommandRot->setIcon(rotameterIcon(numericValue(reading)));
         });
     }
     if (rotameter_->isVisible()) {

@@ -1,4 +1,5 @@
 #include "Dialog.h"
+#include "drawing.h"
 #include "fittext.h"
 #include "numtext.h"
 #include "windowfixture.h"
@@ -42,10 +43,22 @@ QList<std::pair<QString, double>> svgTextSizes(const QByteArray& svg) {
     return sizes;
 }
 
+// The top row of the icon's pixels that are clearly red: the float of the small rotameter.
+int floatTop(const QIcon& icon) {
+    const QImage image = icon.pixmap(QSize(24, 67)).toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() > 128 && c.red() > 150 && c.green() < 110 && c.blue() < 110)
+                return y;
+        }
+    return -1;
+}
+
 } // namespace
 
 // The main window's drawing: boxes that hold their values, texts at the desktop's normal size
-// inside the drawing.
+// inside the drawing, and the instruments showing the state of the unit.
 class TestDrawing : public WindowTest {
     Q_OBJECT
 
@@ -174,9 +187,7 @@ private slots:
     // Thermometers TI-1 to TI-6 tagged inside their bubbles, the title block's lines inside
     // its frame, every text of the drawing shown at least at the normal size.
     void drawingTagsAndTitle() {
-        QFile file(QStringLiteral(":/images/inter.svg"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray svg = file.readAll();
+        const QByteArray svg = unitDrawing(0);
         QSvgRenderer drawing(svg);
         QVERIFY(drawing.isValid());
         for (int n = 1; n <= 6; ++n) {
@@ -203,6 +214,64 @@ private slots:
                 QVERIFY2(size * scale >= normalPixels - 0.5, qPrintable(text));
         }
         QCOMPARE(tags, QStringList({"TI-1", "TI-2", "TI-3", "TI-4", "TI-5", "TI-6"}));
+    }
+
+    // The gauge's needle follows the pressure typed, within its dial.
+    void gaugeShowsThePressureTyped_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("angle");
+        QTest::newRow("empty") << "" << 0.0;
+        QTest::newRow("mid scale") << "125" << 135.0;
+        QTest::newRow("highest pressure") << "211" << 227.88;
+        QTest::newRow("beyond the dial") << "300" << 270.0;
+        QTest::newRow("negative") << "-5" << 0.0;
+    }
+    void gaugeShowsThePressureTyped() {
+        QFETCH(QString, typed);
+        QFETCH(double, angle);
+        box("TextPress")->setText(typed);
+        QSvgRenderer* drawing = control<QSvgWidget>(*w, "inter")->renderer();
+        const QTransform turn = drawing->transformForElement(QStringLiteral("aguja"));
+        // The needle turns about the dial's centre; its rest points to the bottom left.
+        const QPointF tip = turn.map(QPointF(95.05, 136.95)) - turn.map(QPointF(100, 132));
+        const double turned =
+            std::fmod(std::atan2(tip.x(), -tip.y()) * 180 / M_PI - 225 + 720, 360.0);
+        QVERIFY2(std::fabs(turned - angle) < 0.5 || (angle == 0 && std::fabs(turned - 360) < 0.5),
+                 qPrintable(QString::number(turned)));
+    }
+
+    // The small rotameter of the drawing shows the reading in force; the dialog's tube keeps
+    // clear of its title bar and its scale is legible.
+    void rotameterShowsTheReadingInForce() {
+        auto* button = control<QPushButton>(*w, "CommandRot");
+        const int atRest = floatTop(button->icon());
+        QVERIFY(atRest > 0);
+        QList<int> tops;
+        for (const int reading : {12, 30}) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            auto* dialog = control<Dialog>(*w, "Dialog");
+            dialog->setReading(reading);
+            QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
+            QTRY_VERIFY(!w->findChild<Dialog*>(QStringLiteral("Dialog")));
+            tops << floatTop(button->icon());
+        }
+        QVERIFY2(tops[1] < tops[0] && tops[0] < atRest,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(atRest).arg(tops[0]).arg(tops[1])));
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        auto* tube = control<QSvgWidget>(*w, "Image1");
+        const QImage picture = tube->grab().toImage();
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                QVERIFY2(picture.pixelColor(x, y) == picture.pixelColor(0, 0),
+                         qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+        QFile scale(QStringLiteral(":/images/rotametro.svg"));
+        QVERIFY(scale.open(QIODevice::ReadOnly));
+        const double pixelsPerUnit = tube->width() / tube->renderer()->viewBoxF().width();
+        for (const auto& [text, size] : svgTextSizes(scale.readAll()))
+            if (text != QStringLiteral("GPM")) // the maker's mark on the bottom cap
+                QVERIFY2(size * pixelsPerUnit >= QFontInfo(QApplication::font()).pixelSize() - 0.5,
+                         qPrintable(text));
     }
 };
 

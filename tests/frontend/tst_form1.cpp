@@ -265,17 +265,36 @@ private slots:
         QCOMPARE(reading->text(), QStringLiteral("30 GPM"));
         QTRY_VERIFY(!w->findChild<QDialog*>(QStringLiteral("Dialog")));
 
-        // A new opening starts at 3; cancelling, or closing the frame, keeps the reading.
+        // A new opening starts at the reading in force, float included; cancelling, or
+        // closing the frame, keeps the reading.
         QTest::mouseClick(open, Qt::LeftButton);
-        QCOMPARE(control<QLineEdit>(*w, "TextRota")->text(), QStringLiteral("3"));
-        control<QScrollBar>(*w, "VSRota")->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        QCOMPARE(control<QLineEdit>(*w, "TextRota")->text(), QStringLiteral("4"));
+        QCOMPARE(control<QLineEdit>(*w, "TextRota")->text(), QStringLiteral("30"));
+        QCOMPARE(control<QWidget>(*w, "indicador")->y(), 41);
+        control<QScrollBar>(*w, "VSRota")->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(control<QLineEdit>(*w, "TextRota")->text(), QStringLiteral("29"));
         QTest::mouseClick(control<QPushButton>(*w, "CancelButton"), Qt::LeftButton);
         QCOMPARE(reading->text(), QStringLiteral("30 GPM"));
         QTRY_VERIFY(!w->findChild<QDialog*>(QStringLiteral("Dialog")));
         QTest::mouseClick(open, Qt::LeftButton);
+        QCOMPARE(control<QLineEdit>(*w, "TextRota")->text(), QStringLiteral("30"));
         control<QDialog>(*w, "Dialog")->close();
         QCOMPARE(reading->text(), QStringLiteral("30 GPM"));
+    }
+
+    // Opening to look and pressing "Aceptar" keeps the reading: 12 stays 12, whatever it is.
+    void rotameterReopensAtTheReadingInForce() {
+        auto* open = control<QPushButton>(*w, "CommandRot");
+        for (const int reading : {12, 3, 30, 12}) {
+            QTest::mouseClick(open, Qt::LeftButton);
+            control<QScrollBar>(*w, "VSRota")->setValue(33 - reading);
+            QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
+            QTRY_VERIFY(!w->findChild<QDialog*>(QStringLiteral("Dialog")));
+            QTest::mouseClick(open, Qt::LeftButton);
+            QCOMPARE(control<QLineEdit>(*w, "TextRota")->text(), QString::number(reading));
+            QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
+            QCOMPARE(label("Label9")->text(), QStringLiteral("%1 GPM").arg(reading));
+            QTRY_VERIFY(!w->findChild<QDialog*>(QStringLiteral("Dialog")));
+        }
     }
 
     void correction_data() {
