@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-int kalvex_main();
+int kalvex_main(int argc, char** argv);
 
 namespace fs = std::filesystem;
 using reloj = std::chrono::steady_clock;
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
     }
     for (int m = 0; m < 2; ++m) {
         escribir_pass(pases[m]);
-        kalvex_main();
+        kalvex_main(1, argv);
         llamadas[m] = llamadas_buscar;
     }
     std::fprintf(stderr, "lookups per run: %ld (method 1), %ld (method 0)\n", llamadas[0],

@@ -1,6 +1,7 @@
 // Model functions, property lookup and results writer of the engine kalvex.
 #include "funciones.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
@@ -10,37 +11,97 @@
 
 float T1, Tamb, Pamb, Pop, nivel, Qrot, TsatPamb, TsatOp, T2, T6, T4, T4cal;
 
-int pasadas_corrida = 0;
+int pasadas_evaporador = 0;
 long llamadas_buscar = 0;
 
-void FALLO(int codigo, const char* texto, ...) {
+[[noreturn]] static void vfallo(int codigo, const char* texto, va_list args) {
     std::fflush(stdout);
     std::fputs("kalvex: ", stderr);
-    va_list args;
-    va_start(args, texto);
     std::vfprintf(stderr, texto, args);
-    va_end(args);
     std::fputs("\n", stderr);
     std::exit(codigo);
 }
 
-bool REPETIR(double dif, double tol, int& pasadas, const char* lazo) {
+void FALLO(int codigo, const char* texto, ...) {
+    va_list args;
+    va_start(args, texto);
+    vfallo(codigo, texto, args);
+}
+
+void FALLO_FICHERO(int codigo, const char* texto, ...) {
+    std::printf("Error al abrir el fichero");
+    va_list args;
+    va_start(args, texto);
+    vfallo(codigo, texto, args);
+}
+
+Prueba PRUEBA(double dif, double tol, int& pasadas, int& total, Topes topes, bool solo_contar) {
     ++pasadas;
-    ++pasadas_corrida;
-    if (std::isnan(dif)) {
-        FALLO(SALIDA_NO_NUMERO, "el lazo de %s termina sin un valor finito.", lazo);
+    ++total;
+    if (!solo_contar) {
+        if (std::isnan(dif)) {
+            return NO_NUMERO;
+        }
+        if (!(std::fabs(dif) >= tol)) {
+            return TERMINA;
+        }
     }
-    if (!(std::fabs(dif) >= tol)) {
+    if (pasadas >= topes.lazo) {
+        return TOPE_LAZO;
+    }
+    if (total >= topes.total) {
+        return TOPE_TOTAL;
+    }
+    return REPITE;
+}
+
+bool SIGUE_EVAPORADOR(double dif, double tol, int& pasadas, const char* lazo) {
+    switch (PRUEBA(dif, tol, pasadas, pasadas_evaporador, TOPES_EVAPORADOR)) {
+    case TERMINA:
+        return false;
+    case REPITE:
+        return true;
+    case NO_NUMERO:
+        FALLO(SALIDA_NO_NUMERO, "el lazo de %s termina sin un valor finito.", lazo);
+    case TOPE_LAZO:
+        FALLO(SALIDA_PASADAS, "el lazo de %s no converge en %d pasadas.", lazo, pasadas);
+    case TOPE_TOTAL:
+        break;
+    }
+    FALLO(SALIDA_PASADAS, "la corrida no converge en %d pasadas (lazo de %s).", pasadas_evaporador,
+          lazo);
+}
+
+bool ES_DECIMAL(const char* s, size_t n) {
+    size_t i = 0, cifras = 0;
+    if (i < n && (s[i] == '+' || s[i] == '-')) {
+        ++i;
+    }
+    for (; i < n && s[i] >= '0' && s[i] <= '9'; ++i) {
+        ++cifras;
+    }
+    if (i < n && s[i] == '.') {
+        for (++i; i < n && s[i] >= '0' && s[i] <= '9'; ++i) {
+            ++cifras;
+        }
+    }
+    if (cifras == 0) {
         return false;
     }
-    if (pasadas >= PASADAS_LAZO) {
-        FALLO(SALIDA_PASADAS, "el lazo de %s no converge en %d pasadas.", lazo, pasadas);
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < n && (s[i] == '+' || s[i] == '-')) {
+            ++i;
+        }
+        size_t exponente = 0;
+        for (; i < n && s[i] >= '0' && s[i] <= '9'; ++i) {
+            ++exponente;
+        }
+        if (exponente == 0) {
+            return false;
+        }
     }
-    if (pasadas_corrida >= PASADAS_CORRIDA) {
-        FALLO(SALIDA_PASADAS, "la corrida no converge en %d pasadas (lazo de %s).", pasadas_corrida,
-              lazo);
-    }
-    return true;
+    return i == n;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -225,15 +286,105 @@ bool fila(Lector& l, float* prop, const Tabla& t) {
     return true;
 }
 
+// ---- The whole check of a table, once per run at its first lookup
+
+const size_t TAM_TABLA_MAX = 256 * 1024; // a larger table makes every lookup slow
+char texto_tabla[TAM_TABLA_MAX + 2];
+const char* const ARCHIVOS[4] = {BD, BD2, BD3, BD4};
+bool comprobada[4]; // by ARCHIVOS: checked in this run
+
+[[noreturn]] void tabla_invalida(const char* nombre, int linea, const char* que) {
+    FALLO(SALIDA_TABLA, "la tabla %s no es valida en su linea %d: %s.", nombre, linea, que);
+}
+
+// Reads the table whole and checks it: at most TAM_TABLA_MAX bytes; nothing but plain decimal
+// numbers that a float holds, in any layout of white space; a whole number of rows of the
+// table's width, two at least; the key column strictly increasing down the rows (in bd2.txt both
+// key columns, pressure and saturation temperature).
+void COMPROBAR_TABLA(const Tabla& t) {
+    std::FILE* f = std::fopen(t.nombre, "rb");
+    if (f == nullptr) {
+        FALLO_FICHERO(SALIDA_TABLA, "no se puede abrir la tabla %s.", t.nombre);
+    }
+    size_t n = std::fread(texto_tabla, 1, TAM_TABLA_MAX + 1, f);
+    bool error = std::ferror(f) != 0;
+    std::fclose(f);
+    if (error) {
+        FALLO(SALIDA_TABLA, "no se puede leer la tabla %s.", t.nombre);
+    }
+    if (n > TAM_TABLA_MAX) {
+        FALLO(SALIDA_TABLA, "la tabla %s es mayor que %d KiB.", t.nombre,
+              (int)(TAM_TABLA_MAX / 1024));
+    }
+    const int claves = t.nombre == BD2 ? 2 : 1; // key columns, the first ones of a row
+    float previa[2] = {0, 0};
+    int linea = 1, linea_fila = 1, columna = 0, filas = 0;
+    size_t i = 0;
+    for (;;) {
+        for (; i < n && clase(texto_tabla[i]) == BLANCO; ++i) {
+            linea += texto_tabla[i] == '\n';
+        }
+        if (i >= n) {
+            break;
+        }
+        size_t ini = i;
+        while (i < n && clase(texto_tabla[i]) != BLANCO) {
+            ++i;
+        }
+        if (!ES_DECIMAL(texto_tabla + ini, i - ini)) {
+            tabla_invalida(t.nombre, linea, "tiene algo que no es un numero decimal");
+        }
+        char c = texto_tabla[i];
+        texto_tabla[i] = '\0';
+        float v = std::strtof(texto_tabla + ini, nullptr);
+        texto_tabla[i] = c;
+        if (!std::isfinite(v)) {
+            tabla_invalida(t.nombre, linea, "tiene un numero demasiado grande");
+        }
+        if (columna == 0) {
+            linea_fila = linea;
+        }
+        if (columna < claves) {
+            if (filas > 0 && !(v > previa[columna])) {
+                tabla_invalida(t.nombre, linea, "una clave no es mayor que la de la fila anterior");
+            }
+            previa[columna] = v;
+        }
+        if (++columna == t.ancho) {
+            columna = 0;
+            ++filas;
+        }
+    }
+    if (columna != 0) {
+        tabla_invalida(t.nombre, linea_fila, "su ultima fila esta incompleta");
+    }
+    if (filas < 2) {
+        FALLO(SALIDA_TABLA, "la tabla %s no es valida: tiene menos de dos filas.", t.nombre);
+    }
+}
+
 } // namespace
+
+void EMPEZAR_CORRIDA() {
+    pasadas_evaporador = 0;
+    llamadas_buscar = 0;
+    for (bool& c : comprobada) {
+        c = false;
+    }
+}
 
 float BUSCAR(int bus, float temp) {
     ++llamadas_buscar;
     const Tabla& t = TABLAS[bus];
+    for (int k = 0; k < 4; ++k) {
+        if (ARCHIVOS[k] == t.nombre && !comprobada[k]) {
+            COMPROBAR_TABLA(t);
+            comprobada[k] = true;
+        }
+    }
     std::FILE* f = std::fopen(t.nombre, "rb");
     if (f == nullptr) {
-        std::printf("Error al abrir el fichero");
-        FALLO(SALIDA_TABLA, "no se puede abrir la tabla %s.", t.nombre);
+        FALLO_FICHERO(SALIDA_TABLA, "no se puede abrir la tabla %s.", t.nombre);
     }
     std::setvbuf(f, nullptr, _IONBF, 0); // the block is the buffer
     Lector l = {f, t.nombre, 0, 0, 0, false, '\0'};
@@ -289,6 +440,9 @@ float QSEC(float mevap) {
     return (float)((double)BUSCAR(4, PROM(TsatPamb, T6)) * mevap * ((double)TsatPamb - T6));
 }
 
+// 1.371703416276774 and 0.08309660800000002 (the double next above 0.083096608) are the
+// correlation's shell-side constants as single numbers; no make-up from the shell's dimensions
+// is known for them.
 float REOSESAT(float Ti, float T) {
     return (float)((double)BUSCAR(6, T1) * Qrot * 1.371703416276774 /
                    ((double)BUSCAR(8, PROM(T, Ti)) * 0.08309660800000002));
@@ -296,7 +450,8 @@ float REOSESAT(float Ti, float T) {
 
 namespace {
 
-// The shell-side coefficient of HOSEC and HOC, with their constants a, n and m.
+// The shell-side coefficient of HOSEC and HOC, with their constants a, n and m. The divisor
+// 4.3203257205567684 is the correlation's own single number, like the Reynolds constants.
 float coeficiente_coraza(float Re, float Ti, float Tw, float Twof, double a, double n, double m) {
     float Tm = PROM(Ti, T1);
     float Twm = PROM(Tw, Twof);
@@ -310,6 +465,7 @@ float coeficiente_coraza(float Re, float Ti, float Tw, float Twof, double a, dou
 
 } // namespace
 
+// The constant set is chosen by Pop, bar, the float compared with the double 1.56512.
 float HOSEC(float Re, float Ti, float Tw, float Twof) {
     if (Pop < 1.56512) {
         return coeficiente_coraza(Re, Ti, Tw, Twof, 7.959, 0.5698, -0.8);
@@ -324,6 +480,12 @@ float HOC(float Re, float Ti, float Tw, float Twof) {
     return coeficiente_coraza(Re, Ti, Tw, Twof, 6450, 0.0648, -0.8);
 }
 
+// The coefficient of the film-condensation correlation in HISATC and HO: a plain number of the
+// correlation, not a tube length (the condenser's tubes are 1.12 m long).
+const double C_PELICULA = 1.47;
+
+// 12.402191612220493 = 9.81 × 19 × 3.141592654 × 0.02118: g times the inside perimeter of all
+// tubes.
 float HISATC(float mevap, float Twi) {
     float Tf = PROM(Twi, TsatPamb);
     float Kl = BUSCAR(11, Tf);
@@ -331,7 +493,7 @@ float HISATC(float mevap, float Twi) {
     float Vl = BUSCAR(9, Tf);
     double base =
         (double)Dl * Dl * ((double)Kl * Kl * Kl) * 12.402191612220493 / (4 * (double)mevap * Vl);
-    return (float)(1.47 * std::pow(base, 0.333333));
+    return (float)(C_PELICULA * std::pow(base, 0.333333));
 }
 
 float HISEC(float Re, float Lsat, float Twc, float Twf) {
@@ -341,22 +503,22 @@ float HISEC(float Re, float Lsat, float Twc, float Twf) {
     float Cp = BUSCAR(4, Tb);
     float Vl = BUSCAR(8, Tb);
     float Vlw = BUSCAR(8, PROM(Twc, Twf));
-    double grupo = std::pow(9.81, 0.66666) * std::pow((double)Dl, 1.33333) * Kl * Kl * Cp /
-                   (std::pow(1000 * (double)Vl, 0.33333) * (1.12 - Lsat));
+    double grupo = std::pow(G, 0.66666) * std::pow((double)Dl, 1.33333) * Kl * Kl * Cp /
+                   (std::pow(1000 * (double)Vl, 0.33333) * (L_COND - Lsat));
     return (float)(0.5 * std::pow((double)Re, (double)(1.0f / 9.0f)) * std::pow(grupo, 0.33333) *
                    std::pow((double)Vl / Vlw, 0.14));
 }
 
 float HIBEC(float hisat, float Lsat, float hise) {
-    return (float)(((double)hisat * Lsat + (double)hise * (1.12 - Lsat)) / 1.12);
+    return (float)(((double)hisat * Lsat + (double)hise * (L_COND - Lsat)) / L_COND);
 }
 
 float DTMLOSE(float qsec, float Lsat, float hosec) {
-    return (float)(qsec / ((double)hosec * 3.141592654 * 0.0254 * (1.12 - Lsat) * 19));
+    return (float)(qsec / ((double)hosec * PI * D_EXT * (L_COND - Lsat) * N_TUBOS));
 }
 
 float DTMLO(float qcond, float ho) {
-    return (float)(qcond / ((double)ho * 19 * 3.141592654 * 0.0254 * 1.12));
+    return (float)(qcond / ((double)ho * N_TUBOS * PI * D_EXT * L_COND));
 }
 
 float DTMLISE(float qsec, float qcond, float qsat, float DTmlibc, float Twi) {
@@ -385,6 +547,9 @@ float MCONDE(float qevap) {
     return (float)((double)qevap / BUSCAR(2, Pop));
 }
 
+// 14.873260951388124 = 9.81 × 3.141592654 × 0.0254 × 19: g times the outside perimeter of all
+// tubes. This is ho = 1.47 × (k³ rho² g / mu²)^(1/3) × Re^(-1/3) with the film Reynolds number
+// Re = 4 mconde / (19 π 0.0254 mu).
 float HO(float mconde, float Two) {
     float Tf = PROM(Two, TsatOp);
     float k = BUSCAR(11, Tf);
@@ -392,18 +557,23 @@ float HO(float mconde, float Two) {
     float mu = BUSCAR(9, Tf);
     float m4 = (float)(4 * (double)mconde);
     double base = (double)rho * rho * ((double)k * k * k * 14.873260951388124) / ((double)mu * m4);
-    return (float)(std::pow(base, 0.33333) * 1.47);
+    return (float)(std::pow(base, 0.33333) * C_PELICULA);
 }
 
 float TWO3(float qevap, float ho) {
-    return (float)(TsatOp - qevap / ((double)ho * 19.0f * 3.141592654 * 0.0254 * 1.47));
+    return (float)(TsatOp - qevap / ((double)ho * N_TUBOS * PI * D_EXT * L_EVAP));
 }
 
+// Conduction through the walls: ln(0.0254 / 0.02118) / (2 π 1.47 × 19 × Kt), with
+// 1.1992445703493861 = 0.0254 / 0.02118 and 175.48936565244 = 2 × 3.141592654 × 1.47 × 19.
 float TWI4(float Twi, float Two, float qevap) {
     float Kt = BUSCAR(15, PROM(Twi, Two));
     return (float)(Two - std::log(1.1992445703493861) * (qevap / ((double)Kt * 175.48936565244)));
 }
 
+// 1.26423971582268 = 19 × 3.141592654 × 0.02118 (to fifteen digits): the inside perimeter of
+// all tubes. The viscosity: liquid up to 97.84 ºC (the float T against the double), saturated
+// liquid at the boiling point above it, vapour elsewhere above it.
 float REI(float mevap, float T) {
     float mu;
     if (T <= 97.84) {
@@ -431,13 +601,12 @@ float HISAT(float Twi) {
     float rhol = BUSCAR(13, TsatPamb);
     float rhov = BUSCAR(14, TsatPamb);
     float sigma = BUSCAR(5, TsatPamb);
-    return (float)(std::pow(((double)rhol - rhov) * 9.81 / sigma, 0.5) * ((double)hfg2 * mu / dT) *
-                   a);
+    return (float)(std::pow(((double)rhol - rhov) * G / sigma, 0.5) * ((double)hfg2 * mu / dT) * a);
 }
 
 float LSAT(float qsat, float hisat, float Twi) {
-    return (float)(qsat / ((double)hisat * 3.141592654 * 0.02118 * 19 *
-                           std::fabs((double)TsatPamb - Twi)));
+    return (float)(qsat /
+                   ((double)hisat * PI * D_INT * N_TUBOS * std::fabs((double)TsatPamb - Twi)));
 }
 
 float QSE(float mevap, float T16) {
@@ -450,7 +619,7 @@ float DTMLSEI(float Twi) {
 }
 
 float LSE(float qse, float hise, float DTmlsei) {
-    return (float)(qse / ((double)hise * 3.141592654 * 0.02118 * 19 * DTmlsei));
+    return (float)(qse / ((double)hise * PI * D_INT * N_TUBOS * DTmlsei));
 }
 
 // Liquid properties below the boiling point, vapour properties from it on. A Reynolds number of
@@ -471,19 +640,21 @@ float HISEE(float Re, float Lse, float Twi, float T) {
     }
     double viscosidades = std::pow((double)mu / muw, 0.14);
     if (Re > 2100.0f) {
-        return (float)((double)k * 0.116 / 0.02118 * (std::pow((double)Re, 0.67) - 125) *
-                       std::pow((double)Pr, 0.33) * (std::pow(Lse / 0.02118, -0.67) + 1) *
+        return (float)((double)k * 0.116 / D_INT * (std::pow((double)Re, 0.67) - 125) *
+                       std::pow((double)Pr, 0.33) * (std::pow(Lse / D_INT, -0.67) + 1) *
                        viscosidades);
     }
-    return (float)((double)k * 1.86 / 0.02118 * std::pow((double)Pr * Re * 0.02118 / Lse, 0.33333) *
+    return (float)((double)k * 1.86 / D_INT * std::pow((double)Pr * Re * D_INT / Lse, 0.33333) *
                    viscosidades);
 }
 
 float HIBE(float hise, float hisat, float hsc, float Lse, float Lsat) {
-    return (float)(((double)hise * Lse + (double)hisat * Lsat + hsc * ((1.47 - Lsat) - Lse)) /
-                   1.47);
+    return (float)(((double)hise * Lse + (double)hisat * Lsat + hsc * ((L_EVAP - Lsat) - Lse)) /
+                   L_EVAP);
 }
 
+// 0.0004485924 = 0.02118², 0.004400691444000001 = 9.81 × 0.02118² and
+// 0.00009320664478392001 = 9.81 × 0.02118³, each folded to one number.
 float HNEWCOEF(float Twi, float Re) {
     float dlsat = BUSCAR(13, TsatPamb);
     float vlsat = BUSCAR(9, TsatPamb);
@@ -492,18 +663,18 @@ float HNEWCOEF(float Twi, float Re) {
     float tssat = BUSCAR(5, TsatPamb);
     float Klsat = BUSCAR(11, TsatPamb);
     float hfgpamb = BUSCAR(2, Pamb);
-    double G1 = (double)Klsat * 0.0083 * 1.47 / 0.0004485924 * Re * hfgpamb * vlsat /
+    double G1 = (double)Klsat * 0.0083 * L_EVAP / 0.0004485924 * Re * hfgpamb * vlsat /
                 (((double)Twi - TsatPamb) * Klsat);
     double G2 = std::pow(((double)dlsat - dvsat) * 0.004400691444000001 / tssat, 0.25);
     double G3 = std::pow((double)dvsat * 0.00009320664478392001 * ((double)dlsat - dvsat) /
                              std::pow((double)vlsat, 2),
                          -0.5);
-    double G4 = std::pow(nivel / 0.02118, -0.0008);
+    double G4 = std::pow(nivel / D_INT, -0.0008);
     return (float)(G4 * (G3 * (G2 * G1)) * Prlsat);
 }
 
 float DTMLI(float qevap, float hibe, float Li) {
-    return (float)(qevap / ((double)hibe * 19.0f * 3.141592654 * 0.02118 * Li));
+    return (float)(qevap / ((double)hibe * N_TUBOS * PI * D_INT * Li));
 }
 
 float DTMLSCI(float qevap, float qse, float qsat, float qsc, float DTmli, float DTmlsei,
@@ -521,11 +692,20 @@ float TT4(float Twi, float DTmlsci) {
 // ---------------------------------------------------------------------------------------------
 // Results file
 
+const char RESULTADOS[] = "resultados.txt";
+// Written first, then renamed to resultados.txt once it is whole.
+const char RESULTADOS_NUEVO[] = "resultados.tmp";
+
+void BORRAR_RESULTADOS() {
+    if (std::remove(RESULTADOS) != 0 && errno != ENOENT) {
+        FALLO(SALIDA_RESULTADOS, "no se puede borrar el resultados.txt de una corrida anterior.");
+    }
+}
+
 void IMPRIMIR(float T3, float T5, float mc, float me, float VQr) {
-    std::FILE* f = std::fopen("resultados.txt", "wb");
+    std::FILE* f = std::fopen(RESULTADOS_NUEVO, "wb");
     if (f == nullptr) {
-        std::printf("Error al abrir el fichero");
-        FALLO(SALIDA_RESULTADOS, "no se puede crear resultados.txt.");
+        FALLO_FICHERO(SALIDA_RESULTADOS, "no se puede crear resultados.txt.");
     }
     // Windows-1252 bytes and CR LF line ends, whatever the platform: º 0xBA, ó 0xF3, á 0xE1,
     // à 0xE0.
@@ -546,6 +726,10 @@ void IMPRIMIR(float T3, float T5, float mc, float me, float VQr) {
                     "C)\r\n");
     std::fprintf(f, "%.2f\t\t%.2f\t\t%.2f\t\t%.2f\t\t%.2f\r\n", T2, T3, T4, T5, T6);
     std::fprintf(f, "Mevap (Kg/s)\tMcond (Kg/s)\r\n");
+    // Under "Mevap (Kg/s)" stands mc, the steam condensed in the evaporator shell, and under
+    // "Mcond (Kg/s)" me, the vapour the condenser tubes take up: the headers name the columns
+    // crosswise, and the legend below describes them so. The layout is fixed (the front end
+    // reads the numbers by their place), so the labels stay.
     std::fprintf(f, "%.7f\t%.7f\r\n\r\n", mc, me);
     std::fprintf(f, "LEYENDA:\r\n");
     std::fprintf(f, "Pop= Presion de operacion en la coraza del evaporador.\r\n");
@@ -564,7 +748,14 @@ void IMPRIMIR(float T3, float T5, float mc, float me, float VQr) {
     bool mal = std::ferror(f) != 0;
     if (std::fclose(f) != 0 || mal) {
         // A partial file is no result: take it away.
-        std::remove("resultados.txt");
+        std::remove(RESULTADOS_NUEVO);
+        FALLO(SALIDA_RESULTADOS, "no se puede escribir resultados.txt.");
+    }
+#if defined(_WIN32)
+    std::remove(RESULTADOS); // rename does not replace a file there
+#endif
+    if (std::rename(RESULTADOS_NUEVO, RESULTADOS) != 0) {
+        std::remove(RESULTADOS_NUEVO);
         FALLO(SALIDA_RESULTADOS, "no se puede escribir resultados.txt.");
     }
 }

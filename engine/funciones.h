@@ -2,75 +2,129 @@
 //
 // Every quantity is a float. Inside a formula the arithmetic is done in double, in the order
 // the formula is written, and the result is rounded to float when it is stored or returned.
+// Temperatures are in ºC, pressures absolute in bar, lengths in m, mass flows in kg/s, heat
+// flows in W, film coefficients in W/(m²·K); Reynolds numbers are plain numbers.
 #ifndef KALVEX_FUNCIONES_H
 #define KALVEX_FUNCIONES_H
 
 #include "salidas.h"
 
+#include <cstddef>
+
 // Global quantities of the run. Temperatures in ºC, pressures absolute in bar, nivel in m,
 // Qrot in m³/s.
 extern float T1, Tamb, Pamb, Pop, nivel, Qrot, TsatPamb, TsatOp, T2, T6, T4, T4cal;
 
+// Equipment, as the formulas use it: every one is a double there, and a float only where a
+// float parameter takes it (PROM, DTMLI), written then as (float)L_COND or (float)L_EVAP.
+constexpr double N_TUBOS = 19;     // tubes in each exchanger (exact in float too)
+constexpr double D_EXT = 0.0254;   // tube outside diameter, m
+constexpr double D_INT = 0.02118;  // tube inside diameter, m
+constexpr double L_COND = 1.12;    // condenser tube length, m
+constexpr double L_EVAP = 1.47;    // evaporator tube length, m
+constexpr double PI = 3.141592654; // π to ten significant digits, as the correlations use it
+constexpr double G = 9.81;         // gravitational acceleration, m/s²
+static_assert((float)L_COND == 1.12f && (float)L_EVAP == 1.47f, "the lengths as floats");
+
+// Starts a run: the counts of lookups and passes at 0, no table checked yet.
+void EMPEZAR_CORRIDA();
+
 // Ends the run: one line "kalvex: <texto>" on standard error (texto is a printf format), then
 // exit with the code.
 [[noreturn]] void FALLO(int codigo, const char* texto, ...);
+// The same, after the console text "Error al abrir el fichero" (no line end) on standard
+// output: the report of a file that cannot be opened or created.
+[[noreturn]] void FALLO_FICHERO(int codigo, const char* texto, ...);
 
-// Pass bounds of the evaporator's loops: of one loop between its start and its end, and of all
-// loops of the evaporator stage together. Converging cases stay far below both. (The condenser
-// has bounds and a loop test of its own, in main: its failures end an attempt, not the run.)
-const int PASADAS_LAZO = 2000;
-const int PASADAS_CORRIDA = 8000;
-extern int pasadas_corrida; // passes of the evaporator's loops so far in this run
+// The end-of-pass test of every loop of the two solvers, and its pass bounds. Converging cases
+// stay far below the bounds.
+struct Topes {
+    int lazo;  // passes of one loop between its start and its end
+    int total; // passes of all loops of its group together
+};
+// The evaporator's loops; the group is the evaporator stage. A failure ends the run.
+const Topes TOPES_EVAPORADOR = {2000, 8000};
+// The condenser's loops; the group is one attempt. A failure ends the attempt.
+const Topes TOPES_CONDENSADOR = {5000, 300000};
+// The length loop of the condenser's second attempt gives up sooner: its failure is not the
+// attempt's.
+const int PASADAS_LSAT_2 = 500;
 
-// The test at the end of one pass of a "repeat ... until" loop of the evaporator: true while
-// |dif| >= tol. Counts the pass in `pasadas` (the loop's own count, 0 when the loop starts) and
-// in the run's count, and ends the run when a bound is reached or when dif is not a number;
-// `lazo` names the loop in the message.
-bool REPETIR(double dif, double tol, int& pasadas, const char* lazo);
+enum Prueba { TERMINA, REPITE, NO_NUMERO, TOPE_LAZO, TOPE_TOTAL };
 
-// Property lookup: code 1 to 20, key in ºC (in bar for codes 1 and 2). Opens, scans and closes
-// its table at every call.
+// Counts one pass in `pasadas` (the loop's count, 0 when the loop starts) and in `total` (its
+// group's count), then: NO_NUMERO when dif is not a number, TERMINA once |dif| < tol,
+// TOPE_LAZO or TOPE_TOTAL when a count reaches its bound, REPITE otherwise. With `solo_contar`
+// the pass is only counted and bounded: the loop goes on whatever dif is.
+Prueba PRUEBA(double dif, double tol, int& pasadas, int& total, Topes topes,
+              bool solo_contar = false);
+
+extern int pasadas_evaporador; // passes of the evaporator's loops so far in this run
+// The test of an evaporator loop: true while the loop repeats; ends the run, naming the loop
+// `lazo`, when dif is not a number or a bound is reached.
+bool SIGUE_EVAPORADOR(double dif, double tol, int& pasadas, const char* lazo);
+
+// Property lookup: code 1 to 20, key in ºC (in bar for codes 1 and 2); the property in SI
+// units. Opens, scans and closes its table at every call; the first lookup of a run in a table
+// checks that table whole first.
 float BUSCAR(int bus, float temp);
 extern long llamadas_buscar; // lookups so far in this run
+// The mean of two temperatures, ºC: their sum, then halved.
 float PROM(float T, float t);
 
-// Condenser.
-float QCOND();
-float MEVAP(float qcond);
-float QSEC(float mevap);
-float REOSESAT(float Ti, float T);
-float HOSEC(float Re, float Ti, float Tw, float Twof);
-float HOC(float Re, float Ti, float Tw, float Twof);
-float HISATC(float mevap, float Twi);
-float HISEC(float Re, float Lsat, float Twc, float Twf);
-float HIBEC(float hisat, float Lsat, float hise);
-float DTMLOSE(float qsec, float Lsat, float hosec);
-float DTMLO(float qcond, float ho);
+// True when the n characters at s are one plain decimal number: an optional sign, digits with
+// at most one point (one digit at least), an optional exponent: "e" or "E", an optional sign,
+// digits. No hexadecimal form, no "inf" or "nan", no blanks.
+bool ES_DECIMAL(const char* s, size_t n);
+
+// Condenser: 19 tubes 1.12 m long; vapour condenses inside over Lsat at TsatPamb and is then
+// subcooled to T6; cooling water in the shell from T1 to T2, Ti at the zone boundary.
+float QCOND();                     // heat taken up by the cooling water, W
+float MEVAP(float qcond);          // vapour flow that qcond condenses and subcools to T6, kg/s
+float QSEC(float mevap);           // heat given up by subcooling the condensate, W
+float REOSESAT(float Ti, float T); // shell-side Reynolds number, viscosity at PROM(Ti, T)
+float HOSEC(float Re, float Ti, float Tw, float Twof); // shell coefficient, subcooling zone
+float HOC(float Re, float Ti, float Tw, float Twof);   // shell coefficient, whole condenser
+float HISATC(float mevap, float Twi); // tube coefficient of the condensing zone, W/(m²·K)
+float HISEC(float Re, float Lsat, float Twc, float Twf); // tube coefficient, subcooling zone
+float HIBEC(float hisat, float Lsat, float hise);   // length-weighted tube coefficient, W/(m²·K)
+float DTMLOSE(float qsec, float Lsat, float hosec); // shell film difference, subcooling, K
+float DTMLO(float qcond, float ho);                 // shell film difference, whole condenser, K
+// Tube film difference of the subcooling zone, K.
 float DTMLISE(float qsec, float qcond, float qsat, float DTmlibc, float Twi);
-float TWOC(float Ti, float DTmlose, float Twf, float Twc);
-float TT6(float DTmlise, float Tc, float Tf);
+float TWOC(float Ti, float DTmlose, float Twf, float Twc); // new wall temperature Twc, ºC
+float TT6(float DTmlise, float Tc, float Tf);              // new tube outlet temperature T6, ºC
+// New shell outlet temperature T2, ºC.
 float TT2(float qsat, float qsec, float qcond, float DTmlo, float DTmlose, float Tc, float Ti);
 
-// Evaporator (QSAT, LSAT, REI and DTMLI serve the condenser too).
-float MCONDE(float qevap);
-float HO(float mconde, float Two);
-float TWO3(float qevap, float ho);
-float TWI4(float Twi, float Two, float qevap);
-float REI(float mevap, float T);
-float QSAT(float mevap);
-float HISAT(float Twi);
-float LSAT(float qsat, float hisat, float Twi);
-float QSE(float mevap, float T16);
-float DTMLSEI(float Twi);
-float HISEE(float Re, float Lse, float Twi, float T);
-float LSE(float qse, float hise, float DTmlsei);
+// Evaporator: 19 tubes 1.47 m long; steam at Pop condenses on them; water inside is heated from
+// T1 to TsatPamb over Lse, boils over Lsat, and the vapour is superheated to T4. QSAT, LSAT, REI
+// and DTMLI serve the condenser too.
+float MCONDE(float qevap);                      // heating steam condensed on the tubes, kg/s
+float HO(float mconde, float Two);              // coefficient of the condensing steam, W/(m²·K)
+float TWO3(float qevap, float ho);              // new outside wall temperature Two, ºC
+float TWI4(float Twi, float Two, float qevap);  // new inside wall temperature Twi, ºC
+float REI(float mevap, float T);                // tube-side Reynolds number, viscosity chosen by T
+float QSAT(float mevap);                        // heat of evaporating mevap at Pamb, W
+float HISAT(float Twi);                         // boiling coefficient (literature), W/(m²·K)
+float LSAT(float qsat, float hisat, float Twi); // length of the boiling (condensing) zone, m
+float QSE(float mevap, float T16);              // heat of preheating from T16 to TsatPamb, W
+float DTMLSEI(float Twi);                       // log-mean difference of the preheating, K
+float HISEE(float Re, float Lse, float Twi, float T); // single-phase coefficient, W/(m²·K)
+float LSE(float qse, float hise, float DTmlsei);      // new preheating length Lse, m
+// Length-weighted tube coefficient of the three sections, W/(m²·K).
 float HIBE(float hise, float hisat, float hsc, float Lse, float Lsat);
-float HNEWCOEF(float Twi, float Re);
-float DTMLI(float qevap, float hibe, float Li);
+float HNEWCOEF(float Twi, float Re); // tube coefficient by the new correlation, W/(m²·K)
+float DTMLI(float qevap, float hibe, float Li); // tube log-mean difference, tubes Li long, K
+// Log-mean difference of the superheating section, K.
 float DTMLSCI(float qevap, float qse, float qsat, float qsc, float DTmli, float DTmlsei, float Twi);
-float TT4(float Twi, float DTmlsci);
+float TT4(float Twi, float DTmlsci); // new tube outlet temperature T4, ºC; prints T4 first
 
-// Writes resultados.txt (Windows-1252, CR LF line ends) in the current directory.
+// Removes a resultados.txt left by an earlier run; ends the run when one stays.
+void BORRAR_RESULTADOS();
+
+// Writes resultados.txt (Windows-1252, CR LF line ends) in the current directory, through a
+// temporary file renamed into place: a reader never sees part of it.
 void IMPRIMIR(float T3, float T5, float mc, float me, float VQr);
 
 #endif

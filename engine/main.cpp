@@ -2,13 +2,16 @@
 //
 // Reads PASS.txt from the working directory, solves the condenser and then the evaporator by
 // nested fixed-point iterations over the property tables, prints a trace of every iteration
-// on standard output and writes resultados.txt. Exit codes: see funciones.h.
+// on standard output and writes resultados.txt. Exit codes: see salidas.h.
 #include "funciones.h"
+#include "rangos.h"
 
 #include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 // Run values that pass from stage to stage.
 static float VT1, VPamb, VPop, Vnivel, VQrot;
@@ -17,98 +20,203 @@ static float PTi, CLsat;       // condenser guesses
 static float PTwo, PTwi, PLse; // evaporator guesses
 static float Pmevap, Pmconde, PTwical;
 
-// Reads an integer field as "%d" does (blanks, an optional sign, digits), but a value beyond
-// the range of an int is held as INT_MAX or -INT_MAX instead of being cut down to its low bits:
-// any code but the few that mean something stays a code that means nothing. False when there
-// is no integer.
-static bool LEER_ENTERO(std::FILE* f, int& v) {
+// ---------------------------------------------------------------------------------------------
+// PASS.txt
+//
+// Eight values separated by white space of any kind: six plain decimal numbers (a point as the
+// decimal separator, an optional sign and exponent), then two plain integers; nothing but white
+// space after the eighth. An error names the field and quotes what was read.
+
+// What each field means, for the messages (plain ASCII, like every line on standard error).
+static const char* const CAMPOS[8] = {
+    "temperatura de entrada del agua de enfriamiento",
+    "temperatura ambiente, C",
+    "presion ambiente, mmHg",
+    "presion de operacion, psig",
+    "nivel del liquido en los tubos, cm",
+    "lectura del rotametro",
+    "metodo de calculo del evaporador",
+    "unidad de la temperatura de entrada",
+};
+
+// A word of PASS.txt as read: its first LARGO_PALABRA characters and its whole length.
+const int LARGO_PALABRA = 64;
+static char palabras[8][LARGO_PALABRA + 1];
+static int largos[8];
+
+// Reads the next word (a run of characters that are not white space) of f into texto; false at
+// the end of the file.
+static bool LEER_PALABRA(std::FILE* f, char* texto, int& largo) {
     int c;
     do {
         c = std::getc(f);
     } while (c != EOF && std::isspace(c));
-    bool negativo = c == '-';
-    if (c == '-' || c == '+') {
-        c = std::getc(f);
+    largo = 0;
+    for (; c != EOF && !std::isspace(c); c = std::getc(f)) {
+        if (largo < LARGO_PALABRA) {
+            texto[largo] = (char)c;
+        }
+        ++largo;
     }
-    if (c == EOF || !std::isdigit(c)) {
-        return false;
+    texto[largo < LARGO_PALABRA ? largo : LARGO_PALABRA] = '\0';
+    return largo > 0;
+}
+
+// The word as it can be quoted on standard error: plain ASCII (any other byte as "?"), at most
+// 40 characters, then "...".
+static const char* CITA(const char* texto, int largo) {
+    static char cita[48];
+    int n = 0;
+    for (; texto[n] != '\0' && n < 40; ++n) {
+        unsigned char c = (unsigned char)texto[n];
+        cita[n] = c >= 0x20 && c < 0x7F ? (char)c : '?';
+    }
+    if (largo > n) {
+        std::snprintf(cita + n, sizeof cita - n, "...");
+    } else {
+        cita[n] = '\0';
+    }
+    return cita;
+}
+
+[[noreturn]] static void CAMPO_MALO(int i, const char* que) {
+    FALLO(SALIDA_PASS, "el campo %d de PASS.txt (%s) %s: se leyo \"%s\".", i + 1, CAMPOS[i], que,
+          CITA(palabras[i], largos[i]));
+}
+
+// A real field: a plain decimal number that a float holds.
+static float REAL(int i) {
+    const char* t = palabras[i];
+    if (largos[i] > LARGO_PALABRA || !ES_DECIMAL(t, largos[i])) {
+        CAMPO_MALO(i, std::strchr(t, ',') != nullptr
+                          ? "tiene una coma; en PASS.txt el separador decimal es el punto"
+                          : "no es un numero decimal");
+    }
+    float v = std::strtof(t, nullptr);
+    if (!std::isfinite(v)) {
+        CAMPO_MALO(i, "es un numero demasiado grande");
+    }
+    return v;
+}
+
+// An integer field: an optional sign and digits. A value beyond the range of an int is held as
+// INT_MAX or -INT_MAX: any code but the few that mean something stays a code that means nothing.
+static int ENTERO(int i) {
+    const char* t = palabras[i];
+    int k = t[0] == '-' || t[0] == '+' ? 1 : 0;
+    if (largos[i] > LARGO_PALABRA || largos[i] == k) {
+        CAMPO_MALO(i, "no es un numero entero");
     }
     long long n = 0;
-    for (; c != EOF && std::isdigit(c); c = std::getc(f)) {
-        if (n <= INT_MAX) {
-            n = n * 10 + (c - '0');
+    for (int j = k; j < largos[i]; ++j) {
+        if (!std::isdigit((unsigned char)t[j])) {
+            CAMPO_MALO(i, std::strchr(t, ',') != nullptr || std::strchr(t, '.') != nullptr
+                              ? "no es un numero entero (no lleva decimales)"
+                              : "no es un numero entero");
         }
-    }
-    if (c != EOF) {
-        std::ungetc(c, f);
+        if (n <= INT_MAX) {
+            n = n * 10 + (t[j] - '0');
+        }
     }
     if (n > INT_MAX) {
         n = INT_MAX;
     }
-    v = negativo ? -(int)n : (int)n;
-    return true;
+    return t[0] == '-' ? -(int)n : (int)n;
 }
 
+// Reads the eight fields, each checked as it is converted, and what follows them.
 static void LEER_PASS() {
-    std::FILE* f = std::fopen("PASS.txt", "r");
+    std::FILE* f = std::fopen("PASS.txt", "rb");
     if (f == nullptr) {
-        std::printf("Error al abrir el fichero");
-        FALLO(SALIDA_PASS, "no se puede abrir PASS.txt.");
+        FALLO_FICHERO(SALIDA_PASS, "no se puede abrir PASS.txt.");
     }
-    int leidos = std::fscanf(f, "%f%f%f%f%f%f", &VT1, &Tamb, &VPamb, &VPop, &Vnivel, &VQrot);
-    if (leidos == 6 && LEER_ENTERO(f, newc) && LEER_ENTERO(f, VT1CKF)) {
-        leidos = 8;
+    int n = 0;
+    while (n < 8 && LEER_PALABRA(f, palabras[n], largos[n])) {
+        ++n;
     }
+    char resto[LARGO_PALABRA + 1];
+    int largo_resto = 0;
+    bool hay_resto = n == 8 && LEER_PALABRA(f, resto, largo_resto);
+    bool error = std::ferror(f) != 0;
     std::fclose(f);
-    if (leidos != 8) {
-        std::printf("Error al abrir el fichero");
-        FALLO(SALIDA_PASS, "PASS.txt no contiene los ocho valores de entrada.");
+    if (error) {
+        FALLO(SALIDA_PASS, "no se puede leer PASS.txt.");
     }
-    // "nan", "inf" or a value beyond the range of a float would be carried into the results
-    // file as it stands, or end the run as a condenser without a solution.
-    const float leido[] = {VT1, Tamb, VPamb, VPop, Vnivel, VQrot};
-    for (float v : leido) {
-        if (!std::isfinite(v)) {
-            std::printf("Error al abrir el fichero");
-            FALLO(SALIDA_PASS, "PASS.txt tiene un valor que no es un numero finito.");
-        }
+    if (n < 8) {
+        FALLO(SALIDA_PASS,
+              "PASS.txt termina antes del campo %d (%s): tiene %d de sus ocho valores.", n + 1,
+              CAMPOS[n], n);
+    }
+    VT1 = REAL(0);
+    Tamb = REAL(1);
+    VPamb = REAL(2);
+    VPop = REAL(3);
+    Vnivel = REAL(4);
+    VQrot = REAL(5);
+    newc = ENTERO(6);
+    VT1CKF = ENTERO(7);
+    if (hay_resto) {
+        FALLO(SALIDA_PASS, "PASS.txt sigue despues de su octavo valor: se leyo \"%s\".",
+              CITA(resto, largo_resto));
+    }
+    if (VT1CKF < 1 || VT1CKF > 3) {
+        CAMPO_MALO(7, "no es 1 (K), 2 (C) ni 3 (F)");
     }
 }
 
-// Pass bounds of the condenser: of one run of a loop, and of all loops of one attempt.
-static const int PASADAS_LAZO_C = 5000;
-static const int PASADAS_INTENTO_C = 300000;
-// The length loop of the second attempt gives up sooner: its failure is not the attempt's.
-static const int PASADAS_LSAT_2 = 500;
-static int pasadas_intento; // passes of all condenser loops in the current attempt
-
-enum { TERMINA, REPITE, NO_NUMERO, TOPE };
-
-// The end-of-pass test of the condenser's loops: TERMINA once |dif| < tol, NO_NUMERO when dif is
-// not a number, TOPE when a pass bound is reached, REPITE otherwise. With `sin_prueba` the pass
-// is only counted: the loop goes on whatever dif is.
-static int PRUEBA(double dif, double tol, int& pasadas, bool sin_prueba = false) {
-    ++pasadas;
-    ++pasadas_intento;
-    if (!sin_prueba) {
-        if (std::isnan(dif)) {
-            return NO_NUMERO;
-        }
-        if (!(std::fabs(dif) >= tol)) {
-            return TERMINA;
-        }
-    }
-    if (pasadas >= PASADAS_LAZO_C || pasadas_intento >= PASADAS_INTENTO_C) {
-        return TOPE;
-    }
-    return REPITE;
+// A field out of its range: `rango` says it, with its ends a and b.
+[[noreturn]] static void FUERA(int i, const char* rango, double a, double b) {
+    char que[128];
+    std::snprintf(que, sizeof que, rango, a, b);
+    CAMPO_MALO(i, que);
 }
 
-// One attempt of the condenser stage: finds T2, T6 and Pmevap by four nested loops. Every start
-// value and every memory of the stage is set here. Returns false when the attempt fails: a
-// wall temperature above the condensing temperature, a bisection whose midpoint is one of its
-// ends, a pass bound, a loop ending on a value that is not a number, or an answer outside the
-// physical range (T1 < T2, T6 < TsatPamb; 0 < CLsatcal <= 1.12; PTi < PTwccal < TsatPamb).
+// The ranges of the operating conditions that the model describes, after conversion.
+static void COMPROBAR_RANGOS() {
+    // T1's range is compared in the unit of field 1, its ends rounded to float as the field is:
+    // an inlet written at an end of the range in K or ºF lies inside it, as it does in ºC.
+    double min = RANGO_T1_MIN, max = RANGO_T1_MAX;
+    if (VT1CKF == 1) {
+        min = min + 273.15;
+        max = max + 273.15;
+    } else if (VT1CKF == 3) {
+        min = min * 9 / 5 + 32;
+        max = max * 9 / 5 + 32;
+    }
+    if (!(VT1 >= (float)min && VT1 <= (float)max)) {
+        static const char* const UNIDADES[4] = {"", "K", "C", "F"};
+        FALLO(SALIDA_PASS,
+              "el campo 1 de PASS.txt (%s) da %.2f C; debe estar entre %g y %g C: se leyo "
+              "\"%s\" en %s.",
+              CAMPOS[0], T1, RANGO_T1_MIN, RANGO_T1_MAX, CITA(palabras[0], largos[0]),
+              UNIDADES[VT1CKF]);
+    }
+    if (!(Tamb >= RANGO_TAMB_MIN && Tamb <= RANGO_TAMB_MAX)) {
+        FUERA(1, "debe estar entre %g y %g C", RANGO_TAMB_MIN, RANGO_TAMB_MAX);
+    }
+    if (!(VPamb >= RANGO_PAMB_MIN && VPamb <= RANGO_PAMB_MAX)) {
+        FUERA(2, "debe estar entre %g y %g mmHg", RANGO_PAMB_MIN, RANGO_PAMB_MAX);
+    }
+    if (!(VPop > 0 && VPop <= RANGO_PRESION_MAX)) {
+        FUERA(3, "debe ser mayor que %g y no pasar de %g psig", 0, RANGO_PRESION_MAX);
+    }
+    if (!(Vnivel > 0 && Vnivel <= RANGO_NIVEL_MAX)) {
+        FUERA(4, "debe ser mayor que %g y no pasar de %g cm, el largo de los tubos", 0,
+              RANGO_NIVEL_MAX);
+    }
+    if (!(VQrot >= RANGO_ROTAMETRO_MIN && VQrot <= RANGO_ROTAMETRO_MAX)) {
+        FUERA(5, "debe estar entre %g y %g, la escala del rotametro", RANGO_ROTAMETRO_MIN,
+              RANGO_ROTAMETRO_MAX);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Condenser stage
+//
+// One attempt finds T2, T6 and Pmevap by four nested loops: the outer loop moves T6 until T2cal
+// matches T2, the inner loop moves T2 until T6cal matches T6, and each inner pass holds a loop
+// on the length of the condensing zone CLsat, whose passes each hold a loop on the wall
+// temperature PTwc. The values the loops share live here, for one attempt.
 //
 // Attempt 1 starts from T2 = T6 = 30. Attempt 2 starts just above the cooling-water inlet,
 // tests the outer loop ten times finer, and there a wall temperature above the condensing
@@ -116,8 +224,24 @@ static int PRUEBA(double dif, double tol, int& pasadas, bool sin_prueba = false)
 // inner pass as failed: its T6cal and T2cal are not used, and the next inner pass takes T2 as
 // too high. A stalled inner bisection then ends the inner loop, and the next outer pass takes
 // T6 as too high.
-static bool CONDENSADOR(int intento) {
-    const bool segundo = intento == 2;
+
+static bool segundo;        // the second attempt
+static double tol_T2;       // tolerance of the outer loop
+static int pasadas_intento; // passes of all condenser loops in the current attempt
+static float T2cal, T6cal;
+static float T2a; // the T2 that goes with Tcc; 0 until the outer loop first sets Tcc
+static float bb, cc, ii;
+static float Taa, Tbb, Tcc, Tdd; // bracket memories of T2 (Taa, Tbb) and of T6 (Tcc, Tdd)
+static bool hay_Tcc;             // Tcc has been set by the outer loop
+static bool inner_estancado;     // the inner loop of the last outer pass stalled
+static bool fallo_longitud;      // the length of the current inner pass failed
+static float CLsatcal, PTwc, PTwccal, band, x, Twof;
+static float Pqcond, Pqsec, PDTmlose, Phisatc, Pqsatc;
+
+// The start values of an attempt and of every memory of the stage.
+static void INICIO_CONDENSADOR(int intento) {
+    segundo = intento == 2;
+    tol_T2 = segundo ? 0.001 : 0.01;
     pasadas_intento = 0;
     if (segundo) {
         T2 = (float)((double)T1 + 0.5);
@@ -128,225 +252,277 @@ static bool CONDENSADOR(int intento) {
     }
     PTi = (float)((double)T2 - 2);
     CLsat = 0.001f;
-    float T2cal = 0, T6cal = 0;
-    float T2a = 0; // the T2 that goes with Tcc; 0 until the outer loop first sets Tcc
-    float bb = 0, cc = 0, ii = 0;
-    // Bracket memories. A bisection may read Taa or Tcc before any pass has set them: they
-    // start at the lowest value that can make sense, the cooling-water inlet T1 (the water
-    // leaves warmer than it enters, and the condensate cannot be cooled below it). In the first
-    // attempt Tbb and Tdd start at the highest, the condensing temperature TsatPamb; in the
-    // second at 0 (they are always set there before they are read).
-    float Taa = T1, Tbb = TsatPamb, Tcc = T1, Tdd = TsatPamb;
-    if (segundo) {
-        Tbb = 0;
-        Tdd = 0;
-    }
-    bool hay_Tcc = false;         // Tcc has been set by the outer loop
-    bool inner_estancado = false; // the inner loop of the last outer pass stalled
-    const double tol_T2 = segundo ? 0.001 : 0.01;
-    float CLsatcal = CLsat, PTwc = 0, PTwccal = 0, band, x, Twof = 0;
-    float Pqcond, PReosec, Phosec, Pqsec = 0, PDTmlose = 0, Phisatc = 0, Pqsatc = 0;
-    float PReic, Phisec, Phibec, PDTmlbc, PDTmlise, PReo, Phoc, PDTmlo;
+    T2cal = 0;
+    T6cal = 0;
+    T2a = 0;
+    bb = 0;
+    cc = 0;
+    ii = 0;
+    // A bisection may read Taa or Tcc before any pass has set them: they start at the lowest
+    // value that can make sense, the cooling-water inlet T1 (the water leaves warmer than it
+    // enters, and the condensate cannot be cooled below it). In the first attempt Tbb and Tdd
+    // start at the highest, the condensing temperature TsatPamb; in the second at 0 (they are
+    // always set there before they are read).
+    Taa = T1;
+    Tcc = T1;
+    Tbb = segundo ? 0 : TsatPamb;
+    Tdd = segundo ? 0 : TsatPamb;
+    hay_Tcc = false;
+    inner_estancado = false;
+    fallo_longitud = false;
+    CLsatcal = CLsat;
+    PTwc = 0;
+    PTwccal = 0;
+    Twof = 0;
+    Pqsec = 0;
+    PDTmlose = 0;
+    Phisatc = 0;
+    Pqsatc = 0;
+}
 
+// A condenser loop's test: TERMINA, REPITE or a failure of the attempt.
+static Prueba PRUEBA_C(double dif, double tol, int& pasadas, bool solo_contar = false) {
+    return PRUEBA(dif, tol, pasadas, pasadas_intento, TOPES_CONDENSADOR, solo_contar);
+}
+
+// One pass of the wall-temperature loop: moves PTwc by the flags band and x, then computes the
+// subcooling zone and a new PTwccal.
+static void PASADA_TWC() {
+    if (PTwccal < PTi) {
+        band = 1;
+    } else if (PTwccal > PTwc) {
+        band = 0;
+    }
+    if (band == 1) {
+        PTwc = PTwc + 0.4;
+    }
+    if (PTwccal > TsatPamb) {
+        x = 1;
+    } else if (PTwc > PTwccal) {
+        x = 0;
+    }
+    if (x == 1) {
+        PTwc = PTwc - 0.4;
+    } else if (band == 0) {
+        PTwc = PTwccal;
+    }
+    Twof = PROM(T1, T6);
+    std::printf("Twof= %f\t Twc= %f\n", Twof, PTwc);
+    // The water's temperature rise shared out linearly along the tube: PTi at the zone boundary.
+    PTi = (float)(((double)T2 - T1) / L_COND * (L_COND - CLsat) + T1);
+    std::printf("Ti= %f\n", PTi);
+    float PReosec = REOSESAT(PTi, T1);
+    std::printf("Reosec= %f\n", PReosec);
+    float Phosec = HOSEC(PReosec, PTi, PTwc, Twof);
+    std::printf("Phosec= %f\n", Phosec);
+    Pqsec = QSEC(Pmevap);
+    std::printf("Qsec= %f\n", Pqsec);
+    PDTmlose = DTMLOSE(Pqsec, CLsat, Phosec);
+    std::printf("DTmlose= %f\n", PDTmlose);
+    PTwccal = TWOC(PTi, PDTmlose, Twof, PTwc);
+    std::printf("Twc cal= %f\n\n", PTwccal);
+}
+
+// The wall-temperature loop, until |PTwccal - PTwc| < 0.005. False when the attempt fails.
+static bool LAZO_TWC() {
+    int pasadas_Twc = 0;
+    for (;;) {
+        // A wall above the condensing temperature (or not a number) is no answer.
+        if (pasadas_Twc > 0 && !(PTwccal <= TsatPamb && PTwc <= TsatPamb)) {
+            fallo_longitud = true;
+            return segundo;
+        }
+        PASADA_TWC();
+        Prueba r = PRUEBA_C((double)PTwccal - PTwc, 0.005, pasadas_Twc);
+        if (r == TERMINA) {
+            return true;
+        }
+        if (r == NO_NUMERO && segundo) {
+            fallo_longitud = true;
+            return true;
+        }
+        if (r != REPITE) {
+            return false;
+        }
+    }
+}
+
+// The length loop, until |CLsat - CLsatcal| < 0.0001. False when the attempt fails.
+static bool LAZO_LSAT() {
+    int pasadas_Lsat = 0;
+    for (;;) {
+        // A calculated length beyond the tube is not taken: the supposed one moves halfway to
+        // the tube's end.
+        if (CLsatcal > L_COND) {
+            CLsat = PROM((float)L_COND, CLsat);
+        } else {
+            CLsat = CLsatcal;
+        }
+        if (!LAZO_TWC()) {
+            return false;
+        }
+        std::printf("\tfin de iteracion de Twc\n\n");
+        Phisatc = HISATC(Pmevap, PTwccal);
+        std::printf("Hisatc=%f\n", Phisatc);
+        Pqsatc = QSAT(Pmevap);
+        std::printf("Qsatc=%f\n", Pqsatc);
+        CLsatcal = LSAT(Pqsatc, Phisatc, PTwccal);
+        std::printf("\tLsatSup=%f\tLsatcal=%f\n", CLsat, CLsatcal);
+        if (segundo &&
+            (fallo_longitud || !(PTwccal > PTi && PTwccal < TsatPamb) || std::isnan(CLsatcal))) {
+            fallo_longitud = true;
+            return true;
+        }
+        Prueba r = PRUEBA_C((double)CLsat - CLsatcal, 0.0001, pasadas_Lsat);
+        if (r == TERMINA) {
+            return true;
+        }
+        if (segundo && r == REPITE && pasadas_Lsat >= PASADAS_LSAT_2) {
+            fallo_longitud = true;
+            return true;
+        }
+        if (r != REPITE) {
+            return false;
+        }
+    }
+}
+
+// One move of a "step, then bisect" search on X. While `sube` holds, X is taken as below its
+// answer: `bajo` remembers it and X steps up by `paso` until the bracket has been found
+// (`hallado`), then bisects; otherwise `alto` remembers X and X bisects. True when X bisected.
+static bool MOVER(float& X, bool sube, bool hallado, double paso, float& bajo, float& alto) {
+    if (sube) {
+        bajo = X;
+        if (!hallado) {
+            X = (float)(X + paso);
+            return false;
+        }
+    } else {
+        alto = X;
+    }
+    X = PROM(bajo, alto);
+    return true;
+}
+
+// The inner loop's move of T2 before a pass (every pass but the first of an outer pass). The
+// step grows with the mismatch d = T6cal - T6; the thresholds are strict. False when the
+// bisection stalls: its midpoint is one of its ends.
+static bool MOVER_T2() {
+    double d = (double)T6cal - T6;
+    bool sube = !fallo_longitud && d > 0;
+    double paso = d > 10 ? 0.6 : d > 2.5 ? 0.2 : d > 0.7 ? 0.1 : 0.01;
+    bool biseca = MOVER(T2, sube, cc != 0, paso, Taa, Tbb);
+    if (!sube) {
+        cc = 1;
+    }
+    return !(biseca && (T2 == Taa || T2 == Tbb));
+}
+
+// The rest of an inner pass after the length loop: the subcooling zone's tube side gives T6cal,
+// the whole condenser's shell side T2cal.
+static void CIERRE_T6() {
+    if (fallo_longitud) {
+        CLsat = 0.001f;
+        CLsatcal = 0.001f;
+    }
+    std::printf("\tfin de iteracion de Lsat\n");
+    float PReic = REI(Pmevap, T6);
+    std::printf("Reic=%f\n", PReic);
+    float Phisec = HISEC(PReic, CLsatcal, PTwccal, Twof);
+    std::printf("Phisec=%f\n", Phisec);
+    float Phibec = HIBEC(Phisatc, CLsatcal, Phisec);
+    std::printf("Phibec=%f\n", Phibec);
+    float q = QCOND(); // equal to Pqcond: nothing it reads has changed
+    float PDTmlbc = DTMLI(q, Phibec, (float)L_COND);
+    std::printf("DTmlbc=%f\n", PDTmlbc);
+    float PDTmlise = DTMLISE(Pqsec, q, Pqsatc, PDTmlbc, PTwccal);
+    std::printf("PDTmlise=%f\n", PDTmlise);
+    T6cal = TT6(PDTmlise, PTwccal, Twof);
+    std::printf("T6sup=%f\tT6cal=%f\n\n", T6, T6cal);
+    float PReo = REOSESAT(T2, T1);
+    std::printf("Reo= %f\n", PReo);
+    float Phoc = HOC(PReo, T2, PTwc, Twof);
+    std::printf("Phoc= %f\n", Phoc);
+    float PDTmlo = DTMLO(q, Phoc);
+    std::printf("DTmlo=%f\n", PDTmlo);
+    T2cal = TT2(Pqsatc, Pqsec, q, PDTmlo, PDTmlose, PTwccal, PTi);
+    std::printf("\t\t\tT6sup=%f\tT6cal=%f\n", T6, T6cal);
+    std::printf("\t\t\tT2sup=%f\tT2cal=%f\n", T2, T2cal);
+}
+
+// The inner loop, until |T6 - T6cal| < 0.01. False when the attempt fails; a stalled bisection
+// in the second attempt ends the loop with inner_estancado set.
+static bool LAZO_T6() {
+    ii = 0;
+    cc = 0;
+    inner_estancado = false;
+    fallo_longitud = false;
+    int pasadas_T6 = 0;
+    for (;;) {
+        ii = ii + 1;
+        if (ii != 1 && !MOVER_T2()) {
+            inner_estancado = true;
+            return segundo;
+        }
+        fallo_longitud = false;
+        std::printf(" T2= %f\n T6= %f\n Qrot= %f\n", T2, T6, Qrot);
+        Pqcond = QCOND();
+        std::printf("qcond= %f\n", Pqcond);
+        Pmevap = MEVAP(Pqcond);
+        std::printf("mevap= %f\n\n", Pmevap);
+        CLsatcal = CLsat;
+        PTwc = (float)((double)T2 + 1.5);
+        PTwccal = PTwc;
+        band = 0;
+        x = 0;
+        if (!LAZO_LSAT()) {
+            return false;
+        }
+        CIERRE_T6();
+        Prueba r = PRUEBA_C((double)T6 - T6cal, 0.01, pasadas_T6, fallo_longitud);
+        if (r == TERMINA) {
+            return true;
+        }
+        if (r != REPITE) {
+            return false;
+        }
+    }
+}
+
+// The outer loop's move of T6 before a pass (every outer pass but the first). False when the
+// bisection stalls.
+static bool MOVER_T6() {
+    bool sube = !inner_estancado && (double)T2cal - T2 < 0;
+    bool biseca = MOVER(T6, sube, bb != 0, 0.3, Tcc, Tdd);
+    if (sube) {
+        T2a = T2;
+        hay_Tcc = true;
+    } else {
+        bb = 1;
+        if (inner_estancado) {
+            T2 = hay_Tcc ? T2a : Taa;
+        } else if (!segundo || hay_Tcc) {
+            T2 = T2a;
+        }
+    }
+    return !(biseca && (T6 == Tcc || T6 == Tdd));
+}
+
+// One attempt of the condenser stage. False when it fails: a wall temperature above the
+// condensing temperature, a bisection whose midpoint is one of its ends, a pass bound, a loop
+// ending on a value that is not a number, or an answer outside the physical range
+// (T1 < T2, T6 < TsatPamb; 0 < CLsatcal <= 1.12; PTi < PTwccal < TsatPamb).
+static bool CONDENSADOR(int intento) {
+    INICIO_CONDENSADOR(intento);
     int pasadas_T2 = 0;
     for (;;) {
-        if (ii != 0) {
-            bool biseca = true;
-            if (inner_estancado) {
-                Tdd = T6;
-                T6 = PROM(Tdd, Tcc);
-                bb = 1;
-                T2 = hay_Tcc ? T2a : Taa;
-            } else if ((double)T2cal - T2 < 0) {
-                Tcc = T6;
-                T2a = T2;
-                hay_Tcc = true;
-                if (bb == 0) {
-                    T6 = T6 + 0.3;
-                    biseca = false;
-                } else {
-                    T6 = PROM(Tcc, Tdd);
-                }
-            } else {
-                Tdd = T6;
-                T6 = PROM(Tdd, Tcc);
-                bb = 1;
-                if (!segundo || hay_Tcc) {
-                    T2 = T2a;
-                }
-            }
-            if (biseca && (T6 == Tcc || T6 == Tdd)) {
-                return false;
-            }
+        if (ii != 0 && !MOVER_T6()) {
+            return false;
         }
-        ii = 0;
-        cc = 0;
-        inner_estancado = false;
-        bool fallo_longitud = false; // the length of the last inner pass failed
-        int pasadas_T6 = 0;
-        for (;;) {
-            ii = ii + 1;
-            if (ii != 1) {
-                double d = (double)T6cal - T6;
-                bool biseca = true;
-                if (fallo_longitud) {
-                    Tbb = T2;
-                    T2 = PROM(Taa, Tbb);
-                    cc = 1;
-                } else if (d > 0) {
-                    Taa = T2;
-                    if (cc == 0) {
-                        T2 = T2 + (d > 10 ? 0.6 : d > 2.5 ? 0.2 : d > 0.7 ? 0.1 : 0.01);
-                        biseca = false;
-                    } else {
-                        T2 = PROM(Taa, Tbb);
-                    }
-                } else {
-                    Tbb = T2;
-                    T2 = PROM(Taa, Tbb);
-                    cc = 1;
-                }
-                if (biseca && (T2 == Taa || T2 == Tbb)) {
-                    if (!segundo) {
-                        return false;
-                    }
-                    inner_estancado = true;
-                    break;
-                }
-            }
-            fallo_longitud = false;
-            std::printf(" T2= %f\n T6= %f\n Qrot= %f\n", T2, T6, Qrot);
-            Pqcond = QCOND();
-            std::printf("qcond= %f\n", Pqcond);
-            Pmevap = MEVAP(Pqcond);
-            std::printf("mevap= %f\n\n", Pmevap);
-
-            CLsatcal = CLsat;
-            PTwc = (float)((double)T2 + 1.5);
-            PTwccal = PTwc;
-            band = 0;
-            x = 0;
-            int pasadas_Lsat = 0;
-            for (;;) {
-                if (CLsatcal > 1.12) {
-                    CLsat = PROM(1.12f, CLsat);
-                } else {
-                    CLsat = CLsatcal;
-                }
-                int pasadas_Twc = 0;
-                for (;;) {
-                    // A wall above the condensing temperature (or not a number) is no answer.
-                    if (pasadas_Twc > 0 && !(PTwccal <= TsatPamb && PTwc <= TsatPamb)) {
-                        if (!segundo) {
-                            return false;
-                        }
-                        fallo_longitud = true;
-                        break;
-                    }
-                    if (PTwccal < PTi) {
-                        band = 1;
-                    } else if (PTwccal > PTwc) {
-                        band = 0;
-                    }
-                    if (band == 1) {
-                        PTwc = PTwc + 0.4;
-                    }
-                    if (PTwccal > TsatPamb) {
-                        x = 1;
-                    } else if (PTwc > PTwccal) {
-                        x = 0;
-                    }
-                    if (x == 1) {
-                        PTwc = PTwc - 0.4;
-                    } else if (band == 0) {
-                        PTwc = PTwccal;
-                    }
-                    Twof = PROM(T1, T6);
-                    std::printf("Twof= %f\t Twc= %f\n", Twof, PTwc);
-                    PTi = (float)(((double)T2 - T1) / 1.12 * (1.12 - CLsat) + T1);
-                    std::printf("Ti= %f\n", PTi);
-                    PReosec = REOSESAT(PTi, T1);
-                    std::printf("Reosec= %f\n", PReosec);
-                    Phosec = HOSEC(PReosec, PTi, PTwc, Twof);
-                    std::printf("Phosec= %f\n", Phosec);
-                    Pqsec = QSEC(Pmevap);
-                    std::printf("Qsec= %f\n", Pqsec);
-                    PDTmlose = DTMLOSE(Pqsec, CLsat, Phosec);
-                    std::printf("DTmlose= %f\n", PDTmlose);
-                    PTwccal = TWOC(PTi, PDTmlose, Twof, PTwc);
-                    std::printf("Twc cal= %f\n\n", PTwccal);
-                    int r = PRUEBA((double)PTwccal - PTwc, 0.005, pasadas_Twc);
-                    if (r == TERMINA) {
-                        break;
-                    }
-                    if (r == NO_NUMERO && segundo) {
-                        fallo_longitud = true;
-                        break;
-                    }
-                    if (r != REPITE) {
-                        return false;
-                    }
-                }
-                std::printf("\tfin de iteracion de Twc\n\n");
-                Phisatc = HISATC(Pmevap, PTwccal);
-                std::printf("Hisatc=%f\n", Phisatc);
-                Pqsatc = QSAT(Pmevap);
-                std::printf("Qsatc=%f\n", Pqsatc);
-                CLsatcal = LSAT(Pqsatc, Phisatc, PTwccal);
-                std::printf("\tLsatSup=%f\tLsatcal=%f\n", CLsat, CLsatcal);
-                if (segundo && (fallo_longitud || !(PTwccal > PTi && PTwccal < TsatPamb) ||
-                                std::isnan(CLsatcal))) {
-                    fallo_longitud = true;
-                    break;
-                }
-                int r = PRUEBA((double)CLsat - CLsatcal, 0.0001, pasadas_Lsat);
-                if (r == TERMINA) {
-                    break;
-                }
-                if (segundo && r == REPITE && pasadas_Lsat >= PASADAS_LSAT_2) {
-                    fallo_longitud = true;
-                    break;
-                }
-                if (r != REPITE) {
-                    return false;
-                }
-            }
-            if (fallo_longitud) {
-                CLsat = 0.001f;
-                CLsatcal = 0.001f;
-            }
-            std::printf("\tfin de iteracion de Lsat\n");
-            PReic = REI(Pmevap, T6);
-            std::printf("Reic=%f\n", PReic);
-            Phisec = HISEC(PReic, CLsatcal, PTwccal, Twof);
-            std::printf("Phisec=%f\n", Phisec);
-            Phibec = HIBEC(Phisatc, CLsatcal, Phisec);
-            std::printf("Phibec=%f\n", Phibec);
-            float q = QCOND();
-            PDTmlbc = DTMLI(q, Phibec, 1.12f);
-            std::printf("DTmlbc=%f\n", PDTmlbc);
-            PDTmlise = DTMLISE(Pqsec, q, Pqsatc, PDTmlbc, PTwccal);
-            std::printf("PDTmlise=%f\n", PDTmlise);
-            T6cal = TT6(PDTmlise, PTwccal, Twof);
-            std::printf("T6sup=%f\tT6cal=%f\n\n", T6, T6cal);
-            PReo = REOSESAT(T2, T1);
-            std::printf("Reo= %f\n", PReo);
-            Phoc = HOC(PReo, T2, PTwc, Twof);
-            std::printf("Phoc= %f\n", Phoc);
-            PDTmlo = DTMLO(q, Phoc);
-            std::printf("DTmlo=%f\n", PDTmlo);
-            T2cal = TT2(Pqsatc, Pqsec, q, PDTmlo, PDTmlose, PTwccal, PTi);
-            std::printf("\t\t\tT6sup=%f\tT6cal=%f\n", T6, T6cal);
-            std::printf("\t\t\tT2sup=%f\tT2cal=%f\n", T2, T2cal);
-            int r = PRUEBA((double)T6 - T6cal, 0.01, pasadas_T6, fallo_longitud);
-            if (r == TERMINA) {
-                break;
-            }
-            if (r != REPITE) {
-                return false;
-            }
+        if (!LAZO_T6()) {
+            return false;
         }
-        int r = PRUEBA((double)T2 - T2cal, tol_T2, pasadas_T2, inner_estancado);
+        Prueba r = PRUEBA_C((double)T2 - T2cal, tol_T2, pasadas_T2, inner_estancado);
         if (r == TERMINA) {
             break;
         }
@@ -355,125 +531,178 @@ static bool CONDENSADOR(int intento) {
         }
     }
     return T1 < T2 && T2 < TsatPamb && T1 < T6 && T6 < TsatPamb && 0 < CLsatcal &&
-           CLsatcal <= 1.12f && PTi < PTwccal && PTwccal < TsatPamb && std::isfinite(T2cal) &&
+           CLsatcal <= L_COND && PTi < PTwccal && PTwccal < TsatPamb && std::isfinite(T2cal) &&
            std::isfinite(T6cal) && std::isfinite(Pmevap);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Evaporator stage
+//
+// One loop on T4 holds a loop on the outer wall temperature PTwo, one on the inner wall
+// temperature PTwi and, for the literature equations, one on the preheating length PLse. The
+// values a pass computes and the next steps use live here.
+
+static float Pqsc, Pqevap, PTwocal, Pqsateva, Pqse, Phibe, PDTmlsei;
+
+// The outer-wall loop, until |PTwo - PTwocal| < 0.0001, from where the last pass left PTwo.
+static void LAZO_TWO() {
+    std::printf("inicio de iteracion de Two\n\n");
+    PTwocal = PTwo;
+    int pasadas_Two = 0;
+    do {
+        PTwo = PTwocal;
+        std::printf("Twosup= %f\n", PTwo);
+        float Pho = HO(Pmconde, PTwo);
+        std::printf("Ho= %f\n", Pho);
+        PTwocal = TWO3(Pqevap, Pho);
+        std::printf("Twocal= %f\n", PTwocal);
+    } while (SIGUE_EVAPORADOR((double)PTwo - PTwocal, 0.0001, pasadas_Two, "Two"));
+}
+
+// The inner-wall loop, until |PTwi - PTwical| < 0.0001.
+static void LAZO_TWI() {
+    std::printf("\ninicio de iteracion de Twi\n\n");
+    PTwical = PTwi;
+    int pasadas_Twi = 0;
+    do {
+        PTwi = PTwical;
+        std::printf("Twi SUP= %f\n", PTwi);
+        PTwical = TWI4(PTwi, PTwocal, Pqevap);
+        std::printf("Twical= %f\n", PTwical);
+    } while (SIGUE_EVAPORADOR((double)PTwi - PTwical, 0.0001, pasadas_Twi, "Twi"));
+    std::printf("\nfin de iteracion de Twi\n\n");
+}
+
+// The tube coefficient by the new correlation.
+static void NUEVA_CORRELACION() {
+    float PReSat = REI(Pmevap, TsatPamb);
+    std::printf("Reisat= %f\n", PReSat);
+    Phibe = HNEWCOEF(PTwical, PReSat);
+    std::printf("Hibe= %f\n", Phibe);
+    PDTmlsei = DTMLSEI(PTwical);
+    std::printf("DTmlsei= %f\n", PDTmlsei);
+}
+
+// The tube coefficient by the literature equations: boiling, then the preheating-length loop
+// until |PLse - PLsecal| < 0.0001, then superheating, weighted by the sections' lengths.
+static void ECUACIONES_BIBLIOGRAFICAS() {
+    float Phisat = HISAT(PTwical);
+    std::printf("Hisat= %f\n", Phisat);
+    float PLsat = LSAT(Pqsateva, Phisat, PTwical);
+    std::printf("Lsat= %f\n", PLsat);
+    std::printf("\ninicio de iteracion de Lse\n\n");
+    float PLsecal = PLse, Phisee = 0;
+    int pasadas_Lse = 0;
+    do {
+        PLse = PLsecal;
+        std::printf("Lse sup= %f\n", PLse);
+        float PReSE = REI(Pmevap, T1);
+        std::printf("ReiSE= %f\n", PReSE);
+        Phisee = HISEE(PReSE, PLse, PTwical, T1);
+        std::printf("hiSE= %f\n", Phisee);
+        PDTmlsei = DTMLSEI(PTwical);
+        std::printf("DTmlsei= %f\n", PDTmlsei);
+        PLsecal = LSE(Pqse, Phisee, PDTmlsei);
+        std::printf("Lse cal= %f\n\n", PLsecal);
+    } while (SIGUE_EVAPORADOR((double)PLse - PLsecal, 0.0001, pasadas_Lse, "Lse"));
+    std::printf("\nfin de iteracion de Lse\n");
+    float PReSC = REI(Pmevap, T4);
+    std::printf("ReiSC= %f\n", PReSC);
+    // The superheating length with the supposed PLse; HIBE takes the calculated PLsecal.
+    float Phisce = HISEE(PReSC, (float)(L_EVAP - PLse - PLsat), PTwical, T4);
+    std::printf("hiSC= %f\n", Phisce);
+    Phibe = HIBE(Phisee, Phisat, Phisce, PLsecal, PLsat);
+    std::printf("hibe= %f\n", Phibe);
+}
+
+// The heats of a pass at the supposed T4, and the steam they condense in the shell.
+static void CALORES_T4() {
+    if (T4 > TsatPamb) {
+        Pqsc = (float)((double)BUSCAR(3, PROM(T4, TsatPamb)) * Pmevap * ((double)T4 - TsatPamb));
+    } else {
+        Pqsc = 0;
+    }
+    Pqevap = (float)(((double)BUSCAR(4, PROM(TsatPamb, T1)) * ((double)TsatPamb - T1) +
+                      BUSCAR(2, Pamb)) *
+                         Pmevap +
+                     Pqsc);
+    std::printf("T4= %f\n\n\n", T4);
+    std::printf("TsatPamb= %f\n", TsatPamb);
+    std::printf("Cpl= %f\n", BUSCAR(4, PROM(TsatPamb, T1)));
+    std::printf("Cpg= %f\n", BUSCAR(3, PROM(T4, TsatPamb)));
+    std::printf("Qevap= %f\n\n", Pqevap);
+    std::printf("Hfg Pop= %f\n", BUSCAR(2, Pop));
+    Pmconde = MCONDE(Pqevap);
+    std::printf("Mconde= %f\n\n", Pmconde);
+}
+
 // The evaporator stage: finds T4 and Pmconde, by the new correlation when newc is 1 and by the
-// literature equations otherwise.
+// literature equations otherwise. The loop on T4 ends when T4 matches T4cal within 0.01 or has
+// reached the calculated inner wall temperature.
 static void EVAPORADOR() {
     T4cal = 0;
     int b = 0;
     // Bracket memories of T4. Ta is read unset only when TsatPamb is 0 or below; it then holds
     // T4's start value. Tb starts at the heating-steam temperature, which T4 cannot pass.
     float Ta = T4, Tb = TsatOp;
-    float Pqsc, Pqevap, PTwocal, Pho, Pqsateva, Pqse, PReSat, Phibe, Phisat, PLsat, PLsecal;
-    float PReSE, Phisee = 0, PReSC, Phisce, PDTmlsei = 0, PDTmli, PDTmlsc;
-
+    PDTmlsei = 0;
     int pasadas_T4 = 0;
     do {
-        if (T4 > T4cal) {
-            Ta = T4;
-            if (b == 0) {
-                T4 = T4 + 0.2;
-            } else {
-                T4 = PROM(Ta, Tb);
-            }
-        } else {
-            Tb = T4;
-            T4 = PROM(Ta, Tb);
+        bool sube = T4 > T4cal;
+        MOVER(T4, sube, b != 0, 0.2, Ta, Tb);
+        if (!sube) {
             b = 1;
         }
-        if (T4 > TsatPamb) {
-            Pqsc =
-                (float)((double)BUSCAR(3, PROM(T4, TsatPamb)) * Pmevap * ((double)T4 - TsatPamb));
-        } else {
-            Pqsc = 0;
-        }
-        Pqevap = (float)(((double)BUSCAR(4, PROM(TsatPamb, T1)) * ((double)TsatPamb - T1) +
-                          BUSCAR(2, Pamb)) *
-                             Pmevap +
-                         Pqsc);
-        std::printf("T4= %f\n\n\n", T4);
-        std::printf("TsatPamb= %f\n", TsatPamb);
-        std::printf("Cpl= %f\n", BUSCAR(4, PROM(TsatPamb, T1)));
-        std::printf("Cpg= %f\n", BUSCAR(3, PROM(T4, TsatPamb)));
-        std::printf("Qevap= %f\n\n", Pqevap);
-        std::printf("Hfg Pop= %f\n", BUSCAR(2, Pop));
-        Pmconde = MCONDE(Pqevap);
-        std::printf("Mconde= %f\n\n", Pmconde);
-
-        std::printf("inicio de iteracion de Two\n\n");
-        PTwocal = PTwo;
-        int pasadas_Two = 0;
-        do {
-            PTwo = PTwocal;
-            std::printf("Twosup= %f\n", PTwo);
-            Pho = HO(Pmconde, PTwo);
-            std::printf("Ho= %f\n", Pho);
-            PTwocal = TWO3(Pqevap, Pho);
-            std::printf("Twocal= %f\n", PTwocal);
-        } while (REPETIR((double)PTwo - PTwocal, 0.0001, pasadas_Two, "Two"));
-
-        std::printf("\ninicio de iteracion de Twi\n\n");
-        PTwical = PTwi;
-        int pasadas_Twi = 0;
-        do {
-            PTwi = PTwical;
-            std::printf("Twi SUP= %f\n", PTwi);
-            PTwical = TWI4(PTwi, PTwocal, Pqevap);
-            std::printf("Twical= %f\n", PTwical);
-        } while (REPETIR((double)PTwi - PTwical, 0.0001, pasadas_Twi, "Twi"));
-        std::printf("\nfin de iteracion de Twi\n\n");
-
+        CALORES_T4();
+        LAZO_TWO();
+        LAZO_TWI();
         Pqsateva = QSAT(Pmevap);
         std::printf("Qsat= %f\n", Pqsateva);
         Pqse = QSE(Pmevap, T1);
         std::printf("Qse= %f\n", Pqse);
         std::printf("Qsc= %f\n", Pqsc);
-
         if (newc == 1) {
-            PReSat = REI(Pmevap, TsatPamb);
-            std::printf("Reisat= %f\n", PReSat);
-            Phibe = HNEWCOEF(PTwical, PReSat);
-            std::printf("Hibe= %f\n", Phibe);
-            PDTmlsei = DTMLSEI(PTwical);
-            std::printf("DTmlsei= %f\n", PDTmlsei);
+            NUEVA_CORRELACION();
         } else {
-            Phisat = HISAT(PTwical);
-            std::printf("Hisat= %f\n", Phisat);
-            PLsat = LSAT(Pqsateva, Phisat, PTwical);
-            std::printf("Lsat= %f\n", PLsat);
-            std::printf("\ninicio de iteracion de Lse\n\n");
-            PLsecal = PLse;
-            int pasadas_Lse = 0;
-            do {
-                PLse = PLsecal;
-                std::printf("Lse sup= %f\n", PLse);
-                PReSE = REI(Pmevap, T1);
-                std::printf("ReiSE= %f\n", PReSE);
-                Phisee = HISEE(PReSE, PLse, PTwical, T1);
-                std::printf("hiSE= %f\n", Phisee);
-                PDTmlsei = DTMLSEI(PTwical);
-                std::printf("DTmlsei= %f\n", PDTmlsei);
-                PLsecal = LSE(Pqse, Phisee, PDTmlsei);
-                std::printf("Lse cal= %f\n\n", PLsecal);
-            } while (REPETIR((double)PLse - PLsecal, 0.0001, pasadas_Lse, "Lse"));
-            std::printf("\nfin de iteracion de Lse\n");
-            PReSC = REI(Pmevap, T4);
-            std::printf("ReiSC= %f\n", PReSC);
-            Phisce = HISEE(PReSC, (float)(1.47 - PLse - PLsat), PTwical, T4);
-            std::printf("hiSC= %f\n", Phisce);
-            Phibe = HIBE(Phisee, Phisat, Phisce, PLsecal, PLsat);
-            std::printf("hibe= %f\n", Phibe);
+            ECUACIONES_BIBLIOGRAFICAS();
         }
-        PDTmli = DTMLI(Pqevap, Phibe, 1.47f);
+        float PDTmli = DTMLI(Pqevap, Phibe, (float)L_EVAP);
         std::printf("DTmli= %f\n", PDTmli);
-        PDTmlsc = DTMLSCI(Pqevap, Pqse, Pqsateva, Pqsc, PDTmli, PDTmlsei, PTwical);
+        float PDTmlsc = DTMLSCI(Pqevap, Pqse, Pqsateva, Pqsc, PDTmli, PDTmlsei, PTwical);
         std::printf("DTmlsc= %f\n", PDTmlsc);
         T4cal = TT4(PTwi, PDTmlsc);
         std::printf("T4cal= %f\n", T4cal);
-    } while (REPETIR((double)T4 - T4cal, 0.01, pasadas_T4, "T4") && PTwical > T4);
+    } while (SIGUE_EVAPORADOR((double)T4 - T4cal, 0.01, pasadas_T4, "T4") && PTwical > T4);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Results
+
+// Only results a real unit can show are written: finite; both flows positive; the cooling
+// water and the condensate warmed above the inlet but below the boiling point at ambient
+// pressure; the vapour leaving the evaporator between that boiling point and the heating
+// steam's.
+static void COMPROBAR_RESULTADOS() {
+    if (!std::isfinite(T2) || !std::isfinite(T4) || !std::isfinite(T6) || !std::isfinite(Pmevap) ||
+        !std::isfinite(Pmconde)) {
+        FALLO(SALIDA_NO_NUMERO, "la corrida no da resultados finitos.");
+    }
+    const char* que = nullptr;
+    if (!(Pmevap > 0 && Pmconde > 0)) {
+        que = "un caudal no es mayor que 0";
+    } else if (!(T1 < T2 && T2 < TsatPamb)) {
+        que = "T2 no esta entre T1 y TsatPamb";
+    } else if (!(T1 < T6 && T6 < TsatPamb)) {
+        que = "T6 no esta entre T1 y TsatPamb";
+    } else if (!(TsatPamb <= T4 && T4 <= TsatOp)) {
+        que = "T4 no esta entre TsatPamb y TsatOp";
+    }
+    if (que != nullptr) {
+        FALLO(SALIDA_NO_NUMERO,
+              "los resultados no son fisicos (%s): T1 %.2f, T2 %.2f, T4 %.2f, T6 %.2f, TsatPamb "
+              "%.2f, TsatOp %.2f C; Mevap %g, Mcond %g kg/s.",
+              que, T1, T2, T4, T6, TsatPamb, TsatOp, Pmconde, Pmevap);
+    }
 }
 
 static void RESULTADOS() {
@@ -482,22 +711,50 @@ static void RESULTADOS() {
     if (T4 > PTwical) {
         T4 = TsatPamb;
     }
-    if (!std::isfinite(T2) || !std::isfinite(T4) || !std::isfinite(T6) || !std::isfinite(Pmevap) ||
-        !std::isfinite(Pmconde)) {
-        FALLO(SALIDA_NO_NUMERO, "la corrida no da resultados finitos.");
-    }
+    COMPROBAR_RESULTADOS();
     IMPRIMIR(TsatPamb, TsatPamb, Pmconde, Pmevap, VQrot);
 }
 
-int main() {
-    pasadas_corrida = 0;
-    llamadas_buscar = 0;
+// ---------------------------------------------------------------------------------------------
+// The run
+
+static const char USO[] =
+    "Uso: kalvex (sin argumentos)\n"
+    "\n"
+    "Simula una corrida de la unidad de evaporacion y condensacion. Lee del directorio\n"
+    "actual PASS.txt (ocho valores: temperatura de entrada del agua; temperatura ambiente,\n"
+    "C; presion ambiente, mmHg; presion de operacion, psig; nivel, cm; lectura del\n"
+    "rotametro; metodo 1 o 0; unidad de la temperatura de entrada: 1 K, 2 C, 3 F) y las\n"
+    "tablas bd.txt, bd2.txt, bd3.txt y bd4.txt. Escribe la traza de sus iteraciones en la\n"
+    "salida estandar y los resultados en resultados.txt; borra al empezar el de una\n"
+    "corrida anterior.\n"
+    "\n"
+    "Codigos de salida:\n"
+    "  0  resultados.txt escrito por esta corrida\n"
+    "  2  PASS.txt falta o tiene un valor no valido o fuera de su rango\n"
+    "  3  una tabla falta o no es valida\n"
+    "  4  un lazo no converge en su numero maximo de pasadas\n"
+    "  5  un valor que no es un numero, o resultados que no son fisicos\n"
+    "  6  resultados.txt no se puede borrar, crear o escribir\n"
+    "  7  el condensador no tiene solucion fisica para estas condiciones\n";
+
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        std::fputs(USO, stdout);
+        if (std::strcmp(argv[1], "--help") == 0) {
+            return SALIDA_BIEN;
+        }
+        FALLO(SALIDA_PASS, "kalvex no admite argumentos: se leyo \"%s\".",
+              CITA(argv[1], (int)std::strlen(argv[1])));
+    }
+    BORRAR_RESULTADOS();
+    EMPEZAR_CORRIDA();
     T1 = 28.9f;
     LEER_PASS();
     Qrot = (float)(((double)VQrot * 1.171 - 0.2806) * 0.00379 / 60);
     Pamb = (float)(VPamb / 750.103);
     nivel = (float)(Vnivel / 100.0);
-    Pop = (float)(Pamb + VPop * 0.06896);
+    Pop = (float)(Pamb + VPop * 0.06896); // with Pamb as just stored
     if (VT1CKF == 1) {
         T1 = (float)(VT1 - 273.15);
     } else if (VT1CKF == 2) {
@@ -505,6 +762,7 @@ int main() {
     } else if (VT1CKF == 3) {
         T1 = (float)(((double)VT1 - 32) * 5 / 9);
     }
+    COMPROBAR_RANGOS();
     TsatPamb = BUSCAR(1, Pamb);
     TsatOp = BUSCAR(1, Pop);
     T4 = TsatPamb;

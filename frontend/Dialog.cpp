@@ -1,6 +1,6 @@
 #include "Dialog.h"
 
-#include "numtext.h"
+#include "numbers.h"
 #include "twips.h"
 #include "ui_Dialog.h"
 
@@ -35,7 +35,7 @@ int Dialog::reading() const {
 void Dialog::showReading(int position) {
     // The top end of the scroll bar is the highest reading.
     ui->TextRota->setText(QString::number(ui->VSRota->maximum() - position + 3));
-    const double reading = numericValue(ui->TextRota->text());
+    const double reading = run::leadingNumber(ui->TextRota->text());
     // The float's top, in twips: 2895 at the lowest reading (3), 510 at the highest (30).
     const float top = static_cast<float>(3160 - reading * 2385 / 27);
     ui->indicador->move(ui->indicador->x(), twipsToPixels(top));

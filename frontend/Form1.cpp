@@ -6,8 +6,8 @@
 #include "editcommands.h"
 #include "fittext.h"
 #include "frmAbout.h"
+#include "numbers.h"
 #include "numlock.h"
-#include "numtext.h"
 #include "resultsfile.h"
 #include "twips.h"
 #include "ui_Form1.h"
@@ -186,8 +186,9 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::For
     connect(ui->TextNivel, &QLineEdit::textChanged, this, &Form1::levelTextChanged);
     // The drawing tells the state at a glance: the gauge reads the pressure typed, the small
     // rotameter the reading in force.
-    connect(ui->TextPress, &QLineEdit::textChanged, this,
-            [this](const QString& text) { ui->inter->load(unitDrawing(numericValue(text))); });
+    connect(ui->TextPress, &QLineEdit::textChanged, this, [this](const QString& text) {
+        ui->inter->load(unitDrawing(run::leadingNumber(text)));
+    });
     connect(ui->VSNivel, &QScrollBar::valueChanged, this, &Form1::levelBarChanged);
     connect(ui->CommandRot, &QPushButton::clicked, this, &Form1::openRotameter);
     connect(ui->Commpress, &QPushButton::clicked, this, &Form1::correctPressure);
@@ -224,7 +225,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::For
     ui->Tubos->setGeometry(twipsToPixels(kTubosLeft), twipsToPixels(kTubosTop),
                            twipsToPixels(kTubosWidth), twipsToPixels(1));
     startDirectory_ = QDir::currentPath();
-    loadError_ = loadCorrectionTables(startDirectory_, &tables_);
+    loadError_ = run::loadCorrectionTables(startDirectory_, &tables_);
     for (QListWidget* list :
          {ui->listGradosT3, ui->listT2, ui->ListT1, ui->ListT4, ui->listT5, ui->listT6})
         list->setCurrentRow(1);
@@ -306,7 +307,7 @@ void Form1::closeEvent(QCloseEvent* event) {
 void Form1::updateClock() {
     const std::optional<bool> numLock = numLockOn();
     panelNumLock_->setText(numLock.value_or(false) ? QStringLiteral("NÚM") : QString());
-    const QLocale locale;
+    const QLocale locale(QLocale::Spanish, QLocale::Spain); // Spanish, like the whole window
     panelDate_->setText(locale.toString(QDate::currentDate(), QLocale::ShortFormat));
     panelTime_->setText(locale.toString(QTime::currentTime(), QLocale::ShortFormat));
 }
@@ -320,13 +321,13 @@ void Form1::showResult(int which) {
     const std::optional<double> t = stored[which];
     switch (lists[which]->currentRow()) {
     case 0:
-        showFitted(boxes[which], shownNumber(t.value_or(0) + 273.15));
+        showFitted(boxes[which], run::shownNumber(t.value_or(0) + 273.15));
         break;
     case 1:
-        showFitted(boxes[which], t ? shownNumber(*t) : QString());
+        showFitted(boxes[which], t ? run::shownNumber(*t) : QString());
         break;
     case 2:
-        showFitted(boxes[which], shownNumber(t.value_or(0) * (9.0 / 5.0) + 32));
+        showFitted(boxes[which], run::shownNumber(t.value_or(0) * (9.0 / 5.0) + 32));
         break;
     default:
         break;
@@ -367,7 +368,7 @@ void Form1::levelTextChanged(const QString& text) {
         return;
     }
     QScrollBar* bar = ui->VSNivel;
-    const double v = numericValue(text);
+    const double v = run::leadingNumber(text);
     if (v > bar->maximum()) {
         bar->setValue(bar->minimum());
         return;
@@ -380,7 +381,7 @@ void Form1::levelTextChanged(const QString& text) {
 
 void Form1::levelBarChanged(int position) {
     ui->TextNivel->setText(QString::number(ui->VSNivel->maximum() - position + 1));
-    const double level = numericValue(ui->TextNivel->text());
+    const double level = run::leadingNumber(ui->TextNivel->text());
     // The liquid rises from the bottom of the tubes: 2820 twips high at 147 cm.
     const float height = static_cast<float>(level * 2820 / 147);
     const float top = static_cast<float>(5295 - level * 2835 / 147);
@@ -393,10 +394,10 @@ void Form1::openRotameter() {
         rotameter_ = new Dialog(this);
         // It opens at the reading in force, so that "Aceptar" never changes it unasked.
         if (ui->Label9->text() != kNotStarted)
-            rotameter_->setReading(static_cast<int>(numericValue(ui->Label9->text())));
+            rotameter_->setReading(static_cast<int>(run::leadingNumber(ui->Label9->text())));
         connect(rotameter_, &Dialog::readingAccepted, this, [this](const QString& reading) {
             ui->Label9->setText(reading + QStringLiteral(" GPM"));
-            ui->CommandRot->setIcon(rotameterIcon(numericValue(reading)));
+            ui->CommandRot->setIcon(rotameterIcon(run::leadingNumber(reading)));
         });
     }
     if (rotameter_->isVisible()) {
@@ -410,15 +411,15 @@ void Form1::openRotameter() {
 // ---- Ambient pressure correction ----------------------------------------------------------
 
 bool Form1::correctPressure() {
-    const double tamb = numericValue(ui->TextTamb->text());
-    const double pamb = numericValue(ui->TextPamb->text());
-    const std::optional<double> corrected = correctedPressure(tables_, tamb, pamb);
+    const double tamb = run::leadingNumber(ui->TextTamb->text());
+    const double pamb = run::leadingNumber(ui->TextPamb->text());
+    const std::optional<double> corrected = run::correctedPressure(tables_, tamb, pamb);
     if (!corrected) {
         warn(QStringLiteral("El rango en temperatura es de 20 a 34 ºC\n"
                             "y el de presión es de 680 a 740 mmHg"));
         return false;
     }
-    ui->TextPambc->setText(shownNumber(*corrected, QLocale()));
+    ui->TextPambc->setText(run::shownNumber(*corrected, QLocale()));
     return true;
 }
 
@@ -431,11 +432,11 @@ void Form1::runSimulation() {
         ++pressCount_;
 
     const QString rotameterCaption = ui->Label9->text();
-    const double rotameter = numericValue(rotameterCaption);
-    const double t1 = numericValue(ui->TextT1->text());
-    const double tamb = numericValue(ui->TextTamb->text());
-    const double pressure = numericValue(ui->TextPress->text());
-    const double level = numericValue(ui->TextNivel->text());
+    const double rotameter = run::leadingNumber(rotameterCaption);
+    const double t1 = run::leadingNumber(ui->TextT1->text());
+    const double tamb = run::leadingNumber(ui->TextTamb->text());
+    const double pressure = run::leadingNumber(ui->TextPress->text());
+    const double level = run::leadingNumber(ui->TextNivel->text());
 
     double t1Celsius = 0;
     int unitCode = 0;
@@ -475,13 +476,13 @@ void Form1::runSimulation() {
     const QString point = QLocale().decimalPoint();
     if (point != QLatin1String("."))
         corrected.replace(point, QStringLiteral("."));
-    const double ambientPressure = numericValue(corrected);
+    const double ambientPressure = run::leadingNumber(corrected);
 
     // The engine gets the numbers the checks saw, not the raw texts.
     const QStringList fields = {
-        shownNumber(t1),         shownNumber(tamb),        shownNumber(ambientPressure),
-        shownNumber(pressure),   shownNumber(level),       shownNumber(rotameter),
-        QString::number(method), QString::number(unitCode)};
+        run::shownNumber(t1),       run::shownNumber(tamb),   run::shownNumber(ambientPressure),
+        run::shownNumber(pressure), run::shownNumber(level),  run::shownNumber(rotameter),
+        QString::number(method),    QString::number(unitCode)};
     if (!writeRunInput(fields)) {
         warn(QStringLiteral("No se pudo escribir el fichero de datos de la simulación "
                             "(PASS.txt) en ") +
@@ -575,13 +576,13 @@ void Form1::engineFinished(int exitCode, QProcess::ExitStatus status) {
             t5_ = r.t5;
             t6_ = r.t6;
             // Shown in ºC whatever the unit lists show; they convert when picked again.
-            showFitted(ui->lblT2, shownNumber(r.t2));
-            showFitted(ui->lblT3, shownNumber(r.t3));
-            showFitted(ui->lblT4, shownNumber(r.t4));
-            showFitted(ui->lblT5, shownNumber(r.t5));
-            showFitted(ui->lblT6, shownNumber(r.t6));
-            showFitted(ui->lblFlujoEvap, shownNumber(r.flowEvap));
-            showFitted(ui->lblFlujoCond, shownNumber(r.flowCond));
+            showFitted(ui->lblT2, run::shownNumber(r.t2));
+            showFitted(ui->lblT3, run::shownNumber(r.t3));
+            showFitted(ui->lblT4, run::shownNumber(r.t4));
+            showFitted(ui->lblT5, run::shownNumber(r.t5));
+            showFitted(ui->lblT6, run::shownNumber(r.t6));
+            showFitted(ui->lblFlujoEvap, run::shownNumber(r.flowEvap));
+            showFitted(ui->lblFlujoCond, run::shownNumber(r.flowCond));
         }
     }
     if (!failure.isEmpty() && !engineSays.isEmpty())

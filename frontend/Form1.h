@@ -68,7 +68,7 @@ private:
     std::unique_ptr<Ui::Form1> ui;
     QString startDirectory_;
     QString loadError_;
-    CorrectionTables tables_;
+    run::CorrectionTables tables_;
     qint16 pressCount_ = 0;
 
     // Last results, always in ºC; T2 to T5 are empty before the first run.

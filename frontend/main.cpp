@@ -1,12 +1,23 @@
 #include "Form1.h"
 #include "alerts.h"
+#include "startup.h"
 #include "sysinfo.h"
 
 #include <QApplication>
 #include <QIcon>
 
+#include <cstdio>
+
 int main(int argc, char* argv[]) {
+    if (const int code = startup::answerInformationOptions(argc, argv); code >= 0)
+        return code;
+    // Without a display Qt would abort with a message of its own.
+    if (const QString why = startup::missingDisplay(argc, argv); !why.isEmpty()) {
+        std::fprintf(stderr, "%s\n", why.toUtf8().constData());
+        return 1;
+    }
     QApplication app(argc, argv);
+    startup::installSpanishTranslations(&app);
     const QString title = QString::fromUtf8(applicationTitle);
     QApplication::setApplicationName(title);
     QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")

@@ -18,4 +18,8 @@ QString rotameterProblem(double reading);
 // the input can be sent to the engine.
 QString inputProblem(const RunInput& input);
 
+// The "AVISO" for a box whose text is not one number (see parseNumber): names the box by its
+// caption and quotes the text, or says that the box is empty.
+QString numberProblem(const QString& box, const QString& text);
+
 } // namespace run

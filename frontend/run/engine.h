@@ -33,6 +33,7 @@ struct RunOutcome {
     Outcome outcome = Outcome::NotStarted;
     int exitCode = -1;              // when the engine ended by itself
     QString engineMessage;          // its standard error, as readable text
+    int timeLimitMs = 0;            // the time limit the run had
     std::optional<Results> results; // only when outcome is Ok
 
     bool ok() const { return outcome == Outcome::Ok; }

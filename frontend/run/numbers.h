@@ -11,6 +11,12 @@ namespace run {
 // Nothing when the text is empty or is not one number ("1.2.3", "25-", "7 8", "1e").
 std::optional<double> parseNumber(const QString& text);
 
+// The number at the start of a text once blanks, tabs and line feeds are removed (optional
+// sign, digits with at most one decimal separator, a point or a comma, optional exponent);
+// 0 when the text does not start with a number. The level box follows its text by this rule
+// while it is typed, and the rotameter reading is the number in front of " GPM".
+double leadingNumber(const QString& text);
+
 // A number as the window shows it: ordinary decimal notation (never an exponent), at most
 // 15 significant digits, no trailing zeros, the locale's decimal separator (a point by default).
 QString shownNumber(double value, const QLocale& locale = QLocale::c());

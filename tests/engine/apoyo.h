@@ -3,6 +3,8 @@
 #ifndef KALVEX_APOYO_H
 #define KALVEX_APOYO_H
 
+#include "funciones.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,10 +25,14 @@ struct Corrida {
 // Runs kalvex in the working directory, with PASS.txt holding `pass` unless it is null.
 Corrida correr_kalvex(const char* pass);
 
-// Each test runs in its own fresh directory with the fixture tables, removed afterwards.
+// Each test runs in its own fresh directory with the fixture tables, removed afterwards, and
+// starts as a run does (no table checked yet).
 class EnDirectorio : public ::testing::Test {
 protected:
-    void SetUp() override { dir = directorio_de_prueba(); }
+    void SetUp() override {
+        dir = directorio_de_prueba();
+        EMPEZAR_CORRIDA();
+    }
     void TearDown() override;
     std::string dir;
 };
@@ -34,7 +40,10 @@ protected:
 // The same, with the real property tables of data/.
 class ConTablasReales : public EnDirectorio {
 protected:
-    void SetUp() override { dir = directorio_de_prueba(true, KALVEX_DATOS); }
+    void SetUp() override {
+        dir = directorio_de_prueba(true, KALVEX_DATOS);
+        EMPEZAR_CORRIDA();
+    }
 };
 
 #endif

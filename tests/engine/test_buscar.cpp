@@ -36,6 +36,7 @@ TEST_F(Buscar, LineBreaksCarryNoMeaning) {
     };
     for (const char* t : disposiciones) {
         escribir("bd3.txt", t);
+        EMPEZAR_CORRIDA(); // each layout checked as a run's first lookup checks it
         EXPECT_FLOAT_EQ(BUSCAR(15, 12.5f), 125) << t;
         EXPECT_FLOAT_EQ(BUSCAR(15, 35), 290) << t;
     }
@@ -92,15 +93,18 @@ TEST_F(Buscar, NumbersReadAsStrtofReadsThem) {
     }
 }
 
-// A table far larger than one read: numbers cut at the end of a block read whole.
+// A table of several reads, near the largest accepted: numbers cut at the end of a block read
+// whole.
 TEST_F(Buscar, LargeTableReadsWhole) {
     std::string tabla;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 14000; ++i) {
         tabla += std::to_string(i) + ".25 " + std::to_string(3 * i) + ".5 7\n";
     }
+    ASSERT_GT(tabla.size(), 200000u);
+    ASSERT_LT(tabla.size(), 256u * 1024);
     escribir("bd3.txt", tabla);
     EXPECT_FLOAT_EQ(BUSCAR(15, 12345.25f), 37035.5f);
-    EXPECT_FLOAT_EQ(BUSCAR(15, 19999.75f), 59999.0f); // extrapolated from the last two rows
+    EXPECT_FLOAT_EQ(BUSCAR(15, 13999.75f), 41999.0f); // extrapolated from the last two rows
 }
 
 // Tables are read 64 KiB at a time. Whichever character of a row the end of the first read
@@ -132,17 +136,23 @@ TEST_F(BuscarDeathTest, MissingTableEndsTheRun) {
 }
 
 TEST_F(BuscarDeathTest, MalformedTableEndsTheRun) {
-    const char* malas[] = {
-        "10 100 0\n20 2OO 0\n", // not a number
-        "10 100 0\n",           // one row only
-        "10 100 0\n20 200\n",   // partial last row
-        "10 100 0\n20 200,5 0\n",
-        "",
+    const struct {
+        const char* texto;
+        const char* dice;
+    } malas[] = {
+        {"10 100 0\n20 2OO 0\n", " en su linea 2: tiene algo que no es un numero decimal"},
+        {"10 100 0\n", ": tiene menos de dos filas"},
+        {"10 100 0\n20 200\n", " en su linea 2: su ultima fila esta incompleta"},
+        {"10 100 0\n\n20 200,5 0\n", " en su linea 3: tiene algo que no es"},
+        {"10 100 0 10 200 0\n", " en su linea 1: una clave no es mayor"},
+        {"10 100 0\n20 1e39 0\n", " en su linea 2: tiene un numero demasiado grande"},
+        {"10 100 0\n20 inf 0\n", " en su linea 2: tiene algo que no es"},
+        {"", ": tiene menos de dos filas"},
     };
-    for (const char* t : malas) {
-        escribir("bd3.txt", t);
+    for (auto t : malas) {
+        escribir("bd3.txt", t.texto);
         EXPECT_EXIT(BUSCAR(15, 15), ::testing::ExitedWithCode(SALIDA_TABLA),
-                    "kalvex: la tabla bd3.txt no se puede leer")
-            << t;
+                    std::string("^kalvex: la tabla bd3.txt no es valida") + t.dice)
+            << t.texto;
     }
 }

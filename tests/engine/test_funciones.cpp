@@ -1,4 +1,4 @@
-// Model functions at tabulated keys of the fixture tables, and the loop test REPETIR.
+// Model functions at tabulated keys of the fixture tables, and the loops' end-of-pass test.
 #include "apoyo.h"
 #include "funciones.h"
 
@@ -128,27 +128,47 @@ TEST_F(Funciones, OutletTemperaturePrintsItsFragmentFirst) {
     EXPECT_EQ(t, 97.5f);
 }
 
-TEST(Repetir, TheToleranceMetExactlyDoesNotEndTheLoop) {
-    int pasadas = 0;
-    pasadas_corrida = 0; // the death test below leaves the run's count near its bound
-    EXPECT_TRUE(REPETIR(0.01, 0.01, pasadas, "T2"));
-    EXPECT_TRUE(REPETIR(-0.01, 0.01, pasadas, "T2"));
-    EXPECT_FALSE(REPETIR(0.00999, 0.01, pasadas, "T2"));
-    EXPECT_FALSE(REPETIR(-0.00999, 0.01, pasadas, "T2"));
+TEST(Prueba, TheToleranceMetExactlyDoesNotEndTheLoop) {
+    int pasadas = 0, total = 0;
+    EXPECT_EQ(PRUEBA(0.01, 0.01, pasadas, total, TOPES_CONDENSADOR), REPITE);
+    EXPECT_EQ(PRUEBA(-0.01, 0.01, pasadas, total, TOPES_CONDENSADOR), REPITE);
+    EXPECT_EQ(PRUEBA(0.00999, 0.01, pasadas, total, TOPES_CONDENSADOR), TERMINA);
+    EXPECT_EQ(PRUEBA(-0.00999, 0.01, pasadas, total, TOPES_CONDENSADOR), TERMINA);
     EXPECT_EQ(pasadas, 4);
+    EXPECT_EQ(total, 4);
 }
 
-TEST(RepetirDeathTest, EndsTheRunOnNotANumberOrTheBound) {
-    int pasadas = 0;
-    EXPECT_EXIT(REPETIR(std::numeric_limits<double>::quiet_NaN(), 0.01, pasadas, "Twc"),
-                ::testing::ExitedWithCode(SALIDA_NO_NUMERO), "^kalvex: el lazo de Twc .*\n$");
-    pasadas = PASADAS_LAZO - 1;
-    EXPECT_EXIT(REPETIR(1, 0.01, pasadas, "Lse"), ::testing::ExitedWithCode(SALIDA_PASADAS),
-                "^kalvex: el lazo de Lse no converge");
+TEST(Prueba, NotANumberAndTheBounds) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Topes topes = {10, 25};
+    int pasadas = 0, total = 0;
+    EXPECT_EQ(PRUEBA(nan, 0.01, pasadas, total, topes), NO_NUMERO);
+    // Only counted: the loop goes on whatever the difference is, up to the bounds.
+    EXPECT_EQ(PRUEBA(nan, 0.01, pasadas, total, topes, true), REPITE);
+    EXPECT_EQ(PRUEBA(0, 0.01, pasadas, total, topes, true), REPITE);
+    pasadas = 9;
+    EXPECT_EQ(PRUEBA(1, 0.01, pasadas, total, topes), TOPE_LAZO); // the 10th pass of the loop
     pasadas = 0;
-    pasadas_corrida = PASADAS_CORRIDA - 1;
-    EXPECT_EXIT(REPETIR(1, 0.01, pasadas, "T4"), ::testing::ExitedWithCode(SALIDA_PASADAS),
-                "^kalvex: la corrida no converge.*T4");
+    total = 23;
+    EXPECT_EQ(PRUEBA(1, 0.01, pasadas, total, topes), REPITE);
+    EXPECT_EQ(PRUEBA(1, 0.01, pasadas, total, topes), TOPE_TOTAL); // the 25th of the group
     // A loop that ends at its last pass has converged.
-    EXPECT_FALSE(REPETIR(0, 0.01, pasadas, "T4"));
+    pasadas = 9;
+    EXPECT_EQ(PRUEBA(0, 0.01, pasadas, total, topes), TERMINA);
+}
+
+TEST(SigueEvaporadorDeathTest, EndsTheRunOnNotANumberOrABound) {
+    int pasadas = 0;
+    pasadas_evaporador = 0;
+    EXPECT_TRUE(SIGUE_EVAPORADOR(1, 0.01, pasadas, "T4"));
+    EXPECT_FALSE(SIGUE_EVAPORADOR(0, 0.01, pasadas, "T4"));
+    EXPECT_EXIT(SIGUE_EVAPORADOR(std::numeric_limits<double>::quiet_NaN(), 0.01, pasadas, "Twi"),
+                ::testing::ExitedWithCode(SALIDA_NO_NUMERO), "^kalvex: el lazo de Twi .*\n$");
+    pasadas = TOPES_EVAPORADOR.lazo - 1;
+    EXPECT_EXIT(SIGUE_EVAPORADOR(1, 0.01, pasadas, "Lse"),
+                ::testing::ExitedWithCode(SALIDA_PASADAS), "^kalvex: el lazo de Lse no converge");
+    pasadas = 0;
+    pasadas_evaporador = TOPES_EVAPORADOR.total - 1;
+    EXPECT_EXIT(SIGUE_EVAPORADOR(1, 0.01, pasadas, "T4"), ::testing::ExitedWithCode(SALIDA_PASADAS),
+                "^kalvex: la corrida no converge.*T4");
 }

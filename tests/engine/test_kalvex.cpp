@@ -1,5 +1,6 @@
 // Whole runs of the built kalvex in a temporary directory on the fixture tables.
 #include "apoyo.h"
+#include "salidas.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#endif
 
 using Kalvex = EnDirectorio;
 
@@ -115,13 +119,6 @@ TEST_F(Kalvex, InputConversionsAsTheResultsShowThem) {
         {"25\t25\t700\t10\t73\t12\t1\t2", "10.000\t\t73.000\t\t25.00\t\t12.000", "25.00\t\t700.00"},
         {"300 22.5 697.3 10 73 12 1 1", "10.000\t\t73.000\t\t26.85\t\t12.000", "22.50\t\t697.30"},
         {"80 25 697.3 10 73 12 0 3", "10.000\t\t73.000\t\t26.67\t\t12.000", "25.00\t\t697.30"},
-        {"25 25 697.3 10 73 12 0 0", "10.000\t\t73.000\t\t28.90\t\t12.000", "25.00\t\t697.30"},
-        {"25 25 697.3 10 73 12 0 4", "10.000\t\t73.000\t\t28.90\t\t12.000", "25.00\t\t697.30"},
-        // Codes beyond the range of an int are other codes too, not 2 or 1 modulo 2^32.
-        {"25 25 697.3 10 73 12 0 4294967298", "10.000\t\t73.000\t\t28.90\t\t12.000",
-         "25.00\t\t697.30"},
-        {"300 25 697.3 10 73 12 0 -4294967295", "10.000\t\t73.000\t\t28.90\t\t12.000",
-         "25.00\t\t697.30"},
     };
     for (auto c : casos) {
         Corrida r = correr_kalvex(c.pass);
@@ -206,55 +203,195 @@ TEST_F(Kalvex, OutletAboveTheWallIsReportedAsTheBoilingPoint) {
     EXPECT_EQ(campo(l[8], 2), campo(l[8], 1));
 }
 
-struct CasoDeFallo {
-    const char* nombre;
-    const char* pass; // null: no PASS.txt
-    int codigo;
-    const char* mensaje; // what standard error must hold
-    bool error_al_abrir; // "Error al abrir el fichero" on standard output
-};
-
-TEST_F(Kalvex, FailuresEndWithTheirCodeAndWriteNothing) {
-    const CasoDeFallo casos[] = {
-        {"no input file", nullptr, 2, "kalvex: no se puede abrir PASS.txt.", true},
-        {"empty input", "", 2, "kalvex: PASS.txt no contiene", true},
-        {"seven values", "25 25 697.3 10 73 12 1", 2, "kalvex: PASS.txt no contiene", true},
-        {"decimal comma", "25,5 25 697.3 10 73 12 1 2", 2, "kalvex: PASS.txt no contiene", true},
-        {"integer field", "25 25 697.3 10 73 12 x 2", 2, "kalvex: PASS.txt no contiene", true},
-        {"no physical solution", "25 25 697.3 10 73 30 1 2", 7,
-         "kalvex: el condensador no tiene solucion fisica para estas condiciones.", false},
-        // A value that is not a finite number is no input, whether or not the model uses it.
-        {"inlet not a number", "nan 25 697.3 10 73 12 1 2", 2, "kalvex: PASS.txt tiene", true},
-        {"ambient infinite", "25 inf 697.3 10 73 12 1 2", 2, "kalvex: PASS.txt tiene", true},
-        {"level infinite", "25 25 697.3 10 inf 12 1 2", 2, "kalvex: PASS.txt tiene", true},
-        {"level not a number", "25 25 697.3 10 nan 12 0 2", 2, "kalvex: PASS.txt tiene", true},
-        {"flow beyond a float", "25 25 697.3 10 73 1e39 1 2", 2, "kalvex: PASS.txt tiene", true},
-    };
-    for (const CasoDeFallo& c : casos) {
-        std::remove("PASS.txt");
-        Corrida r = correr_kalvex(c.pass);
-        EXPECT_EQ(r.codigo, c.codigo) << c.nombre;
-        EXPECT_EQ(r.errores.rfind(c.mensaje, 0), 0u) << c.nombre << ": " << r.errores;
-        EXPECT_EQ(r.errores.find('\n'), r.errores.size() - 1) << c.nombre;
-        EXPECT_EQ(r.salida.find("Error al abrir el fichero") != std::string::npos, c.error_al_abrir)
-            << c.nombre;
-        EXPECT_FALSE(existe("resultados.txt")) << c.nombre;
+// One line on standard error, plain ASCII, starting "kalvex: ".
+static void una_linea_ascii(const std::string& e, const std::string& nombre) {
+    EXPECT_EQ(e.rfind("kalvex: ", 0), 0u) << nombre << ": " << e;
+    EXPECT_EQ(e.find('\n'), e.size() - 1) << nombre << ": " << e;
+    for (unsigned char c : e) {
+        EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << nombre << ": " << e;
     }
+}
+
+// Every input error of PASS.txt: exit code 2, the field by its number and meaning and what was
+// read quoted on standard error, and no results file, not even one left by an earlier run.
+TEST_F(Kalvex, InputErrorsNameTheFieldAndWriteNothing) {
+    const struct {
+        const char* pass; // null: no PASS.txt
+        const char* dice; // what standard error must hold, after "kalvex: "
+        const char* cita; // what was read, quoted
+    } casos[] = {
+        {nullptr, "no se puede abrir PASS.txt.", ""},
+        {"", "termina antes del campo 1 (temperatura de entrada", ""},
+        {"25 25 697.3 10 73 12 1", "termina antes del campo 8 (unidad de la temperatura", ""},
+        // Not a plain number of its kind.
+        {"25,5 25 697.3 10 73 12 1 2",
+         "campo 1 de PASS.txt (temperatura de entrada del agua de "
+         "enfriamiento) tiene una coma",
+         "\"25,5\""},
+        {"25 25 697,3 10 73 12 1 2", "campo 3 de PASS.txt (presion ambiente, mmHg) tiene una coma",
+         "\"697,3\""},
+        {"25 25 697.3 -0x1p-3 73 12 1 2", "campo 4 de PASS.txt (presion de operacion, psig) no es",
+         "\"-0x1p-3\""},
+        {"nan 25 697.3 10 73 12 1 2", "campo 1 de PASS.txt", "\"nan\""},
+        {"25 inf 697.3 10 73 12 1 2", "campo 2 de PASS.txt (temperatura ambiente, C)", "\"inf\""},
+        {"25 25 697.3 10 73 1e 1 2", "campo 6 de PASS.txt (lectura del rotametro)", "\"1e\""},
+        {"25 25 697.3 10 73 1e39 1 2", "campo 6 de PASS.txt", "\"1e39\""},
+        {"25 25 697.3 10 +-3 12 1 2", "campo 5 de PASS.txt (nivel del liquido", "\"+-3\""},
+        {"25 25 697.3 10 73 12 x 2", "campo 7 de PASS.txt (metodo de calculo", "\"x\""},
+        {"25 25 697.3 10 73 12 1 2.0", "campo 8 de PASS.txt", "\"2.0\""},
+        {"25 25 697.3 10 73 12 1 2 3", "PASS.txt sigue despues de su octavo valor", "\"3\""},
+        // A unit code that means nothing.
+        {"25 25 697.3 10 73 12 1 0", "campo 8 de PASS.txt (unidad de la temperatura de entrada)",
+         "\"0\""},
+        {"25 25 697.3 10 73 12 0 4294967298", "campo 8 de PASS.txt", "\"4294967298\""},
+        // Out of range, after conversion.
+        {"19.9 25 697.3 10 73 12 1 2", "campo 1 de PASS.txt", "\"19.9\""},
+        {"97.9 25 697.3 10 73 12 1 2", "campo 1 de PASS.txt", "\"97.9\""},
+        {"75.6 25 697.3 10 73 12 1 1",
+         "campo 1 de PASS.txt (temperatura de entrada del agua de "
+         "enfriamiento) da -197.55 C",
+         "\"75.6\" en K"},
+        {"220 25 697.3 10 73 12 1 3", "da 104.44 C", "\"220\" en F"},
+        {"25 -1 697.3 10 73 12 1 2", "campo 2 de PASS.txt", "\"-1\""},
+        {"25 50.5 697.3 10 73 12 1 2", "campo 2 de PASS.txt", "\"50.5\""},
+        {"25 25 1e-38 10 73 12 1 2", "campo 3 de PASS.txt", "\"1e-38\""},
+        {"25 25 800.1 10 73 12 1 2", "campo 3 de PASS.txt", "\"800.1\""},
+        {"25 25 697.3 0 73 12 1 2", "campo 4 de PASS.txt", "\"0\""},
+        {"25 25 697.3 -5 73 12 1 2", "campo 4 de PASS.txt", "\"-5\""},
+        {"25 25 697.3 211.5 73 12 1 2", "campo 4 de PASS.txt", "\"211.5\""},
+        {"25 25 697.3 10 0 12 1 2", "campo 5 de PASS.txt", "\"0\""},
+        {"25 25 697.3 10 147.5 12 1 2", "campo 5 de PASS.txt", "\"147.5\""},
+        {"25 25 697.3 10 14799 12 1 2", "campo 5 de PASS.txt", "\"14799\""},
+        {"25 25 697.3 10 73 2.9 1 2", "campo 6 de PASS.txt", "\"2.9\""},
+        {"25 25 697.3 10 73 31 1 2", "campo 6 de PASS.txt", "\"31\""},
+    };
+    for (const auto& c : casos) {
+        const std::string nombre = c.pass == nullptr ? "no PASS.txt" : c.pass;
+        std::remove("PASS.txt");
+        escribir("resultados.txt", "of an earlier run");
+        Corrida r = correr_kalvex(c.pass);
+        EXPECT_EQ(r.codigo, SALIDA_PASS) << nombre;
+        una_linea_ascii(r.errores, nombre);
+        EXPECT_NE(r.errores.find(c.dice), std::string::npos) << nombre << ": " << r.errores;
+        EXPECT_NE(r.errores.find(c.cita), std::string::npos) << nombre << ": " << r.errores;
+        // The console text of a file that cannot be opened, only there.
+        EXPECT_EQ(r.salida, c.pass == nullptr ? "Error al abrir el fichero" : "") << nombre;
+        EXPECT_FALSE(existe("resultados.txt")) << nombre;
+    }
+}
+
+// The ends of every range are inside it.
+TEST_F(Kalvex, RangeEndsAreValidInput) {
+    for (const char* pass : {"20 0 400 211 147 3 1 2", "97.84 50 800 0.001 0.001 30 0 2",
+                             "293.15 25 697.3 10 73 12 1 1", "68 25 697.3 10 73 12 1 3"}) {
+        Corrida r = correr_kalvex(pass);
+        EXPECT_NE(r.codigo, SALIDA_PASS) << pass << ": " << r.errores;
+    }
+}
+
+TEST_F(Kalvex, AnyArgumentShowsTheUsageAndRunsNothing) {
+    escribir("resultados.txt", "of an earlier run");
+    escribir("PASS.txt", DISENO);
+    const std::string programa = std::string("\"") + KALVEX_PROGRAMA + "\"";
+    for (const char* arg : {"--help", "-h", "PASS.txt"}) {
+        const bool ayuda = std::string(arg) == "--help";
+        int r = std::system((programa + " " + arg + " > salida.log 2> errores.log").c_str());
+#if !defined(_WIN32)
+        r = WIFEXITED(r) ? WEXITSTATUS(r) : -1;
+#endif
+        EXPECT_EQ(r, ayuda ? SALIDA_BIEN : SALIDA_PASS) << arg;
+        std::string salida = leer("salida.log"), errores = leer("errores.log");
+        EXPECT_EQ(salida.rfind("Uso: kalvex", 0), 0u) << arg;
+        for (const char* parte : {"PASS.txt", "resultados.txt", "bd4.txt", "\n  7  "}) {
+            EXPECT_NE(salida.find(parte), std::string::npos) << arg << ": " << parte;
+        }
+        if (ayuda) {
+            EXPECT_EQ(errores, "");
+        } else {
+            una_linea_ascii(errores, arg);
+        }
+        EXPECT_EQ(leer("resultados.txt"), "of an earlier run") << arg;
+    }
+}
+
+TEST_F(Kalvex, RunWithoutAPhysicalSolutionRemovesTheEarlierResults) {
+    escribir("resultados.txt", "of an earlier run");
+    Corrida r = correr_kalvex("25 25 697.3 10 73 30 1 2");
+    EXPECT_EQ(r.codigo, SALIDA_SIN_SOLUCION);
+    EXPECT_EQ(r.errores,
+              "kalvex: el condensador no tiene solucion fisica para estas condiciones.\n");
+    EXPECT_FALSE(existe("resultados.txt"));
 }
 
 TEST_F(Kalvex, MissingTableEndsTheRun) {
     std::remove("bd4.txt");
     Corrida r = correr_kalvex(DISENO);
-    EXPECT_EQ(r.codigo, 3);
+    EXPECT_EQ(r.codigo, SALIDA_TABLA);
     EXPECT_EQ(r.errores, "kalvex: no se puede abrir la tabla bd4.txt.\n");
     EXPECT_NE(r.salida.find("Error al abrir el fichero"), std::string::npos);
     EXPECT_FALSE(existe("resultados.txt"));
 }
 
-TEST_F(Kalvex, ResultsFileThatCannotBeCreated) {
-    std::filesystem::create_directory("resultados.txt");
+// A table is checked whole at the first lookup of the run, not only up to the row a lookup
+// needs: trailing junk, a partial last row, a key out of order, a table too large.
+TEST_F(Kalvex, TablesAreCheckedWhole) {
+    const std::string bd3 = leer("bd3.txt"), bd2 = leer("bd2.txt");
+    std::string bd2_desordenada = bd2;
+    // The saturation temperature of the third row below the second's (the pressures still rise).
+    size_t fila3 = bd2.find('\n', bd2.find('\n') + 1) + 1;
+    size_t t = bd2.find(' ', fila3) + 1;
+    bd2_desordenada.replace(t, bd2.find(' ', t) - t, "75");
+    const struct {
+        const char* tabla;
+        std::string texto;
+        const char* dice;
+    } casos[] = {
+        {"bd3.txt", bd3 + "fin\n", "la tabla bd3.txt no es valida en su linea 5"},
+        {"bd3.txt", bd3 + "400 20\n", "la tabla bd3.txt no es valida en su linea 5"},
+        {"bd3.txt", bd3 + "300 19 7900\n", "la tabla bd3.txt no es valida en su linea 5"},
+        {"bd3.txt", bd3 + "0x190 20 7900\n", "la tabla bd3.txt no es valida en su linea 5"},
+        {"bd2.txt", bd2_desordenada, "la tabla bd2.txt no es valida en su linea 3"},
+        {"bd3.txt", bd3 + std::string(256 * 1024, ' '), "la tabla bd3.txt es mayor que 256 KiB"},
+    };
+    for (const auto& c : casos) {
+        escribir(c.tabla, c.texto);
+        Corrida r = correr_kalvex(DISENO);
+        EXPECT_EQ(r.codigo, SALIDA_TABLA) << c.dice;
+        una_linea_ascii(r.errores, c.dice);
+        EXPECT_EQ(r.errores.rfind(std::string("kalvex: ") + c.dice, 0), 0u) << r.errores;
+        EXPECT_FALSE(existe("resultados.txt")) << c.dice;
+        escribir("bd3.txt", bd3);
+        escribir("bd2.txt", bd2);
+    }
+    ASSERT_EQ(correr_kalvex(DISENO).codigo, SALIDA_BIEN);
+}
+
+// Results that cannot be written leave no results file, neither this run's nor an earlier one.
+TEST_F(Kalvex, ResultsThatCannotBeWrittenLeaveNoFile) {
+    escribir("resultados.txt", "of an earlier run");
+    std::filesystem::create_directories("resultados.tmp/x"); // the temporary file cannot be made
     Corrida r = correr_kalvex(DISENO);
-    EXPECT_EQ(r.codigo, 6);
+    EXPECT_EQ(r.codigo, SALIDA_RESULTADOS);
     EXPECT_EQ(r.errores, "kalvex: no se puede crear resultados.txt.\n");
     EXPECT_EQ(r.salida.substr(r.salida.size() - 25), "Error al abrir el fichero");
+    EXPECT_FALSE(existe("resultados.txt"));
+#if defined(__linux__)
+    // Every write fails: the device is full.
+    std::filesystem::remove_all("resultados.tmp");
+    std::filesystem::create_symlink("/dev/full", "resultados.tmp");
+    r = correr_kalvex(DISENO);
+    EXPECT_EQ(r.codigo, SALIDA_RESULTADOS);
+    EXPECT_EQ(r.errores, "kalvex: no se puede escribir resultados.txt.\n");
+    EXPECT_FALSE(existe("resultados.txt"));
+    EXPECT_FALSE(std::filesystem::is_symlink("resultados.tmp"));
+#endif
+}
+
+// An earlier results file that cannot be removed ends the run before anything is read.
+TEST_F(Kalvex, EarlierResultsThatCannotBeRemoved) {
+    std::filesystem::create_directories("resultados.txt/x");
+    Corrida r = correr_kalvex(DISENO);
+    EXPECT_EQ(r.codigo, SALIDA_RESULTADOS);
+    EXPECT_EQ(r.errores, "kalvex: no se puede borrar el resultados.txt de una corrida anterior.\n");
+    EXPECT_EQ(r.salida, "");
 }

@@ -15,8 +15,8 @@ class TestBarometer : public QObject {
 private slots:
     void fixtureTablesLoad() {
         const QString dir = QStringLiteral(TERVAL_SOURCE_DIR "/tests/frontend/fixtures");
-        CorrectionTables t;
-        QCOMPARE(loadCorrectionTables(dir, &t), QString());
+        run::CorrectionTables t;
+        QCOMPARE(run::loadCorrectionTables(dir, &t), QString());
         QCOMPARE(t.T[1][2], 680.0);
         QCOMPARE(t.T[16][1], 34.0);
         QCOMPARE(t.T[16][5], 4.10);
@@ -66,9 +66,9 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(bytes);
         }
-        CorrectionTables t;
+        run::CorrectionTables t;
         t.T[2][2] = -1;
-        QCOMPARE(loadCorrectionTables(dir.path(), &t), error);
+        QCOMPARE(run::loadCorrectionTables(dir.path(), &t), error);
         QCOMPARE(t.T[2][2], -1.0); // left as it was
     }
 };

@@ -1,7 +1,7 @@
 #include "Dialog.h"
 #include "drawing.h"
 #include "fittext.h"
-#include "numtext.h"
+#include "numbers.h"
 #include "windowfixture.h"
 
 #include <QApplication>
@@ -103,7 +103,7 @@ private slots:
         showFitted(result, QStringLiteral("1234.56789"));
         QCOMPARE(result->toolTip(), QStringLiteral("1234.56789"));
         QVERIFY(QStringLiteral("1234.56789").startsWith(result->text().left(4)));
-        QVERIFY(std::fabs(numericValue(result->text()) - 1234.56789) < 0.05);
+        QVERIFY(std::fabs(run::leadingNumber(result->text()) - 1234.56789) < 0.05);
         QVERIFY(QFontMetrics(result->font()).horizontalAdvance(result->text()) <=
                 result->width() - 2);
     }

@@ -1,5 +1,5 @@
 #include "Form1.h"
-#include "numtext.h"
+#include "numbers.h"
 #include "windowfixture.h"
 
 #include <QAction>
@@ -323,7 +323,7 @@ private slots:
         setText("TextPamb", pamb);
         QTest::mouseClick(control<QPushButton>(*w, "Commpress"), Qt::LeftButton);
         QVERIFY(alerts->messages.isEmpty());
-        QVERIFY(qAbs(numericValue(box("TextPambc")->text()) - corrected) < 1e-9);
+        QVERIFY(qAbs(run::leadingNumber(box("TextPambc")->text()) - corrected) < 1e-9);
     }
 
     void correctionOutOfRange_data() {
@@ -418,9 +418,12 @@ private slots:
         QTest::newRow("68 F") << "10"
                               << "73"
                               << "68" << 2 << true << passed;
-        QTest::newRow("comma: whole part checked") << "10"
-                                                   << "73"
-                                                   << "97,9" << 1 << true << passed;
+        QTest::newRow("decimal comma: 97,85 C") << "10"
+                                                << "73"
+                                                << "97,85" << 1 << true << range;
+        QTest::newRow("decimal comma: 97,84 C") << "10"
+                                                << "73"
+                                                << "97,84" << 1 << true << passed;
     }
     void inputChecks() {
         QFETCH(QString, press);

@@ -163,7 +163,7 @@ private slots:
         QLocale::setDefault(QLocale::c());
         QCOMPARE(control<QLineEdit>(*w, "TextPambc")->text(), QStringLiteral("695,42"));
         QCOMPARE(readAll(dir->file("seen.txt")),
-                 QByteArray(" 25  25  695.42  15  73  12  1  2\r\n"));
+                 QByteArray(" 25.5  25  695.42  15  73  12  1  2\r\n"));
     }
 
     void engineFailures_data() {

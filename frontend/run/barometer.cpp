@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+namespace run {
 namespace {
 
 const double kMinTemperature = 20, kMaxTemperature = 34;
@@ -119,3 +120,10 @@ std::optional<double> correctedPressure(const CorrectionTables& tables, double t
         lat += (pamb - L[1][m]) / (L[1][m - 1] - L[1][m]) * (L[2][m - 1] - L[2][m]);
     return (pamb - lat) - v;
 }
+
+QString correctionRangeMessage() {
+    return QStringLiteral("El rango en temperatura es de 20 a 34 ºC\n"
+                          "y el de presión es de 680 a 740 mmHg");
+}
+
+} // namespace run

@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+namespace run {
+
 // The barometer correction tables, indexed from 1 as they are laid out in their files.
 struct CorrectionTables {
     // temperatura.txt: row 1 holds the readings (mmHg) in columns 2 to 5, column 1 of rows 2
@@ -19,3 +21,8 @@ QString loadCorrectionTables(const QString& directory, CorrectionTables* tables)
 // The barometer reading pamb (mmHg) corrected for the ambient temperature tamb (ºC) and for
 // the latitude; nothing when tamb or pamb lies outside 20..34 ºC or 680..740 mmHg.
 std::optional<double> correctedPressure(const CorrectionTables& tables, double tamb, double pamb);
+
+// The "AVISO" shown when correctedPressure() refuses the ambient values.
+QString correctionRangeMessage();
+
+} // namespace run

@@ -1,0 +1,305 @@
+#include "SessionWindow.h"
+
+#include "Form1.h"
+#include "alerts.h"
+#include "run/numbers.h"
+#include "sessionplots.h"
+#include "sessionreport.h"
+#include "sessiontable.h"
+#include "ui_SessionWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QShortcut>
+#include <QStandardPaths>
+#include <QTextDocument>
+#include <algorithm>
+
+using session::LabSession;
+
+namespace {
+
+SessionWindow::FileDialog& fileDialog() {
+    static SessionWindow::FileDialog dialog;
+    return dialog;
+}
+
+SessionWindow::Question& question() {
+    static SessionWindow::Question q;
+    return q;
+}
+
+const QString kWarningTitle = QStringLiteral("AVISO");
+const QString kSessionFilter = QStringLiteral("Sesiones de laboratorio (*.json)");
+
+QString documentsFile(const QString& name) {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
+}
+
+QString datedName(const QString& suffix) {
+    return QStringLiteral("sesion-laboratorio-%1.%2")
+        .arg(QDate::currentDate().toString(Qt::ISODate), suffix);
+}
+
+// The name a damaged session file is set aside under, beside it.
+QString asideName(const QString& path) {
+    const QFileInfo info(path);
+    return info.dir().filePath(
+        QStringLiteral("%1-no-leido-%2.%3")
+            .arg(info.completeBaseName(),
+                 QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")),
+                 info.suffix()));
+}
+
+} // namespace
+
+SessionWindow::SessionWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::SessionWindow>()) {
+    ui->setupUi(this);
+    model_ = new session::SessionTableModel(&session_, this);
+    ui->tableRuns->setModel(model_);
+    // Columns as wide as their titles and numbers, again whenever runs come or go.
+    ui->tableRuns->horizontalHeader()->setMinimumSectionSize(62);
+    auto fitColumns = [this] {
+        ui->tableRuns->resizeColumnsToContents();
+        ui->tableRuns->setColumnWidth(session::NoteColumn, 260);
+    };
+    connect(model_, &QAbstractItemModel::modelReset, this, fitColumns);
+    fitColumns();
+    ui->tableRuns->setWordWrap(false);
+    ui->tableRuns->setEditTriggers(QAbstractItemView::DoubleClicked |
+                                   QAbstractItemView::EditKeyPressed |
+                                   QAbstractItemView::AnyKeyPressed);
+    plots_ = new session::SessionPlots(ui->pageParidadT, ui->pageParidadM, ui->pageDesviaciones);
+    ui->splitter->setSizes({430, 300});
+
+    ui->lblAyuda->setText(
+        QStringLiteral("Cada cálculo del simulador que da resultados añade una fila. Escriba en "
+                       "las columnas amarillas los valores medidos en el equipo (ºC y kg/s; "
+                       "coma o punto decimal). Diferencias: simulado − medido, en K para las "
+                       "temperaturas y en % del valor medido para los flujos; se marcan en "
+                       "rojo las mayores de %1 K o del %2 %.")
+            .arg(session::largeTemperatureDeviation)
+            .arg(session::largeFlowDeviation));
+
+    connect(ui->cmdNueva, &QPushButton::clicked, this, &SessionWindow::newSession);
+    connect(ui->cmdAbrir, &QPushButton::clicked, this, &SessionWindow::openSession);
+    connect(ui->cmdGuardar, &QPushButton::clicked, this, &SessionWindow::saveSessionAs);
+    connect(ui->cmdBorrar, &QPushButton::clicked, this, &SessionWindow::deleteSelectedRuns);
+    connect(ui->cmdCopiar, &QPushButton::clicked, this, &SessionWindow::copyTable);
+    connect(ui->cmdPdf, &QPushButton::clicked, this, &SessionWindow::askReport);
+    auto* csvMenu = new QMenu(this);
+    csvMenu->addAction(
+        QStringLiteral("Punto y coma y coma decimal (hoja de cálculo en español)..."), this,
+        [this] { askCsv(run::CsvDialect::Comma); });
+    csvMenu->addAction(QStringLiteral("Coma y punto decimal..."), this,
+                       [this] { askCsv(run::CsvDialect::Point); });
+    ui->cmdCsv->setMenu(csvMenu);
+    auto* deleteKey = new QShortcut(QKeySequence::Delete, ui->tableRuns);
+    deleteKey->setContext(Qt::WidgetShortcut);
+    connect(deleteKey, &QShortcut::activated, this, &SessionWindow::deleteSelectedRuns);
+
+    connect(model_, &session::SessionTableModel::invalidMeasurement, this, &SessionWindow::warn);
+    connect(&session_, &LabSession::changed, this, &SessionWindow::sessionChanged);
+    connect(&session_, &LabSession::autosaveFailed, this, &SessionWindow::showAutosaveState);
+    sessionChanged();
+}
+
+SessionWindow::~SessionWindow() {
+    delete plots_;
+}
+
+SessionWindow* SessionWindow::attach(Form1* form) {
+    if (auto* existing = form->findChild<SessionWindow*>())
+        return existing;
+    auto* window = new SessionWindow(form);
+    window->restoreFrom(session::autosavePath());
+    if (auto* entry = form->findChild<QAction*>(QStringLiteral("mnuSesion")))
+        connect(entry, &QAction::triggered, window, [window] {
+            window->show();
+            window->raise();
+            window->activateWindow();
+        });
+    return window;
+}
+
+void SessionWindow::restoreFrom(const QString& path) {
+    session_.setAutosaveFile(QString());
+    autosaveProblem_.clear();
+    if (QFile::exists(path)) {
+        const QString problem = session_.openFrom(path);
+        if (!problem.isEmpty()) {
+            const QString aside = asideName(path);
+            const bool setAside =
+                ask(QStringLiteral("No se pudo recuperar la sesión de laboratorio guardada. %1\n\n"
+                                   "El archivo no se modificará sin su permiso. ¿Lo aparta con el "
+                                   "nombre %2 y empieza una sesión nueva que se guarde "
+                                   "automáticamente?\n\nSi responde «No», el archivo queda como "
+                                   "está y esta sesión no se guardará automáticamente (puede "
+                                   "guardarla con «Guardar como...»).")
+                        .arg(problem, QDir::toNativeSeparators(aside)));
+            if (!setAside || !QFile::rename(path, aside)) {
+                autosaveProblem_ =
+                    QStringLiteral("La sesión no se guarda automáticamente: el archivo %1 no se "
+                                   "pudo leer y se ha dejado como estaba.")
+                        .arg(QDir::toNativeSeparators(path));
+                showAutosaveState();
+                return;
+            }
+        }
+    }
+    session_.setAutosaveFile(path);
+    showAutosaveState();
+}
+
+void SessionWindow::addRun(const run::RunInput& input, const run::Results& results) {
+    session_.addRun(input, results);
+    ui->tableRuns->scrollToBottom();
+}
+
+void SessionWindow::sessionChanged() {
+    plots_->show(session_.rows());
+    const bool any = !session_.rows().isEmpty();
+    for (QPushButton* b : {ui->cmdBorrar, ui->cmdCopiar, ui->cmdCsv, ui->cmdPdf, ui->cmdGuardar})
+        b->setEnabled(any);
+}
+
+void SessionWindow::showAutosaveState() {
+    QString text;
+    if (!autosaveProblem_.isEmpty())
+        text = autosaveProblem_;
+    else if (!session_.autosaveError().isEmpty())
+        text = QStringLiteral("No se pudo guardar la sesión automáticamente: ") +
+               session_.autosaveError();
+    else if (!session_.autosaveFile().isEmpty())
+        text = QStringLiteral("La sesión se guarda automáticamente en %1.")
+                   .arg(QDir::toNativeSeparators(session_.autosaveFile()));
+    const bool problem = !autosaveProblem_.isEmpty() || !session_.autosaveError().isEmpty();
+    ui->lblEstado->setStyleSheet(problem ? QStringLiteral("color: rgb(170, 0, 0);") : QString());
+    ui->lblEstado->setText(text);
+}
+
+void SessionWindow::newSession() {
+    if (!session_.rows().isEmpty() &&
+        !ask(QStringLiteral("Se borrarán las %1 ejecuciones de la sesión actual. ¿Continuar?")
+                 .arg(session_.rows().size())))
+        return;
+    session_.replaceRows({});
+}
+
+void SessionWindow::openSession() {
+    if (!session_.rows().isEmpty() &&
+        !ask(QStringLiteral("La sesión abierta sustituirá a la actual (%1 ejecuciones). "
+                            "¿Continuar?")
+                 .arg(session_.rows().size())))
+        return;
+    const QString path = chooseFile(false, kSessionFilter, documentsFile(QString()));
+    if (path.isEmpty())
+        return;
+    const QString problem = session_.openFrom(path);
+    if (!problem.isEmpty())
+        warn(problem);
+}
+
+void SessionWindow::saveSessionAs() {
+    const QString path =
+        chooseFile(true, kSessionFilter, documentsFile(datedName(QStringLiteral("json"))));
+    if (path.isEmpty())
+        return;
+    const QString problem = session_.saveTo(path);
+    if (!problem.isEmpty())
+        warn(problem);
+}
+
+void SessionWindow::deleteSelectedRuns() {
+    QList<int> rows;
+    for (const QModelIndex& index : ui->tableRuns->selectionModel()->selectedIndexes())
+        if (!rows.contains(index.row()))
+            rows << index.row();
+    if (rows.isEmpty() && ui->tableRuns->currentIndex().isValid())
+        rows << ui->tableRuns->currentIndex().row();
+    if (rows.isEmpty())
+        return;
+    std::sort(rows.begin(), rows.end());
+    QStringList numbers;
+    for (int r : rows)
+        numbers << QString::number(r + 1);
+    if (!ask(QStringLiteral("¿Borrar la ejecución %1 de la sesión?")
+                 .arg(numbers.join(QStringLiteral(", ")))))
+        return;
+    for (auto r = rows.crbegin(); r != rows.crend(); ++r)
+        session_.removeRow(*r);
+}
+
+void SessionWindow::copyTable() {
+    const QList<QStringList> cells =
+        session::tableCells(session_.rows(), &session::SessionTableModel::shown);
+    QApplication::clipboard()->setText(run::tabSeparatedText(session::columnTitles(), cells));
+}
+
+QString SessionWindow::exportCsv(const QString& path, run::CsvDialect dialect) {
+    const QList<QStringList> cells = session::tableCells(
+        session_.rows(), [dialect](double v) { return run::csvNumber(v, dialect); });
+    return run::saveFileWhole(path, run::csvDocument(session::columnTitles(), cells, dialect));
+}
+
+QString SessionWindow::exportReport(const QString& path) {
+    const std::unique_ptr<QTextDocument> document =
+        session::reportDocument(session_.rows(), plots_->figures(800, 370, 2.5));
+    return session::writeReportPdf(*document, path);
+}
+
+void SessionWindow::askCsv(run::CsvDialect dialect) {
+    const QString path = chooseFile(true, QStringLiteral("Archivos CSV (*.csv)"),
+                                    documentsFile(datedName(QStringLiteral("csv"))));
+    if (path.isEmpty())
+        return;
+    const QString problem = exportCsv(path, dialect);
+    if (!problem.isEmpty())
+        warn(problem);
+}
+
+void SessionWindow::askReport() {
+    const QString path = chooseFile(true, QStringLiteral("Documentos PDF (*.pdf)"),
+                                    documentsFile(datedName(QStringLiteral("pdf"))));
+    if (path.isEmpty())
+        return;
+    const QString problem = exportReport(path);
+    if (!problem.isEmpty())
+        warn(problem);
+}
+
+QString SessionWindow::chooseFile(bool save, const QString& filter, const QString& suggested) {
+    if (fileDialog())
+        return fileDialog()(this, save, filter, suggested);
+    return save ? QFileDialog::getSaveFileName(this, QString(), suggested, filter)
+                : QFileDialog::getOpenFileName(this, QString(), suggested, filter);
+}
+
+bool SessionWindow::ask(const QString& text) {
+    if (question())
+        return question()(this, text);
+    return QMessageBox::question(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+void SessionWindow::warn(const QString& text) {
+    alerts::message(this, QMessageBox::Information, kWarningTitle, text);
+}
+
+SessionWindow::FileDialog SessionWindow::setFileDialog(FileDialog dialog) {
+    return std::exchange(fileDialog(), std::move(dialog));
+}
+
+SessionWindow::Question SessionWindow::setQuestion(Question q) {
+    return std::exchange(question(), std::move(q));
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "labsession.h"
+#include "run/export.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class SessionWindow;
+}
+namespace session {
+class SessionTableModel;
+class SessionPlots;
+} // namespace session
+class Form1;
+
+// "Sesión de laboratorio": every run of the main window that gave results, the values measured
+// on the real unit beside the simulated ones, their differences and plots, saved after every
+// change and reported as CSV or PDF. Not modal; the main window has one.
+class SessionWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit SessionWindow(QWidget* parent = nullptr);
+    ~SessionWindow() override;
+
+    // The one session window of the main window, made the first time (hidden): it restores the
+    // session kept in the user's data directory, records every run of `form` that gives results,
+    // and opens from the menu entry "Sesión de laboratorio...".
+    static SessionWindow* attach(Form1* form);
+
+    session::LabSession* session() { return &session_; }
+
+    // Restores the session kept in `path` and saves every change there. A file that cannot be
+    // read is left as it is: the user is asked whether to set it aside (renamed, not removed)
+    // and start a new session there, or to go on without saving automatically.
+    void restoreFrom(const QString& path);
+
+    // Adds a run that gave results.
+    void addRun(const run::RunInput& input, const run::Results& results);
+
+    // The exports; an empty text on success, else the message shown in the "AVISO".
+    QString exportCsv(const QString& path, run::CsvDialect dialect);
+    QString exportReport(const QString& path);
+
+    // Test seams. A file dialog returns the chosen name, or an empty text when cancelled; a
+    // question returns true for "Sí". Each setter returns the hook it replaces; an empty hook
+    // restores the platform dialog.
+    using FileDialog = std::function<QString(QWidget* parent, bool save, const QString& filter,
+                                             const QString& suggested)>;
+    static FileDialog setFileDialog(FileDialog dialog);
+    using Question = std::function<bool(QWidget* parent, const QString& text)>;
+    static Question setQuestion(Question question);
+
+private:
+    void newSession();
+    void openSession();
+    void saveSessionAs();
+    void deleteSelectedRuns();
+    void copyTable();
+    void askCsv(run::CsvDialect dialect);
+    void askReport();
+    void sessionChanged();
+    void showAutosaveState();
+
+    QString chooseFile(bool save, const QString& filter, const QString& suggested);
+    bool ask(const QString& text);
+    void warn(const QString& text);
+
+    std::unique_ptr<Ui::SessionWindow> ui;
+    session::LabSession session_;
+    session::SessionTableModel* model_ = nullptr;
+    session::SessionPlots* plots_ = nullptr;
+    QString autosaveProblem_; // why the session is not saved automatically
+};

@@ -1,0 +1,328 @@
+// terval-estudio: the parameter study from the command line. It runs the same study as the
+// window "Estudio paramétrico" and writes its table as CSV.
+
+#include "barometer.h"
+#include "checks.h"
+#include "export.h"
+#include "numbers.h"
+#include "rundir.h"
+#include "study.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTimer>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+// Exit codes.
+const int kDone = 0;     // the study ran and its table was written
+const int kNotRun = 1;   // the data directory or the output file does not serve
+const int kBadInput = 2; // a bad option or value
+const int kStopped = 130;
+
+const char* const kHelp =
+    R"(Uso: terval-estudio --variable t1|presion|nivel|rotametro --desde A --hasta B
+                      (--puntos N | --paso S) [opciones]
+
+Estudio paramétrico del simulador TERVAL: varía una condición de operación desde A
+hasta B, ejecuta kalvex una vez por punto (tantos a la vez como núcleos tiene la
+máquina) y escribe la tabla de resultados en CSV.
+
+Estudio:
+  --variable V      la condición que varía: t1 (temperatura de entrada del agua de
+                    enfriamiento, en la unidad de --unidad), presion (psig), nivel (cm)
+                    o rotametro (lectura de la escala)
+  --desde A         primer valor
+  --hasta B         último valor
+  --puntos N        N puntos igualmente espaciados de A a B (2 o más)
+  --paso S          un punto cada S desde A hacia B
+                    (como mucho 500 puntos en total, contando los dos métodos)
+
+Caso base (los valores de inicio de la ventana principal o el punto de diseño):
+  --t1 V            temperatura de entrada del agua de enfriamiento (25)
+  --unidad C|K|F    unidad de --t1 y de la variable t1 (C)
+  --tamb V          temperatura ambiente, ºC (25)
+  --barometro V     lectura del barómetro, mmHg (700); se corrige como en la ventana
+                    principal, con temperatura.txt y latitud.txt
+  --presion V       presión de operación, psig (10)
+  --nivel V         nivel de los tubos, cm (73)
+  --rotametro V     lectura del rotámetro (12)
+  --metodo M        nueva, bibliografica o ambos (nueva)
+
+Salida:
+  --csv coma        campos separados por punto y coma, coma decimal (por defecto)
+  --csv punto       campos separados por comas, punto decimal
+  --salida FICHERO  escribe la tabla en FICHERO (por defecto, la salida estándar)
+  --datos DIR       directorio con kalvex, sus tablas y las tablas de corrección
+                    (por defecto, el directorio del programa)
+  --help            muestra esta ayuda
+  --version         muestra la versión
+
+Columnas: 1-8 los ocho valores de PASS.txt del punto (T1 tal como se envía, temperatura
+ambiente, presión ambiente corregida, presión, nivel, rotámetro, método 1/0, código de
+unidad de T1), 9-13 T2 a T6 en ºC, 14-15 los dos flujos másicos de resultados.txt (kg/s),
+16 el estado ("ok" o el motivo en palabras); un punto sin resultados deja vacías 9-15.
+Los números se admiten con coma o con punto decimal.
+
+Códigos de salida: 0 el estudio se ejecutó y se escribió su tabla (aunque algún punto no
+tenga solución); 1 faltan kalvex o las tablas en el directorio de datos, o no se pudo
+escribir la salida; 2 una opción o un valor no válidos; 130 interrumpido.
+)";
+
+// One line on standard error.
+int fail(int code, QString text) {
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    std::fprintf(stderr, "terval-estudio: %s\n", text.simplified().toLocal8Bit().constData());
+    return code;
+}
+
+// Everything the command line asks for.
+struct Request {
+    run::StudyPlan plan;
+    double barometer = 700;
+    run::CsvDialect dialect = run::CsvDialect::Comma;
+    QString output;
+    QString dataDirectory;
+};
+
+// The value of a numeric option, or why it is not one.
+std::optional<double> number(const QCommandLineParser& parser, const QString& name,
+                             double defaultValue, QString* problem) {
+    if (!parser.isSet(name))
+        return defaultValue;
+    const QString text = parser.value(name);
+    const std::optional<double> value = run::parseNumber(text);
+    if (!value)
+        *problem = QStringLiteral("--%1 no es un número: \"%2\"").arg(name, text);
+    return value;
+}
+
+// The value of an option that takes one of a few words; -1 with *problem set when it is none.
+int choice(const QCommandLineParser& parser, const QString& name, const QStringList& words,
+           int defaultIndex, QString* problem) {
+    if (!parser.isSet(name))
+        return defaultIndex;
+    const int index = words.indexOf(parser.value(name).trimmed().toLower());
+    if (index < 0)
+        *problem = QStringLiteral("--%1 admite %2, no \"%3\"")
+                       .arg(name, words.join(QStringLiteral(", ")), parser.value(name));
+    return index;
+}
+
+QString readBase(const QCommandLineParser& parser, Request* request) {
+    QString problem;
+    run::RunInput& base = request->plan.base;
+    const int unit =
+        choice(parser, QStringLiteral("unidad"),
+               {QStringLiteral("k"), QStringLiteral("c"), QStringLiteral("f")}, 1, &problem);
+    if (unit < 0)
+        return problem;
+    base.unit = unit + 1;
+    const int method = choice(parser, QStringLiteral("metodo"),
+                              {QStringLiteral("nueva"), QStringLiteral("bibliografica"),
+                               QStringLiteral("ambos"), QStringLiteral("bibliográfica")},
+                              0, &problem);
+    if (method < 0)
+        return problem;
+    const run::StudyMethods methods[] = {run::StudyMethods::New, run::StudyMethods::Literature,
+                                         run::StudyMethods::Both, run::StudyMethods::Literature};
+    request->plan.methods = methods[method];
+    base.method = request->plan.methods == run::StudyMethods::Literature ? 0 : 1;
+    struct Field {
+        const char* name;
+        double defaultValue;
+        double* target;
+    } fields[] = {{"t1", 25, &base.t1},
+                  {"tamb", 25, &base.tamb},
+                  {"barometro", 700, &request->barometer},
+                  {"presion", 10, &base.pressure},
+                  {"nivel", 73, &base.level},
+                  {"rotametro", 12, &base.rotameter}};
+    for (const Field& f : fields) {
+        const std::optional<double> v =
+            number(parser, QString::fromLatin1(f.name), f.defaultValue, &problem);
+        if (!v)
+            return problem;
+        *f.target = *v;
+    }
+    return QString();
+}
+
+QString readRange(const QCommandLineParser& parser, Request* request) {
+    QString problem;
+    run::StudyPlan& plan = request->plan;
+    if (!parser.isSet(QStringLiteral("variable")))
+        return QStringLiteral("falta --variable (t1, presion, nivel o rotametro)");
+    const int variable = choice(parser, QStringLiteral("variable"),
+                                {QStringLiteral("t1"), QStringLiteral("presion"),
+                                 QStringLiteral("nivel"), QStringLiteral("rotametro")},
+                                0, &problem);
+    if (variable < 0)
+        return problem;
+    plan.variable = static_cast<run::StudyVariable>(variable);
+    for (const char* name : {"desde", "hasta"})
+        if (!parser.isSet(QString::fromLatin1(name)))
+            return QStringLiteral("falta --%1").arg(QString::fromLatin1(name));
+    const std::optional<double> from = number(parser, QStringLiteral("desde"), 0, &problem);
+    const std::optional<double> to = number(parser, QStringLiteral("hasta"), 0, &problem);
+    if (!from || !to)
+        return problem;
+    plan.from = *from;
+    plan.to = *to;
+    const bool points = parser.isSet(QStringLiteral("puntos"));
+    const bool step = parser.isSet(QStringLiteral("paso"));
+    if (points == step)
+        return QStringLiteral("indique --puntos N o --paso S (uno de los dos)");
+    if (step) {
+        plan.step = number(parser, QStringLiteral("paso"), 0, &problem);
+        return plan.step ? QString() : problem;
+    }
+    bool ok = false;
+    plan.points = parser.value(QStringLiteral("puntos")).trimmed().toInt(&ok);
+    if (!ok)
+        return QStringLiteral("--puntos no es un número entero: \"%1\"")
+            .arg(parser.value(QStringLiteral("puntos")));
+    return QString();
+}
+
+QString readOutput(const QCommandLineParser& parser, Request* request) {
+    QString problem;
+    const int csv = choice(parser, QStringLiteral("csv"),
+                           {QStringLiteral("coma"), QStringLiteral("punto")}, 0, &problem);
+    if (csv < 0)
+        return problem;
+    request->dialect = csv == 0 ? run::CsvDialect::Comma : run::CsvDialect::Point;
+    request->output = parser.value(QStringLiteral("salida"));
+    request->dataDirectory = parser.isSet(QStringLiteral("datos"))
+                                 ? parser.value(QStringLiteral("datos"))
+                                 : QCoreApplication::applicationDirPath();
+    return QString();
+}
+
+std::atomic<bool> interrupted{false};
+extern "C" void onSignal(int) {
+    interrupted = true;
+}
+
+// Runs the points and returns when all have ended, or after an interrupt.
+bool runStudy(const QList<run::RunInput>& inputs, run::Study* study) {
+    QEventLoop loop;
+    QObject::connect(study, &run::Study::finished, &loop, &QEventLoop::quit);
+    // Ctrl+C and a termination stop the engines and remove their run directories first.
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, study, [study] {
+        if (interrupted)
+            study->cancel();
+    });
+    watch.start(50);
+    study->start(inputs);
+    if (study->isRunning())
+        loop.exec();
+    return !interrupted;
+}
+
+int writeTable(const Request& request, const run::Study& study) {
+    // Temperatures in ºC.
+    const QByteArray csv = run::studyCsv(study.points(), 2, request.dialect);
+    if (request.output.isEmpty()) {
+        const bool written =
+            std::fwrite(csv.constData(), 1, csv.size(), stdout) == size_t(csv.size()) &&
+            std::fflush(stdout) == 0;
+        return written ? kDone : fail(kNotRun, QStringLiteral("no se pudo escribir la tabla"));
+    }
+    const QString failure = run::saveFileWhole(request.output, csv);
+    return failure.isEmpty() ? kDone : fail(kNotRun, failure);
+}
+
+void addOptions(QCommandLineParser* parser) {
+    for (const char* name :
+         {"variable", "desde", "hasta", "puntos", "paso", "t1", "unidad", "tamb", "barometro",
+          "presion", "nivel", "rotametro", "metodo", "csv", "salida", "datos"})
+        parser->addOption(
+            QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("valor")));
+    parser->addOption(QCommandLineOption(QStringList{QStringLiteral("help"), QStringLiteral("h")}));
+    parser->addOption(QCommandLineOption(QStringLiteral("version")));
+}
+
+// Why the command line could not be parsed: an unknown option, or an option without its value
+// (the parser names the option between quotes).
+QString parseError(const QCommandLineParser& parser) {
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty())
+        return QStringLiteral("opción desconocida: --%1").arg(unknown.first());
+    const QRegularExpressionMatch quoted =
+        QRegularExpression(QStringLiteral("'([^']+)'")).match(parser.errorText());
+    return quoted.hasMatch() ? QStringLiteral("falta el valor de %1").arg(quoted.captured(1))
+                             : parser.errorText();
+}
+
+// The data directory must hold the engine and its tables, and the barometer's tables.
+QString checkData(Request* request) {
+    const QString dir = request->dataDirectory;
+    if (!QFileInfo(run::enginePath(dir)).isExecutable())
+        return QStringLiteral("no se encuentra el programa de simulación kalvex en %1")
+            .arg(QDir::toNativeSeparators(dir));
+    const run::RunDirectory probe(dir);
+    if (!probe.error().isEmpty())
+        return probe.error();
+    run::CorrectionTables tables;
+    return run::loadCorrectionTables(dir, &tables);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    addOptions(&parser);
+    if (!parser.parse(app.arguments()))
+        return fail(kBadInput, parseError(parser));
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::fputs(kHelp, stdout);
+        return kDone;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::printf("terval-estudio %s\n", TERVAL_VERSION);
+        return kDone;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return fail(kBadInput, QStringLiteral("argumento no esperado: \"%1\"")
+                                   .arg(parser.positionalArguments().first()));
+    Request request;
+    for (const auto& read : {readRange, readBase, readOutput}) {
+        const QString problem = read(parser, &request);
+        if (!problem.isEmpty())
+            return fail(kBadInput, problem);
+    }
+    const QString missing = checkData(&request);
+    if (!missing.isEmpty())
+        return fail(kNotRun, missing);
+
+    run::CorrectionTables tables;
+    run::loadCorrectionTables(request.dataDirectory, &tables);
+    const std::optional<double> pamb =
+        run::correctedPressure(tables, request.plan.base.tamb, request.barometer);
+    if (!pamb)
+        return fail(kBadInput, run::correctionRangeMessage());
+    request.plan.base.pamb = *pamb;
+    QString problem;
+    const QList<run::RunInput> inputs = run::studyInputs(request.plan, &problem);
+    if (!problem.isEmpty())
+        return fail(kBadInput, problem);
+
+    run::Study study(request.dataDirectory);
+    if (!runStudy(inputs, &study))
+        return fail(kStopped, QStringLiteral("interrumpido"));
+    return writeTable(request, study);
+}

@@ -1,0 +1,271 @@
+#include "labsession.h"
+
+#include "run/export.h"
+#include "run/study.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <cmath>
+
+namespace session {
+
+namespace {
+
+const char* const quantityNames[QuantityCount] = {"T2", "T3", "T4", "T5", "T6", "Mevap", "Mcond"};
+
+// The inputs' keys in the file, in PASS.txt's order (the two codes are written as words).
+const char* const inputKeys[6] = {"T1", "Tamb", "Pamb", "presion", "nivel", "rotametro"};
+
+double* inputField(run::RunInput& input, int i) {
+    double* fields[6] = {&input.t1,       &input.tamb,  &input.pamb,
+                         &input.pressure, &input.level, &input.rotameter};
+    return fields[i];
+}
+
+QString methodWord(int method) {
+    return method == 1 ? QStringLiteral("nueva") : QStringLiteral("bibliografica");
+}
+
+QJsonObject resultsObject(const run::Results& results) {
+    QJsonObject o;
+    for (int q = 0; q < QuantityCount; ++q)
+        o.insert(QLatin1String(quantityNames[q]), simulatedValue(results, q));
+    return o;
+}
+
+QJsonObject rowObject(const Row& row) {
+    QJsonObject input;
+    run::RunInput in = row.input;
+    for (int i = 0; i < 6; ++i)
+        input.insert(QLatin1String(inputKeys[i]), *inputField(in, i));
+    input.insert(QStringLiteral("unidadT1"), run::unitName(row.input.unit));
+    input.insert(QStringLiteral("metodo"), methodWord(row.input.method));
+
+    QJsonObject measured;
+    for (int q = 0; q < QuantityCount; ++q)
+        if (row.measured[q])
+            measured.insert(QLatin1String(quantityNames[q]), *row.measured[q]);
+
+    QJsonObject o;
+    o.insert(QStringLiteral("hora"), row.time.toString(Qt::ISODate));
+    o.insert(QStringLiteral("entrada"), input);
+    o.insert(QStringLiteral("simulado"), resultsObject(row.results));
+    o.insert(QStringLiteral("medido"), measured);
+    o.insert(QStringLiteral("nota"), row.note);
+    return o;
+}
+
+// Reading a file: each step names what it found wrong, or leaves `problem` empty.
+struct Reader {
+    QString problem;
+    int run = 0; // 1-based number of the run being read
+
+    void fail(const QString& what) {
+        if (problem.isEmpty())
+            problem = QStringLiteral("la ejecución %1 %2").arg(run).arg(what);
+    }
+    QJsonObject object(const QJsonObject& parent, const char* key) {
+        const QJsonValue v = parent.value(QLatin1String(key));
+        if (!v.isObject())
+            fail(QStringLiteral("no tiene el apartado «%1»").arg(QLatin1String(key)));
+        return v.toObject();
+    }
+    std::optional<double> number(const QJsonObject& parent, const char* key, bool required) {
+        const QJsonValue v = parent.value(QLatin1String(key));
+        if (v.isUndefined() && !required)
+            return std::nullopt;
+        if (!v.isDouble() || !std::isfinite(v.toDouble())) {
+            fail(QStringLiteral("no tiene un número en «%1»").arg(QLatin1String(key)));
+            return std::nullopt;
+        }
+        return v.toDouble();
+    }
+};
+
+Row readRow(Reader& reader, const QJsonObject& o) {
+    Row row;
+    row.time = QDateTime::fromString(o.value(QStringLiteral("hora")).toString(), Qt::ISODate);
+    if (!row.time.isValid())
+        reader.fail(QStringLiteral("no tiene una hora válida"));
+
+    const QJsonObject input = reader.object(o, "entrada");
+    for (int i = 0; i < 6; ++i)
+        *inputField(row.input, i) = reader.number(input, inputKeys[i], true).value_or(0);
+    const QString unit = input.value(QStringLiteral("unidadT1")).toString();
+    row.input.unit = unit == QStringLiteral("K")    ? 1
+                     : unit == QStringLiteral("ºC") ? 2
+                     : unit == QStringLiteral("ºF") ? 3
+                                                    : 0;
+    if (row.input.unit == 0)
+        reader.fail(QStringLiteral("no tiene una unidad de T1 válida (K, ºC o ºF)"));
+    const QString method = input.value(QStringLiteral("metodo")).toString();
+    row.input.method = method == methodWord(1) ? 1 : 0;
+    if (method != methodWord(0) && method != methodWord(1))
+        reader.fail(QStringLiteral("no tiene un método válido (nueva o bibliografica)"));
+
+    const QJsonObject simulated = reader.object(o, "simulado");
+    double values[QuantityCount];
+    for (int q = 0; q < QuantityCount; ++q)
+        values[q] = reader.number(simulated, quantityNames[q], true).value_or(0);
+    row.results = {values[T2], values[T3],       values[T4],      values[T5],
+                   values[T6], values[FlowEvap], values[FlowCond]};
+
+    const QJsonObject measured = reader.object(o, "medido");
+    for (int q = 0; q < QuantityCount; ++q)
+        row.measured[q] = reader.number(measured, quantityNames[q], false);
+
+    const QJsonValue note = o.value(QStringLiteral("nota"));
+    if (!note.isString() && !note.isUndefined())
+        reader.fail(QStringLiteral("tiene una nota que no es un texto"));
+    row.note = note.toString();
+    return row;
+}
+
+} // namespace
+
+QString quantityName(int quantity) {
+    return QLatin1String(quantityNames[quantity]);
+}
+
+bool isFlow(int quantity) {
+    return quantity == FlowEvap || quantity == FlowCond;
+}
+
+double simulatedValue(const run::Results& r, int quantity) {
+    const double values[QuantityCount] = {r.t2, r.t3, r.t4, r.t5, r.t6, r.flowEvap, r.flowCond};
+    return values[quantity];
+}
+
+std::optional<double> deviation(const Row& row, int quantity) {
+    const std::optional<double> measured = row.measured[quantity];
+    if (!measured)
+        return std::nullopt;
+    const double difference = simulatedValue(row.results, quantity) - *measured;
+    if (!isFlow(quantity))
+        return difference;
+    if (*measured == 0)
+        return std::nullopt;
+    return difference / *measured * 100.0;
+}
+
+bool isLarge(int quantity, double deviation) {
+    return std::fabs(deviation) >
+           (isFlow(quantity) ? largeFlowDeviation : largeTemperatureDeviation);
+}
+
+QByteArray toJson(const QList<Row>& rows) {
+    QJsonArray runs;
+    for (const Row& row : rows)
+        runs.append(rowObject(row));
+    QJsonObject file;
+    file.insert(QStringLiteral("formato"), QString::fromUtf8(fileFormat));
+    file.insert(QStringLiteral("version"), fileVersion);
+    file.insert(QStringLiteral("ejecuciones"), runs);
+    return QJsonDocument(file).toJson(QJsonDocument::Indented);
+}
+
+QString fromJson(const QByteArray& bytes, QList<Row>* rows) {
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (doc.isNull())
+        return QStringLiteral("no es un archivo JSON válido (%1, en el carácter %2).")
+            .arg(error.errorString())
+            .arg(error.offset);
+    const QJsonObject file = doc.object();
+    if (file.value(QStringLiteral("formato")).toString() != QString::fromUtf8(fileFormat))
+        return QStringLiteral("no es un archivo de sesión de laboratorio del simulador.");
+    const QJsonValue version = file.value(QStringLiteral("version"));
+    if (!version.isDouble() || version.toDouble() != fileVersion)
+        return QStringLiteral("es de una versión del formato que este programa no conoce (%1).")
+            .arg(version.isDouble() ? QString::number(version.toDouble())
+                                    : QStringLiteral("sin número"));
+    const QJsonValue runs = file.value(QStringLiteral("ejecuciones"));
+    if (!runs.isArray())
+        return QStringLiteral("no tiene la lista de ejecuciones.");
+
+    Reader reader;
+    QList<Row> read;
+    for (const QJsonValue& v : runs.toArray()) {
+        ++reader.run;
+        if (!v.isObject())
+            reader.fail(QStringLiteral("no es un apartado de la lista"));
+        read.append(readRow(reader, v.toObject()));
+        if (!reader.problem.isEmpty())
+            return reader.problem + QLatin1Char('.');
+    }
+    *rows = read;
+    return QString();
+}
+
+QString autosavePath() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("sesion-laboratorio.json"));
+}
+
+void LabSession::addRun(const run::RunInput& input, const run::Results& results,
+                        const QDateTime& time) {
+    Row row;
+    // Whole seconds: what the file keeps.
+    row.time = time.addMSecs(-time.time().msec());
+    row.input = input;
+    row.results = results;
+    rows_.append(row);
+    commit();
+}
+
+void LabSession::removeRow(int index) {
+    rows_.removeAt(index);
+    commit();
+}
+
+void LabSession::setNote(int index, const QString& note) {
+    if (rows_[index].note == note)
+        return;
+    rows_[index].note = note;
+    commit();
+}
+
+void LabSession::setMeasured(int index, int quantity, std::optional<double> value) {
+    if (rows_[index].measured[quantity] == value)
+        return;
+    rows_[index].measured[quantity] = value;
+    commit();
+}
+
+void LabSession::replaceRows(const QList<Row>& rows) {
+    rows_ = rows;
+    commit();
+}
+
+QString LabSession::saveTo(const QString& path) const {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return run::saveFileWhole(path, toJson(rows_));
+}
+
+QString LabSession::openFrom(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("No se pudo abrir el archivo %1.")
+            .arg(QDir::toNativeSeparators(path));
+    QList<Row> read;
+    const QString problem = fromJson(file.readAll(), &read);
+    if (!problem.isEmpty())
+        return QStringLiteral("El archivo %1 %2").arg(QDir::toNativeSeparators(path), problem);
+    replaceRows(read);
+    return QString();
+}
+
+void LabSession::commit() {
+    emit changed();
+    if (autosaveFile_.isEmpty())
+        return;
+    autosaveError_ = saveTo(autosaveFile_);
+    if (!autosaveError_.isEmpty())
+        emit autosaveFailed(autosaveError_);
+}
+
+} // namespace session

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "run/engine.h"
+#include "run/runinput.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <array>
+#include <optional>
+
+// The laboratory session: every run of the main window that gave results, with the values the
+// group measured on the real unit beside the simulated ones, kept in a file of its own.
+namespace session {
+
+// The seven quantities a run gives and the unit's instruments show, in the table's order.
+enum Quantity { T2, T3, T4, T5, T6, FlowEvap, FlowCond, QuantityCount };
+
+QString quantityName(int quantity); // "T2" ... "T6", "Mevap", "Mcond"
+bool isFlow(int quantity);
+double simulatedValue(const run::Results& results, int quantity);
+
+// A deviation is large beyond these: 2 K for a temperature, 10 % of the measured value for a
+// flow.
+inline constexpr double largeTemperatureDeviation = 2.0;
+inline constexpr double largeFlowDeviation = 10.0;
+
+using Measured = std::array<std::optional<double>, QuantityCount>;
+
+// One run of the session: its time, the inputs as they were sent to the engine, the results it
+// gave, and what the group measured and noted.
+struct Row {
+    QDateTime time;
+    run::RunInput input;
+    run::Results results;
+    Measured measured;
+    QString note;
+};
+
+// Simulated − measured: in K for a temperature, in % of the measured value for a flow. Nothing
+// without a measured value (or for a flow measured as 0).
+std::optional<double> deviation(const Row& row, int quantity);
+bool isLarge(int quantity, double deviation);
+
+// The session file: JSON, UTF-8, described in the README.
+inline constexpr char fileFormat[] = "TERVAL SIMULATOR, sesión de laboratorio";
+inline constexpr int fileVersion = 1;
+
+QByteArray toJson(const QList<Row>& rows);
+// An empty text when `bytes` is a session file of this version (then *rows holds its runs),
+// else why it is not, as a Spanish sentence; *rows is then left unchanged.
+QString fromJson(const QByteArray& bytes, QList<Row>* rows);
+
+// Where the session is kept between starts: a file in the user's data directory.
+QString autosavePath();
+
+// The session's runs, saved automatically after every change once an autosave file is set.
+class LabSession : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    const QList<Row>& rows() const { return rows_; }
+
+    void addRun(const run::RunInput& input, const run::Results& results,
+                const QDateTime& time = QDateTime::currentDateTime());
+    void removeRow(int index);
+    void setNote(int index, const QString& note);
+    void setMeasured(int index, int quantity, std::optional<double> value);
+    void replaceRows(const QList<Row>& rows);
+
+    // Writes the session to `path`; an empty text on success, else a Spanish sentence.
+    QString saveTo(const QString& path) const;
+    // Reads a session file; an empty text on success (the session then holds its runs), else
+    // why it could not, and the session is left as it was.
+    QString openFrom(const QString& path);
+
+    // From now on every change is written to `path` (an empty path stops it).
+    void setAutosaveFile(const QString& path) { autosaveFile_ = path; }
+    QString autosaveFile() const { return autosaveFile_; }
+    // Why the last automatic save failed; empty when it succeeded.
+    QString autosaveError() const { return autosaveError_; }
+
+signals:
+    void changed();
+    void autosaveFailed(const QString& message);
+
+private:
+    void commit();
+
+    QList<Row> rows_;
+    QString autosaveFile_;
+    QString autosaveError_;
+};
+
+} // namespace session

@@ -1,0 +1,90 @@
+#include "plotting.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <qcustomplot.h>
+
+namespace plotting {
+
+namespace {
+
+// Colours that stay apart on screen and in print, and markers that tell series apart in grey.
+const QColor kColours[] = {QColor(31, 119, 180),  QColor(214, 39, 40),  QColor(44, 160, 44),
+                           QColor(148, 103, 189), QColor(255, 127, 14), QColor(23, 190, 207),
+                           QColor(140, 86, 75),   QColor(227, 119, 194)};
+const QCPScatterStyle::ScatterShape kMarkers[] = {
+    QCPScatterStyle::ssDisc,    QCPScatterStyle::ssSquare, QCPScatterStyle::ssTriangle,
+    QCPScatterStyle::ssDiamond, QCPScatterStyle::ssCircle, QCPScatterStyle::ssCross,
+    QCPScatterStyle::ssPlus,    QCPScatterStyle::ssStar};
+const int kColourCount = sizeof kColours / sizeof kColours[0];
+const int kMarkerCount = sizeof kMarkers / sizeof kMarkers[0];
+
+// Renders the plot into a file of a fresh temporary directory, then writes that file's bytes to
+// `path` through a temporary file renamed into place: a file that was there before is either
+// replaced whole or left as it was.
+QString saveWhole(const QString& path, const QString& suffix,
+                  const std::function<bool(const QString&)>& render) {
+    const QString failure =
+        QStringLiteral("No se pudo guardar el gráfico en %1.").arg(QDir::toNativeSeparators(path));
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return failure;
+    const QString rendered = scratch.filePath(QStringLiteral("grafico.") + suffix);
+    if (!render(rendered))
+        return failure;
+    QFile in(rendered);
+    if (!in.open(QIODevice::ReadOnly))
+        return failure;
+    const QByteArray bytes = in.readAll();
+    QSaveFile out(path);
+    if (bytes.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() ||
+        !out.commit())
+        return failure;
+    return QString();
+}
+
+} // namespace
+
+void setUp(QCustomPlot* plot, const QString& xTitle, const QString& yTitle) {
+    plot->xAxis->setLabel(xTitle);
+    plot->yAxis->setLabel(yTitle);
+    plot->legend->setVisible(true);
+    plot->legend->setBrush(QColor(255, 255, 255, 220));
+    plot->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    plot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    // Dragging and the wheel move and scale every axis that is shown, the second value axis too.
+    plot->axisRect()->setRangeDragAxes({plot->xAxis, plot->xAxis2}, {plot->yAxis, plot->yAxis2});
+    plot->axisRect()->setRangeZoomAxes({plot->xAxis, plot->xAxis2}, {plot->yAxis, plot->yAxis2});
+}
+
+QCPGraph* addSeries(QCustomPlot* plot, const QString& name, const QVector<double>& x,
+                    const QVector<double>& y, int index) {
+    QCPGraph* graph = plot->addGraph();
+    graph->setName(name);
+    const int i = index < 0 ? -index : index;
+    QPen pen(kColours[i % kColourCount]);
+    pen.setWidthF(1.5);
+    graph->setPen(pen);
+    graph->setLineStyle(QCPGraph::lsLine);
+    graph->setScatterStyle(QCPScatterStyle(kMarkers[i % kMarkerCount], 6));
+    // No line is drawn through a NaN: a point without a value is a gap. The keys are sorted, so
+    // a sweep from a high value to a low one is drawn in order too.
+    graph->setData(x, y);
+    return graph;
+}
+
+QString savePng(QCustomPlot* plot, const QString& path) {
+    return saveWhole(path, QStringLiteral("png"),
+                     [plot](const QString& file) { return plot->savePng(file); });
+}
+
+QString savePdf(QCustomPlot* plot, const QString& path) {
+    return saveWhole(path, QStringLiteral("pdf"), [plot](const QString& file) {
+        return plot->savePdf(file, 0, 0, QCP::epNoCosmetic, QStringLiteral("TERVAL SIMULATOR"));
+    });
+}
+
+} // namespace plotting

@@ -1,0 +1,54 @@
+#include "checks.h"
+
+#include "numbers.h"
+#include "rangos.h"
+
+namespace run {
+
+QString inletProblem(double celsius) {
+    if (celsius >= RANGO_T1_MIN && celsius <= RANGO_T1_MAX)
+        return QString();
+    return QStringLiteral("La temperatura de entrada de lintara\n"
+                          " debe estar entre 20ºC y 97.84ºC");
+}
+
+QString pressureProblem(double psig) {
+    if (psig > 0 && psig <= RANGO_PRESION_MAX)
+        return QString();
+    return QStringLiteral("La presión de entrada debe ser mayor que 0 psig y no pasar de %1 psig.")
+        .arg(shownNumber(RANGO_PRESION_MAX));
+}
+
+QString levelProblem(double cm) {
+    if (cm > 0 && cm <= RANGO_NIVEL_MAX)
+        return QString();
+    return QStringLiteral("El nivel de los tubos debe ser mayor que 0 cm y no pasar de %1 cm "
+                          "(la longitud de los tubos).")
+        .arg(shownNumber(RANGO_NIVEL_MAX));
+}
+
+QString rotameterProblem(double reading) {
+    if (reading >= RANGO_ROTAMETRO_MIN && reading <= RANGO_ROTAMETRO_MAX)
+        return QString();
+    return QStringLiteral("La lectura del rotámetro debe estar entre %1 y %2 GPM.")
+        .arg(shownNumber(RANGO_ROTAMETRO_MIN), shownNumber(RANGO_ROTAMETRO_MAX));
+}
+
+QString inputProblem(const RunInput& input) {
+    for (const QString& problem :
+         {inletProblem(inletCelsius(input)), pressureProblem(input.pressure),
+          levelProblem(input.level), rotameterProblem(input.rotameter)})
+        if (!problem.isEmpty())
+            return problem;
+    return QString();
+}
+
+QString numberProblem(const QString& box, const QString& text) {
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("La casilla «%1» está vacía.\nEscriba un número.").arg(box);
+    return QStringLiteral("La casilla «%1» no tiene un número: \"%2\".\n"
+                          "Escriba un solo número, con punto o coma decimal.")
+        .arg(box, text.trimmed());
+}
+
+} // namespace run

@@ -1,0 +1,269 @@
+#include "engine.h"
+
+#include "salidas.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+#include <cmath>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace run {
+
+namespace {
+
+// The numbers at the start of one tab-separated line of the results file.
+bool numbersOf(const QByteArray& line, int count, double* out) {
+    int n = 0;
+    for (const QByteArray& field : line.split('\t')) {
+        const QByteArray f = field.trimmed();
+        if (f.isEmpty())
+            continue;
+        if (n == count)
+            break;
+        bool ok = false;
+        const double v = f.toDouble(&ok);
+        if (!ok || !std::isfinite(v))
+            return false;
+        out[n++] = v;
+    }
+    return n == count;
+}
+
+// The engine's standard error, as readable text: UTF-8 when it is valid UTF-8, else Latin-1.
+QString readableText(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    return text.trimmed();
+}
+
+// What an exit code of the engine means to the student.
+QString exitSentence(int code) {
+    switch (code) {
+    case SALIDA_PASS:
+        return QStringLiteral("El programa de simulación no aceptó los datos de entrada "
+                              "(PASS.txt).");
+    case SALIDA_TABLA:
+        return QStringLiteral("El programa de simulación no pudo leer una de sus tablas de "
+                              "propiedades.");
+    case SALIDA_PASADAS:
+        return QStringLiteral("La simulación no convergió para estas condiciones.");
+    case SALIDA_NO_NUMERO:
+        return QStringLiteral("La simulación no dio un resultado numérico válido para estas "
+                              "condiciones.");
+    case SALIDA_RESULTADOS:
+        return QStringLiteral("El programa de simulación no pudo escribir el fichero de "
+                              "resultados (resultados.txt).");
+    case SALIDA_SIN_SOLUCION:
+        return QStringLiteral(
+            "El modelo de la unidad no tiene solución física para estas condiciones; no es un "
+            "fallo del programa. Para qué condiciones responde el modelo lo explican el README y "
+            "el manual (Ayuda > Manual del simulador).");
+    default:
+        return QStringLiteral("El programa de simulación terminó con el código de error %1.")
+            .arg(code);
+    }
+}
+
+} // namespace
+
+QString readResults(const QString& path, Results* results) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("El programa de simulación terminó, pero no se encontró el fichero "
+                              "de resultados (resultados.txt).");
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    double inputs[4], ambient[2], temperatures[5], flows[2];
+    const bool complete = lines.size() >= 11 && numbersOf(lines[2], 4, inputs) &&
+                          numbersOf(lines[4], 2, ambient) && numbersOf(lines[8], 5, temperatures) &&
+                          numbersOf(lines[10], 2, flows);
+    if (!complete)
+        return QStringLiteral("El fichero de resultados (resultados.txt) está incompleto o no "
+                              "tiene la forma esperada.");
+    *results = {temperatures[0], temperatures[1], temperatures[2], temperatures[3],
+                temperatures[4], flows[0],        flows[1]};
+    return QString();
+}
+
+QString RunOutcome::reason() const {
+    switch (outcome) {
+    case Outcome::Ok:
+        return QStringLiteral("ok");
+    case Outcome::NotStarted:
+        return QStringLiteral("no se pudo iniciar");
+    case Outcome::TimedOut:
+        return QStringLiteral("tiempo agotado");
+    case Outcome::Cancelled:
+        return QStringLiteral("cancelado");
+    case Outcome::Crashed:
+        return QStringLiteral("terminó de forma anormal");
+    case Outcome::BadResults:
+        return QStringLiteral("resultados incompletos");
+    case Outcome::Failed:
+        break;
+    }
+    switch (exitCode) {
+    case SALIDA_PASS:
+        return QStringLiteral("datos no válidos");
+    case SALIDA_TABLA:
+        return QStringLiteral("error en una tabla");
+    case SALIDA_PASADAS:
+        return QStringLiteral("no converge");
+    case SALIDA_NO_NUMERO:
+        return QStringLiteral("sin valor numérico");
+    case SALIDA_RESULTADOS:
+        return QStringLiteral("no se pudo escribir resultados");
+    case SALIDA_SIN_SOLUCION:
+        return QStringLiteral("sin solución física");
+    default:
+        return QStringLiteral("error %1").arg(exitCode);
+    }
+}
+
+QString RunOutcome::message() const {
+    QString sentence;
+    switch (outcome) {
+    case Outcome::Ok:
+        return QString();
+    case Outcome::NotStarted:
+        sentence = QStringLiteral("No se pudo iniciar el programa de simulación.");
+        break;
+    case Outcome::TimedOut:
+        sentence = QStringLiteral("La simulación no terminó en %1 segundos y se detuvo.")
+                       .arg(timeLimitMs / 1000.0);
+        break;
+    case Outcome::Cancelled:
+        sentence = QStringLiteral("La simulación se canceló.");
+        break;
+    case Outcome::Crashed:
+        sentence = QStringLiteral("El programa de simulación terminó de forma anormal.");
+        break;
+    case Outcome::BadResults:
+        sentence = QStringLiteral("El programa de simulación terminó sin dejar resultados "
+                                  "completos (resultados.txt).");
+        break;
+    case Outcome::Failed:
+        sentence = exitSentence(exitCode);
+        // The engine's line for this case says nothing the sentence does not.
+        if (exitCode == SALIDA_SIN_SOLUCION)
+            return sentence;
+        break;
+    }
+    if (!engineMessage.isEmpty())
+        sentence += QStringLiteral("\n\nDetalle: ") + engineMessage;
+    return sentence;
+}
+
+QString enginePath(const QString& directory) {
+    QString program = QDir::toNativeSeparators(directory);
+    if (!program.endsWith(QDir::separator()))
+        program += QDir::separator();
+    program += QStringLiteral("kalvex");
+#ifdef Q_OS_WIN
+    program += QStringLiteral(".exe");
+#endif
+    return program;
+}
+
+EngineRun::EngineRun(const QString& program, const QString& workingDirectory, QObject* parent)
+    : QObject(parent), program_(program), directory_(workingDirectory) {
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        if (!process_)
+            return;
+        timedOut_ = true;
+        process_->kill();
+    });
+}
+
+EngineRun::~EngineRun() {
+    if (!process_)
+        return;
+    process_->disconnect(this);
+    process_->kill();
+    process_->waitForFinished(3000);
+    delete process_;
+}
+
+bool EngineRun::isRunning() const {
+    return process_ != nullptr;
+}
+
+void EngineRun::start() {
+    if (process_)
+        return;
+    timedOut_ = cancelled_ = false;
+    process_ = new QProcess(this);
+    process_->setProgram(program_);
+    process_->setWorkingDirectory(directory_);
+    process_->setStandardInputFile(QProcess::nullDevice());
+    // The trace is not shown; only the engine's error line is.
+    process_->setStandardOutputFile(QProcess::nullDevice());
+#ifdef Q_OS_WIN
+    process_->setCreateProcessArgumentsModifier(
+        [](QProcess::CreateProcessArguments* args) { args->flags |= CREATE_NO_WINDOW; });
+#endif
+    connect(process_, &QProcess::finished, this, &EngineRun::processFinished);
+    connect(process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        RunOutcome outcome;
+        outcome.outcome = Outcome::NotStarted;
+        outcome.engineMessage = QDir::toNativeSeparators(program_);
+        finish(outcome);
+    });
+    timer_.start(timeLimitMs_);
+    process_->start();
+}
+
+void EngineRun::cancel() {
+    if (!process_)
+        return;
+    cancelled_ = true;
+    process_->kill();
+}
+
+void EngineRun::processFinished(int exitCode, QProcess::ExitStatus status) {
+    RunOutcome outcome;
+    outcome.timeLimitMs = timeLimitMs_;
+    outcome.engineMessage = readableText(process_->readAllStandardError());
+    if (cancelled_) {
+        outcome.outcome = Outcome::Cancelled;
+    } else if (timedOut_) {
+        outcome.outcome = Outcome::TimedOut;
+    } else if (status == QProcess::CrashExit) {
+        outcome.outcome = Outcome::Crashed;
+    } else if (exitCode != SALIDA_BIEN) {
+        outcome.outcome = Outcome::Failed;
+        outcome.exitCode = exitCode;
+    } else {
+        outcome.exitCode = exitCode;
+        Results results{};
+        const QString failure =
+            readResults(QDir(directory_).filePath(QStringLiteral("resultados.txt")), &results);
+        if (failure.isEmpty()) {
+            outcome.outcome = Outcome::Ok;
+            outcome.results = results;
+        } else {
+            outcome.outcome = Outcome::BadResults;
+        }
+    }
+    finish(outcome);
+}
+
+void EngineRun::finish(RunOutcome outcome) {
+    timer_.stop();
+    if (process_) {
+        process_->disconnect(this);
+        process_->deleteLater();
+        process_ = nullptr;
+    }
+    emit finished(outcome);
+}
+
+} // namespace run

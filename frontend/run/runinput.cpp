@@ -1,0 +1,54 @@
+#include "runinput.h"
+
+#include "numbers.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace run {
+
+namespace {
+const QString kRunInputFile = QStringLiteral("PASS.txt");
+}
+
+double inletCelsius(const RunInput& input) {
+    switch (input.unit) {
+    case 1:
+        return input.t1 - 273.15;
+    case 3:
+        return (input.t1 - 32) * (5.0 / 9.0);
+    default:
+        return input.t1;
+    }
+}
+
+QStringList passFields(const RunInput& input) {
+    return {shownNumber(input.t1),         shownNumber(input.tamb),    shownNumber(input.pamb),
+            shownNumber(input.pressure),   shownNumber(input.level),   shownNumber(input.rotameter),
+            QString::number(input.method), QString::number(input.unit)};
+}
+
+QByteArray passFileContents(const RunInput& input) {
+    // One line; a blank stands before every value that has no minus sign.
+    QString line;
+    for (const QString& field : passFields(input)) {
+        if (!line.isEmpty())
+            line += QLatin1Char(' ');
+        if (!field.startsWith(QLatin1Char('-')))
+            line += QLatin1Char(' ');
+        line += field;
+    }
+    return line.toLatin1() + "\r\n";
+}
+
+QString writePassFile(const QString& directory, const RunInput& input) {
+    const QByteArray bytes = passFileContents(input);
+    QSaveFile file(QDir(directory).filePath(kRunInputFile));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return QStringLiteral("No se pudo escribir el fichero de datos de la simulación "
+                              "(PASS.txt) en ") +
+               QDir::toNativeSeparators(directory) + QStringLiteral(".");
+    return QString();
+}
+
+} // namespace run

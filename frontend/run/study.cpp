@@ -1,0 +1,305 @@
+#include "study.h"
+
+#include "checks.h"
+
+#include <QThread>
+#include <algorithm>
+#include <cmath>
+
+namespace run {
+
+// ---- The plan -----------------------------------------------------------------------------
+
+namespace {
+
+// A value as PASS.txt receives it (15 significant digits), so that a point's input is exactly
+// what the engine read: 20 + 3 × 0.1 is sent, and kept, as 20.3.
+double asSent(double value) {
+    return QString::number(value, 'g', 15).toDouble();
+}
+
+double* variedField(RunInput& input, StudyVariable variable) {
+    switch (variable) {
+    case StudyVariable::Inlet:
+        return &input.t1;
+    case StudyVariable::Pressure:
+        return &input.pressure;
+    case StudyVariable::Level:
+        return &input.level;
+    case StudyVariable::Rotameter:
+        break;
+    }
+    return &input.rotameter;
+}
+
+// The values from `from` towards `to`; empty with *problem set when there are none or too many.
+QList<double> studyValues(const StudyPlan& plan, int perValue, QString* problem) {
+    const double span = plan.to - plan.from;
+    if (!std::isfinite(span) || span == 0) {
+        *problem = QStringLiteral("Los valores inicial y final del estudio deben ser distintos.");
+        return {};
+    }
+    const int most = kMaxStudyPoints / perValue;
+    double count = 0;
+    if (plan.step) {
+        const double step = std::fabs(*plan.step);
+        if (!(step > 0) || !std::isfinite(step)) {
+            *problem = QStringLiteral("El paso del estudio debe ser un número mayor que 0.");
+            return {};
+        }
+        // A last value that falls short of `to` by rounding alone still counts.
+        count = std::floor(std::fabs(span) / step * (1 + 1e-12)) + 1;
+    } else {
+        count = plan.points;
+        if (count < 2) {
+            *problem = QStringLiteral("Un estudio necesita al menos 2 puntos.");
+            return {};
+        }
+    }
+    if (count > most) {
+        *problem = QStringLiteral("Un estudio puede tener como mucho %1 puntos (%2 por cada "
+                                  "método); con estos valores serían %3.")
+                       .arg(kMaxStudyPoints)
+                       .arg(most)
+                       .arg(count, 0, 'f', 0);
+        return {};
+    }
+    QList<double> values;
+    const int n = static_cast<int>(count);
+    for (int i = 0; i < n; ++i) {
+        const double v = plan.step ? plan.from + std::copysign(std::fabs(*plan.step), span) * i
+                                   : plan.from + span * i / (n - 1);
+        values.append(asSent(i == n - 1 && !plan.step ? plan.to : v));
+    }
+    return values;
+}
+
+} // namespace
+
+double variedValue(const RunInput& input, StudyVariable variable) {
+    return *variedField(const_cast<RunInput&>(input), variable);
+}
+
+QString variableTitle(StudyVariable variable, int unitCode) {
+    switch (variable) {
+    case StudyVariable::Inlet:
+        return QStringLiteral("T1 (%1)").arg(unitName(unitCode));
+    case StudyVariable::Pressure:
+        return QStringLiteral("Presión de operación (psig)");
+    case StudyVariable::Level:
+        return QStringLiteral("Nivel (cm)");
+    case StudyVariable::Rotameter:
+        break;
+    }
+    return QStringLiteral("Rotámetro (GPM)");
+}
+
+QList<RunInput> studyInputs(const StudyPlan& plan, QString* problem) {
+    QList<int> methods;
+    if (plan.methods != StudyMethods::Literature)
+        methods.append(1);
+    if (plan.methods != StudyMethods::New)
+        methods.append(0);
+    problem->clear();
+    const QList<double> values = studyValues(plan, methods.size(), problem);
+    QList<RunInput> inputs;
+    for (double value : values) {
+        for (int method : methods) {
+            RunInput input = plan.base;
+            *variedField(input, plan.variable) = value;
+            input.method = method;
+            *problem = inputProblem(input);
+            if (!problem->isEmpty())
+                return {};
+            inputs.append(input);
+        }
+    }
+    return inputs;
+}
+
+// ---- The runs -----------------------------------------------------------------------------
+
+// One running point: its run directory, and the engine working in it. The engine goes first
+// (members are destroyed in reverse order), so the directory is removed once nothing runs in it.
+struct Study::Slot {
+    explicit Slot(const QString& dataDirectory) : directory(dataDirectory) {}
+    RunDirectory directory;
+    std::unique_ptr<EngineRun> engine;
+    int index = -1;
+};
+
+Study::Study(const QString& dataDirectory, QObject* parent)
+    : QObject(parent), dataDirectory_(dataDirectory),
+      parallel_(std::max(1, QThread::idealThreadCount())) {}
+
+Study::~Study() {
+    slots_.clear();
+}
+
+void Study::start(const QList<RunInput>& inputs) {
+    cancel();
+    points_.clear();
+    for (const RunInput& input : inputs)
+        points_.append(StudyPoint{input, false, RunOutcome()});
+    next_ = 0;
+    finished_ = 0;
+    running_ = true;
+    startNext();
+}
+
+void Study::startNext() {
+    // A run that ends while it is being started comes back here; the loop below goes on for it.
+    if (starting_)
+        return;
+    starting_ = true;
+    while (running_ && int(slots_.size()) < parallel_ && next_ < points_.size()) {
+        const int index = next_++;
+        auto slot = std::make_unique<Slot>(dataDirectory_);
+        slot->index = index;
+        QString failure = slot->directory.error();
+        if (failure.isEmpty())
+            failure = writePassFile(slot->directory.path(), points_[index].input);
+        if (!failure.isEmpty()) {
+            RunOutcome outcome;
+            outcome.engineMessage = failure;
+            points_[index].finished = true;
+            points_[index].outcome = outcome;
+            ++finished_;
+            emit pointFinished(index);
+            continue;
+        }
+        slot->engine =
+            std::make_unique<EngineRun>(enginePath(dataDirectory_), slot->directory.path());
+        slot->engine->setTimeLimit(timeLimitMs_);
+        Slot* raw = slot.get();
+        connect(raw->engine.get(), &EngineRun::finished, this,
+                [this, raw](const RunOutcome& outcome) { runFinished(raw, outcome); });
+        slots_.push_back(std::move(slot));
+        raw->engine->start();
+    }
+    starting_ = false;
+    if (running_ && slots_.empty() && next_ >= points_.size()) {
+        running_ = false;
+        emit finished();
+    }
+}
+
+void Study::runFinished(Slot* slot, const RunOutcome& outcome) {
+    const auto it =
+        std::find_if(slots_.begin(), slots_.end(),
+                     [slot](const std::unique_ptr<Slot>& s) { return s.get() == slot; });
+    if (it == slots_.end())
+        return;
+    const int index = slot->index;
+    // The engine has ended; its object goes once this signal has returned, its directory now.
+    slot->engine.release()->deleteLater();
+    slots_.erase(it);
+    points_[index].finished = true;
+    points_[index].outcome = outcome;
+    ++finished_;
+    emit pointFinished(index);
+    startNext();
+}
+
+void Study::cancel() {
+    if (!running_)
+        return;
+    running_ = false;
+    // Each engine is stopped at once, and its run directory removed after it.
+    slots_.clear();
+    for (StudyPoint& point : points_)
+        if (!point.finished)
+            point.outcome.outcome = Outcome::Cancelled;
+    next_ = points_.size();
+    emit finished();
+}
+
+// ---- The table ----------------------------------------------------------------------------
+
+double shownTemperature(double celsius, int unitCode) {
+    switch (unitCode) {
+    case 1:
+        return celsius + 273.15;
+    case 3:
+        return celsius * (9.0 / 5.0) + 32;
+    default:
+        return celsius;
+    }
+}
+
+QString unitName(int unitCode) {
+    switch (unitCode) {
+    case 1:
+        return QStringLiteral("K");
+    case 3:
+        return QStringLiteral("ºF");
+    default:
+        return QStringLiteral("ºC");
+    }
+}
+
+QStringList studyHeader(int t1UnitCode, int unitCode) {
+    const QString unit = unitName(unitCode);
+    return {QStringLiteral("T1 (%1)").arg(unitName(t1UnitCode)),
+            QStringLiteral("Tamb (ºC)"),
+            QStringLiteral("Pamb corregida (mmHg)"),
+            QStringLiteral("Presión de operación (psig)"),
+            QStringLiteral("Nivel (cm)"),
+            QStringLiteral("Rotámetro (GPM)"),
+            QStringLiteral("Método (1 nueva correlación / 0 ecuaciones bibliográficas)"),
+            QStringLiteral("Unidad de T1 (1 K / 2 ºC / 3 ºF)"),
+            QStringLiteral("T2 (%1)").arg(unit),
+            QStringLiteral("T3 (%1)").arg(unit),
+            QStringLiteral("T4 (%1)").arg(unit),
+            QStringLiteral("T5 (%1)").arg(unit),
+            QStringLiteral("T6 (%1)").arg(unit),
+            QStringLiteral("Mevap (kg/s)"),
+            QStringLiteral("Mcond (kg/s)"),
+            QStringLiteral("Estado")};
+}
+
+QString pointState(const StudyPoint& point) {
+    if (point.outcome.ok())
+        return QStringLiteral("ok");
+    if (!point.finished && point.outcome.outcome != Outcome::Cancelled)
+        return QStringLiteral("pendiente");
+    return point.outcome.reason();
+}
+
+QList<QStringList> studyRows(const QList<StudyPoint>& points, int unitCode,
+                             const std::function<QString(double)>& number) {
+    QList<QStringList> rows;
+    for (const StudyPoint& point : points) {
+        const RunInput& in = point.input;
+        QStringList row = {number(in.t1),
+                           number(in.tamb),
+                           number(in.pamb),
+                           number(in.pressure),
+                           number(in.level),
+                           number(in.rotameter),
+                           QString::number(in.method),
+                           QString::number(in.unit)};
+        if (point.outcome.ok() && point.outcome.results) {
+            const Results& r = *point.outcome.results;
+            for (double t : {r.t2, r.t3, r.t4, r.t5, r.t6})
+                row.append(number(shownTemperature(t, unitCode)));
+            row << number(r.flowEvap) << number(r.flowCond);
+        } else {
+            for (int i = 0; i < 7; ++i)
+                row.append(QString());
+        }
+        row.append(pointState(point));
+        rows.append(row);
+    }
+    return rows;
+}
+
+QByteArray studyCsv(const QList<StudyPoint>& points, int unitCode, CsvDialect dialect) {
+    const int t1Unit = points.isEmpty() ? 2 : points.first().input.unit;
+    return csvDocument(
+        studyHeader(t1Unit, unitCode),
+        studyRows(points, unitCode, [dialect](double v) { return csvNumber(v, dialect); }),
+        dialect);
+}
+
+} // namespace run

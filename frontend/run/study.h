@@ -1,0 +1,112 @@
+#pragma once
+
+#include "engine.h"
+#include "export.h"
+#include "rundir.h"
+#include "runinput.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace run {
+
+// The condition a study varies.
+enum class StudyVariable { Inlet, Pressure, Level, Rotameter };
+
+// The evaporator methods a study runs: one of them, or both as two series.
+enum class StudyMethods { New, Literature, Both };
+
+// What a study runs: the base case, the varied condition over a range, and the methods.
+struct StudyPlan {
+    RunInput base; // its pamb is the corrected barometer reading
+    StudyVariable variable = StudyVariable::Inlet;
+    double from = 20, to = 95;  // in the unit of the variable (T1 in the unit of base.unit)
+    std::optional<double> step; // the step between two points; else `points` evenly spaced
+    int points = 30;
+    StudyMethods methods = StudyMethods::New;
+};
+
+// The most points a study runs (values times methods).
+const int kMaxStudyPoints = 500;
+
+// The inputs of every run of the plan, in order: each value from `from` towards `to`, with the
+// new correlation first where both methods run. Empty, with the Spanish sentence of the
+// "AVISO" in *problem, when the plan cannot be run (no step or too many points, or a value
+// outside the range of the main window's checks).
+QList<RunInput> studyInputs(const StudyPlan& plan, QString* problem);
+
+// The value of the varied condition in an input.
+double variedValue(const RunInput& input, StudyVariable variable);
+// Its name and unit for a column or an axis, for example "T1 (ºC)" or "Presión (psig)".
+QString variableTitle(StudyVariable variable, int unitCode);
+
+// One point of a study: what PASS.txt received and how the run ended.
+struct StudyPoint {
+    RunInput input;
+    bool finished = false; // false: not run yet, or never run because the study was cancelled
+    RunOutcome outcome;
+};
+
+// Runs the points of a study, each as one ordinary run of the engine in a run directory of its
+// own, as many at once as the machine has cores. Asynchronous: pointFinished() for each point
+// as it ends, then finished() once (also after cancel()).
+class Study : public QObject {
+    Q_OBJECT
+public:
+    // `dataDirectory` holds kalvex and the property tables.
+    explicit Study(const QString& dataDirectory, QObject* parent = nullptr);
+    ~Study() override; // stops running engines and removes their run directories
+
+    void setTimeLimit(int milliseconds) { timeLimitMs_ = milliseconds; }
+    // How many engines run at once (at least 1); the machine's cores unless set.
+    void setParallelRuns(int count) { parallel_ = count < 1 ? 1 : count; }
+    int parallelRuns() const { return parallel_; }
+
+    void start(const QList<RunInput>& inputs);
+    // Stops the running engines at once; the points finished so far keep their results.
+    void cancel();
+    bool isRunning() const { return running_; }
+
+    const QList<StudyPoint>& points() const { return points_; }
+    int finishedCount() const { return finished_; }
+
+signals:
+    void pointFinished(int index);
+    void finished();
+
+private:
+    struct Slot;
+    void startNext();
+    void runFinished(Slot* slot, const run::RunOutcome& outcome);
+
+    QString dataDirectory_;
+    int timeLimitMs_ = 20000;
+    int parallel_;
+    QList<StudyPoint> points_;
+    int next_ = 0, finished_ = 0;
+    bool running_ = false, starting_ = false;
+    std::vector<std::unique_ptr<Slot>> slots_;
+};
+
+// The unit the study shows its result temperatures in: 1 K, 2 ºC, 3 ºF (the codes of PASS.txt).
+double shownTemperature(double celsius, int unitCode);
+QString unitName(int unitCode); // "K", "ºC", "ºF"
+
+// The table of a study as it is exported: a header naming each column and its unit, then one
+// row per point: the eight PASS.txt values, T2 to T6 in `unitCode`, the two flows of the results
+// file and the state ("ok", or the reason in words); a point without results leaves T2 to the
+// flows empty. `number` writes each number.
+QStringList studyHeader(int t1UnitCode, int unitCode);
+QString pointState(const StudyPoint& point);
+QList<QStringList> studyRows(const QList<StudyPoint>& points, int unitCode,
+                             const std::function<QString(double)>& number);
+// The same as a CSV document of the dialect.
+QByteArray studyCsv(const QList<StudyPoint>& points, int unitCode, CsvDialect dialect);
+
+} // namespace run

@@ -1,0 +1,177 @@
+#include "sessionreport.h"
+
+#include "run/export.h"
+#include "sessiontable.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QTextDocument>
+#include <QUrl>
+
+namespace session {
+
+namespace {
+
+// A4, landscape; the document is laid out on its paint area at 96 pixels an inch.
+QPageLayout pageLayout() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12),
+                       QPageLayout::Millimeter);
+}
+
+QString cell(const QString& text, bool header = false) {
+    const QString tag = header ? QStringLiteral("th") : QStringLiteral("td");
+    return QStringLiteral("<%1>%2</%1>").arg(tag, text.toHtmlEscaped());
+}
+
+QString tableStart() {
+    return QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\" "
+                          "style=\"font-size: 7pt; border-collapse: collapse;\">");
+}
+
+QString headerRow(const QList<int>& columns) {
+    QString html = QStringLiteral("<tr>") + cell(QStringLiteral("Nº"), true);
+    for (int c : columns)
+        html += cell(columnTitle(c), true);
+    return html + QStringLiteral("</tr>");
+}
+
+// One table of the report: the given columns of every run, large deviations in bold red.
+QString runsTable(const QList<Row>& rows, const QList<int>& columns) {
+    QString html = tableStart() + headerRow(columns);
+    for (int i = 0; i < rows.size(); ++i) {
+        html += QStringLiteral("<tr>") + cell(QString::number(i + 1));
+        for (int c : columns) {
+            const QString text = cellText(rows[i], c, &SessionTableModel::shown);
+            const int q = columnQuantity(c);
+            const std::optional<double> d =
+                q >= 0 && columnCell(c) == Cell::Deviation ? deviation(rows[i], q) : std::nullopt;
+            if (d && isLarge(q, *d))
+                html += QStringLiteral("<td><b><font color=\"#b00000\">%1</font></b></td>")
+                            .arg(text.toHtmlEscaped());
+            else
+                html += cell(text);
+        }
+        html += QStringLiteral("</tr>");
+    }
+    return html + QStringLiteral("</table>");
+}
+
+QList<int> conditionsAndResults() {
+    QList<int> columns;
+    for (int c = TimeColumn; c < FirstQuantityColumn; ++c)
+        columns << c;
+    for (int q = 0; q < QuantityCount; ++q)
+        columns << quantityColumn(q, Cell::Simulated);
+    return columns;
+}
+
+QList<int> measuredAndDeviations() {
+    QList<int> columns;
+    for (int q = 0; q < QuantityCount; ++q)
+        columns << quantityColumn(q, Cell::Measured) << quantityColumn(q, Cell::Deviation);
+    return columns;
+}
+
+QString runNumbers(const QList<Row>& rows, int method) {
+    QStringList numbers;
+    for (int i = 0; i < rows.size(); ++i)
+        if ((rows[i].input.method == 1) == (method == 1))
+            numbers << QString::number(i + 1);
+    return numbers.join(QStringLiteral(", "));
+}
+
+QString notesList(const QList<Row>& rows) {
+    QString html;
+    for (int i = 0; i < rows.size(); ++i)
+        if (!rows[i].note.trimmed().isEmpty())
+            html += QStringLiteral("<li>Ejecución %1: %2</li>")
+                        .arg(i + 1)
+                        .arg(rows[i].note.toHtmlEscaped());
+    return html.isEmpty() ? QString() : QStringLiteral("<h3>Notas</h3><ul>%1</ul>").arg(html);
+}
+
+} // namespace
+
+QString modelParagraph(const QList<Row>& rows) {
+    const QString newMethods = runNumbers(rows, 1), literature = runNumbers(rows, 0);
+    QString method;
+    if (literature.isEmpty())
+        method = QStringLiteral("con la nueva correlación");
+    else if (newMethods.isEmpty())
+        method = QStringLiteral("con las ecuaciones bibliográficas");
+    else
+        method = QStringLiteral("con la nueva correlación en las ejecuciones %1 y con las "
+                                "ecuaciones bibliográficas en las ejecuciones %2")
+                     .arg(newMethods, literature);
+    return QStringLiteral(
+               "Los valores simulados son los del modelo del equipo evaporador-condensador del "
+               "simulador: los balances de calor del condensador y, después, del evaporador, "
+               "resueltos por iteraciones de punto fijo anidadas. Las propiedades del agua y "
+               "del vapor se interpolan en tablas generadas a partir de las formulaciones de la "
+               "IAPWS: IAPWS-IF97 (formulación industrial de 1997) para las propiedades "
+               "termodinámicas y las formulaciones de la IAPWS para la viscosidad, la "
+               "conductividad térmica y la tensión superficial (véase data/README.md). El "
+               "evaporador se calculó %1.")
+        .arg(method);
+}
+
+std::unique_ptr<QTextDocument> reportDocument(const QList<Row>& rows,
+                                              const QList<SessionPlots::Figure>& figures) {
+    // Two figures fit on a page.
+    const int figureWidth = 620;
+    auto document = std::make_unique<QTextDocument>();
+    document->setPageSize(pageLayout().paintRect(QPageLayout::Inch).size() * 96);
+    QString html =
+        QStringLiteral("<h2>TERVAL SIMULATOR: sesión de laboratorio</h2>"
+                       "<p>Informe del %1; %2 ejecuciones.</p>")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")))
+            .arg(rows.size());
+    html += QStringLiteral("<p>%1</p>").arg(modelParagraph(rows).toHtmlEscaped());
+    html += QStringLiteral("<h3>Condiciones y resultados simulados</h3>") +
+            runsTable(rows, conditionsAndResults());
+    html += QStringLiteral("<h3>Valores medidos y desviaciones</h3>"
+                           "<p>Desviación = simulado − medido: en K para las temperaturas y en % "
+                           "del valor medido para los flujos. En rojo, las desviaciones grandes "
+                           "(más de %1 K o del %2 %).</p>")
+                .arg(largeTemperatureDeviation)
+                .arg(largeFlowDeviation) +
+            runsTable(rows, measuredAndDeviations());
+    html += notesList(rows);
+    for (int i = 0; i < figures.size(); ++i) {
+        const QString name = QStringLiteral("figura%1.png").arg(i + 1);
+        document->addResource(QTextDocument::ImageResource, QUrl(name), figures[i].image);
+        // The figures begin on a page of their own, two to a page, each with its caption below.
+        const QSize size = figures[i].image.size();
+        html +=
+            QStringLiteral("<p%1><img src=\"%2\" width=\"%3\" height=\"%4\"><br>"
+                           "<b>Figura %5.</b> %6</p>")
+                .arg(i == 0 ? QStringLiteral(" style=\"page-break-before: always\"") : QString(),
+                     name)
+                .arg(figureWidth)
+                .arg(size.isEmpty() ? 0 : figureWidth * size.height() / size.width())
+                .arg(i + 1)
+                .arg(figures[i].title.toHtmlEscaped());
+    }
+    document->setHtml(html);
+    return document;
+}
+
+QString writeReportPdf(QTextDocument& document, const QString& path) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setTitle(QStringLiteral("Sesión de laboratorio"));
+        writer.setCreator(QStringLiteral("TERVAL SIMULATOR"));
+        writer.setPageLayout(pageLayout());
+        document.print(&writer);
+    }
+    if (buffer.data().isEmpty())
+        return QStringLiteral("No se pudo preparar el informe en PDF.");
+    return run::saveFileWhole(path, buffer.data());
+}
+
+} // namespace session

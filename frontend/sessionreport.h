@@ -1,0 +1,27 @@
+#pragma once
+
+#include "labsession.h"
+#include "sessionplots.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+class QTextDocument;
+
+namespace session {
+
+// The paragraph that says what the simulated numbers come from: the model, the property
+// formulation of its tables and the evaporator methods of the runs.
+QString modelParagraph(const QList<Row>& rows);
+
+// The summary for the lab report: the conditions and results of every run, the measured values
+// and deviations, the notes, the plots and what the model is.
+std::unique_ptr<QTextDocument> reportDocument(const QList<Row>& rows,
+                                              const QList<SessionPlots::Figure>& figures);
+
+// Writes the document as a PDF (A4, landscape) to `path`, replacing an existing file whole or
+// not at all; an empty text on success, else a Spanish sentence.
+QString writeReportPdf(QTextDocument& document, const QString& path);
+
+} // namespace session

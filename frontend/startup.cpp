@@ -1,0 +1,78 @@
+#include "startup.h"
+
+#include "sysinfo.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace startup {
+
+namespace {
+
+const char* const programName = "terval-simulator";
+
+[[maybe_unused]] bool isSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+} // namespace
+
+int answerInformationOptions(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("%s %d.%d.%d\n", programName, TERVAL_VERSION_MAJOR, TERVAL_VERSION_MINOR,
+                        TERVAL_VERSION_PATCH);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf(
+                "Uso: %s [--help | --version] [opciones de Qt]\n"
+                "Abre la ventana %s, el simulador del sistema evaporador-condensador.\n"
+                "Trabaja en la carpeta actual, que debe contener kalvex, sus tablas de\n"
+                "propiedades y las tablas de corrección del barómetro. La orden instalada\n"
+                "prepara esa carpeta para cada usuario. Manual: Ayuda > Manual del simulador.\n",
+                programName, applicationTitle);
+            return 0;
+        }
+    }
+    return -1;
+}
+
+QString missingDisplay(int argc, char* argv[]) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
+    if (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM"))
+        return {};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "-platform", 9) == 0 ||
+            std::strncmp(argv[i], "--platform", 10) == 0)
+            return {};
+    }
+    return QStringLiteral("%1: no hay pantalla gráfica donde abrir la ventana (DISPLAY y "
+                          "WAYLAND_DISPLAY están vacías); ejecútelo desde una sesión de "
+                          "escritorio.")
+        .arg(QString::fromLatin1(programName));
+#else
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    return {};
+#endif
+}
+
+bool installSpanishTranslations(QCoreApplication* app) {
+    auto* translator = new QTranslator(app);
+    if (!translator->load(QStringLiteral("qtbase_es"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return false;
+    }
+    return true;
+}
+
+} // namespace startup

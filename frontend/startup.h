@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class QCoreApplication;
+
+// What the program settles before and just after its application object exists.
+namespace startup {
+
+// Answers --help and --version on standard output: the exit code when one of them was asked
+// for, else -1. Other arguments are left to Qt (-platform and the like).
+int answerInformationOptions(int argc, char* argv[]);
+
+// Why the window cannot open, as one sentence, when there is no display to open it on and no
+// Qt platform was chosen; empty otherwise. Only where the display comes from the environment
+// (X11 or Wayland); elsewhere it is always empty.
+QString missingDisplay(int argc, char* argv[]);
+
+// Loads Qt's own Spanish texts (standard buttons, file, print and message dialogs) from Qt's
+// translations directory, whatever the system's locale is. False when they are not installed:
+// the program then works with Qt's English texts.
+bool installSpanishTranslations(QCoreApplication* app);
+
+} // namespace startup

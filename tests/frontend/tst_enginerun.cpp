@@ -1,0 +1,96 @@
+#include "engine.h"
+#include "runinput.h"
+#include "salidas.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// One run of the real engine in a directory of its own, through the run module.
+class TestEngineRun : public QObject {
+    Q_OBJECT
+
+    // A directory holding the real property tables and the given PASS.txt.
+    static void prepare(const QTemporaryDir& dir, const run::RunInput& input) {
+        for (const char* table : {"bd.txt", "bd2.txt", "bd3.txt", "bd4.txt"})
+            QVERIFY(QFile::copy(QStringLiteral(TERVAL_APP_DIR "/") + table,
+                                dir.filePath(QString::fromLatin1(table))));
+        QCOMPARE(run::writePassFile(dir.path(), input), QString());
+    }
+
+    static run::RunOutcome runIn(const QString& program, const QTemporaryDir& dir,
+                                 int timeLimitMs = 20000, bool cancel = false) {
+        run::EngineRun engine(program, dir.path());
+        engine.setTimeLimit(timeLimitMs);
+        QSignalSpy finished(&engine, &run::EngineRun::finished);
+        engine.start();
+        if (cancel)
+            engine.cancel();
+        if (finished.isEmpty())
+            finished.wait(60000);
+        return finished.isEmpty() ? run::RunOutcome{}
+                                  : finished.first().first().value<run::RunOutcome>();
+    }
+
+private slots:
+    void passFileLine() {
+        run::RunInput input;
+        input.pamb = 697.34;
+        input.t1 = -3.5;
+        QCOMPARE(run::passFileContents(input),
+                 QByteArray("-3.5  25  697.34  10  73  12  1  2\r\n"));
+        input.unit = 3;
+        input.t1 = 68;
+        QCOMPARE(run::inletCelsius(input), 20.0);
+    }
+
+    void designPointGivesTheFileResults() {
+        QTemporaryDir dir;
+        run::RunInput input;
+        input.pamb = 697.3;
+        prepare(dir, input);
+        const run::RunOutcome outcome = runIn(run::enginePath(TERVAL_APP_DIR), dir);
+        QVERIFY2(outcome.ok(), qPrintable(outcome.message()));
+        run::Results fromFile{};
+        QCOMPARE(run::readResults(dir.filePath(QStringLiteral("resultados.txt")), &fromFile),
+                 QString());
+        QCOMPARE(outcome.results->t2, fromFile.t2);
+        QCOMPARE(outcome.results->flowCond, fromFile.flowCond);
+        QVERIFY(outcome.message().isEmpty());
+    }
+
+    void noPhysicalSolutionIsOneSentence() {
+        QTemporaryDir dir;
+        run::RunInput input;
+        input.pamb = 697.3;
+        input.t1 = 90;
+        input.rotameter = 3;
+        prepare(dir, input);
+        const run::RunOutcome outcome = runIn(run::enginePath(TERVAL_APP_DIR), dir);
+        QCOMPARE(outcome.outcome, run::Outcome::Failed);
+        QCOMPARE(outcome.exitCode, int(SALIDA_SIN_SOLUCION));
+        QCOMPARE(outcome.reason(), QStringLiteral("sin solución física"));
+        QVERIFY(!outcome.results);
+        QVERIFY(!outcome.message().contains(QStringLiteral("kalvex")));
+    }
+
+    void missingProgramAndCancel() {
+        QTemporaryDir dir;
+        run::RunInput input;
+        input.pamb = 697.3;
+        prepare(dir, input);
+        const run::RunOutcome missing = runIn(dir.filePath(QStringLiteral("no-hay")), dir);
+        QCOMPARE(missing.outcome, run::Outcome::NotStarted);
+        QCOMPARE(missing.reason(), QStringLiteral("no se pudo iniciar"));
+
+        const run::RunOutcome cancelled =
+            runIn(run::enginePath(TERVAL_APP_DIR), dir, 20000, /*cancel=*/true);
+        QCOMPARE(cancelled.outcome, run::Outcome::Cancelled);
+        QVERIFY(!cancelled.results);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEngineRun)
+#include "tst_enginerun.moc"

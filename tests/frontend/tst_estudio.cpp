@@ -1,0 +1,155 @@
+#include "barometer.h"
+#include "export.h"
+#include "study.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The command-line study terval-estudio: its options, its exit codes and its table.
+class TestEstudio : public QObject {
+    Q_OBJECT
+
+    struct Result {
+        int exitCode = -1;
+        QByteArray out, err;
+    };
+
+    static Result estudio(const QStringList& arguments) {
+        QProcess p;
+        p.start(QStringLiteral(TERVAL_APP_DIR "/terval-estudio"), arguments);
+        Result r;
+        if (!p.waitForFinished(120000))
+            return r;
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+        r.out = p.readAllStandardOutput();
+        r.err = p.readAllStandardError();
+        return r;
+    }
+
+private slots:
+    void badOptions_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("said"); // a part of the one line on standard error
+
+        const QStringList sweep = {"--variable", "t1", "--desde", "20", "--hasta", "30"};
+        QTest::newRow("nothing") << QStringList() << "falta --variable";
+        QTest::newRow("unknown option")
+            << (sweep + QStringList{"--puntos", "3", "--color"}) << "opción desconocida: --color";
+        QTest::newRow("value missing")
+            << QStringList{"--variable"} << "falta el valor de --variable";
+        QTest::newRow("unknown variable")
+            << QStringList{"--variable", "caudal", "--desde", "1", "--hasta", "2", "--puntos", "2"}
+            << "--variable admite t1, presion, nivel, rotametro";
+        QTest::newRow("no range end")
+            << QStringList{"--variable", "t1", "--desde", "20"} << "falta --hasta";
+        QTest::newRow("neither points nor step") << sweep << "--puntos N o --paso S";
+        QTest::newRow("both points and step")
+            << (sweep + QStringList{"--puntos", "3", "--paso", "1"}) << "--puntos N o --paso S";
+        QTest::newRow("points not whole")
+            << (sweep + QStringList{"--puntos", "2.5"}) << "--puntos no es un número entero";
+        QTest::newRow("not one number")
+            << QStringList{"--variable", "t1", "--desde", "2,0,1", "--hasta", "30", "--paso", "1"}
+            << "--desde no es un número: \"2,0,1\"";
+        QTest::newRow("base value")
+            << (sweep + QStringList{"--paso", "5", "--nivel", "7 3"}) << "--nivel no es un número";
+        QTest::newRow("unit") << (sweep + QStringList{"--paso", "5", "--unidad", "R"})
+                              << "--unidad admite k, c, f";
+        QTest::newRow("method") << (sweep + QStringList{"--paso", "5", "--metodo", "otra"})
+                                << "--metodo admite";
+        QTest::newRow("dialect") << (sweep + QStringList{"--paso", "5", "--csv", "tab"})
+                                 << "--csv admite coma, punto";
+        QTest::newRow("pressure out of range")
+            << QStringList{"--variable", "presion", "--desde", "0", "--hasta", "20", "--paso", "5"}
+            << "psig";
+        QTest::newRow("inlet out of range in the base case")
+            << QStringList{"--variable", "nivel", "--desde", "20", "--hasta",  "40",
+                           "--paso",     "10",    "--t1",    "25", "--unidad", "K"}
+            << "20ºC y 97.84ºC";
+        QTest::newRow("ambient outside the correction")
+            << (sweep + QStringList{"--paso", "5", "--tamb", "40"}) << "de 20 a 34 ºC";
+        QTest::newRow("too many points") << (sweep + QStringList{"--paso", "0,01"}) << "500";
+        QTest::newRow("stray argument")
+            << (sweep + QStringList{"--paso", "5", "extra"}) << "argumento no esperado: \"extra\"";
+    }
+
+    void badOptions() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, said);
+        const Result r = estudio(arguments);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.out.isEmpty());
+        const QString err = QString::fromLocal8Bit(r.err);
+        QVERIFY2(err.startsWith(QStringLiteral("terval-estudio: ")), qPrintable(err));
+        QVERIFY2(err.contains(said), qPrintable(err));
+        QCOMPARE(err.count(QLatin1Char('\n')), 1);
+    }
+
+    void helpAndVersion() {
+        const Result help = estudio({QStringLiteral("--help")});
+        QCOMPARE(help.exitCode, 0);
+        for (const char* option :
+             {"--variable", "--desde", "--hasta", "--puntos", "--paso", "--t1", "--unidad",
+              "--tamb", "--barometro", "--presion", "--nivel", "--rotametro", "--metodo", "--csv",
+              "--salida", "--datos", "--version"})
+            QVERIFY2(help.out.contains(option), option);
+        const Result version = estudio({QStringLiteral("--version")});
+        QCOMPARE(version.exitCode, 0);
+        QVERIFY(version.out.startsWith("terval-estudio 1."));
+    }
+
+    // The table equals that of the same study run by the study module, on standard output and
+    // in a file; a data directory without the engine or a file that cannot be written is
+    // exit 1, with nothing written.
+    void tableOfTheStudy() {
+        run::CorrectionTables tables;
+        QCOMPARE(run::loadCorrectionTables(QStringLiteral(TERVAL_APP_DIR), &tables), QString());
+        run::StudyPlan plan;
+        plan.base.tamb = 24;
+        plan.base.pamb = *run::correctedPressure(tables, 24, 690);
+        plan.base.level = 60;
+        plan.variable = run::StudyVariable::Rotameter;
+        plan.from = 30;
+        plan.to = 3;
+        plan.step = 9;
+        plan.methods = run::StudyMethods::Both;
+        QString problem;
+        run::Study study(QStringLiteral(TERVAL_APP_DIR));
+        QSignalSpy finished(&study, &run::Study::finished);
+        study.start(run::studyInputs(plan, &problem));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
+        const QByteArray expected = run::studyCsv(study.points(), 2, run::CsvDialect::Point);
+
+        const QStringList arguments = {"--variable",  "rotametro", "--desde", "30",     "--hasta",
+                                       "3",           "--paso",    "9",       "--tamb", "24",
+                                       "--barometro", "690",       "--nivel", "60",     "--metodo",
+                                       "ambos",       "--csv",     "punto"};
+        const Result out = estudio(arguments);
+        QCOMPARE(out.exitCode, 0);
+        QCOMPARE(out.err, QByteArray());
+        QCOMPARE(out.out, expected);
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("tabla.csv"));
+        const Result saved = estudio(arguments + QStringList{"--salida", file});
+        QCOMPARE(saved.exitCode, 0);
+        QVERIFY(saved.out.isEmpty());
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), expected);
+
+        const QString nowhere = dir.filePath(QStringLiteral("no/such/tabla.csv"));
+        const Result unwritable = estudio(arguments + QStringList{"--salida", nowhere});
+        QCOMPARE(unwritable.exitCode, 1);
+        QVERIFY(!QFile::exists(nowhere));
+
+        const Result noEngine = estudio(arguments + QStringList{"--datos", dir.path()});
+        QCOMPARE(noEngine.exitCode, 1);
+        QVERIFY(noEngine.err.contains("kalvex"));
+        QVERIFY(noEngine.out.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestEstudio)
+#include "tst_estudio.moc"

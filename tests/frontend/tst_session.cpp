@@ -1,0 +1,351 @@
+#include "SessionWindow.h"
+#include "labsession.h"
+#include "sessionreport.h"
+#include "sessiontable.h"
+#include "windowfixture.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTextDocument>
+#include <QtTest>
+
+using namespace session;
+
+namespace {
+
+// The numbers of a run as resultados.txt gives them.
+const run::Results someResults = {40.0, 96.1, 98.12, 96.1, 35.5, 0.0123, 0.002};
+
+run::RunInput someInput(double t1 = 25, int unit = 2, int method = 1) {
+    run::RunInput in;
+    in.t1 = t1;
+    in.unit = unit;
+    in.tamb = 24.5;
+    in.pamb = 695.42;
+    in.pressure = 10;
+    in.level = 73;
+    in.rotameter = 12;
+    in.method = method;
+    return in;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QStringList tableTexts(QAbstractItemModel* model) {
+    QStringList texts;
+    for (int r = 0; r < model->rowCount(); ++r)
+        for (int c = 0; c < model->columnCount(); ++c)
+            texts << model->index(r, c).data().toString();
+    return texts;
+}
+
+// Reads a CSV document of this program back into cells (quoted cells included).
+QList<QStringList> readCsv(QByteArray bytes, QChar separator) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    const QString text = QString::fromUtf8(bytes);
+    QList<QStringList> rows{{}};
+    QString cell;
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"')
+                cell += c, ++i;
+            else if (c == '"')
+                quoted = false;
+            else
+                cell += c;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == separator) {
+            rows.last() << cell, cell.clear();
+        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            rows.last() << cell, cell.clear();
+            rows.append(QStringList());
+            ++i;
+        } else {
+            cell += c;
+        }
+    }
+    rows.removeLast();
+    return rows;
+}
+
+} // namespace
+
+class TestSession : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir scratch;
+    QString path(const QString& name) const { return scratch.filePath(name); }
+
+    // A window whose questions are answered by `answer`, and whose alerts are recorded.
+    struct Window {
+        explicit Window(const QString& file, bool answer = false) {
+            SessionWindow::setQuestion([this, answer](QWidget*, const QString& text) {
+                questions << text;
+                return answer;
+            });
+            window.restoreFrom(file);
+        }
+        ~Window() { SessionWindow::setQuestion({}); }
+        QAbstractItemModel* model() { return control<QTableView>(window, "tableRuns")->model(); }
+        QString state() { return control<QLabel>(window, "lblEstado")->text(); }
+
+        Alerts alerts;
+        QStringList questions;
+        SessionWindow window;
+    };
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QLocale::setDefault(QLocale::c()); // numbers shown with a point
+        QVERIFY(scratch.isValid());
+    }
+    void init() {
+        for (const QString& name : QDir(scratch.path()).entryList(QDir::Files))
+            QFile::remove(path(name));
+    }
+
+    // Simulated: T2 40, T4 98.12, Mevap 0.0123, Mcond 0.002 kg/s.
+    void deviationsWorkedByHand_data() {
+        QTest::addColumn<int>("quantity");
+        QTest::addColumn<QString>("measured");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("large");
+        QTest::newRow("T2 1.5 K above") << int(T2) << "38,5"
+                                        << "1.5" << false;
+        QTest::newRow("T2 exactly 2 K above: not large") << int(T2) << "38"
+                                                         << "2" << false;
+        QTest::newRow("T4 3.12 K above") << int(T4) << "95"
+                                         << "3.12" << true;
+        QTest::newRow("T4 below") << int(T4) << "100.5"
+                                  << "-2.38" << true;
+        // (0.0123 − 0.011) / 0.011 = 11.82 %
+        QTest::newRow("Mevap 11.8 % above") << int(FlowEvap) << "0.011"
+                                            << "11.8" << true;
+        // (0.002 − 0.0021) / 0.0021 = −4.76 %
+        QTest::newRow("Mcond 4.8 % below") << int(FlowCond) << "0,0021"
+                                           << "-4.8" << false;
+        QTest::newRow("flow measured as 0: no percentage") << int(FlowCond) << "0"
+                                                           << "" << false;
+    }
+    void deviationsWorkedByHand() {
+        QFETCH(int, quantity);
+        QFETCH(QString, measured);
+        QFETCH(QString, shown);
+        QFETCH(bool, large);
+        LabSession s;
+        s.addRun(someInput(), someResults);
+        SessionTableModel model(&s);
+        QVERIFY(model.setData(model.index(0, quantityColumn(quantity, Cell::Measured)), measured,
+                              Qt::EditRole));
+        const QModelIndex cell = model.index(0, quantityColumn(quantity, Cell::Deviation));
+        QCOMPARE(cell.data().toString(), shown);
+        QCOMPARE(cell.data(Qt::BackgroundRole).isValid(), large);
+        QCOMPARE(cell.data(Qt::ToolTipRole).toString().startsWith("Desviación grande"), large);
+    }
+
+    void measuredValuesFollowTheBoxesNumberRule_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("decimal comma") << "33,7" << true << "33.7";
+        QTest::newRow("decimal point") << "33.7" << true << "33.7";
+        QTest::newRow("blanks around") << "  41 " << true << "41";
+        QTest::newRow("emptied: no measured value") << "" << true << "";
+        QTest::newRow("two separators") << "1.2.3" << false << "38";
+        QTest::newRow("several commas") << "3,4,5" << false << "38";
+        QTest::newRow("sign after") << "25-" << false << "38";
+        QTest::newRow("two numbers") << "7 8" << false << "38";
+        QTest::newRow("a word") << "treinta" << false << "38";
+    }
+    void measuredValuesFollowTheBoxesNumberRule() {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QFETCH(QString, shown);
+        LabSession s;
+        s.addRun(someInput(), someResults);
+        s.setMeasured(0, T2, 38.0);
+        SessionTableModel model(&s);
+        QSignalSpy refused(&model, &SessionTableModel::invalidMeasurement);
+        const QModelIndex cell = model.index(0, quantityColumn(T2, Cell::Measured));
+        QCOMPARE(model.setData(cell, typed, Qt::EditRole), accepted);
+        QCOMPARE(cell.data().toString(), shown);
+        QCOMPARE(refused.size(), accepted ? 0 : 1);
+        if (!accepted)
+            QVERIFY(refused.first().first().toString().contains(typed));
+    }
+
+    void saveCloseOpenGivesTheSameTable() {
+        const QString file = path("sesion.json");
+        QStringList before;
+        {
+            Window w(file);
+            w.window.addRun(someInput(), someResults);
+            w.window.addRun(someInput(300.15, 1, 0), {41.25, 95.9, 97, 95.9, 36, 0.011, 0.0019});
+            LabSession* s = w.window.session();
+            s->setMeasured(0, T2, 38.5);
+            s->setMeasured(1, FlowCond, 0.00213);
+            s->setNote(1, QStringLiteral("caudal inestable; \"T6\" leída a ojo\nsegunda línea"));
+            before = tableTexts(w.model());
+            QCOMPARE(w.model()->rowCount(), 2);
+        }
+        // The file is the session, readable as text.
+        const QByteArray saved = readAll(file);
+        QVERIFY(saved.contains("\"formato\": \"TERVAL SIMULATOR, sesi\xC3\xB3n de laboratorio\""));
+        QVERIFY(saved.contains("\"version\": 1"));
+        QVERIFY(saved.contains("\"unidadT1\": \"K\""));
+
+        Window again(file);
+        QVERIFY(again.questions.isEmpty());
+        QCOMPARE(tableTexts(again.model()), before);
+        QCOMPARE(toJson(again.window.session()->rows()), saved);
+    }
+
+    void everyChangeIsSavedAtOnce() {
+        const QString file = path("sesion.json");
+        Window w(file);
+        LabSession* s = w.window.session();
+        QVERIFY(!QFile::exists(file)); // nothing to keep yet
+        auto saved = [&] {
+            QList<Row> rows;
+            const QString problem = fromJson(readAll(file), &rows);
+            return problem.isEmpty() ? rows : QList<Row>();
+        };
+        w.window.addRun(someInput(), someResults);
+        QCOMPARE(saved().size(), 1);
+        s->setMeasured(0, T6, 34.25);
+        QCOMPARE(saved().value(0).measured[T6], std::optional<double>(34.25));
+        s->setNote(0, QStringLiteral("válvula"));
+        QCOMPARE(saved().value(0).note, QStringLiteral("válvula"));
+        s->removeRow(0);
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(saved().size(), 0);
+        QVERIFY(w.state().contains(QDir::toNativeSeparators(file)));
+    }
+
+    void unreadableFileIsRefusedAndLeftIntact_data() {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("reason");
+        const QByteArray head =
+            "{\"formato\": \"TERVAL SIMULATOR, sesi\xC3\xB3n de laboratorio\", ";
+        QTest::newRow("cut short") << head + "\"version\": 1, \"ejecuciones\": ["
+                                   << "JSON";
+        QTest::newRow("another program's JSON")
+            << QByteArray("{\"nombre\": \"otra cosa\"}") << "no es un archivo de sesión";
+        QTest::newRow("a later version") << head + "\"version\": 2, \"ejecuciones\": []}"
+                                         << "versión";
+        QTest::newRow("a run without T2")
+            << head + "\"version\": 1, \"ejecuciones\": [{\"hora\": \"2026-05-04T10:00:00\", "
+                      "\"entrada\": {\"T1\": 25, \"Tamb\": 25, \"Pamb\": 697, \"presion\": 10, "
+                      "\"nivel\": 73, \"rotametro\": 12, \"unidadT1\": \"ºC\", \"metodo\": "
+                      "\"nueva\"}, \"simulado\": {\"T3\": 96, \"T4\": 97, \"T5\": 96, \"T6\": 35, "
+                      "\"Mevap\": 0.01, \"Mcond\": 0.002}, \"medido\": {}}]}"
+            << "la ejecución 1 no tiene un número en «T2»";
+    }
+    void unreadableFileIsRefusedAndLeftIntact() {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, reason);
+        const QString file = path("sesion.json");
+        writeFile(file, contents);
+
+        {
+            Window no(file, false);
+            QCOMPARE(no.questions.size(), 1);
+            QVERIFY2(no.questions.first().contains(reason), qPrintable(no.questions.first()));
+            QVERIFY(no.state().contains(QStringLiteral("no se guarda automáticamente")));
+            no.window.addRun(someInput(), someResults);
+            QCOMPARE(no.model()->rowCount(), 1);
+        }
+        QCOMPARE(readAll(file), contents);
+        QCOMPARE(QDir(scratch.path()).entryList(QDir::Files), QStringList{"sesion.json"});
+
+        // Set aside on request: kept whole under another name, and a new session begins.
+        Window yes(file, true);
+        QCOMPARE(yes.model()->rowCount(), 0);
+        yes.window.addRun(someInput(), someResults);
+        const QStringList files = QDir(scratch.path()).entryList(QDir::Files);
+        QCOMPARE(files.size(), 2);
+        const QString aside = files.filter("no-leido").value(0);
+        QVERIFY2(!aside.isEmpty(), qPrintable(files.join(' ')));
+        QCOMPARE(readAll(path(aside)), contents);
+        QList<Row> rows;
+        QCOMPARE(fromJson(readAll(file), &rows), QString());
+        QCOMPARE(rows.size(), 1);
+    }
+
+    void csvInBothDialects() {
+        Window w{QString()};
+        w.window.addRun(someInput(33.7), someResults);
+        w.window.session()->setMeasured(0, T2, 38.5);
+        w.window.session()->setNote(0, QStringLiteral("nota; con separadores, y \"comillas\""));
+        const struct {
+            run::CsvDialect dialect;
+            QChar separator;
+            QString t1, flow, deviation;
+        } cases[] = {{run::CsvDialect::Comma, ';', "33,7", "0,0123", "1,5"},
+                     {run::CsvDialect::Point, ',', "33.7", "0.0123", "1.5"}};
+        for (const auto& c : cases) {
+            const QString file = path("tabla.csv");
+            QCOMPARE(w.window.exportCsv(file, c.dialect), QString());
+            const QList<QStringList> rows = readCsv(readAll(file), c.separator);
+            QCOMPARE(rows.size(), 2);
+            QCOMPARE(rows[0], columnTitles());
+            QCOMPARE(rows[1].size(), int(ColumnCount));
+            QCOMPARE(rows[1][T1Column], c.t1);
+            QCOMPARE(rows[1][UnitColumn], QStringLiteral("ºC"));
+            QCOMPARE(rows[1][quantityColumn(FlowEvap, Cell::Simulated)], c.flow);
+            QCOMPARE(rows[1][quantityColumn(T2, Cell::Deviation)], c.deviation);
+            QCOMPARE(rows[1][quantityColumn(T3, Cell::Measured)], QString());
+            QCOMPARE(rows[1][NoteColumn], w.window.session()->rows()[0].note);
+        }
+    }
+
+    void reportHoldsEveryRunAndWhatTheModelIs() {
+        Window w{QString()};
+        w.window.addRun(someInput(), someResults);
+        w.window.addRun(someInput(80, 3, 0), {43.21, 95.5, 96.75, 95.5, 37.5, 0.0117, 0.00185});
+        w.window.session()->setMeasured(1, T4, 93.5);
+
+        const QString pdf = path("informe.pdf");
+        QCOMPARE(w.window.exportReport(pdf), QString());
+        const QByteArray bytes = readAll(pdf);
+        QVERIFY(bytes.startsWith("%PDF"));
+        QVERIFY(bytes.count("/Subtype /Image") >= 3);
+
+        const QStringList numbers = {"98.12",  "0.0123", "43.21", "96.75", "0.00185",
+                                     "695.42", "93.5",   "3.25",  "ºF"};
+        const std::unique_ptr<QTextDocument> document =
+            reportDocument(w.window.session()->rows(), {});
+        const QString text = document->toPlainText();
+        QVERIFY(text.contains("IAPWS-IF97"));
+        QVERIFY(text.contains("nueva correlación en las ejecuciones 1 y con las ecuaciones "
+                              "bibliográficas en las ejecuciones 2"));
+        for (const QString& n : numbers)
+            QVERIFY2(text.contains(n), qPrintable(n));
+
+        // The PDF's own text, where a reader of PDF text is at hand.
+        const QString reader = QStandardPaths::findExecutable("pdftotext");
+        if (reader.isEmpty())
+            QSKIP("no pdftotext to read the PDF's text back");
+        QProcess p;
+        p.start(reader, {"-layout", pdf, "-"});
+        QVERIFY(p.waitForFinished(30000));
+        const QString pdfText = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY(pdfText.contains("IAPWS-IF97"));
+        for (const QString& n : numbers)
+            QVERIFY2(pdfText.contains(n), qPrintable(n));
+    }
+};
+
+QTEST_MAIN(TestSession)
+#include "tst_session.moc"

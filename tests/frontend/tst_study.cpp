@@ -1,0 +1,395 @@
+#include "checks.h"
+#include "engine.h"
+#include "export.h"
+#include "rundir.h"
+#include "runinput.h"
+#include "salidas.h"
+#include "study.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(run::StudyPlan)
+
+namespace {
+
+// The base case of the tests: the main window's start values, the design point's conditions.
+run::RunInput designPoint() {
+    run::RunInput input;
+    input.pamb = 695.3856;
+    return input;
+}
+
+// One ordinary run of kalvex, by hand, in a fresh directory holding copies of the tables and
+// the PASS.txt of `input`: the exit code and, when there are any, the results.
+int singleRun(const run::RunInput& input, run::Results* results) {
+    QTemporaryDir dir;
+    for (const QString& table : run::RunDirectory::tableNames())
+        QFile::copy(QStringLiteral(TERVAL_APP_DIR "/") + table, dir.filePath(table));
+    QFile pass(dir.filePath(QStringLiteral("PASS.txt")));
+    if (!pass.open(QIODevice::WriteOnly))
+        return -1;
+    pass.write(run::passFileContents(input));
+    pass.close();
+    QProcess engine;
+    engine.setWorkingDirectory(dir.path());
+    engine.setStandardOutputFile(QProcess::nullDevice());
+    engine.start(run::enginePath(QStringLiteral(TERVAL_APP_DIR)), {});
+    if (!engine.waitForFinished(60000))
+        return -1;
+    if (engine.exitCode() == 0 &&
+        !run::readResults(dir.filePath(QStringLiteral("resultados.txt")), results).isEmpty())
+        return -1;
+    return engine.exitCode();
+}
+
+// A CSV document read back into cells: the byte-order mark, CR LF rows, quoted cells.
+QList<QStringList> readCsv(const QByteArray& bytes, QChar separator) {
+    QString text = QString::fromUtf8(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    QList<QStringList> rows;
+    QStringList row;
+    QString cell;
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text[i + 1] == QLatin1Char('"'))
+                cell += text[++i];
+            else if (c == QLatin1Char('"'))
+                quoted = false;
+            else
+                cell += c;
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == separator) {
+            row << cell;
+            cell.clear();
+        } else if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == '\n') {
+            row << cell;
+            rows << row;
+            row.clear();
+            cell.clear();
+            ++i;
+        } else {
+            cell += c;
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+// The parameter study: its points, their runs of the real engine, cancel and the table.
+class TestStudy : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir temp_;
+
+    // Run directories of studies left in the temporary directory.
+    QStringList runDirectoriesLeft() const {
+        return QDir(temp_.path())
+            .entryList({QStringLiteral("terval-run-*")}, QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
+
+    // A stand-in engine that never ends by itself, beside copies of the real tables (a shell
+    // script: the tests that use it run on POSIX systems only).
+    void slowEngine(const QTemporaryDir& dir) {
+        for (const QString& table : run::RunDirectory::tableNames())
+            QVERIFY(QFile::copy(QStringLiteral(TERVAL_APP_DIR "/") + table, dir.filePath(table)));
+        QFile f(run::enginePath(dir.path()));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nexec sleep 60\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFile::ExeOwner);
+    }
+
+    static void runToEnd(run::Study& study, const QList<run::RunInput>& inputs) {
+        QSignalSpy finished(&study, &run::Study::finished);
+        study.start(inputs);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 120000);
+        QVERIFY(!study.isRunning());
+    }
+
+private slots:
+    void initTestCase() {
+        // Every temporary directory of this test, run directories included, goes in here.
+        QVERIFY(temp_.isValid());
+        qputenv("TMPDIR", temp_.path().toLocal8Bit());
+        qputenv("TMP", temp_.path().toLocal8Bit());
+        qputenv("TEMP", temp_.path().toLocal8Bit());
+        QCOMPARE(QDir(QDir::tempPath()).canonicalPath(), QDir(temp_.path()).canonicalPath());
+    }
+
+    void valuesOfAPlan_data() {
+        QTest::addColumn<run::StudyPlan>("plan");
+        QTest::addColumn<QList<double>>("values"); // the varied value of every run, in order
+        QTest::addColumn<QList<int>>("methods");   // the method flag of the first two runs
+        QTest::addColumn<QString>("problem");      // a word of the "AVISO", or empty
+
+        run::StudyPlan plan;
+        plan.base = designPoint();
+        auto with = [&plan](double from, double to, std::optional<double> step, int points) {
+            run::StudyPlan p = plan;
+            p.from = from;
+            p.to = to;
+            p.step = step;
+            p.points = points;
+            return p;
+        };
+        QTest::newRow("step reaching the end")
+            << with(20, 30, 2.5, 0) << QList<double>{20, 22.5, 25, 27.5, 30} << QList<int>{1, 1}
+            << QString();
+        QTest::newRow("step stopping short of the end")
+            << with(20, 29, 4, 0) << QList<double>{20, 24, 28} << QList<int>{1, 1} << QString();
+        QTest::newRow("tenths sent as written")
+            << with(20, 20.3, 0.1, 0) << QList<double>{20, 20.1, 20.2, 20.3} << QList<int>{1, 1}
+            << QString();
+        QTest::newRow("downwards, the step's sign aside")
+            << with(30, 20, 5, 0) << QList<double>{30, 25, 20} << QList<int>{1, 1} << QString();
+        QTest::newRow("points evenly spaced, last one exact")
+            << with(20, 21, std::nullopt, 4) << QList<double>{20, 20 + 1.0 / 3, 20 + 2.0 / 3, 21}
+            << QList<int>{1, 1} << QString();
+        run::StudyPlan both = with(20, 25, 5, 0);
+        both.methods = run::StudyMethods::Both;
+        QTest::newRow("both methods, new correlation first")
+            << both << QList<double>{20, 20, 25, 25} << QList<int>{1, 0} << QString();
+        run::StudyPlan literature = with(20, 25, 5, 0);
+        literature.methods = run::StudyMethods::Literature;
+        QTest::newRow("literature only")
+            << literature << QList<double>{20, 25} << QList<int>{0, 0} << QString();
+        QTest::newRow("too many points")
+            << with(20, 95, 0.1, 0) << QList<double>() << QList<int>() << QStringLiteral("500");
+        both.to = 95;
+        both.step = std::nullopt;
+        both.points = 251;
+        QTest::newRow("too many with both methods")
+            << both << QList<double>() << QList<int>() << QStringLiteral("250");
+        QTest::newRow("zero step")
+            << with(20, 30, 0.0, 0) << QList<double>() << QList<int>() << QStringLiteral("paso");
+        QTest::newRow("one point") << with(20, 30, std::nullopt, 1) << QList<double>()
+                                   << QList<int>() << QStringLiteral("2 puntos");
+        QTest::newRow("no range") << with(25, 25, 1.0, 0) << QList<double>() << QList<int>()
+                                  << QStringLiteral("distintos");
+        QTest::newRow("inlet beyond the main window's range")
+            << with(20, 98, 39, 0) << QList<double>() << QList<int>()
+            << run::inletProblem(98).left(20);
+        run::StudyPlan pressure = with(0, 20, 10.0, 0);
+        pressure.variable = run::StudyVariable::Pressure;
+        QTest::newRow("pressure from 0")
+            << pressure << QList<double>() << QList<int>() << run::pressureProblem(0);
+        run::StudyPlan kelvin = with(293.15, 303.15, 5.0, 0);
+        kelvin.base.unit = 1;
+        QTest::newRow("inlet in kelvin")
+            << kelvin << QList<double>{293.15, 298.15, 303.15} << QList<int>{1, 1} << QString();
+    }
+
+    void valuesOfAPlan() {
+        QFETCH(run::StudyPlan, plan);
+        QFETCH(QList<double>, values);
+        QFETCH(QList<int>, methods);
+        QFETCH(QString, problem);
+        QString said;
+        const QList<run::RunInput> inputs = run::studyInputs(plan, &said);
+        if (!problem.isEmpty()) {
+            QVERIFY2(said.contains(problem), qPrintable(said));
+            QVERIFY(inputs.isEmpty());
+            return;
+        }
+        QCOMPARE(said, QString());
+        QCOMPARE(inputs.size(), values.size());
+        for (int i = 0; i < inputs.size(); ++i) {
+            QCOMPARE(run::variedValue(inputs[i], plan.variable), values[i]);
+            // Only the varied value and the method differ from the base case.
+            run::RunInput expected = plan.base;
+            expected.t1 = values[i];
+            expected.method = inputs[i].method;
+            QCOMPARE(run::passFileContents(inputs[i]), run::passFileContents(expected));
+        }
+        for (int i = 0; i < methods.size(); ++i)
+            QCOMPARE(inputs[i].method, methods[i]);
+    }
+
+    // Every point holds what one ordinary run of the same PASS.txt gives; a point without a
+    // solution holds its reason and no numbers.
+    void pointsEqualSingleRuns() {
+        run::StudyPlan plan;
+        plan.base = designPoint();
+        plan.from = 20;
+        plan.to = 95;
+        plan.step = 25; // 20, 45, 70, 95: the last one has no physical solution
+        plan.methods = run::StudyMethods::Both;
+        QString problem;
+        const QList<run::RunInput> inputs = run::studyInputs(plan, &problem);
+        QCOMPARE(inputs.size(), 8);
+        run::Study study(QStringLiteral(TERVAL_APP_DIR));
+        study.setParallelRuns(3);
+        QSignalSpy each(&study, &run::Study::pointFinished);
+        runToEnd(study, inputs);
+        QCOMPARE(each.size(), 8);
+        QCOMPARE(study.finishedCount(), 8);
+        int withoutSolution = 0;
+        for (const run::StudyPoint& point : study.points()) {
+            QVERIFY(point.finished);
+            run::Results single{};
+            const int exit = singleRun(point.input, &single);
+            if (exit == 0) {
+                QVERIFY2(point.outcome.ok(), qPrintable(point.outcome.message()));
+                const run::Results& r = *point.outcome.results;
+                QCOMPARE(QList<double>({r.t2, r.t3, r.t4, r.t5, r.t6, r.flowEvap, r.flowCond}),
+                         QList<double>({single.t2, single.t3, single.t4, single.t5, single.t6,
+                                        single.flowEvap, single.flowCond}));
+                QCOMPARE(run::pointState(point), QStringLiteral("ok"));
+            } else {
+                QCOMPARE(exit, int(SALIDA_SIN_SOLUCION));
+                QCOMPARE(point.outcome.exitCode, exit);
+                QVERIFY(!point.outcome.results);
+                QCOMPARE(run::pointState(point), QStringLiteral("sin solución física"));
+                ++withoutSolution;
+            }
+        }
+        QCOMPARE(withoutSolution, 2);
+        QCOMPARE(runDirectoriesLeft(), QStringList());
+    }
+
+    // Cancel stops the engines at once, keeps the points already finished and leaves no run
+    // directory; so does a study dropped while it runs.
+    void cancelKeepsFinishedPoints() {
+        QList<run::RunInput> inputs;
+        for (int i = 0; i < 40; ++i) {
+            run::RunInput input = designPoint();
+            input.t1 = 20 + i;
+            inputs << input;
+        }
+        run::Study study(QStringLiteral(TERVAL_APP_DIR));
+        study.setParallelRuns(2);
+        QSignalSpy finished(&study, &run::Study::finished);
+        connect(&study, &run::Study::pointFinished, &study, [&study] {
+            if (study.finishedCount() == 3)
+                study.cancel();
+        });
+        study.start(inputs);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
+        QVERIFY(!study.isRunning());
+        QCOMPARE(study.finishedCount(), 3);
+        int kept = 0;
+        for (const run::StudyPoint& point : study.points()) {
+            if (point.finished) {
+                QVERIFY(point.outcome.ok());
+                ++kept;
+            } else {
+                QCOMPARE(point.outcome.outcome, run::Outcome::Cancelled);
+                QCOMPARE(run::pointState(point), QStringLiteral("cancelado"));
+                QVERIFY(!point.outcome.results);
+            }
+        }
+        QCOMPARE(kept, 3);
+        QCOMPARE(runDirectoriesLeft(), QStringList());
+        QTest::qWait(100);
+        QCOMPARE(finished.size(), 1);
+    }
+
+    // Engines that would run for a minute: cancel does not wait for them, and neither does
+    // dropping the study; their run directories go with them.
+    void cancelStopsRunningEngines() {
+#ifndef Q_OS_UNIX
+        QSKIP("the stand-in engine is a shell script");
+#endif
+        QList<run::RunInput> inputs(4, designPoint());
+        QTemporaryDir slow;
+        slowEngine(slow);
+        for (bool drop : {false, true}) {
+            auto running = std::make_unique<run::Study>(slow.path());
+            running->start(inputs);
+            QTRY_COMPARE(runDirectoriesLeft().size(),
+                         running->parallelRuns() < 4 ? running->parallelRuns() : 4);
+            QElapsedTimer clock;
+            clock.start();
+            if (drop)
+                running.reset();
+            else
+                running->cancel();
+            QVERIFY(clock.elapsed() < 20000);
+            QCOMPARE(runDirectoriesLeft(), QStringList());
+        }
+    }
+
+    void timeLimitPerPoint() {
+#ifndef Q_OS_UNIX
+        QSKIP("the stand-in engine is a shell script");
+#endif
+        QTemporaryDir slow;
+        slowEngine(slow);
+        run::Study study(slow.path());
+        study.setTimeLimit(200);
+        runToEnd(study, {designPoint()});
+        QCOMPARE(study.points().first().outcome.outcome, run::Outcome::TimedOut);
+        QCOMPARE(run::pointState(study.points().first()), QStringLiteral("tiempo agotado"));
+        QCOMPARE(runDirectoriesLeft(), QStringList());
+    }
+
+    void missingTablesArePointFailures() {
+        QTemporaryDir empty;
+        run::Study study(empty.path());
+        runToEnd(study, {designPoint()});
+        const run::StudyPoint& point = study.points().first();
+        QVERIFY(point.finished);
+        QVERIFY(!point.outcome.ok());
+        QVERIFY(point.outcome.engineMessage.contains(QStringLiteral("bd.txt")));
+        QCOMPARE(runDirectoriesLeft(), QStringList());
+    }
+
+    // The CSV read back gives the table: every PASS.txt value, every result and every state,
+    // in both dialects, and the result temperatures in the unit asked for.
+    void csvReadBackEqualsTheTable() {
+        QList<run::RunInput> inputs;
+        for (double t1 : {30.5, 90.0}) {
+            run::RunInput input = designPoint();
+            input.t1 = t1;
+            inputs << input;
+        }
+        run::Study study(QStringLiteral(TERVAL_APP_DIR));
+        runToEnd(study, inputs);
+        QVERIFY(study.points()[0].outcome.ok());
+        QVERIFY(!study.points()[1].outcome.ok());
+        for (int unit : {1, 2, 3}) {
+            for (run::CsvDialect dialect : {run::CsvDialect::Comma, run::CsvDialect::Point}) {
+                const bool comma = dialect == run::CsvDialect::Comma;
+                const QList<QStringList> rows =
+                    readCsv(run::studyCsv(study.points(), unit, dialect),
+                            comma ? QLatin1Char(';') : QLatin1Char(','));
+                QCOMPARE(rows.size(), 3);
+                QCOMPARE(rows[0], run::studyHeader(2, unit));
+                QCOMPARE(rows[0][8], QStringLiteral("T2 (%1)").arg(run::unitName(unit)));
+                auto number = [comma](QString cell) {
+                    if (comma)
+                        cell.replace(QLatin1Char(','), QLatin1Char('.'));
+                    return cell.toDouble();
+                };
+                const run::StudyPoint& ok = study.points()[0];
+                const run::Results& r = *ok.outcome.results;
+                const QStringList sent = run::passFields(ok.input);
+                for (int c = 0; c < 8; ++c)
+                    QCOMPARE(number(rows[1][c]), sent[c].toDouble());
+                const double t[] = {r.t2, r.t3, r.t4, r.t5, r.t6};
+                for (int c = 0; c < 5; ++c)
+                    QCOMPARE(number(rows[1][8 + c]), run::shownTemperature(t[c], unit));
+                QCOMPARE(number(rows[1][13]), r.flowEvap);
+                QCOMPARE(number(rows[1][14]), r.flowCond);
+                QCOMPARE(rows[1][15], QStringLiteral("ok"));
+                QCOMPARE(number(rows[2][0]), 90.0);
+                QCOMPARE(rows[2].mid(8, 7), QStringList(7, QString()));
+                QCOMPARE(rows[2][15], QStringLiteral("sin solución física"));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestStudy)
+#include "tst_study.moc"
