@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QRect>
 #include <cmath>
 
 // Positions and sizes of the windows are designed in twips (1440 to the inch). The windows are
@@ -10,10 +9,4 @@ inline constexpr double twipsPerPixel = 12.5;
 
 inline int twipsToPixels(double twips) {
     return static_cast<int>(std::lround(twips / twipsPerPixel));
-}
-
-// A rectangle given in twips, with its edges rounded so that adjacent rectangles stay adjacent.
-inline QRect twipsRect(double left, double top, double width, double height) {
-    const int x = twipsToPixels(left), y = twipsToPixels(top);
-    return QRect(x, y, twipsToPixels(left + width) - x, twipsToPixels(top + height) - y);
 }

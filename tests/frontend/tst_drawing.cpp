@@ -5,6 +5,7 @@
 #include "windowfixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -158,8 +159,8 @@ private slots:
     void textsAreLegibleAndWhole() {
         for (QWidget* c : w->centralWidget()->findChildren<QWidget*>()) {
             if (!qobject_cast<QLabel*>(c) && !qobject_cast<QLineEdit*>(c) &&
-                !qobject_cast<QListWidget*>(c) && !qobject_cast<QRadioButton*>(c) &&
-                !qobject_cast<QPushButton*>(c))
+                !qobject_cast<QListWidget*>(c) && !qobject_cast<QComboBox*>(c) &&
+                !qobject_cast<QRadioButton*>(c) && !qobject_cast<QPushButton*>(c))
                 continue;
             QVERIFY2(QFontInfo(c->font()).pointSizeF() >= normalPointSize() - 0.01,
                      qPrintable(c->objectName()));
