@@ -7,6 +7,7 @@
 //
 // The figures go to standard error: the runs made inside this process send their trace to
 // standard output, which is pointed at the null device.
+#include "ficheros.h"
 #include "funciones.h"
 
 #include <algorithm>
@@ -16,8 +17,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-int kalvex_main(int argc, char** argv);
 
 namespace fs = std::filesystem;
 using reloj = std::chrono::steady_clock;
@@ -33,33 +32,6 @@ static double mediana(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-static void escribir_pass(const char* pass) {
-    std::FILE* f = std::fopen("PASS.txt", "w");
-    std::fputs(pass, f);
-    std::fclose(f);
-}
-
-static void copiar_tablas(const fs::path& de, const fs::path& a) {
-    for (const char* t : {"bd.txt", "bd2.txt", "bd3.txt", "bd4.txt"}) {
-        fs::copy_file(de / t, a / t, fs::copy_options::overwrite_existing);
-    }
-}
-
-static std::string leer(const char* nombre) {
-    std::string s;
-    std::FILE* f = std::fopen(nombre, "rb");
-    if (f == nullptr) {
-        return s;
-    }
-    char b[1 << 16];
-    size_t n;
-    while ((n = std::fread(b, 1, sizeof b, f)) > 0) {
-        s.append(b, n);
-    }
-    std::fclose(f);
-    return s;
-}
-
 static long contar(const std::string& s, size_t desde, size_t hasta, const char* marca) {
     long n = 0;
     for (size_t p = s.find(marca, desde); p < hasta; p = s.find(marca, p + 1)) {
@@ -72,13 +44,13 @@ static long contar(const std::string& s, size_t desde, size_t hasta, const char*
 // the null device, and the passes of the wall, length and inner loops of each attempt, counted
 // in the trace by the line each pass prints once.
 static void intentos(const fs::path& datos) {
-    copiar_tablas(datos, fs::current_path());
+    std::string dir = directorio_de_prueba(true, datos.string());
     std::fprintf(stderr, "condenser attempts, tables: %s\n", datos.string().c_str());
     const char* pases[] = {"40 25 697.3 10 73 12 1 2", "50 25 697.3 10 73 30 1 2",
                            "20 25 697.3 10 73 30 1 2", "90 25 697.3 10 73 3 1 2",
                            "37.5 25 697.3 35 73 27 1 2"};
     for (const char* pass : pases) {
-        escribir_pass(pass);
+        escribir("PASS.txt", pass);
         std::string orden = std::string("\"") + KALVEX_PROGRAMA + "\" > " + NULO + " 2> " + NULO;
         std::vector<double> t;
         int codigo = 0;
@@ -89,6 +61,7 @@ static void intentos(const fs::path& datos) {
         }
         std::system((std::string("\"") + KALVEX_PROGRAMA + "\" > traza.txt 2> " + NULO).c_str());
         std::string traza = leer("traza.txt");
+        fs::remove("traza.txt");
         size_t otro = traza.find("otros valores de partida");
         size_t evap = std::min(traza.find("CALCULO DEL EVAPORADOR"), traza.size());
         std::fprintf(stderr, "PASS.txt \"%s\": %s, median of 5 whole runs %.0f ms\n", pass,
@@ -101,22 +74,20 @@ static void intentos(const fs::path& datos) {
                          contar(traza, tramos[k], tramos[k + 1], "\t\t\tT2sup="));
         }
     }
+    fs::current_path(fs::temp_directory_path());
+    fs::remove_all(dir);
 }
 
 int main(int argc, char** argv) {
     fs::path tablas = fs::absolute(argc > 1 ? argv[1] : KALVEX_TABLAS);
-    fs::path dir = fs::temp_directory_path() / "kalvex-bench";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    copiar_tablas(tablas, dir);
-    fs::current_path(dir);
+    std::string dir = directorio_de_prueba(true, tablas.string());
     std::fprintf(stderr, "tables: %s\n", tablas.string().c_str());
 
     const int N = 21;
     const char* pases[] = {"25 25 697.3 10 73 12 1 2", "25 25 697.3 10 73 12 0 2"};
     long llamadas[2];
     for (int m = 0; m < 2; ++m) {
-        escribir_pass(pases[m]);
+        escribir("PASS.txt", pases[m]);
         std::string orden = std::string("\"") + KALVEX_PROGRAMA + "\" > " + NULO;
         std::vector<double> t;
         for (int i = 0; i < N; ++i) {
@@ -135,8 +106,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (int m = 0; m < 2; ++m) {
-        escribir_pass(pases[m]);
-        kalvex_main(1, argv);
+        escribir("PASS.txt", pases[m]);
+        KALVEX(1, argv);
         llamadas[m] = llamadas_buscar;
     }
     std::fprintf(stderr, "lookups per run: %ld (method 1), %ld (method 0)\n", llamadas[0],
@@ -152,8 +123,8 @@ int main(int argc, char** argv) {
     }
     double us = std::chrono::duration<double, std::micro>(reloj::now() - a).count() / (2 * M);
     std::fprintf(stderr, "one lookup: %.2f us (checksum %g)\n", us, s);
-    intentos(fs::absolute(KALVEX_DATOS));
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(dir);
+    intentos(fs::absolute(KALVEX_DATOS));
     return 0;
 }

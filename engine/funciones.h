@@ -17,7 +17,9 @@ extern float T1, Tamb, Pamb, Pop, nivel, Qrot, TsatPamb, TsatOp, T2, T6, T4, T4c
 
 // Equipment, as the formulas use it: every one is a double there, and a float only where a
 // float parameter takes it (PROM, DTMLI), written then as (float)L_COND or (float)L_EVAP.
-constexpr double N_TUBOS = 19;     // tubes in each exchanger (exact in float too)
+// Tubes in each exchanger; 19 is exact in float too, so TWO3 and DTMLI, whose formulas take it
+// as a float, multiply by the same number.
+constexpr double N_TUBOS = 19;
 constexpr double D_EXT = 0.0254;   // tube outside diameter, m
 constexpr double D_INT = 0.02118;  // tube inside diameter, m
 constexpr double L_COND = 1.12;    // condenser tube length, m
@@ -119,6 +121,10 @@ float DTMLI(float qevap, float hibe, float Li); // tube log-mean difference, tub
 // Log-mean difference of the superheating section, K.
 float DTMLSCI(float qevap, float qse, float qsat, float qsc, float DTmli, float DTmlsei, float Twi);
 float TT4(float Twi, float DTmlsci); // new tube outlet temperature T4, ºC; prints T4 first
+
+// One run of kalvex, with the program's arguments (any argument shows the usage and runs
+// nothing); returns its exit code, or ends the process with it on a failure. In main.cpp.
+int KALVEX(int argc, char** argv);
 
 // Removes a resultados.txt left by an earlier run; ends the run when one stays.
 void BORRAR_RESULTADOS();

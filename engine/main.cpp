@@ -2,7 +2,8 @@
 //
 // Reads PASS.txt from the working directory, solves the condenser and then the evaporator by
 // nested fixed-point iterations over the property tables, prints a trace of every iteration
-// on standard output and writes resultados.txt. Exit codes: see salidas.h.
+// on standard output and writes resultados.txt. Exit codes: see salidas.h. The program's entry
+// (kalvex.cpp) only calls KALVEX, so that the benchmark can link the same run.
 #include "funciones.h"
 #include "rangos.h"
 
@@ -738,7 +739,7 @@ static const char USO[] =
     "  6  resultados.txt no se puede borrar, crear o escribir\n"
     "  7  el condensador no tiene solucion fisica para estas condiciones\n";
 
-int main(int argc, char** argv) {
+int KALVEX(int argc, char** argv) {
     if (argc > 1) {
         std::fputs(USO, stdout);
         if (std::strcmp(argv[1], "--help") == 0) {

@@ -4,11 +4,14 @@
 #include "alerts.h"
 #include "application.h"
 #include "checks.h"
+#include "drawing.h"
 #include "editcommands.h"
+#include "fittext.h"
 #include "frmAbout.h"
 #include "numbers.h"
 #include "numlock.h"
 #include "resultsfile.h"
+#include "twips.h"
 #include "ui_Form1.h"
 
 #include <QCloseEvent>
@@ -26,37 +29,6 @@
 #include <limits>
 
 namespace {
-
-const char* const kStyle = R"(
-QWidget#centralwidget { background-color: rgb(224, 224, 224); }
-QFrame#Shape1, QFrame#Shape2, QFrame#Shape3, QFrame#Shape4, QFrame#Shape5, QFrame#Shape6,
-QFrame#Shape7, QFrame#Shape8 {
-    border: 2px solid rgb(128, 0, 0); background-color: rgba(255, 250, 240, 215);
-}
-QLabel#Label1, QLabel#Label2, QLabel#Label3, QLabel#Label4, QLabel#Label5, QLabel#Label6,
-QLabel#Label7, QLabel#Label8, QLabel#Label9, QLabel#Label13, QLabel#Label14, QLabel#Label15,
-QLabel#Label16 {
-    border: 1px solid rgb(64, 64, 64); background-color: rgb(236, 236, 228);
-    font-size: 7pt; padding: 0px 1px;
-}
-QLabel#lblT2, QLabel#lblT3, QLabel#lblT4, QLabel#lblT5, QLabel#lblT6, QLabel#lblFlujoEvap,
-QLabel#lblFlujoCond {
-    border: 1px solid rgb(32, 32, 32); background-color: rgb(20, 38, 28); color: rgb(120, 255, 160);
-    font-family: monospace; font-size: 8pt; font-weight: bold;
-}
-QLineEdit#TextPress, QLineEdit#TextNivel, QLineEdit#TextT1 {
-    border: 1px solid rgb(64, 64, 64); background-color: white; font-size: 8pt; padding: 0px 2px;
-}
-QListWidget { font-size: 7pt; border: 1px solid rgb(64, 64, 64); }
-QListWidget QScrollBar:vertical { width: 9px; }
-QGroupBox { font-weight: bold; border: 1px solid rgb(140, 140, 140); border-radius: 3px;
-            margin-top: 8px; background-color: rgb(232, 232, 232); }
-QGroupBox::title { subcontrol-origin: margin; left: 7px; padding: 0px 3px; }
-QGroupBox QLabel, QGroupBox QRadioButton { font-weight: normal; font-size: 8pt; }
-QLabel#Label13, QLabel#Label14 { font-size: 6pt; }
-QGroupBox#Frame2 { font-size: 7pt; }
-QGroupBox#Frame2 QRadioButton { font-size: 7pt; }
-)";
 
 const QString kWarningTitle = QStringLiteral("AVISO");
 const QString kNotStarted = QStringLiteral("Caudal");
@@ -76,10 +48,6 @@ bool acceptedCharacter(QChar c) {
     return c == QLatin1Char('\b') || c == QLatin1Char('+') || c == QLatin1Char(',') ||
            c == QLatin1Char('-') || c == QLatin1Char('.') ||
            (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
-}
-
-int pixels(double twips) {
-    return static_cast<int>(std::lround(twips / 15.0));
 }
 
 // A temperature in ºC shown in the unit of entry `unit` of a unit list: K, ºC, ºF.
@@ -102,10 +70,12 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::For
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     // Styled on the client area only, so that the rotameter dialog keeps its own look.
-    ui->centralwidget->setStyleSheet(QString::fromUtf8(kStyle));
-    ui->inter->load(QStringLiteral(":/images/inter.svg"));
+    QFile style(QStringLiteral(":/Form1.qss"));
+    if (style.open(QIODevice::ReadOnly))
+        ui->centralwidget->setStyleSheet(QString::fromUtf8(style.readAll()));
+    ui->inter->load(unitDrawing(0));
     ui->Tubos->load(QStringLiteral(":/images/tubos.svg"));
-    ui->CommandRot->setIcon(QIcon(QStringLiteral(":/images/rotametro-boton.svg")));
+    ui->CommandRot->setIcon(rotameterIcon(3));
     setUpStatusBar();
     setFixedSize(sizeHint());
     if (const QScreen* s = screen())
@@ -118,7 +88,8 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::For
     ui->TextT1->setText(QStringLiteral(" "));
 
     // Window load.
-    ui->Tubos->setGeometry(pixels(kTubosLeft), pixels(kTubosTop), pixels(kTubosWidth), pixels(1));
+    ui->Tubos->setGeometry(twipsToPixels(kTubosLeft), twipsToPixels(kTubosTop),
+                           twipsToPixels(kTubosWidth), twipsToPixels(1));
     startDirectory_ = QDir::currentPath();
     loadError_ = run::loadCorrectionTables(startDirectory_, &tables_);
     for (QComboBox* list :
@@ -146,7 +117,7 @@ void Form1::setUpStatusBar() {
     // The message panel takes what the three fixed panels leave (about 9825 twips).
     ui->StatusBar->addWidget(panelMessage_, 1);
     for (QLabel* panel : {panelNumLock_, panelDate_, panelTime_}) {
-        panel->setFixedWidth(pixels(1440));
+        panel->setFixedWidth(twipsToPixels(1440));
         panel->setAlignment(Qt::AlignCenter);
         ui->StatusBar->addPermanentWidget(panel);
     }
@@ -178,6 +149,11 @@ void Form1::connectInputs() {
     for (QLineEdit* box : {ui->TextT1, ui->TextNivel, ui->TextPamb, ui->TextPress, ui->TextTamb})
         box->installEventFilter(this);
     connect(ui->TextNivel, &QLineEdit::textChanged, this, &Form1::levelTextChanged);
+    // The drawing tells the state at a glance: the gauge reads the pressure typed, the small
+    // rotameter the reading in force.
+    connect(ui->TextPress, &QLineEdit::textChanged, this, [this](const QString& text) {
+        ui->inter->load(unitDrawing(run::leadingNumber(text)));
+    });
     connect(ui->VSNivel, &QScrollBar::valueChanged, this, &Form1::levelBarChanged);
     connect(ui->CommandRot, &QPushButton::clicked, this, &Form1::openRotameter);
     connect(ui->Commpress, &QPushButton::clicked, this, [this] { correctPressure(); });
@@ -280,11 +256,12 @@ QList<Form1::ResultRow> Form1::resultRows() const {
 void Form1::showResult(const ResultRow& row) {
     // Temperatures are held in ºC and shown in the unit their list shows; no results, no number.
     if (!results_) {
-        row.box->clear();
+        showFitted(row.box, QString());
         return;
     }
     const double value = (*results_).*row.value;
-    row.box->setText(run::shownNumber(row.unit ? inUnit(value, row.unit->currentIndex()) : value));
+    showFitted(row.box,
+               run::shownNumber(row.unit ? inUnit(value, row.unit->currentIndex()) : value));
 }
 
 void Form1::showResults(const std::optional<run::Results>& results) {
@@ -365,14 +342,19 @@ void Form1::showTubes(double level) {
     // The liquid rises from the bottom of the tubes: 2820 twips high at 147 cm.
     const float height = static_cast<float>(level * 2820 / 147);
     const float top = static_cast<float>(5295 - level * 2835 / 147);
-    ui->Tubos->setGeometry(pixels(kTubosLeft), pixels(top), pixels(kTubosWidth), pixels(height));
+    ui->Tubos->setGeometry(twipsToPixels(kTubosLeft), twipsToPixels(top),
+                           twipsToPixels(kTubosWidth), twipsToPixels(height));
 }
 
 void Form1::openRotameter() {
     if (!rotameter_) {
         rotameter_ = new Dialog(this);
+        // It opens at the reading in force, so that "Aceptar" never changes it unasked.
+        if (ui->Label9->text() != kNotStarted)
+            rotameter_->setReading(static_cast<int>(run::leadingNumber(ui->Label9->text())));
         connect(rotameter_, &Dialog::readingAccepted, this, [this](const QString& reading) {
             ui->Label9->setText(reading + QStringLiteral(" GPM"));
+            ui->CommandRot->setIcon(rotameterIcon(run::leadingNumber(reading)));
         });
     }
     if (rotameter_->isVisible()) {

@@ -69,7 +69,8 @@ QCPGraph* addSeries(QCustomPlot* plot, const QString& name, const QVector<double
     pen.setWidthF(1.5);
     graph->setPen(pen);
     graph->setLineStyle(QCPGraph::lsLine);
-    graph->setScatterStyle(QCPScatterStyle(kMarkers[i % kMarkerCount], 6));
+    // Series a whole palette apart share their colour but not their marker.
+    graph->setScatterStyle(QCPScatterStyle(kMarkers[(i + i / kColourCount) % kMarkerCount], 6));
     // No line is drawn through a NaN: a point without a value is a gap. The keys are sorted, so
     // a sweep from a high value to a low one is drawn in order too.
     graph->setData(x, y);

@@ -13,7 +13,8 @@ namespace plotting {
 void setUp(QCustomPlot* plot, const QString& xTitle, const QString& yTitle);
 
 // Adds one series of points joined by lines; a NaN in `y` leaves a gap in the line (never a
-// zero). `index` picks the series' colour and marker.
+// zero). `index` picks the series' colour and marker; two indices 8 apart share the colour
+// and differ in the marker.
 QCPGraph* addSeries(QCustomPlot* plot, const QString& name, const QVector<double>& x,
                     const QVector<double>& y, int index);
 

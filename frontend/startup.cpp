@@ -1,7 +1,6 @@
 #include "startup.h"
 
 #include "application.h"
-#include "sysinfo.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

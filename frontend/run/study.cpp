@@ -57,19 +57,32 @@ QList<double> studyValues(const StudyPlan& plan, int perValue, QString* problem)
         }
     }
     if (count > most) {
-        *problem = QStringLiteral("Un estudio puede tener como mucho %1 puntos (%2 por cada "
-                                  "método); con estos valores serían %3.")
-                       .arg(kMaxStudyPoints)
-                       .arg(most)
-                       .arg(count, 0, 'f', 0);
+        *problem = perValue > 1 ? QStringLiteral("Un estudio puede tener como mucho %1 puntos "
+                                                 "(%2 por cada método); con estos valores "
+                                                 "serían %3 por método.")
+                                      .arg(kMaxStudyPoints)
+                                      .arg(most)
+                                      .arg(count, 0, 'f', 0)
+                                : QStringLiteral("Un estudio puede tener como mucho %1 puntos; "
+                                                 "con estos valores serían %2.")
+                                      .arg(kMaxStudyPoints)
+                                      .arg(count, 0, 'f', 0);
         return {};
     }
     QList<double> values;
     const int n = static_cast<int>(count);
+    // Evenly spaced points are rounded to a thousandth of their spacing: 20 to 95 in 30 points
+    // sends 22.586, not 22.5862068965517.
+    const double grain = std::pow(10.0, std::floor(std::log10(std::fabs(span) / (n - 1))) - 3);
     for (int i = 0; i < n; ++i) {
-        const double v = plan.step ? plan.from + std::copysign(std::fabs(*plan.step), span) * i
-                                   : plan.from + span * i / (n - 1);
-        values.append(asSent(i == n - 1 && !plan.step ? plan.to : v));
+        double v;
+        if (plan.step)
+            v = plan.from + std::copysign(std::fabs(*plan.step), span) * i;
+        else if (i == n - 1)
+            v = plan.to;
+        else
+            v = plan.from + std::round(span * i / (n - 1) / grain) * grain;
+        values.append(asSent(v));
     }
     return values;
 }
@@ -77,7 +90,8 @@ QList<double> studyValues(const StudyPlan& plan, int perValue, QString* problem)
 } // namespace
 
 double variedValue(const RunInput& input, StudyVariable variable) {
-    return *variedField(const_cast<RunInput&>(input), variable);
+    RunInput copy = input;
+    return *variedField(copy, variable);
 }
 
 QString variableTitle(StudyVariable variable, int unitCode) {

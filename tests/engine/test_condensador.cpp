@@ -5,7 +5,6 @@
 #include "funciones.h"
 
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,17 +18,27 @@ const char OTRO_INTENTO[] = "Se calcula de nuevo el condensador desde otros valo
 const char SIN_SOLUCION[] =
     "kalvex: el condensador no tiene solucion fisica para estas condiciones.\n";
 
-static uint64_t fnv1a64(const std::string& s) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (unsigned char c : s) {
-        h = (h ^ c) * 0x100000001b3ull;
+// Where the trace first differs from the recorded one: its line number and both lines; empty
+// when they are equal.
+static std::string primera_diferencia(const std::string& ahora, const std::string& grabada) {
+    std::istringstream a(ahora), g(grabada);
+    std::string la, lg;
+    for (int n = 1;; ++n) {
+        bool hay_a = (bool)std::getline(a, la), hay_g = (bool)std::getline(g, lg);
+        if (!hay_a && !hay_g) {
+            return ahora == grabada ? "" : "the line ends differ";
+        }
+        if (hay_a != hay_g || la != lg) {
+            return "line " + std::to_string(n) + " is \"" + (hay_a ? la : "(end)") +
+                   "\", recorded \"" + (hay_g ? lg : "(end)") + "\"";
+        }
     }
-    return h;
 }
 
-// The inputs, trace hashes and results files of grabadas/casos.txt, both methods among them.
+// The inputs, traces and results files of grabadas/casos.txt, both methods among them.
 TEST_F(Condensador, RecordedRunsAreUnchanged) {
-    std::ifstream casos(std::string(KALVEX_GRABADAS) + "/casos.txt");
+    const std::string grabadas = std::string(KALVEX_GRABADAS) + "/";
+    std::ifstream casos(grabadas + "casos.txt");
     ASSERT_TRUE(casos) << "grabadas/casos.txt";
     std::string linea;
     int n = 0;
@@ -38,18 +47,16 @@ TEST_F(Condensador, RecordedRunsAreUnchanged) {
             continue;
         }
         std::istringstream campos(linea);
-        std::string pass, hash, archivo;
-        ASSERT_TRUE(std::getline(campos, pass, '\t') && std::getline(campos, hash, '\t') &&
+        std::string pass, traza, archivo;
+        ASSERT_TRUE(std::getline(campos, pass, '\t') && std::getline(campos, traza, '\t') &&
                     std::getline(campos, archivo))
             << linea;
         Corrida c = correr_kalvex((pass + "\r\n").c_str());
-        ASSERT_EQ(c.codigo, 0) << pass << ": " << c.errores;
+        ASSERT_EQ(c.codigo, SALIDA_BIEN) << pass << ": " << c.errores;
         EXPECT_EQ(c.errores, "") << pass;
-        char h[17];
-        std::snprintf(h, sizeof h, "%016llx", (unsigned long long)fnv1a64(c.salida));
-        EXPECT_EQ(h, hash) << pass << ": the trace differs from the recorded one";
-        EXPECT_EQ(leer("resultados.txt"), leer(std::string(KALVEX_GRABADAS) + "/" + archivo))
-            << pass;
+        EXPECT_EQ(primera_diferencia(c.salida, leer(grabadas + traza)), "")
+            << pass << ": the trace differs from the recorded one";
+        EXPECT_EQ(leer("resultados.txt"), leer(grabadas + archivo)) << pass;
         ++n;
     }
     EXPECT_GT(n, 0);
@@ -85,7 +92,7 @@ TEST_F(Condensador, SecondAttemptAnswersWithAFixedPointOfTheEquations) {
                       k.metodo);
         SCOPED_TRACE(pass);
         Corrida c = correr_kalvex(pass);
-        ASSERT_EQ(c.codigo, 0) << c.errores;
+        ASSERT_EQ(c.codigo, SALIDA_BIEN) << c.errores;
         EXPECT_EQ(c.errores, "");
         size_t otro = c.salida.find(OTRO_INTENTO);
         ASSERT_NE(otro, std::string::npos);

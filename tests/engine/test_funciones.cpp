@@ -7,40 +7,48 @@
 
 using Funciones = EnDirectorio;
 
-// bd.txt at 30 ºC: density, specific heat, viscosity, conductivity, Prandtl number.
-const double RHO30 = 995.829, CP30 = 4178.94, MU30 = 0.000797214, K30 = 0.614615, PR30 = 5.42048;
+// Relative closeness, for values worked out by hand to seven significant digits.
+static ::testing::AssertionResult cerca(double valor, double esperado) {
+    if (std::fabs(valor - esperado) <= 2e-6 * std::fabs(esperado)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << valor << " is not " << esperado;
+}
 
+// Worked by hand from the fixture tables: bd.txt at 30 ºC (mean of 20 and 40) cp 4178.94
+// J/(kg·K), at 20 ºC density 998.388 kg/m³; bd2.txt at 1.01418 bar latent heat 2.25647e6 J/kg.
 TEST_F(Funciones, CondenserHeatAndVapourFlowByHand) {
     T1 = 20;
-    T2 = 40; // mean 30
+    T2 = 40;
     Qrot = 0.001f;
-    EXPECT_FLOAT_EQ(QCOND(), (float)(20 * CP30 * 998.388 * 0.001));
-    // With the condensate leaving at the condensing temperature all the heat is latent.
+    // 20 K × 4178.94 × 998.388 × 0.001 m³/s
+    EXPECT_TRUE(cerca(QCOND(), 83444.07));
+    // With the condensate leaving at the condensing temperature all the heat is latent:
+    // 1000 W / 2.25647e6 J/kg.
     Pamb = 1.01418f;
     TsatPamb = T6 = 100;
-    EXPECT_FLOAT_EQ(MEVAP(1000), (float)(1000 / 2.25647e6));
+    EXPECT_TRUE(cerca(MEVAP(1000), 0.0004431701));
     EXPECT_EQ(QSEC(0.01f), 0);
 }
 
 TEST_F(Funciones, ShellReynoldsNumberTakesDensityAtInletAndViscosityAtMean) {
     T1 = 20;
     Qrot = 0.001f;
-    float re = REOSESAT(25, 35); // viscosity at 30, density at 20
-    EXPECT_FLOAT_EQ(re,
-                    (float)(998.388 * 0.001 * 1.371703416276774 / (MU30 * 0.08309660800000002)));
+    // Density at 20 ºC, 998.388 kg/m³; viscosity at 30 ºC, 0.000797214 Pa·s:
+    // 998.388 × 0.001 × 1.371703416276774 / (0.000797214 × 0.08309660800000002).
+    float re = REOSESAT(25, 35);
+    EXPECT_TRUE(cerca(re, 20672.9));
     EXPECT_EQ(REOSESAT(35, 25), re);
 }
 
+// Water and wall at 30 ºC, so that the viscosity ratio is 1: k 0.614615 W/(m·K), Pr 5.42048.
 TEST_F(Funciones, ShellCoefficientByHand) {
     T1 = 30;
     Pop = 1;
-    // Water and wall at 30 ºC: the viscosity ratio is 1.
-    EXPECT_FLOAT_EQ(
-        HOSEC(20000, 30, 30, 30),
-        (float)(K30 * 7.959 / 4.3203257205567684 * std::pow(20000, 0.5698) * std::pow(PR30, -0.8)));
-    EXPECT_FLOAT_EQ(HOC(20000, 30, 30, 30),
-                    (float)(K30 * 6.0904 / 4.3203257205567684 * std::pow(20000, 0.4925) *
-                            std::pow(PR30, 0.33333)));
+    // 0.614615 × 7.959 / 4.3203257205567684 × 20000^0.5698 × 5.42048^-0.8
+    EXPECT_TRUE(cerca(HOSEC(20000, 30, 30, 30), 82.68789));
+    // 0.614615 × 6.0904 / 4.3203257205567684 × 20000^0.4925 × 5.42048^0.33333
+    EXPECT_TRUE(cerca(HOC(20000, 30, 30, 30), 199.8327));
 }
 
 // Pop chooses the constant set and nothing else. The float nearest 1.56512 lies below the
@@ -78,26 +86,26 @@ TEST_F(Funciones, TubeReynoldsNumberChoosesItsViscosity) {
     }
 }
 
+// Sections 0.5 m long, boiling point 100 ºC. Liquid at T = 60 ºC: bulk 80 ºC (k 0.667224,
+// Pr 2.22653, mu 0.000354165), wall at 110 ºC (mu 0.000254708), viscosity factor 1.047232.
+// Vapour at T = 120 ºC: bulk 110 ºC (k 0.0253142, Pr 1.00246, mu 1.26387e-05), wall at 130 ºC
+// (mu 1.34163e-05), factor 0.9916759. Laminar: (k × 1.86 / 0.02118) × (Pr Re 0.02118 / 0.5)^0.33333
+// × factor; transition: (k × 0.116 / 0.02118) × (Re^0.67 − 125) × Pr^0.33 × ((0.5 / 0.02118)^−0.67
+// + 1) × factor, where Re^0.67 − 125 = 175.8222 at Re 5000 and the length term is 1.120243.
 TEST_F(Funciones, SinglePhaseCoefficientCases) {
     TsatPamb = 100;
-    const float Lse = 0.5f, Twi = 110;
     struct {
-        float Re, T;
-        bool vapor, laminar;
+        float Re, T, Twi;
+        double h; // W/(m²·K)
     } casos[] = {
-        {1000, 50, false, true},  {5000, 50, false, false}, {1000, 120, true, true},
-        {5000, 120, true, false}, {2100, 50, false, true}, // 2100 exactly: laminar
+        {1000, 60, 110, 58.59474 * 4.551853 * 1.047232},  // laminar liquid
+        {2100, 60, 110, 58.59474 * 5.828994 * 1.047232},  // 2100 exactly: laminar
+        {5000, 60, 110, 981.6349},                        // transition liquid
+        {1000, 120, 130, 2.22306 * 3.488742 * 0.9916759}, // laminar vapour
+        {5000, 120, 130, 27.10218},                       // transition vapour
     };
     for (auto c : casos) {
-        float Tb = PROM(c.T, TsatPamb);
-        double k = BUSCAR(c.vapor ? 12 : 10, Tb), Pr = BUSCAR(c.vapor ? 18 : 17, Tb);
-        double visc =
-            std::pow((double)BUSCAR(c.vapor ? 7 : 8, Tb) / BUSCAR(c.vapor ? 7 : 8, Twi), 0.14);
-        double h = c.laminar
-                       ? k * 1.86 / 0.02118 * std::pow(Pr * c.Re * 0.02118 / Lse, 0.33333) * visc
-                       : k * 0.116 / 0.02118 * (std::pow(c.Re, 0.67) - 125) * std::pow(Pr, 0.33) *
-                             (std::pow(Lse / 0.02118, -0.67) + 1) * visc;
-        EXPECT_FLOAT_EQ(HISEE(c.Re, Lse, Twi, c.T), (float)h) << "Re " << c.Re << " T " << c.T;
+        EXPECT_TRUE(cerca(HISEE(c.Re, 0.5f, c.Twi, c.T), c.h)) << "Re " << c.Re << " T " << c.T;
     }
 }
 

@@ -8,9 +8,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#if !defined(_WIN32)
-#include <sys/wait.h>
-#endif
 
 using Kalvex = EnDirectorio;
 
@@ -52,7 +49,7 @@ TEST_F(Kalvex, DesignPointBothMethods) {
     std::snprintf(qrot, sizeof qrot, "%f", (float)((12 * 1.171 - 0.2806) * 0.00379 / 60));
     for (auto m : metodos) {
         Corrida c = correr_kalvex(m.pass);
-        ASSERT_EQ(c.codigo, 0) << m.pass << c.errores;
+        ASSERT_EQ(c.codigo, SALIDA_BIEN) << m.pass << c.errores;
         EXPECT_EQ(c.errores, "");
         const bool nueva = m.nueva;
         // Banners and the first block, computed with the start values T2 = T6 = 30.
@@ -122,7 +119,7 @@ TEST_F(Kalvex, InputConversionsAsTheResultsShowThem) {
     };
     for (auto c : casos) {
         Corrida r = correr_kalvex(c.pass);
-        ASSERT_EQ(r.codigo, 0) << c.pass << r.errores;
+        ASSERT_EQ(r.codigo, SALIDA_BIEN) << c.pass << r.errores;
         std::vector<std::string> l = lineas_crlf(leer("resultados.txt"));
         ASSERT_EQ(l.size(), 26u);
         EXPECT_EQ(l[2], c.linea3) << c.pass;
@@ -135,7 +132,7 @@ TEST_F(Kalvex, MethodCodesOtherThanOneTakeTheLiteratureEquations) {
     std::string literatura = leer("resultados.txt");
     for (const char* pass : {"25 25 697.3 10 73 12 2 2", "25 25 697.3 10 73 12 -1 2",
                              "25 25 697.3 10 73 12 4294967297 2"}) {
-        ASSERT_EQ(correr_kalvex(pass).codigo, 0);
+        ASSERT_EQ(correr_kalvex(pass).codigo, SALIDA_BIEN);
         EXPECT_EQ(leer("resultados.txt"), literatura) << pass;
     }
     correr_kalvex("25 25 697.3 10 73 12 1 2");
@@ -144,7 +141,7 @@ TEST_F(Kalvex, MethodCodesOtherThanOneTakeTheLiteratureEquations) {
 
 TEST_F(Kalvex, AnEarlierResultsFileIsReplacedWhole) {
     escribir("resultados.txt", std::string(5000, 'x'));
-    ASSERT_EQ(correr_kalvex(DISENO).codigo, 0);
+    ASSERT_EQ(correr_kalvex(DISENO).codigo, SALIDA_BIEN);
     std::string r = leer("resultados.txt");
     EXPECT_EQ(r.find('x'), std::string::npos);
     EXPECT_EQ(r.rfind("DATOS DE ENTRADA", 0), 0u);
@@ -156,7 +153,7 @@ TEST_F(Kalvex, AnEarlierResultsFileIsReplacedWhole) {
 // answers.
 TEST_F(Kalvex, OuterBisectionBeforeItsLowerBracketIsSet) {
     Corrida c = correr_kalvex("25 25 697.3 10 73 9 0 2");
-    ASSERT_EQ(c.codigo, 0) << c.errores;
+    ASSERT_EQ(c.codigo, SALIDA_BIEN) << c.errores;
     size_t p = c.salida.find("\n T6= 27.500000\n");
     ASSERT_NE(p, std::string::npos);
     EXPECT_EQ(c.salida.rfind("\n T2= ", p), c.salida.rfind("\n T2= 0.000000", p));
@@ -194,7 +191,7 @@ TEST_F(Kalvex, InnerBisectionBeforeItsLowerBracketIsSet) {
 // boiling point.
 TEST_F(Kalvex, OutletAboveTheWallIsReportedAsTheBoilingPoint) {
     Corrida c = correr_kalvex("25 25 650 12 73 12 1 2");
-    ASSERT_EQ(c.codigo, 0) << c.errores;
+    ASSERT_EQ(c.codigo, SALIDA_BIEN) << c.errores;
     double t4 = std::atof(c.salida.c_str() + c.salida.rfind("\t\tT4= ") + 6);
     double twi = std::atof(c.salida.c_str() + c.salida.rfind("Twical= ") + 8);
     ASSERT_GT(t4, twi);
@@ -292,15 +289,11 @@ TEST_F(Kalvex, RangeEndsAreValidInput) {
 TEST_F(Kalvex, AnyArgumentShowsTheUsageAndRunsNothing) {
     escribir("resultados.txt", "of an earlier run");
     escribir("PASS.txt", DISENO);
-    const std::string programa = std::string("\"") + KALVEX_PROGRAMA + "\"";
     for (const char* arg : {"--help", "-h", "PASS.txt"}) {
         const bool ayuda = std::string(arg) == "--help";
-        int r = std::system((programa + " " + arg + " > salida.log 2> errores.log").c_str());
-#if !defined(_WIN32)
-        r = WIFEXITED(r) ? WEXITSTATUS(r) : -1;
-#endif
-        EXPECT_EQ(r, ayuda ? SALIDA_BIEN : SALIDA_PASS) << arg;
-        std::string salida = leer("salida.log"), errores = leer("errores.log");
+        Corrida r = correr_kalvex(nullptr, arg);
+        EXPECT_EQ(r.codigo, ayuda ? SALIDA_BIEN : SALIDA_PASS) << arg;
+        const std::string &salida = r.salida, &errores = r.errores;
         EXPECT_EQ(salida.rfind("Uso: kalvex", 0), 0u) << arg;
         for (const char* parte : {"PASS.txt", "resultados.txt", "bd4.txt", "\n  7  "}) {
             EXPECT_NE(salida.find(parte), std::string::npos) << arg << ": " << parte;
@@ -364,6 +357,22 @@ TEST_F(Kalvex, TablesAreCheckedWhole) {
         escribir("bd2.txt", bd2);
     }
     ASSERT_EQ(correr_kalvex(DISENO).codigo, SALIDA_BIEN);
+}
+
+// A wall table that conducts backwards (a negative conductivity) puts the inner wall above the
+// heating steam, and the vapour leaves hotter than the steam that heats it: no results file.
+TEST_F(Kalvex, ResultsThatAreNotPhysicalAreNotWritten) {
+    escribir("bd3.txt", "0 -3 7900\n100 -3 7900\n200 -3 7900\n300 -3 7900\n");
+    escribir("resultados.txt", "of an earlier run");
+    Corrida r = correr_kalvex(DISENO);
+    EXPECT_EQ(r.codigo, SALIDA_NO_NUMERO);
+    una_linea_ascii(r.errores, "T4");
+    EXPECT_EQ(r.errores.rfind("kalvex: los resultados no son fisicos (T4 no esta entre TsatPamb y "
+                              "TsatOp)",
+                              0),
+              0u)
+        << r.errores;
+    EXPECT_FALSE(existe("resultados.txt"));
 }
 
 // Results that cannot be written leave no results file, neither this run's nor an earlier one.

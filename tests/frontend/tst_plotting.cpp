@@ -36,6 +36,9 @@ private slots:
         QCPGraph* h = plotting::addSeries(&plot, QStringLiteral("T6"), {20}, {30}, 1);
         QVERIFY(g->pen().color() != h->pen().color());
         QVERIFY(g->scatterStyle().shape() != h->scatterStyle().shape());
+        QCPGraph* sibling = plotting::addSeries(&plot, QStringLiteral("T2 b"), {20}, {30}, 8);
+        QCOMPARE(sibling->pen().color(), g->pen().color());
+        QVERIFY(sibling->scatterStyle().shape() != g->scatterStyle().shape());
     }
 
     void imagesReplaceAFileWholeOrLeaveItAlone() {

@@ -153,8 +153,8 @@ private slots:
             << QString();
         QTest::newRow("downwards, the step's sign aside")
             << with(30, 20, 5, 0) << QList<double>{30, 25, 20} << QList<int>{1, 1} << QString();
-        QTest::newRow("points evenly spaced, last one exact")
-            << with(20, 21, std::nullopt, 4) << QList<double>{20, 20 + 1.0 / 3, 20 + 2.0 / 3, 21}
+        QTest::newRow("points evenly spaced, to a thousandth of the spacing")
+            << with(20, 21, std::nullopt, 4) << QList<double>{20, 20.3333, 20.6667, 21}
             << QList<int>{1, 1} << QString();
         run::StudyPlan both = with(20, 25, 5, 0);
         both.methods = run::StudyMethods::Both;
