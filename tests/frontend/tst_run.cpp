@@ -250,6 +250,8 @@ private slots:
         QVERIFY(!failed[0].ok() && !failed[0].results);
         QCOMPARE(resultBoxes(), QStringList(7));
         QVERIFY(label("sbrMensaje")->text().isEmpty());
+        if (!script.contains("resultados.txt"))
+            QVERIFY(!QFile::exists(dir->file(QStringLiteral("resultados.txt"))));
         control<QComboBox>(*w, "listT2")->setCurrentIndex(2);
         QCOMPARE(resultBoxes(), QStringList(7));
 
@@ -359,6 +361,17 @@ private slots:
         QCOMPARE(resultBoxes(), expected);
         for (const QString& shown : resultBoxes())
             QVERIFY(shown.toDouble() > 0);
+
+        // Then a run the model has no answer for: nothing of the first run is left on show or
+        // on disk.
+        control<QLineEdit>(*w, "TextT1")->setText(QStringLiteral("90"));
+        runAndWait();
+        QCOMPARE(alerts->messages.size(), 1);
+        QVERIFY2(alerts->lastText().startsWith(QStringLiteral("El modelo de la unidad no tiene "
+                                                              "solución física")),
+                 qPrintable(alerts->lastText()));
+        QCOMPARE(resultBoxes(), QStringList(7));
+        QVERIFY(!QFile::exists(dir->file("resultados.txt")));
     }
 };
 
