@@ -1,11 +1,12 @@
 #include "toolwindows.h"
 
 #include "Form1.h"
+#include "SessionWindow.h"
 
 #include <QAction>
 
 void connectToolWindows(Form1* form) {
     // Each tool window connects its menu entry here, for instance
     //   if (auto* entry = form->findChild<QAction*>(QStringLiteral("mnuEstudio"))) ...
-    Q_UNUSED(form);
+    SessionWindow::attach(form); // mnuSesion
 }
