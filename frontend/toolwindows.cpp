@@ -1,6 +1,7 @@
 #include "toolwindows.h"
 
 #include "Form1.h"
+#include "SessionWindow.h"
 #include "StudyWindow.h"
 
 #include <QAction>
@@ -9,4 +10,5 @@ void connectToolWindows(Form1* form) {
     // Each tool window connects its menu entry here.
     if (auto* entry = form->findChild<QAction*>(QStringLiteral("mnuEstudio")))
         QObject::connect(entry, &QAction::triggered, form, [form] { StudyWindow::open(form); });
+    SessionWindow::attach(form); // mnuSesion
 }
