@@ -86,7 +86,9 @@ QString exitText(int code) {
         return QStringLiteral("El programa de simulación no pudo crear el fichero de "
                               "resultados (resultados.txt).");
     case SALIDA_SIN_SOLUCION:
-        return QStringLiteral("El condensador no tiene solución física para estas condiciones.");
+        return QStringLiteral("El condensador no tiene solución física para estas condiciones. "
+                              "Para qué condiciones responde el modelo lo explica el manual: "
+                              "Ayuda > Manual del simulador, «¿Cuándo responde el modelo?».");
     default:
         return QStringLiteral("El programa de simulación terminó con el código de error %1.")
             .arg(code);

@@ -202,6 +202,11 @@ private slots:
             << "echo 'kalvex: no se puede abrir bd2.txt.' >&2\nexit " + exit(SALIDA_TABLA)
             << "El programa de simulación no pudo abrir una de sus tablas de propiedades.\n\n"
                "kalvex: no se puede abrir bd2.txt.";
+        QTest::newRow("no physical solution, and where the manual explains it")
+            << "echo 'kalvex: sin solucion fisica.' >&2\nexit " + exit(SALIDA_SIN_SOLUCION)
+            << "El condensador no tiene solución física para estas condiciones. Para qué "
+               "condiciones responde el modelo lo explica el manual: Ayuda > Manual del "
+               "simulador, «¿Cuándo responde el modelo?».\n\nkalvex: sin solucion fisica.";
         QTest::newRow("unknown code without a message")
             << QByteArray("exit 9")
             << "El programa de simulación terminó con el código de error 9.";
