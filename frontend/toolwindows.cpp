@@ -1,6 +1,7 @@
 #include "toolwindows.h"
 
 #include "Form1.h"
+#include "HelpWindow.h"
 #include "SessionWindow.h"
 #include "StudyWindow.h"
 
@@ -11,4 +12,6 @@ void connectToolWindows(Form1* form) {
     if (auto* entry = form->findChild<QAction*>(QStringLiteral("mnuEstudio")))
         QObject::connect(entry, &QAction::triggered, form, [form] { StudyWindow::open(form); });
     SessionWindow::attach(form); // mnuSesion
+    if (auto* entry = form->findChild<QAction*>(QStringLiteral("mnuManual")))
+        QObject::connect(entry, &QAction::triggered, form, [form] { HelpWindow::showPage(form); });
 }

@@ -1,5 +1,7 @@
 // The manual: its window, its index and the links of its pages.
 #include "HelpWindow.h"
+#include "toolwindows.h"
+#include "windowfixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,6 +47,20 @@ private slots:
         QCOMPARE(index->currentRow(), 0);
         for (int row = 0; row < index->count(); ++row)
             QVERIFY2(!index->item(row)->text().isEmpty(), qPrintable(HelpWindow::pages()[row]));
+    }
+
+    // The main window's "Ayuda > Manual del simulador" (F1) opens the manual on its index.
+    void opensFromTheMainWindow() {
+        StartDirectory start;
+        Form1 form;
+        connectToolWindows(&form);
+        const auto entry = form.findChild<QAction*>(QStringLiteral("mnuManual"));
+        QVERIFY(entry);
+        QCOMPARE(entry->shortcut(), QKeySequence(Qt::Key_F1));
+        entry->trigger();
+        const auto window = form.findChild<HelpWindow*>();
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(window->currentPage(), QStringLiteral("index.html"));
     }
 
     // Every page of the resource is in the index, and has a title.
