@@ -1,6 +1,7 @@
 #include "Dialog.h"
 
 #include "numbers.h"
+#include "twips.h"
 #include "ui_Dialog.h"
 
 #include <QScreen>
@@ -22,13 +23,22 @@ Dialog::Dialog(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Dialo
 
 Dialog::~Dialog() = default;
 
+void Dialog::setReading(int reading) {
+    // The top end of the scroll bar is the highest reading.
+    ui->VSRota->setValue(ui->VSRota->maximum() - reading + 3);
+}
+
+int Dialog::reading() const {
+    return ui->VSRota->maximum() - ui->VSRota->value() + 3;
+}
+
 void Dialog::showReading(int position) {
     // The top end of the scroll bar is the highest reading.
     ui->TextRota->setText(QString::number(ui->VSRota->maximum() - position + 3));
     const double reading = run::leadingNumber(ui->TextRota->text());
     // The float's top, in twips: 2895 at the lowest reading (3), 510 at the highest (30).
     const float top = static_cast<float>(3160 - reading * 2385 / 27);
-    ui->indicador->move(ui->indicador->x(), qRound(top / 15.0f));
+    ui->indicador->move(ui->indicador->x(), twipsToPixels(top));
 }
 
 void Dialog::accept() {

@@ -4,12 +4,14 @@
 #include "alerts.h"
 #include "application.h"
 #include "checks.h"
+#include "drawing.h"
 #include "editcommands.h"
+#include "fittext.h"
 #include "frmAbout.h"
 #include "numbers.h"
 #include "numlock.h"
 #include "resultsfile.h"
-#include "salidas.h"
+#include "twips.h"
 #include "ui_Form1.h"
 
 #include <QCloseEvent>
@@ -21,48 +23,12 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QSignalBlocker>
-#include <QStringDecoder>
 #include <QTime>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
-
 namespace {
-
-const char* const kStyle = R"(
-QWidget#centralwidget { background-color: rgb(224, 224, 224); }
-QFrame#Shape1, QFrame#Shape2, QFrame#Shape3, QFrame#Shape4, QFrame#Shape5, QFrame#Shape6,
-QFrame#Shape7, QFrame#Shape8 {
-    border: 2px solid rgb(128, 0, 0); background-color: rgba(255, 250, 240, 215);
-}
-QLabel#Label1, QLabel#Label2, QLabel#Label3, QLabel#Label4, QLabel#Label5, QLabel#Label6,
-QLabel#Label7, QLabel#Label8, QLabel#Label9, QLabel#Label13, QLabel#Label14, QLabel#Label15,
-QLabel#Label16 {
-    border: 1px solid rgb(64, 64, 64); background-color: rgb(236, 236, 228);
-    font-size: 7pt; padding: 0px 1px;
-}
-QLabel#lblT2, QLabel#lblT3, QLabel#lblT4, QLabel#lblT5, QLabel#lblT6, QLabel#lblFlujoEvap,
-QLabel#lblFlujoCond {
-    border: 1px solid rgb(32, 32, 32); background-color: rgb(20, 38, 28); color: rgb(120, 255, 160);
-    font-family: monospace; font-size: 8pt; font-weight: bold;
-}
-QLineEdit#TextPress, QLineEdit#TextNivel, QLineEdit#TextT1 {
-    border: 1px solid rgb(64, 64, 64); background-color: white; font-size: 8pt; padding: 0px 2px;
-}
-QListWidget { font-size: 7pt; border: 1px solid rgb(64, 64, 64); }
-QListWidget QScrollBar:vertical { width: 9px; }
-QGroupBox { font-weight: bold; border: 1px solid rgb(140, 140, 140); border-radius: 3px;
-            margin-top: 8px; background-color: rgb(232, 232, 232); }
-QGroupBox::title { subcontrol-origin: margin; left: 7px; padding: 0px 3px; }
-QGroupBox QLabel, QGroupBox QRadioButton { font-weight: normal; font-size: 8pt; }
-QLabel#Label13, QLabel#Label14 { font-size: 6pt; }
-QGroupBox#Frame2 { font-size: 7pt; }
-QGroupBox#Frame2 QRadioButton { font-size: 7pt; }
-)";
 
 const QString kWarningTitle = QStringLiteral("AVISO");
 const QString kNotStarted = QStringLiteral("Caudal");
@@ -84,10 +50,6 @@ bool acceptedCharacter(QChar c) {
            (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
 }
 
-int pixels(double twips) {
-    return static_cast<int>(std::lround(twips / 15.0));
-}
-
 // A temperature in ºC shown in the unit of entry `unit` of a unit list: K, ºC, ºF.
 double inUnit(double celsius, int unit) {
     switch (unit) {
@@ -100,77 +62,6 @@ double inUnit(double celsius, int unit) {
     }
 }
 
-// What the engine's exit codes mean to the student.
-QString exitText(int code) {
-    switch (code) {
-    case SALIDA_PASS:
-        return QStringLiteral("El programa de simulación no pudo leer los datos de entrada "
-                              "(PASS.txt).");
-    case SALIDA_TABLA:
-        return QStringLiteral("El programa de simulación no pudo abrir una de sus tablas de "
-                              "propiedades.");
-    case SALIDA_PASADAS:
-        return QStringLiteral("La simulación no convergió para estas condiciones.");
-    case SALIDA_NO_NUMERO:
-        return QStringLiteral("La simulación dio un valor que no es un número válido para estas "
-                              "condiciones.");
-    case SALIDA_RESULTADOS:
-        return QStringLiteral("El programa de simulación no pudo crear el fichero de "
-                              "resultados (resultados.txt).");
-    case SALIDA_SIN_SOLUCION:
-        return QStringLiteral("El condensador no tiene solución física para estas condiciones.");
-    default:
-        return QStringLiteral("El programa de simulación terminó con el código de error %1.")
-            .arg(code);
-    }
-}
-
-// The engine's standard error, as readable text: UTF-8 when it is valid UTF-8, else Latin-1.
-QString engineMessage(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
-    return text.trimmed();
-}
-
-// The numbers at the start of one tab-separated line of the results file.
-bool numbersOf(const QByteArray& line, int count, double* out) {
-    const QList<QByteArray> fields = line.split('\t');
-    int n = 0;
-    for (const QByteArray& f : fields) {
-        if (f.trimmed().isEmpty())
-            continue;
-        if (n == count)
-            break;
-        bool ok = false;
-        const double v = f.trimmed().toDouble(&ok);
-        if (!ok || !std::isfinite(v))
-            return false;
-        out[n++] = v;
-    }
-    return n == count;
-}
-
-// Reads the results file's lines 3, 5, 9 and 11; returns why it could not.
-QString readResultsFile(const QString& path, run::Results* results) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("El programa de simulación terminó, pero no se encontró el fichero "
-                              "de resultados (resultados.txt).");
-    QList<QByteArray> lines = file.readAll().split('\n');
-    double inputs[4], ambient[2], temperatures[5], flows[2];
-    const bool complete = lines.size() >= 11 && numbersOf(lines[2], 4, inputs) &&
-                          numbersOf(lines[4], 2, ambient) && numbersOf(lines[8], 5, temperatures) &&
-                          numbersOf(lines[10], 2, flows);
-    if (!complete)
-        return QStringLiteral("El fichero de resultados (resultados.txt) está incompleto o no "
-                              "tiene la forma esperada.");
-    *results = {temperatures[0], temperatures[1], temperatures[2], temperatures[3],
-                temperatures[4], flows[0],        flows[1]};
-    return QString();
-}
-
 } // namespace
 
 Form1::Form1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::Form1>()) {
@@ -179,10 +70,12 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::For
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     // Styled on the client area only, so that the rotameter dialog keeps its own look.
-    ui->centralwidget->setStyleSheet(QString::fromUtf8(kStyle));
-    ui->inter->load(QStringLiteral(":/images/inter.svg"));
+    QFile style(QStringLiteral(":/Form1.qss"));
+    if (style.open(QIODevice::ReadOnly))
+        ui->centralwidget->setStyleSheet(QString::fromUtf8(style.readAll()));
+    ui->inter->load(unitDrawing(0));
     ui->Tubos->load(QStringLiteral(":/images/tubos.svg"));
-    ui->CommandRot->setIcon(QIcon(QStringLiteral(":/images/rotametro-boton.svg")));
+    ui->CommandRot->setIcon(rotameterIcon(3));
     setUpStatusBar();
     setFixedSize(sizeHint());
     if (const QScreen* s = screen())
@@ -195,7 +88,8 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::For
     ui->TextT1->setText(QStringLiteral(" "));
 
     // Window load.
-    ui->Tubos->setGeometry(pixels(kTubosLeft), pixels(kTubosTop), pixels(kTubosWidth), pixels(1));
+    ui->Tubos->setGeometry(twipsToPixels(kTubosLeft), twipsToPixels(kTubosTop),
+                           twipsToPixels(kTubosWidth), twipsToPixels(1));
     startDirectory_ = QDir::currentPath();
     loadError_ = run::loadCorrectionTables(startDirectory_, &tables_);
     for (QComboBox* list :
@@ -223,7 +117,7 @@ void Form1::setUpStatusBar() {
     // The message panel takes what the three fixed panels leave (about 9825 twips).
     ui->StatusBar->addWidget(panelMessage_, 1);
     for (QLabel* panel : {panelNumLock_, panelDate_, panelTime_}) {
-        panel->setFixedWidth(pixels(1440));
+        panel->setFixedWidth(twipsToPixels(1440));
         panel->setAlignment(Qt::AlignCenter);
         ui->StatusBar->addPermanentWidget(panel);
     }
@@ -255,12 +149,15 @@ void Form1::connectInputs() {
     for (QLineEdit* box : {ui->TextT1, ui->TextNivel, ui->TextPamb, ui->TextPress, ui->TextTamb})
         box->installEventFilter(this);
     connect(ui->TextNivel, &QLineEdit::textChanged, this, &Form1::levelTextChanged);
+    // The drawing tells the state at a glance: the gauge reads the pressure typed, the small
+    // rotameter the reading in force.
+    connect(ui->TextPress, &QLineEdit::textChanged, this, [this](const QString& text) {
+        ui->inter->load(unitDrawing(run::leadingNumber(text)));
+    });
     connect(ui->VSNivel, &QScrollBar::valueChanged, this, &Form1::levelBarChanged);
     connect(ui->CommandRot, &QPushButton::clicked, this, &Form1::openRotameter);
     connect(ui->Commpress, &QPushButton::clicked, this, [this] { correctPressure(); });
     connect(ui->ComaCalcular, &QPushButton::clicked, this, &Form1::runSimulation);
-    connect(&engineTimer_, &QTimer::timeout, this, &Form1::engineTimedOut);
-    engineTimer_.setSingleShot(true);
     // The entry a unit list shows is the unit in force, however it was chosen.
     for (const ResultRow& row : resultRows())
         if (row.unit)
@@ -359,11 +256,12 @@ QList<Form1::ResultRow> Form1::resultRows() const {
 void Form1::showResult(const ResultRow& row) {
     // Temperatures are held in ºC and shown in the unit their list shows; no results, no number.
     if (!results_) {
-        row.box->clear();
+        showFitted(row.box, QString());
         return;
     }
     const double value = (*results_).*row.value;
-    row.box->setText(run::shownNumber(row.unit ? inUnit(value, row.unit->currentIndex()) : value));
+    showFitted(row.box,
+               run::shownNumber(row.unit ? inUnit(value, row.unit->currentIndex()) : value));
 }
 
 void Form1::showResults(const std::optional<run::Results>& results) {
@@ -444,14 +342,19 @@ void Form1::showTubes(double level) {
     // The liquid rises from the bottom of the tubes: 2820 twips high at 147 cm.
     const float height = static_cast<float>(level * 2820 / 147);
     const float top = static_cast<float>(5295 - level * 2835 / 147);
-    ui->Tubos->setGeometry(pixels(kTubosLeft), pixels(top), pixels(kTubosWidth), pixels(height));
+    ui->Tubos->setGeometry(twipsToPixels(kTubosLeft), twipsToPixels(top),
+                           twipsToPixels(kTubosWidth), twipsToPixels(height));
 }
 
 void Form1::openRotameter() {
     if (!rotameter_) {
         rotameter_ = new Dialog(this);
+        // It opens at the reading in force, so that "Aceptar" never changes it unasked.
+        if (ui->Label9->text() != kNotStarted)
+            rotameter_->setReading(static_cast<int>(run::leadingNumber(ui->Label9->text())));
         connect(rotameter_, &Dialog::readingAccepted, this, [this](const QString& reading) {
             ui->Label9->setText(reading + QStringLiteral(" GPM"));
+            ui->CommandRot->setIcon(rotameterIcon(run::leadingNumber(reading)));
         });
     }
     if (rotameter_->isVisible()) {
@@ -563,79 +466,15 @@ void Form1::runSimulation() {
 }
 
 void Form1::startEngine() {
-    QString program = QDir::toNativeSeparators(startDirectory_);
-    if (!program.endsWith(QDir::separator()))
-        program += QDir::separator();
-    program += QStringLiteral("kalvex");
-#ifdef Q_OS_WIN
-    program += QStringLiteral(".exe");
-#endif
-    engine_ = new QProcess(this);
-    engine_->setProgram(program);
-    engine_->setWorkingDirectory(startDirectory_);
-    engine_->setStandardInputFile(QProcess::nullDevice());
-    // The trace is not shown; only the engine's error lines are.
-    engine_->setStandardOutputFile(QProcess::nullDevice());
-#ifdef Q_OS_WIN
-    engine_->setCreateProcessArgumentsModifier(
-        [](QProcess::CreateProcessArguments* args) { args->flags |= CREATE_NO_WINDOW; });
-#endif
-    connect(engine_, &QProcess::finished, this, &Form1::engineFinished);
-    connect(engine_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return;
-        run::RunOutcome outcome;
-        endRun(outcome, QStringLiteral("No se pudo iniciar el programa de simulación (") +
-                            engine_->program() + QStringLiteral(")."));
-    });
-    engineTimedOut_ = false;
-    engineTimer_.start(timeLimitMs_);
+    engine_ = new run::EngineRun(run::enginePath(startDirectory_), startDirectory_, this);
+    engine_->setTimeLimit(timeLimitMs_);
+    connect(engine_, &run::EngineRun::finished, this, &Form1::endRun);
     engine_->start();
 }
 
-void Form1::engineTimedOut() {
-    if (!engine_)
-        return;
-    engineTimedOut_ = true;
-    engine_->kill();
-}
-
-void Form1::engineFinished(int exitCode, QProcess::ExitStatus status) {
-    run::RunOutcome outcome;
-    outcome.engineMessage = engineMessage(engine_->readAllStandardError());
-    QString failure;
-    if (engineTimedOut_) {
-        outcome.outcome = run::Outcome::TimedOut;
-        failure = QStringLiteral("La simulación no terminó en %1 segundos y se detuvo.")
-                      .arg(timeLimitMs_ / 1000.0);
-    } else if (status == QProcess::CrashExit) {
-        outcome.outcome = run::Outcome::Crashed;
-        failure = QStringLiteral("El programa de simulación terminó de forma anormal.");
-    } else if (exitCode != SALIDA_BIEN) {
-        outcome.outcome = run::Outcome::Failed;
-        outcome.exitCode = exitCode;
-        failure = exitText(exitCode);
-    } else {
-        outcome.exitCode = exitCode;
-        run::Results r{};
-        failure = readResultsFile(
-            QDir(startDirectory_).filePath(QString::fromLatin1(resultsFileName)), &r);
-        outcome.outcome = failure.isEmpty() ? run::Outcome::Ok : run::Outcome::BadResults;
-        if (failure.isEmpty())
-            outcome.results = r;
-    }
-    if (!failure.isEmpty() && !outcome.engineMessage.isEmpty())
-        failure += QStringLiteral("\n\n") + outcome.engineMessage;
-    endRun(outcome, failure);
-}
-
-void Form1::endRun(const run::RunOutcome& outcome, const QString& failure) {
-    engineTimer_.stop();
-    if (engine_) {
-        engine_->disconnect(this);
-        engine_->deleteLater();
-        engine_ = nullptr;
-    }
+void Form1::endRun(const run::RunOutcome& outcome) {
+    engine_->deleteLater();
+    engine_ = nullptr;
     ui->ComaCalcular->setEnabled(true);
     ui->Commpress->setEnabled(true);
     // A run without valid results leaves no earlier run's numbers on show.
@@ -645,17 +484,12 @@ void Form1::endRun(const run::RunOutcome& outcome, const QString& failure) {
         emit runSucceeded(runInput_, *outcome.results);
     } else {
         emit runFailed(runInput_, outcome);
-        warn(failure);
+        warn(outcome.message());
     }
 }
 
 void Form1::stopEngine() {
-    if (!engine_)
-        return;
-    engineTimer_.stop();
-    engine_->disconnect(this);
-    engine_->kill();
-    engine_->waitForFinished(3000);
+    // Deleting the run stops the engine without a word.
     delete engine_;
     engine_ = nullptr;
 }

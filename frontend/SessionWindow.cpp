@@ -110,7 +110,7 @@ SessionWindow::SessionWindow(QWidget* parent)
 
     connect(model_, &session::SessionTableModel::invalidMeasurement, this, &SessionWindow::warn);
     connect(&session_, &LabSession::changed, this, &SessionWindow::sessionChanged);
-    connect(&session_, &LabSession::autosaveFailed, this, &SessionWindow::showAutosaveState);
+    connect(&session_, &LabSession::autosaveFailed, this, &SessionWindow::warnAutosaveFailed);
     sessionChanged();
 }
 
@@ -123,6 +123,7 @@ SessionWindow* SessionWindow::attach(Form1* form) {
         return existing;
     auto* window = new SessionWindow(form);
     window->restoreFrom(session::autosavePath());
+    connect(form, &Form1::runSucceeded, window, &SessionWindow::addRun);
     if (auto* entry = form->findChild<QAction*>(QStringLiteral("mnuSesion")))
         connect(entry, &QAction::triggered, window, [window] {
             window->show();
@@ -167,6 +168,7 @@ void SessionWindow::addRun(const run::RunInput& input, const run::Results& resul
 }
 
 void SessionWindow::sessionChanged() {
+    showAutosaveState();
     plots_->show(session_.rows());
     const bool any = !session_.rows().isEmpty();
     for (QPushButton* b : {ui->cmdBorrar, ui->cmdCopiar, ui->cmdCsv, ui->cmdPdf, ui->cmdGuardar})
@@ -186,6 +188,17 @@ void SessionWindow::showAutosaveState() {
     const bool problem = !autosaveProblem_.isEmpty() || !session_.autosaveError().isEmpty();
     ui->lblEstado->setStyleSheet(problem ? QStringLiteral("color: rgb(170, 0, 0);") : QString());
     ui->lblEstado->setText(text);
+}
+
+void SessionWindow::warnAutosaveFailed(const QString& message) {
+    // Said once, also when the window is closed; the bottom line keeps saying it.
+    if (autosaveWarned_)
+        return;
+    autosaveWarned_ = true;
+    warn(QStringLiteral("No se pudo guardar la sesión de laboratorio automáticamente. %1 Las "
+                        "ejecuciones siguen en la ventana «Sesión de laboratorio»; puede "
+                        "guardarlas con «Guardar como...».")
+             .arg(message));
 }
 
 void SessionWindow::newSession() {
@@ -230,11 +243,7 @@ void SessionWindow::deleteSelectedRuns() {
     if (rows.isEmpty())
         return;
     std::sort(rows.begin(), rows.end());
-    QStringList numbers;
-    for (int r : rows)
-        numbers << QString::number(r + 1);
-    if (!ask(QStringLiteral("¿Borrar la ejecución %1 de la sesión?")
-                 .arg(numbers.join(QStringLiteral(", ")))))
+    if (!ask(QStringLiteral("¿Borrar %1 de la sesión?").arg(session::runsPhrase(rows))))
         return;
     for (auto r = rows.crbegin(); r != rows.crend(); ++r)
         session_.removeRow(*r);

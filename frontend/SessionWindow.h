@@ -63,6 +63,7 @@ private:
     void askReport();
     void sessionChanged();
     void showAutosaveState();
+    void warnAutosaveFailed(const QString& message);
 
     QString chooseFile(bool save, const QString& filter, const QString& suggested);
     bool ask(const QString& text);
@@ -73,4 +74,5 @@ private:
     session::SessionTableModel* model_ = nullptr;
     session::SessionPlots* plots_ = nullptr;
     QString autosaveProblem_; // why the session is not saved automatically
+    bool autosaveWarned_ = false;
 };

@@ -157,6 +157,16 @@ bool isLarge(int quantity, double deviation) {
            (isFlow(quantity) ? largeFlowDeviation : largeTemperatureDeviation);
 }
 
+QString runsPhrase(const QList<int>& indexes) {
+    QStringList numbers;
+    for (int i : indexes)
+        numbers << QString::number(i + 1);
+    if (numbers.size() <= 1)
+        return numbers.isEmpty() ? QString() : QStringLiteral("la ejecución ") + numbers[0];
+    const QString last = numbers.takeLast();
+    return QStringLiteral("las ejecuciones %1 y %2").arg(numbers.join(QStringLiteral(", ")), last);
+}
+
 QByteArray toJson(const QList<Row>& rows) {
     QJsonArray runs;
     for (const Row& row : rows)
@@ -209,9 +219,14 @@ QString autosavePath() {
 void LabSession::addRun(const run::RunInput& input, const run::Results& results,
                         const QDateTime& time) {
     Row row;
-    // Whole seconds: what the file keeps.
-    row.time = time.addMSecs(-time.time().msec());
+    // Whole seconds, with the offset from UTC it was taken at: what the file keeps.
+    const QDateTime seconds = time.addMSecs(-time.time().msec());
+    row.time = seconds.toOffsetFromUtc(seconds.offsetFromUtc());
+    // The inputs as PASS.txt gave them to the engine (15 significant digits).
     row.input = input;
+    const QStringList sent = run::passFields(input);
+    for (int i = 0; i < 6; ++i)
+        *inputField(row.input, i) = sent[i].toDouble();
     row.results = results;
     rows_.append(row);
     commit();
@@ -260,10 +275,8 @@ QString LabSession::openFrom(const QString& path) {
 }
 
 void LabSession::commit() {
+    autosaveError_ = autosaveFile_.isEmpty() ? QString() : saveTo(autosaveFile_);
     emit changed();
-    if (autosaveFile_.isEmpty())
-        return;
-    autosaveError_ = saveTo(autosaveFile_);
     if (!autosaveError_.isEmpty())
         emit autosaveFailed(autosaveError_);
 }

@@ -43,6 +43,10 @@ struct Row {
 std::optional<double> deviation(const Row& row, int quantity);
 bool isLarge(int quantity, double deviation);
 
+// Runs named by their numbers in the table (indexes from 0), as a phrase: "la ejecución 3",
+// "las ejecuciones 1, 2 y 4".
+QString runsPhrase(const QList<int>& indexes);
+
 // The session file: JSON, UTF-8, described in the README.
 inline constexpr char fileFormat[] = "TERVAL SIMULATOR, sesión de laboratorio";
 inline constexpr int fileVersion = 1;
@@ -83,6 +87,7 @@ public:
     QString autosaveError() const { return autosaveError_; }
 
 signals:
+    // After every change, once it has been saved automatically (or failed to be).
     void changed();
     void autosaveFailed(const QString& message);
 

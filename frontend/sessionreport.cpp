@@ -75,12 +75,12 @@ QList<int> measuredAndDeviations() {
     return columns;
 }
 
-QString runNumbers(const QList<Row>& rows, int method) {
-    QStringList numbers;
+QString runsOf(const QList<Row>& rows, int method) {
+    QList<int> indexes;
     for (int i = 0; i < rows.size(); ++i)
         if ((rows[i].input.method == 1) == (method == 1))
-            numbers << QString::number(i + 1);
-    return numbers.join(QStringLiteral(", "));
+            indexes << i;
+    return runsPhrase(indexes);
 }
 
 QString notesList(const QList<Row>& rows) {
@@ -96,15 +96,15 @@ QString notesList(const QList<Row>& rows) {
 } // namespace
 
 QString modelParagraph(const QList<Row>& rows) {
-    const QString newMethods = runNumbers(rows, 1), literature = runNumbers(rows, 0);
+    const QString newMethods = runsOf(rows, 1), literature = runsOf(rows, 0);
     QString method;
     if (literature.isEmpty())
         method = QStringLiteral("con la nueva correlación");
     else if (newMethods.isEmpty())
         method = QStringLiteral("con las ecuaciones bibliográficas");
     else
-        method = QStringLiteral("con la nueva correlación en las ejecuciones %1 y con las "
-                                "ecuaciones bibliográficas en las ejecuciones %2")
+        method = QStringLiteral("con la nueva correlación en %1 y con las ecuaciones "
+                                "bibliográficas en %2")
                      .arg(newMethods, literature);
     return QStringLiteral(
                "Los valores simulados son los del modelo del equipo evaporador-condensador del "

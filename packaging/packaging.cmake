@@ -9,17 +9,29 @@
 #   share/applications, share/icons, share/man/man1, share/doc/terval-simulator
 
 set(TERVAL_PACKAGE terval-simulator)
-set(TERVAL_PRIVATE_DIR lib/${TERVAL_PACKAGE})
-set(TERVAL_DATA_DIR share/${TERVAL_PACKAGE})
-set(TERVAL_DOC_DIR share/doc/${TERVAL_PACKAGE})
-set(terval_staging ${CMAKE_BINARY_DIR}/packaging)
-file(MAKE_DIRECTORY ${terval_staging}/private ${terval_staging}/bin ${terval_staging}/man)
-
+if(UNIX)
+    set(TERVAL_PRIVATE_DIR lib/${TERVAL_PACKAGE})
+else()
+    set(TERVAL_PRIVATE_DIR .)
+endif()
 foreach(program kalvex terval-simulator terval-estudio)
     if(TARGET ${program})
         install(TARGETS ${program} RUNTIME DESTINATION ${TERVAL_PRIVATE_DIR})
     endif()
 endforeach()
+
+# Elsewhere than on Unix the data files go beside the programs, as in build/app, and there is
+# no launcher and no package.
+if(NOT UNIX)
+    install(FILES ${TERVAL_DATA_FILES} DESTINATION .)
+    return()
+endif()
+
+set(TERVAL_DATA_DIR share/${TERVAL_PACKAGE})
+set(TERVAL_DOC_DIR share/doc/${TERVAL_PACKAGE})
+set(terval_staging ${CMAKE_BINARY_DIR}/packaging)
+file(MAKE_DIRECTORY ${terval_staging}/private ${terval_staging}/bin ${terval_staging}/man)
+
 install(PROGRAMS ${CMAKE_CURRENT_LIST_DIR}/terval-simulator DESTINATION bin)
 
 # The data files, and relative links to them beside the programs.

@@ -200,7 +200,7 @@ private slots:
         QCOMPARE(level->text(), QStringLiteral("200"));
         QCOMPARE(levelBar()->value(), 1);
         // Full tubes: 2820 twips high, top at 5295 - 2835 twips.
-        QCOMPARE(tubes()->geometry(), QRect(160, 164, 101, 188));
+        QCOMPARE(tubes()->geometry(), QRect(192, 197, 121, 226));
         QTest::keyClick(level, '5');
         QCOMPARE(level->text(), QStringLiteral("2005"));
         QCOMPARE(levelBar()->value(), 1);
@@ -216,7 +216,7 @@ private slots:
         QTest::keyClick(level, Qt::Key_Backspace);
         QCOMPARE(level->text(), QStringLiteral("1"));
         QCOMPARE(levelBar()->value(), 147);
-        QCOMPARE(tubes()->height(), 1);
+        QCOMPARE(tubes()->height(), 2);
 
         // Below 1 cm the bar stays at its bottom end.
         level->setText(QStringLiteral("0.5"));
@@ -228,13 +228,13 @@ private slots:
     void levelBarSetsTextAndTubes() {
         levelBar()->triggerAction(QAbstractSlider::SliderToMinimum);
         QCOMPARE(box("TextNivel")->text(), QStringLiteral("147"));
-        QCOMPARE(tubes()->geometry(), QRect(160, 164, 101, 188));
+        QCOMPARE(tubes()->geometry(), QRect(192, 197, 121, 226));
         levelBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
         QCOMPARE(box("TextNivel")->text(), QStringLiteral("142"));
         levelBar()->triggerAction(QAbstractSlider::SliderToMaximum);
         QCOMPARE(box("TextNivel")->text(), QStringLiteral("1"));
-        QCOMPARE(tubes()->height(), 1);
-        QCOMPARE(tubes()->y(), 352);
+        QCOMPARE(tubes()->height(), 2);
+        QCOMPARE(tubes()->y(), 422);
     }
 
     void rotameterDialog() {
@@ -253,10 +253,10 @@ private slots:
         auto* text = control<QLineEdit>(*w, "TextRota");
         QWidget* floatImage = control<QWidget>(*w, "indicador");
         QCOMPARE(text->text(), QStringLiteral("3"));
-        QCOMPARE(floatImage->y(), 193); // 2895 twips
+        QCOMPARE(floatImage->y(), 232); // 2895 twips
         bar->triggerAction(QAbstractSlider::SliderToMinimum);
         QCOMPARE(text->text(), QStringLiteral("30"));
-        QCOMPARE(floatImage->y(), 34); // 510 twips
+        QCOMPARE(floatImage->y(), 41); // 510 twips
 
         // While the dialog is open the main window still runs its checks.
         QTest::mouseClick(control<QPushButton>(*w, "ComaCalcular"), Qt::LeftButton);
@@ -266,17 +266,36 @@ private slots:
         QCOMPARE(reading->text(), QStringLiteral("30 GPM"));
         QTRY_VERIFY(!w->findChild<QDialog*>(QStringLiteral("Dialog")));
 
-        // A new opening starts at 3; cancelling, or closing the frame, keeps the reading.
+        // A new opening starts at the reading in force, float included; cancelling, or
+        // closing the frame, keeps the reading.
         QTest::mouseClick(open, Qt::LeftButton);
-        QCOMPARE(control<QLineEdit>(*w, "TextRota")->text(), QStringLiteral("3"));
-        control<QScrollBar>(*w, "VSRota")->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        QCOMPARE(control<QLineEdit>(*w, "TextRota")->text(), QStringLiteral("4"));
+        QCOMPARE(control<QLineEdit>(*w, "TextRota")->text(), QStringLiteral("30"));
+        QCOMPARE(control<QWidget>(*w, "indicador")->y(), 41);
+        control<QScrollBar>(*w, "VSRota")->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(control<QLineEdit>(*w, "TextRota")->text(), QStringLiteral("29"));
         QTest::mouseClick(control<QPushButton>(*w, "CancelButton"), Qt::LeftButton);
         QCOMPARE(reading->text(), QStringLiteral("30 GPM"));
         QTRY_VERIFY(!w->findChild<QDialog*>(QStringLiteral("Dialog")));
         QTest::mouseClick(open, Qt::LeftButton);
+        QCOMPARE(control<QLineEdit>(*w, "TextRota")->text(), QStringLiteral("30"));
         control<QDialog>(*w, "Dialog")->close();
         QCOMPARE(reading->text(), QStringLiteral("30 GPM"));
+    }
+
+    // Opening to look and pressing "Aceptar" keeps the reading: 12 stays 12, whatever it is.
+    void rotameterReopensAtTheReadingInForce() {
+        auto* open = control<QPushButton>(*w, "CommandRot");
+        for (const int reading : {12, 3, 30, 12}) {
+            QTest::mouseClick(open, Qt::LeftButton);
+            control<QScrollBar>(*w, "VSRota")->setValue(33 - reading);
+            QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
+            QTRY_VERIFY(!w->findChild<QDialog*>(QStringLiteral("Dialog")));
+            QTest::mouseClick(open, Qt::LeftButton);
+            QCOMPARE(control<QLineEdit>(*w, "TextRota")->text(), QString::number(reading));
+            QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
+            QCOMPARE(label("Label9")->text(), QStringLiteral("%1 GPM").arg(reading));
+            QTRY_VERIFY(!w->findChild<QDialog*>(QStringLiteral("Dialog")));
+        }
     }
 
     void correction_data() {

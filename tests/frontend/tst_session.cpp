@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTextDocument>
@@ -209,6 +210,40 @@ private slots:
         QVERIFY(again.questions.isEmpty());
         QCOMPARE(tableTexts(again.model()), before);
         QCOMPARE(toJson(again.window.session()->rows()), saved);
+
+        // "Guardar como..." elsewhere, then "Abrir..." in a window with a session of its own.
+        const QString copy = path("copia.json");
+        SessionWindow::setFileDialog(
+            [&](QWidget*, bool, const QString&, const QString&) { return copy; });
+        QTest::mouseClick(control<QPushButton>(again.window, "cmdGuardar"), Qt::LeftButton);
+        Window other{QString(), true};
+        other.window.addRun(someInput(50), someResults);
+        QTest::mouseClick(control<QPushButton>(other.window, "cmdAbrir"), Qt::LeftButton);
+        SessionWindow::setFileDialog({});
+        QCOMPARE(other.questions.size(), 1); // the session it had is replaced only when agreed
+        QCOMPARE(tableTexts(other.model()), before);
+    }
+
+    void deletingRunsAsksFirst() {
+        Window w{QString(), false};
+        for (double t1 : {21.0, 22.0, 23.0, 24.0})
+            w.window.addRun(someInput(t1), someResults);
+        auto* table = control<QTableView>(w.window, "tableRuns");
+        table->selectionModel()->select(w.model()->index(1, T1Column), QItemSelectionModel::Select);
+        table->selectionModel()->select(w.model()->index(3, NoteColumn),
+                                        QItemSelectionModel::Select);
+        QPushButton* remove = control<QPushButton>(w.window, "cmdBorrar");
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QCOMPARE(w.questions.value(0),
+                 QStringLiteral("¿Borrar las ejecuciones 2 y 4 de la sesión?"));
+        QCOMPARE(w.model()->rowCount(), 4);
+
+        SessionWindow::setQuestion([](QWidget*, const QString&) { return true; });
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QList<double> left;
+        for (const Row& row : w.window.session()->rows())
+            left << row.input.t1;
+        QCOMPARE(left, (QList<double>{21, 23}));
     }
 
     void everyChangeIsSavedAtOnce() {
@@ -231,6 +266,17 @@ private slots:
         QVERIFY(QFile::exists(file));
         QCOMPARE(saved().size(), 0);
         QVERIFY(w.state().contains(QDir::toNativeSeparators(file)));
+    }
+
+    void aFailedAutosaveIsSaidOnceAndKeepsTheRuns() {
+        writeFile(path("bloqueo"), "un archivo donde haría falta una carpeta");
+        Window w(path("bloqueo/sesion.json"));
+        w.window.addRun(someInput(), someResults);
+        w.window.addRun(someInput(), someResults);
+        QCOMPARE(w.alerts.messages.size(), 1);
+        QVERIFY(w.alerts.lastText().contains("Guardar como..."));
+        QVERIFY(w.state().startsWith("No se pudo guardar la sesión automáticamente"));
+        QCOMPARE(w.model()->rowCount(), 2);
     }
 
     void unreadableFileIsRefusedAndLeftIntact_data() {
@@ -328,8 +374,8 @@ private slots:
             reportDocument(w.window.session()->rows(), {});
         const QString text = document->toPlainText();
         QVERIFY(text.contains("IAPWS-IF97"));
-        QVERIFY(text.contains("nueva correlación en las ejecuciones 1 y con las ecuaciones "
-                              "bibliográficas en las ejecuciones 2"));
+        QVERIFY(text.contains("nueva correlación en la ejecución 1 y con las ecuaciones "
+                              "bibliográficas en la ejecución 2"));
         for (const QString& n : numbers)
             QVERIFY2(text.contains(n), qPrintable(n));
 

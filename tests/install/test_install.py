@@ -94,6 +94,18 @@ class InstalledCopy(unittest.TestCase):
                      "share/doc/%s/copyright" % PACKAGE, "share/doc/%s/changelog.gz" % PACKAGE]:
             self.assertTrue(os.path.isfile(os.path.join(prefix, path)), path)
 
+    def test_installed_study_finds_engine_and_tables_beside_itself(self):
+        if not has_study():
+            self.skipTest("terval-estudio is not built")
+        prefix = self.prefix("usr")
+        done = subprocess.run([os.path.join(prefix, "bin", "terval-estudio"), "--variable", "t1",
+                               "--desde", "30", "--hasta", "50", "--puntos", "3"],
+                              cwd=self.home, capture_output=True, timeout=120)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        rows = done.stdout.decode("utf-8-sig").splitlines()[1:]
+        self.assertEqual([r.split(";")[-1] for r in rows], ["ok"] * 3, rows)
+        self.assertEqual(os.listdir(self.home), [])
+
     def test_start_directory_and_a_run_there(self):
         prefix = self.prefix("usr")
         done = launch(prefix, user_env(self.home), "--version")
