@@ -221,15 +221,14 @@ extern "C" void onSignal(int) {
 bool runStudy(const QList<run::RunInput>& inputs, run::Study* study) {
     QEventLoop loop;
     QObject::connect(study, &run::Study::finished, &loop, &QEventLoop::quit);
-    // Ctrl+C and a termination stop the engines and remove their run directories first.
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, study, [study] {
         if (interrupted)
             study->cancel();
     });
     watch.start(50);
+    if (interrupted)
+        return false;
     study->start(inputs);
     if (study->isRunning())
         loop.exec();
@@ -291,6 +290,9 @@ QString checkData(Request* request) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Ctrl+C and a termination stop the engines and remove the run directories first.
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);

@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <signal.h>
+#endif
+
 // The command-line study terval-estudio: its options, its exit codes and its table.
 class TestEstudio : public QObject {
     Q_OBJECT
@@ -148,6 +152,30 @@ private slots:
         QCOMPARE(noEngine.exitCode, 1);
         QVERIFY(noEngine.err.contains("kalvex"));
         QVERIFY(noEngine.out.isEmpty());
+    }
+
+    // Ctrl+C stops the running engines, removes their run directories and writes no table.
+    void interruptLeavesNothing() {
+#ifndef Q_OS_UNIX
+        QSKIP("signals are a POSIX matter");
+#else
+        QTemporaryDir temp;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), temp.path());
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(TERVAL_APP_DIR "/terval-estudio"),
+                {"--variable", "t1", "--desde", "20", "--hasta", "69,9", "--paso", "0,1"});
+        QVERIFY(p.waitForStarted());
+        const QDir dir(temp.path());
+        QTRY_VERIFY_WITH_TIMEOUT(!dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty(),
+                                 30000);
+        ::kill(pid_t(p.processId()), SIGINT);
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 130);
+        QVERIFY(p.readAllStandardOutput().isEmpty());
+        QCOMPARE(dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+#endif
     }
 };
 
