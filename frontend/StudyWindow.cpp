@@ -336,19 +336,24 @@ void StudyWindow::drawPlot() {
     }
     plot->yAxis2->setVisible(flows);
     plot->legend->setVisible(plot->graphCount() > 0);
+    fitAxes();
+    plot->replot();
+}
+
+void StudyWindow::fitAxes() {
+    QCustomPlot* plot = ui->grafico;
     plot->rescaleAxes();
-    // The whole range studied, points without results included.
+    // A little room around the points, so that none sits on the frame.
+    for (QCPAxis* axis : {plot->yAxis, plot->yAxis2})
+        axis->scaleRange(1.08, axis->range().center());
+    // Across, the whole range studied, points without results included.
     double low = qInf(), high = -qInf();
     for (const run::StudyPoint& p : study_->points()) {
         low = std::min(low, run::variedValue(p.input, variable_));
         high = std::max(high, run::variedValue(p.input, variable_));
     }
     if (low < high)
-        plot->xAxis->setRange(low - (high - low) * 0.03, high + (high - low) * 0.03);
-    // A little room around the points, so that none sits on the frame.
-    for (QCPAxis* axis : {plot->xAxis, plot->yAxis, plot->yAxis2})
-        axis->scaleRange(1.08, axis->range().center());
-    plot->replot();
+        plot->xAxis->setRange(low - (high - low) * 0.04, high + (high - low) * 0.04);
 }
 
 // ---- Export -------------------------------------------------------------------------------

@@ -52,6 +52,7 @@ private:
     void fillRow(int row);
     void fillTable();
     void drawPlot();
+    void fitAxes();
     void chooseCsvFile();
     void copyTable();
     void choosePlotFile();
