@@ -289,7 +289,8 @@ void StudyWindow::fillRow(int row) {
     table->item(row, kFirstResultColumn)->setTextAlignment(Qt::AlignCenter);
     table->item(row, kFirstResultColumn)->setForeground(QColor(150, 0, 0));
     // The whole message, as the main window would show it, when the pointer rests on it.
-    table->item(row, kFirstResultColumn)->setToolTip(point.outcome.message());
+    if (point.finished)
+        table->item(row, kFirstResultColumn)->setToolTip(point.outcome.message());
     if (table->columnSpan(row, kFirstResultColumn) == 1)
         table->setSpan(row, kFirstResultColumn, 1, values.size());
 }
