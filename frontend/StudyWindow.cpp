@@ -98,6 +98,9 @@ StudyWindow::StudyWindow(Form1* main)
     connect(ui->btnGuardarGrafico, &QPushButton::clicked, this, &StudyWindow::choosePlotFile);
     connect(study_.get(), &run::Study::pointFinished, this, &StudyWindow::pointFinished);
     connect(study_.get(), &run::Study::finished, this, &StudyWindow::studyFinished);
+    redraw_.setSingleShot(true);
+    redraw_.setInterval(150);
+    connect(&redraw_, &QTimer::timeout, this, &StudyWindow::drawPlot);
 
     // The study window closes with the main window.
     main->installEventFilter(this);
@@ -230,10 +233,16 @@ void StudyWindow::cancelStudy() {
 void StudyWindow::pointFinished(int index) {
     ui->barProgreso->setValue(study_->finishedCount());
     fillRow(index);
-    drawPlot();
+    // The first point shows at once; later ones are drawn together a little later, so that
+    // redrawing the plot never holds up the engines waiting to be started.
+    if (study_->finishedCount() == 1)
+        drawPlot();
+    else if (!redraw_.isActive())
+        redraw_.start();
 }
 
 void StudyWindow::studyFinished() {
+    redraw_.stop();
     ui->btnCalcular->setEnabled(true);
     ui->btnTomarBase->setEnabled(true);
     ui->btnCancelar->setEnabled(false);

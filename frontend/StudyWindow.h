@@ -3,6 +3,7 @@
 #include "run/export.h"
 #include "run/study.h"
 
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 
@@ -64,4 +65,5 @@ private:
     run::RunInput base_;
     std::unique_ptr<run::Study> study_;
     run::StudyVariable variable_ = run::StudyVariable::Inlet; // of the study shown
+    QTimer redraw_;
 };
