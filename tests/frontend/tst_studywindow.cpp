@@ -180,24 +180,45 @@ private slots:
     }
 
     // Closing the main window during a study closes the study window and stops the study,
-    // keeping what finished and leaving no run directory.
+    // keeping what finished and leaving no run directory. The engine beside the main window
+    // runs the real one for an inlet in the twenties and otherwise never ends by itself.
     void closingStopsTheStudy() {
+#ifndef Q_OS_UNIX
+        QSKIP("the stand-in engine is a shell script");
+#else
         openWindow(installedFiles());
+        QFile engine(run::enginePath(dir->path()));
+        QVERIFY(engine.remove());
+        QVERIFY(engine.open(QIODevice::WriteOnly));
+        engine.write("#!/bin/sh\ncase \"$(cat PASS.txt)\" in\n"
+                     "' 2'*) exec '" TERVAL_APP_DIR "/kalvex' ;;\n"
+                     "*) exec sleep 60 ;;\nesac\n");
+        engine.close();
+        engine.setPermissions(engine.permissions() | QFile::ExeOwner);
         enterInputs();
         StudyWindow* s = StudyWindow::open(w);
         QVERIFY(s);
         control<QLineEdit>(*s, "txtDesde")->setText(QStringLiteral("20"));
-        control<QLineEdit>(*s, "txtHasta")->setText(QStringLiteral("69,5"));
+        control<QLineEdit>(*s, "txtHasta")->setText(QStringLiteral("39,5"));
         control<QLineEdit>(*s, "txtPaso")->setText(QStringLiteral("0,5"));
         QTest::mouseClick(control<QPushButton>(*s, "btnCalcular"), Qt::LeftButton);
         QVERIFY(s->study().isRunning());
-        QCOMPARE(s->study().points().size(), 100);
-        QTRY_VERIFY(s->study().finishedCount() >= 1);
+        QCOMPARE(s->study().points().size(), 40);
+        QTRY_VERIFY_WITH_TIMEOUT(s->study().finishedCount() >= 1, 30000);
+        QTest::qWait(300);
         w->close();
         QVERIFY(!s->isVisible());
         QVERIFY(!s->study().isRunning());
-        QVERIFY(s->study().finishedCount() < 100);
+        const int finished = s->study().finishedCount();
+        QVERIFY(finished >= 1 && finished <= 20);
+        for (const run::StudyPoint& p : s->study().points()) {
+            if (p.finished)
+                QVERIFY(p.outcome.ok() && p.input.t1 < 30);
+            else
+                QCOMPARE(p.outcome.outcome, run::Outcome::Cancelled);
+        }
         QCOMPARE(runDirectoriesLeft(), QStringList());
+#endif
     }
 };
 
