@@ -2,7 +2,6 @@
 
 #include "Form1.h"
 #include "alerts.h"
-#include "run/numbers.h"
 #include "sessionplots.h"
 #include "sessionreport.h"
 #include "sessiontable.h"
@@ -16,13 +15,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QTextDocument>
 #include <algorithm>
+#include <utility>
 
 using session::LabSession;
 
