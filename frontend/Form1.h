@@ -39,6 +39,7 @@ public:
 
     // The longest the run waits for the engine before it stops it (20 s unless changed).
     void setEngineTimeLimit(int milliseconds) { timeLimitMs_ = milliseconds; }
+    int engineTimeLimit() const { return timeLimitMs_; }
 
     // The checks of "CALCULAR!!!!" on the boxes as they are, in its order and with its
     // messages, the barometer correction included (which shows its result in the window): the

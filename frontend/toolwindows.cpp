@@ -1,11 +1,14 @@
 #include "toolwindows.h"
 
 #include "Form1.h"
+#include "SessionWindow.h"
+#include "StudyWindow.h"
 
 #include <QAction>
 
 void connectToolWindows(Form1* form) {
-    // Each tool window connects its menu entry here, for instance
-    //   if (auto* entry = form->findChild<QAction*>(QStringLiteral("mnuEstudio"))) ...
-    Q_UNUSED(form);
+    // Each tool window connects its menu entry here.
+    if (auto* entry = form->findChild<QAction*>(QStringLiteral("mnuEstudio")))
+        QObject::connect(entry, &QAction::triggered, form, [form] { StudyWindow::open(form); });
+    SessionWindow::attach(form); // mnuSesion
 }
