@@ -163,8 +163,10 @@ private slots:
             if (list == QLatin1String("ListT1")) {
                 const QStringList t1 = {"298.15", "25", "77"}; // 25 ºC
                 control<QLineEdit>(*w, "TextT1")->setText(t1[target]);
+                const int presses = w->pressCount();
                 const std::optional<run::RunInput> input = w->checkedInput();
                 QVERIFY2(input, qPrintable(alerts->lastText()));
+                QCOMPARE(w->pressCount(), presses); // checking is not pressing "CALCULAR!!!!"
                 QCOMPARE(input->unit, target + 1);
                 QVERIFY(qAbs(run::inletCelsius(*input) - 25) < 1e-9);
                 continue;
