@@ -304,13 +304,21 @@ private slots:
         const QString file = path("sesion.json");
         writeFile(file, contents);
 
+        // Left as it is: the new session goes to a new file beside it.
         {
             Window no(file, false);
             QCOMPARE(no.questions.size(), 1);
             QVERIFY2(no.questions.first().contains(reason), qPrintable(no.questions.first()));
-            QVERIFY(no.state().contains(QStringLiteral("no se guarda automáticamente")));
             no.window.addRun(someInput(), someResults);
             QCOMPARE(no.model()->rowCount(), 1);
+            const QString fresh =
+                QDir(scratch.path()).entryList(QDir::Files).filter("sesion-nueva-").value(0);
+            QVERIFY(!fresh.isEmpty());
+            QVERIFY(no.state().contains(QDir::toNativeSeparators(path(fresh))));
+            QList<Row> rows;
+            QCOMPARE(fromJson(readAll(path(fresh)), &rows), QString());
+            QCOMPARE(rows.size(), 1);
+            QFile::remove(path(fresh));
         }
         QCOMPARE(readAll(file), contents);
         QCOMPARE(QDir(scratch.path()).entryList(QDir::Files), QStringList{"sesion.json"});
@@ -321,7 +329,7 @@ private slots:
         yes.window.addRun(someInput(), someResults);
         const QStringList files = QDir(scratch.path()).entryList(QDir::Files);
         QCOMPARE(files.size(), 2);
-        const QString aside = files.filter("no-leido").value(0);
+        const QString aside = files.filter("sesion-no-leido-").value(0);
         QVERIFY2(!aside.isEmpty(), qPrintable(files.join(' ')));
         QCOMPARE(readAll(path(aside)), contents);
         QList<Row> rows;
