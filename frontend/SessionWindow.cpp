@@ -123,6 +123,7 @@ SessionWindow* SessionWindow::attach(Form1* form) {
         return existing;
     auto* window = new SessionWindow(form);
     window->restoreFrom(session::autosavePath());
+    connect(form, &Form1::runSucceeded, window, &SessionWindow::addRun);
     if (auto* entry = form->findChild<QAction*>(QStringLiteral("mnuSesion")))
         connect(entry, &QAction::triggered, window, [window] {
             window->show();

@@ -222,7 +222,11 @@ void LabSession::addRun(const run::RunInput& input, const run::Results& results,
     // Whole seconds, with the offset from UTC it was taken at: what the file keeps.
     const QDateTime seconds = time.addMSecs(-time.time().msec());
     row.time = seconds.toOffsetFromUtc(seconds.offsetFromUtc());
+    // The inputs as PASS.txt gave them to the engine (15 significant digits).
     row.input = input;
+    const QStringList sent = run::passFields(input);
+    for (int i = 0; i < 6; ++i)
+        *inputField(row.input, i) = sent[i].toDouble();
     row.results = results;
     rows_.append(row);
     commit();

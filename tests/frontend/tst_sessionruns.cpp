@@ -1,0 +1,111 @@
+#include "Form1.h"
+#include "SessionWindow.h"
+#include "run/numbers.h"
+#include "windowfixture.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QtTest>
+
+// The lab session fed by real runs of the main window, with the engine and tables beside the
+// programs.
+class TestSessionRuns : public WindowTest {
+    Q_OBJECT
+
+    // Types the conditions (T1 in ºC as typed, 10 psig, 73 cm, rotameter 12) and runs them.
+    void run(const QString& t1) {
+        QLineEdit* press = control<QLineEdit>(*w, "TextPress");
+        QLineEdit* level = control<QLineEdit>(*w, "TextNivel");
+        QLineEdit* inlet = control<QLineEdit>(*w, "TextT1");
+        for (auto [box, text] :
+             {std::pair{press, QStringLiteral("10")}, {level, "73"}, {inlet, t1}})
+            box->setText(text);
+        QTest::mouseClick(control<QPushButton>(*w, "CommandRot"), Qt::LeftButton);
+        control<QScrollBar>(*w, "VSRota")->setValue(33 - 12);
+        QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*w, "ComaCalcular"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isRunning(), 60000);
+    }
+
+    // Lines 9 and 11 of the results file the engine left.
+    QList<double> resultsFile() {
+        const QList<QByteArray> lines = readAll(dir->file("resultados.txt")).split('\n');
+        QList<double> numbers;
+        for (const int line : {8, 10})
+            for (const QByteArray& field : lines.value(line).trimmed().split('\t'))
+                if (!field.isEmpty())
+                    numbers << field.toDouble();
+        return numbers;
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QFile::remove(session::autosavePath());
+    }
+    void cleanupTestCase() { QFile::remove(session::autosavePath()); }
+
+    void rowsComeFromRunsThatGaveResults() {
+        const QDir app(QStringLiteral(TERVAL_APP_DIR));
+        QStringList files;
+        for (const QString& name :
+             {run::enginePath(app.path()), app.filePath("bd.txt"), app.filePath("bd2.txt"),
+              app.filePath("bd3.txt"), app.filePath("bd4.txt"), app.filePath("temperatura.txt"),
+              app.filePath("latitud.txt")}) {
+            if (!QFile::exists(name))
+                QSKIP(qPrintable("not built yet: " + name));
+            files << name;
+        }
+        openWindow(files);
+        SessionWindow* sessionWindow = SessionWindow::attach(w);
+        QCOMPARE(SessionWindow::attach(w), sessionWindow);
+        const session::LabSession* s = sessionWindow->session();
+        const int before = s->rows().size();
+
+        run(QStringLiteral("33,7"));
+        QVERIFY2(alerts->messages.isEmpty(), qPrintable(alerts->lastText()));
+        QCOMPARE(s->rows().size(), before + 1);
+        const session::Row& row = s->rows().last();
+        QCOMPARE(row.input.t1, 33.7);
+        QCOMPARE(row.input.unit, 2);
+        QCOMPARE(row.input.pressure, 10.0);
+        QCOMPARE(row.input.level, 73.0);
+        QCOMPARE(row.input.rotameter, 12.0);
+        QCOMPARE(row.input.method, 1);
+        // The corrected barometer reading as PASS.txt gave it to the engine.
+        QCOMPARE(QByteArray::number(row.input.pamb, 'g', QLocale::FloatingPointShortest),
+                 readAll(dir->file("PASS.txt")).simplified().split(' ').value(2));
+        const run::Results& r = row.results;
+        QCOMPARE(resultsFile(),
+                 (QList<double>{r.t2, r.t3, r.t4, r.t5, r.t6, r.flowEvap, r.flowCond}));
+
+        // A run without a physical solution adds nothing; the next good one adds its row.
+        run(QStringLiteral("90"));
+        QCOMPARE(alerts->messages.size(), 1);
+        QCOMPARE(s->rows().size(), before + 1);
+        run(QStringLiteral("40"));
+        QCOMPARE(s->rows().size(), before + 2);
+        QCOMPARE(s->rows().last().input.t1, 40.0);
+
+        // Kept in the user's data directory as they came.
+        QList<session::Row> saved;
+        QCOMPARE(session::fromJson(readAll(session::autosavePath()), &saved), QString());
+        QCOMPARE(saved.size(), before + 2);
+
+        // The menu entry shows the one window.
+        QAction* entry = control<QAction>(*w, "mnuSesion");
+        entry->trigger();
+        QVERIFY(sessionWindow->isVisible());
+        entry->trigger();
+        QCOMPARE(w->findChildren<SessionWindow*>().size(), 1);
+        QCOMPARE(sessionWindow->windowTitle(), QStringLiteral("Sesión de laboratorio"));
+        QVERIFY(!sessionWindow->isModal());
+    }
+};
+
+QTEST_MAIN(TestSessionRuns)
+#include "tst_sessionruns.moc"
