@@ -63,7 +63,7 @@ QString exitSentence(int code) {
         return QStringLiteral(
             "El modelo de la unidad no tiene solución física para estas condiciones; no es un "
             "fallo del programa. Para qué condiciones responde el modelo lo explican el README y "
-            "el manual (Ayuda > Manual del simulador).");
+            "el manual (Ayuda > Manual del simulador, «¿Cuándo responde el modelo?»).");
     default:
         return QStringLiteral("El programa de simulación terminó con el código de error %1.")
             .arg(code);
