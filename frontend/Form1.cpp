@@ -11,7 +11,6 @@
 #include "numbers.h"
 #include "numlock.h"
 #include "resultsfile.h"
-#include "salidas.h"
 #include "twips.h"
 #include "ui_Form1.h"
 
@@ -24,15 +23,10 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QSignalBlocker>
-#include <QStringDecoder>
 #include <QTime>
 #include <algorithm>
 #include <cmath>
 #include <limits>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 namespace {
 
@@ -66,77 +60,6 @@ double inUnit(double celsius, int unit) {
     default:
         return celsius;
     }
-}
-
-// What the engine's exit codes mean to the student.
-QString exitText(int code) {
-    switch (code) {
-    case SALIDA_PASS:
-        return QStringLiteral("El programa de simulación no pudo leer los datos de entrada "
-                              "(PASS.txt).");
-    case SALIDA_TABLA:
-        return QStringLiteral("El programa de simulación no pudo abrir una de sus tablas de "
-                              "propiedades.");
-    case SALIDA_PASADAS:
-        return QStringLiteral("La simulación no convergió para estas condiciones.");
-    case SALIDA_NO_NUMERO:
-        return QStringLiteral("La simulación dio un valor que no es un número válido para estas "
-                              "condiciones.");
-    case SALIDA_RESULTADOS:
-        return QStringLiteral("El programa de simulación no pudo crear el fichero de "
-                              "resultados (resultados.txt).");
-    case SALIDA_SIN_SOLUCION:
-        return QStringLiteral("El condensador no tiene solución física para estas condiciones.");
-    default:
-        return QStringLiteral("El programa de simulación terminó con el código de error %1.")
-            .arg(code);
-    }
-}
-
-// The engine's standard error, as readable text: UTF-8 when it is valid UTF-8, else Latin-1.
-QString engineMessage(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
-    return text.trimmed();
-}
-
-// The numbers at the start of one tab-separated line of the results file.
-bool numbersOf(const QByteArray& line, int count, double* out) {
-    const QList<QByteArray> fields = line.split('\t');
-    int n = 0;
-    for (const QByteArray& f : fields) {
-        if (f.trimmed().isEmpty())
-            continue;
-        if (n == count)
-            break;
-        bool ok = false;
-        const double v = f.trimmed().toDouble(&ok);
-        if (!ok || !std::isfinite(v))
-            return false;
-        out[n++] = v;
-    }
-    return n == count;
-}
-
-// Reads the results file's lines 3, 5, 9 and 11; returns why it could not.
-QString readResultsFile(const QString& path, run::Results* results) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("El programa de simulación terminó, pero no se encontró el fichero "
-                              "de resultados (resultados.txt).");
-    QList<QByteArray> lines = file.readAll().split('\n');
-    double inputs[4], ambient[2], temperatures[5], flows[2];
-    const bool complete = lines.size() >= 11 && numbersOf(lines[2], 4, inputs) &&
-                          numbersOf(lines[4], 2, ambient) && numbersOf(lines[8], 5, temperatures) &&
-                          numbersOf(lines[10], 2, flows);
-    if (!complete)
-        return QStringLiteral("El fichero de resultados (resultados.txt) está incompleto o no "
-                              "tiene la forma esperada.");
-    *results = {temperatures[0], temperatures[1], temperatures[2], temperatures[3],
-                temperatures[4], flows[0],        flows[1]};
-    return QString();
 }
 
 } // namespace
@@ -235,8 +158,6 @@ void Form1::connectInputs() {
     connect(ui->CommandRot, &QPushButton::clicked, this, &Form1::openRotameter);
     connect(ui->Commpress, &QPushButton::clicked, this, [this] { correctPressure(); });
     connect(ui->ComaCalcular, &QPushButton::clicked, this, &Form1::runSimulation);
-    connect(&engineTimer_, &QTimer::timeout, this, &Form1::engineTimedOut);
-    engineTimer_.setSingleShot(true);
     // The entry a unit list shows is the unit in force, however it was chosen.
     for (const ResultRow& row : resultRows())
         if (row.unit)
@@ -545,79 +466,15 @@ void Form1::runSimulation() {
 }
 
 void Form1::startEngine() {
-    QString program = QDir::toNativeSeparators(startDirectory_);
-    if (!program.endsWith(QDir::separator()))
-        program += QDir::separator();
-    program += QStringLiteral("kalvex");
-#ifdef Q_OS_WIN
-    program += QStringLiteral(".exe");
-#endif
-    engine_ = new QProcess(this);
-    engine_->setProgram(program);
-    engine_->setWorkingDirectory(startDirectory_);
-    engine_->setStandardInputFile(QProcess::nullDevice());
-    // The trace is not shown; only the engine's error lines are.
-    engine_->setStandardOutputFile(QProcess::nullDevice());
-#ifdef Q_OS_WIN
-    engine_->setCreateProcessArgumentsModifier(
-        [](QProcess::CreateProcessArguments* args) { args->flags |= CREATE_NO_WINDOW; });
-#endif
-    connect(engine_, &QProcess::finished, this, &Form1::engineFinished);
-    connect(engine_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return;
-        run::RunOutcome outcome;
-        endRun(outcome, QStringLiteral("No se pudo iniciar el programa de simulación (") +
-                            engine_->program() + QStringLiteral(")."));
-    });
-    engineTimedOut_ = false;
-    engineTimer_.start(timeLimitMs_);
+    engine_ = new run::EngineRun(run::enginePath(startDirectory_), startDirectory_, this);
+    engine_->setTimeLimit(timeLimitMs_);
+    connect(engine_, &run::EngineRun::finished, this, &Form1::endRun);
     engine_->start();
 }
 
-void Form1::engineTimedOut() {
-    if (!engine_)
-        return;
-    engineTimedOut_ = true;
-    engine_->kill();
-}
-
-void Form1::engineFinished(int exitCode, QProcess::ExitStatus status) {
-    run::RunOutcome outcome;
-    outcome.engineMessage = engineMessage(engine_->readAllStandardError());
-    QString failure;
-    if (engineTimedOut_) {
-        outcome.outcome = run::Outcome::TimedOut;
-        failure = QStringLiteral("La simulación no terminó en %1 segundos y se detuvo.")
-                      .arg(timeLimitMs_ / 1000.0);
-    } else if (status == QProcess::CrashExit) {
-        outcome.outcome = run::Outcome::Crashed;
-        failure = QStringLiteral("El programa de simulación terminó de forma anormal.");
-    } else if (exitCode != SALIDA_BIEN) {
-        outcome.outcome = run::Outcome::Failed;
-        outcome.exitCode = exitCode;
-        failure = exitText(exitCode);
-    } else {
-        outcome.exitCode = exitCode;
-        run::Results r{};
-        failure = readResultsFile(
-            QDir(startDirectory_).filePath(QString::fromLatin1(resultsFileName)), &r);
-        outcome.outcome = failure.isEmpty() ? run::Outcome::Ok : run::Outcome::BadResults;
-        if (failure.isEmpty())
-            outcome.results = r;
-    }
-    if (!failure.isEmpty() && !outcome.engineMessage.isEmpty())
-        failure += QStringLiteral("\n\n") + outcome.engineMessage;
-    endRun(outcome, failure);
-}
-
-void Form1::endRun(const run::RunOutcome& outcome, const QString& failure) {
-    engineTimer_.stop();
-    if (engine_) {
-        engine_->disconnect(this);
-        engine_->deleteLater();
-        engine_ = nullptr;
-    }
+void Form1::endRun(const run::RunOutcome& outcome) {
+    engine_->deleteLater();
+    engine_ = nullptr;
     ui->ComaCalcular->setEnabled(true);
     ui->Commpress->setEnabled(true);
     // A run without valid results leaves no earlier run's numbers on show.
@@ -627,17 +484,12 @@ void Form1::endRun(const run::RunOutcome& outcome, const QString& failure) {
         emit runSucceeded(runInput_, *outcome.results);
     } else {
         emit runFailed(runInput_, outcome);
-        warn(failure);
+        warn(outcome.message());
     }
 }
 
 void Form1::stopEngine() {
-    if (!engine_)
-        return;
-    engineTimer_.stop();
-    engine_->disconnect(this);
-    engine_->kill();
-    engine_->waitForFinished(3000);
+    // Deleting the run stops the engine without a word.
     delete engine_;
     engine_ = nullptr;
 }

@@ -6,7 +6,6 @@
 
 #include <QMainWindow>
 #include <QPointer>
-#include <QProcess>
 #include <QTimer>
 #include <memory>
 #include <optional>
@@ -34,12 +33,12 @@ public:
     // not usable and the program should end).
     QString loadError() const { return loadError_; }
     QString startDirectory() const { return startDirectory_; }
-    const run::CorrectionTables& correctionTables() const { return tables_; }
     int pressCount() const { return pressCount_; }
     bool isRunning() const { return engine_ != nullptr; }
 
     // The longest the run waits for the engine before it stops it (20 s unless changed).
     void setEngineTimeLimit(int milliseconds) { timeLimitMs_ = milliseconds; }
+    int engineTimeLimit() const { return timeLimitMs_; }
 
     // The checks of "CALCULAR!!!!" on the boxes as they are, in its order and with its
     // messages, the barometer correction included (which shows its result in the window): the
@@ -88,9 +87,7 @@ private:
 
     void warn(const QString& text);
     void startEngine();
-    void engineFinished(int exitCode, QProcess::ExitStatus status);
-    void engineTimedOut();
-    void endRun(const run::RunOutcome& outcome, const QString& failure);
+    void endRun(const run::RunOutcome& outcome);
     void stopEngine();
     EditBoxes editBoxes() const;
 
@@ -105,9 +102,7 @@ private:
     run::RunInput runInput_; // the input of the run under way
 
     QPointer<Dialog> rotameter_;
-    QProcess* engine_ = nullptr;
-    QTimer engineTimer_;
-    bool engineTimedOut_ = false;
+    run::EngineRun* engine_ = nullptr; // the run under way
     int timeLimitMs_ = 20000;
 
     QLabel* panelMessage_ = nullptr;

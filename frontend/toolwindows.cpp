@@ -1,12 +1,17 @@
 #include "toolwindows.h"
 
 #include "Form1.h"
+#include "HelpWindow.h"
 #include "SessionWindow.h"
+#include "StudyWindow.h"
 
 #include <QAction>
 
 void connectToolWindows(Form1* form) {
-    // Each tool window connects its menu entry here, for instance
-    //   if (auto* entry = form->findChild<QAction*>(QStringLiteral("mnuEstudio"))) ...
+    // Each tool window connects its menu entry here.
+    if (auto* entry = form->findChild<QAction*>(QStringLiteral("mnuEstudio")))
+        QObject::connect(entry, &QAction::triggered, form, [form] { StudyWindow::open(form); });
     SessionWindow::attach(form); // mnuSesion
+    if (auto* entry = form->findChild<QAction*>(QStringLiteral("mnuManual")))
+        QObject::connect(entry, &QAction::triggered, form, [form] { HelpWindow::showPage(form); });
 }

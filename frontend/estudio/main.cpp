@@ -20,6 +20,11 @@
 #include <cstdio>
 #include <optional>
 
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 // Exit codes.
@@ -235,6 +240,10 @@ int writeTable(const Request& request, const run::Study& study) {
     // Temperatures in ºC.
     const QByteArray csv = run::studyCsv(study.points(), 2, request.dialect);
     if (request.output.isEmpty()) {
+#ifdef Q_OS_WIN
+        // The CSV carries its own CR LF line ends: no text-mode translation on the way out.
+        _setmode(_fileno(stdout), _O_BINARY);
+#endif
         const bool written =
             std::fwrite(csv.constData(), 1, csv.size(), stdout) == size_t(csv.size()) &&
             std::fflush(stdout) == 0;

@@ -63,7 +63,7 @@ QString exitSentence(int code) {
         return QStringLiteral(
             "El modelo de la unidad no tiene solución física para estas condiciones; no es un "
             "fallo del programa. Para qué condiciones responde el modelo lo explican el README y "
-            "el manual (Ayuda > Manual del simulador).");
+            "el manual (Ayuda > Manual del simulador, «¿Cuándo responde el modelo?»).");
     default:
         return QStringLiteral("El programa de simulación terminó con el código de error %1.")
             .arg(code);
@@ -131,8 +131,9 @@ QString RunOutcome::message() const {
     case Outcome::Ok:
         return QString();
     case Outcome::NotStarted:
-        sentence = QStringLiteral("No se pudo iniciar el programa de simulación.");
-        break;
+        // engineMessage holds the program's path.
+        return QStringLiteral("No se pudo iniciar el programa de simulación (%1).")
+            .arg(engineMessage);
     case Outcome::TimedOut:
         sentence = QStringLiteral("La simulación no terminó en %1 segundos y se detuvo.")
                        .arg(timeLimitMs / 1000.0);
@@ -154,8 +155,12 @@ QString RunOutcome::message() const {
             return sentence;
         break;
     }
-    if (!engineMessage.isEmpty())
-        sentence += QStringLiteral("\n\nDetalle: ") + engineMessage;
+    // The engine's line says which field, table or loop; its program name adds nothing.
+    QString detail = engineMessage;
+    if (detail.startsWith(QLatin1String("kalvex: ")))
+        detail.remove(0, 8);
+    if (!detail.isEmpty())
+        sentence += QStringLiteral("\n\nDetalle: ") + detail;
     return sentence;
 }
 

@@ -252,24 +252,24 @@ QString unitName(int unitCode) {
     }
 }
 
+QStringList resultHeader(int unitCode) {
+    QStringList header;
+    for (const char* t : {"T2", "T3", "T4", "T5", "T6"})
+        header << QStringLiteral("%1 (%2)").arg(QLatin1String(t), unitName(unitCode));
+    return header << QStringLiteral("Mevap (kg/s)") << QStringLiteral("Mcond (kg/s)");
+}
+
 QStringList studyHeader(int t1UnitCode, int unitCode) {
-    const QString unit = unitName(unitCode);
-    return {QStringLiteral("T1 (%1)").arg(unitName(t1UnitCode)),
-            QStringLiteral("Tamb (ºC)"),
-            QStringLiteral("Pamb corregida (mmHg)"),
-            QStringLiteral("Presión de operación (psig)"),
-            QStringLiteral("Nivel (cm)"),
-            QStringLiteral("Rotámetro (GPM)"),
-            QStringLiteral("Método (1 nueva correlación / 0 ecuaciones bibliográficas)"),
-            QStringLiteral("Unidad de T1 (1 K / 2 ºC / 3 ºF)"),
-            QStringLiteral("T2 (%1)").arg(unit),
-            QStringLiteral("T3 (%1)").arg(unit),
-            QStringLiteral("T4 (%1)").arg(unit),
-            QStringLiteral("T5 (%1)").arg(unit),
-            QStringLiteral("T6 (%1)").arg(unit),
-            QStringLiteral("Mevap (kg/s)"),
-            QStringLiteral("Mcond (kg/s)"),
-            QStringLiteral("Estado")};
+    QStringList header = {
+        QStringLiteral("T1 (%1)").arg(unitName(t1UnitCode)),
+        QStringLiteral("Tamb (ºC)"),
+        QStringLiteral("Pamb corregida (mmHg)"),
+        QStringLiteral("Presión de operación (psig)"),
+        QStringLiteral("Nivel (cm)"),
+        QStringLiteral("Rotámetro (GPM)"),
+        QStringLiteral("Método (1 nueva correlación / 0 ecuaciones bibliográficas)"),
+        QStringLiteral("Unidad de T1 (1 K / 2 ºC / 3 ºF)")};
+    return header << resultHeader(unitCode) << QStringLiteral("Estado");
 }
 
 QString pointState(const StudyPoint& point) {

@@ -103,6 +103,8 @@ QString unitName(int unitCode); // "K", "ºC", "ºF"
 // file and the state ("ok", or the reason in words); a point without results leaves T2 to the
 // flows empty. `number` writes each number.
 QStringList studyHeader(int t1UnitCode, int unitCode);
+// The titles of the seven result columns: T2 to T6 in `unitCode`, then the two flows.
+QStringList resultHeader(int unitCode);
 QString pointState(const StudyPoint& point);
 QList<QStringList> studyRows(const QList<StudyPoint>& points, int unitCode,
                              const std::function<QString(double)>& number);

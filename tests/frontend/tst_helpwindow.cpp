@@ -1,10 +1,13 @@
 // The manual: its window, its index and the links of its pages.
 #include "HelpWindow.h"
+#include "toolwindows.h"
+#include "windowfixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTextBrowser>
 #include <QtTest>
 
@@ -26,6 +29,9 @@ bool hasAnchor(const QString& page, const QString& anchor) {
 class TestHelpWindow : public QObject {
     Q_OBJECT
 private slots:
+    // The main window's tool windows keep their files apart from the user's.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     void cleanup() {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<HelpWindow*>(w))
@@ -45,6 +51,20 @@ private slots:
         QCOMPARE(index->currentRow(), 0);
         for (int row = 0; row < index->count(); ++row)
             QVERIFY2(!index->item(row)->text().isEmpty(), qPrintable(HelpWindow::pages()[row]));
+    }
+
+    // The main window's "Ayuda > Manual del simulador" (F1) opens the manual on its index.
+    void opensFromTheMainWindow() {
+        StartDirectory start;
+        Form1 form;
+        connectToolWindows(&form);
+        const auto entry = form.findChild<QAction*>(QStringLiteral("mnuManual"));
+        QVERIFY(entry);
+        QCOMPARE(entry->shortcut(), QKeySequence(Qt::Key_F1));
+        entry->trigger();
+        const auto window = form.findChild<HelpWindow*>();
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(window->currentPage(), QStringLiteral("index.html"));
     }
 
     // Every page of the resource is in the index, and has a title.

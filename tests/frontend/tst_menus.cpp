@@ -123,6 +123,14 @@ QMap<int, QString> pdfTextLines(const QByteArray& pdf) {
     return lines;
 }
 
+// The text lines of a printout as pdfTextLines() gives them, with the ligature glyph that the
+// printer's font may put for "fl" written as the two letters.
+QMap<int, QString> printedLines(const QString& pdf) {
+    QMap<int, QString> lines = pdfTextLines(readAll(pdf));
+    for (QString& line : lines)
+        line.replace(QChar(0xFB02), QStringLiteral("fl"));
+    return lines;
+}
 } // namespace
 
 // The File, Edit and Help menus of the main window, used as the user uses them: through the
@@ -173,7 +181,8 @@ class TestMenus : public WindowTest {
 private slots:
     void init() {
 #ifndef Q_OS_UNIX
-        for (const char* name : {"saveAs", "saveFailuresAreShown", "printing"})
+        for (const char* name :
+             {"saveAs", "saveFailuresAreShown", "printing", "printingWithoutAPrinterOffersAPdf"})
             if (qstrcmp(QTest::currentTestFunction(), name) == 0)
                 QSKIP("the stand-in engine of a run with results is a shell script");
 #endif
@@ -458,11 +467,7 @@ private slots:
         QCOMPARE(expected.first(), QStringLiteral("DATOS DE ENTRADA"));
         QCOMPARE(expected.last(),
                  QStringLiteral("Mcond= Flujo màsico del fluido en los tubos del condensador."));
-        // The printer's font may join "fl" into one ligature glyph.
-        QMap<int, QString> printed = pdfTextLines(readAll(pdf));
-        for (QString& line : printed)
-            line.replace(QChar(0xFB02), QStringLiteral("fl"));
-        QCOMPARE(printed, expected);
+        QCOMPARE(printedLines(pdf), expected);
 
         // Without a results file: a job with the empty line only.
         QVERIFY(QFile::remove(pdf));
@@ -496,9 +501,9 @@ private slots:
         QCOMPARE(printDialogs, 0);
         // The same printout as on paper, in the file named, with its extension added.
         const QString pdf = name + QStringLiteral(".pdf");
-        QMap<int, QString> lines = pdfTextLines(readAll(pdf));
+        const QMap<int, QString> lines = printedLines(pdf);
         QCOMPARE(lines.value(1), QStringLiteral("DATOS DE ENTRADA"));
-        QCOMPARE(lines.last().replace(QChar(0xFB02), QStringLiteral("fl")),
+        QCOMPARE(lines.last(),
                  QStringLiteral("Mcond= Flujo màsico del fluido en los tubos del condensador."));
         QCOMPARE(QDir::currentPath(), dir->path());
         QVERIFY(alerts->messages.isEmpty());

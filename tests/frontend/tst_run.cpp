@@ -115,17 +115,18 @@ private slots:
     // it was left on K or ºF before the run; a sum such as 33.59 + 273.15 shows with its two
     // decimals.
     void resultUnits() {
-        auto* t4 = control<QComboBox>(*w, "ListT4");
-        auto* t6 = control<QComboBox>(*w, "listT6");
-        t4->setCurrentIndex(0);
-        t6->setCurrentIndex(2);
-        runWithSampleResults();
-        QStringList expected = sampleResultBoxes();
-        expected[2] = "382.97";
-        expected[4] = "86";
-        QCOMPARE(resultBoxes(), expected);
-        t4->setCurrentIndex(1);
-        t6->setCurrentIndex(1);
+        // Every list left on K, then on ºF, before a run: the run shows its values in them.
+        for (const int unit : {0, 2}) {
+            QStringList expected = sampleResultBoxes();
+            for (const auto& [name, box, kelvin, fahrenheit] : sampleInUnits()) {
+                control<QComboBox>(*w, name)->setCurrentIndex(unit);
+                expected[box] = unit == 0 ? kelvin : fahrenheit;
+            }
+            runWithSampleResults();
+            QCOMPARE(resultBoxes(), expected);
+        }
+        for (const auto& row : sampleInUnits())
+            control<QComboBox>(*w, std::get<0>(row))->setCurrentIndex(1);
 
         const QStringList celsius = sampleResultBoxes();
         for (const auto& [name, box, kelvin, fahrenheit] : sampleInUnits()) {
@@ -162,8 +163,10 @@ private slots:
             if (list == QLatin1String("ListT1")) {
                 const QStringList t1 = {"298.15", "25", "77"}; // 25 ºC
                 control<QLineEdit>(*w, "TextT1")->setText(t1[target]);
+                const int presses = w->pressCount();
                 const std::optional<run::RunInput> input = w->checkedInput();
                 QVERIFY2(input, qPrintable(alerts->lastText()));
+                QCOMPARE(w->pressCount(), presses); // checking is not pressing "CALCULAR!!!!"
                 QCOMPARE(input->unit, target + 1);
                 QVERIFY(qAbs(run::inletCelsius(*input) - 25) < 1e-9);
                 continue;
@@ -197,11 +200,21 @@ private slots:
         QTest::newRow("no convergence")
             << "echo 'kalvex: el bucle de T2 no converge.' >&2\nexit " + exit(SALIDA_PASADAS)
             << "La simulación no convergió para estas condiciones.\n\n"
-               "kalvex: el bucle de T2 no converge.";
+               "Detalle: el bucle de T2 no converge.";
+        // The engine's line says nothing more: one sentence, pointing to where the conditions
+        // the model answers for are described.
+        QTest::newRow("no physical solution")
+            << "echo 'kalvex: el condensador no tiene solucion fisica para estas condiciones.' "
+               ">&2\nexit " +
+                   exit(SALIDA_SIN_SOLUCION)
+            << "El modelo de la unidad no tiene solución física para estas condiciones; no es un "
+               "fallo del programa. Para qué condiciones responde el modelo lo explican el "
+               "README y el manual (Ayuda > Manual del simulador, «¿Cuándo responde el "
+               "modelo?»).";
         QTest::newRow("property table")
             << "echo 'kalvex: no se puede abrir bd2.txt.' >&2\nexit " + exit(SALIDA_TABLA)
-            << "El programa de simulación no pudo abrir una de sus tablas de propiedades.\n\n"
-               "kalvex: no se puede abrir bd2.txt.";
+            << "El programa de simulación no pudo leer una de sus tablas de propiedades.\n\n"
+               "Detalle: no se puede abrir bd2.txt.";
         QTest::newRow("unknown code without a message")
             << QByteArray("exit 9")
             << "El programa de simulación terminó con el código de error 9.";
@@ -209,13 +222,13 @@ private slots:
                                << "El programa de simulación terminó de forma anormal.";
         QTest::newRow("no results file")
             << "exit " + exit(SALIDA_BIEN)
-            << "El programa de simulación terminó, pero no se encontró el fichero de resultados "
+            << "El programa de simulación terminó sin dejar resultados completos "
                "(resultados.txt).";
         QTest::newRow("short results file")
             << QByteArray("printf 'DATOS DE ENTRADA\\r\\nx\\r\\n10\\t73\\t25\\t12\\r\\n' > "
                           "resultados.txt")
-            << "El fichero de resultados (resultados.txt) está incompleto o no tiene la forma "
-               "esperada.";
+            << "El programa de simulación terminó sin dejar resultados completos "
+               "(resultados.txt).";
         QTest::newRow("hangs") << QByteArray("exec sleep 30")
                                << "La simulación no terminó en 0.5 segundos y se detuvo.";
     }
@@ -241,6 +254,8 @@ private slots:
         QVERIFY(!failed[0].ok() && !failed[0].results);
         QCOMPARE(resultBoxes(), QStringList(7));
         QVERIFY(label("sbrMensaje")->text().isEmpty());
+        if (!script.contains("resultados.txt"))
+            QVERIFY(!QFile::exists(dir->file(QStringLiteral("resultados.txt"))));
         control<QComboBox>(*w, "listT2")->setCurrentIndex(2);
         QCOMPARE(resultBoxes(), QStringList(7));
 
@@ -350,6 +365,17 @@ private slots:
         QCOMPARE(resultBoxes(), expected);
         for (const QString& shown : resultBoxes())
             QVERIFY(shown.toDouble() > 0);
+
+        // Then a run the model has no answer for: nothing of the first run is left on show or
+        // on disk.
+        control<QLineEdit>(*w, "TextT1")->setText(QStringLiteral("90"));
+        runAndWait();
+        QCOMPARE(alerts->messages.size(), 1);
+        QVERIFY2(alerts->lastText().startsWith(QStringLiteral("El modelo de la unidad no tiene "
+                                                              "solución física")),
+                 qPrintable(alerts->lastText()));
+        QCOMPARE(resultBoxes(), QStringList(7));
+        QVERIFY(!QFile::exists(dir->file("resultados.txt")));
     }
 };
 

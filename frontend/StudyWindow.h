@@ -1,0 +1,66 @@
+#pragma once
+
+#include "run/export.h"
+#include "run/study.h"
+
+#include <QWidget>
+#include <memory>
+
+namespace Ui {
+class StudyWindow;
+}
+class Form1;
+
+// "Estudio paramétrico": the main window's conditions as a base case, one of them varied over a
+// range, every point run by the engine, the points in a table and a plot, and their export.
+class StudyWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Shows the one study window of the main window, taking its conditions as the base case.
+    // When they do not pass the main window's checks, its "AVISO" is shown and a window not yet
+    // open stays closed; the window is returned otherwise.
+    static StudyWindow* open(Form1* main);
+    ~StudyWindow() override;
+
+    // Reads the base case from the main window again; false (after its "AVISO") when the main
+    // window's conditions do not pass its checks.
+    bool takeBaseCase();
+    const run::RunInput& baseCase() const { return base_; }
+
+    // Starts the study the window's boxes describe; false (after an "AVISO") when they do not
+    // describe one.
+    bool startStudy();
+    void cancelStudy();
+    const run::Study& study() const { return *study_; }
+
+    // The table as the export writes it, in the unit the window shows temperatures in.
+    QByteArray csv(run::CsvDialect dialect) const;
+    QString saveCsv(const QString& path, run::CsvDialect dialect) const;
+    QString tableText() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit StudyWindow(Form1* main);
+    void variableChanged();
+    void showBaseCase();
+    int displayUnit() const;
+    void pointFinished(int index);
+    void studyFinished();
+    void fillRow(int row);
+    void fillTable();
+    void drawPlot();
+    void chooseCsvFile();
+    void copyTable();
+    void choosePlotFile();
+    QString askSavePath(const QString& title, const QStringList& filters, QString* chosen);
+    void warn(const QString& text);
+
+    std::unique_ptr<Ui::StudyWindow> ui;
+    Form1* main_;
+    run::RunInput base_;
+    std::unique_ptr<run::Study> study_;
+    run::StudyVariable variable_ = run::StudyVariable::Inlet; // of the study shown
+};
