@@ -114,6 +114,10 @@ SessionWindow::SessionWindow(QWidget* parent)
 }
 
 SessionWindow::~SessionWindow() {
+    // A value still being typed when the program ends is kept too (without a message, were it
+    // not a number): moving off the cell hands it to the session, which saves it.
+    disconnect(model_, &session::SessionTableModel::invalidMeasurement, this, &SessionWindow::warn);
+    ui->tableRuns->setCurrentIndex(QModelIndex());
     delete plots_;
 }
 

@@ -5,6 +5,7 @@
 #include "windowfixture.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -266,6 +267,25 @@ private slots:
         QVERIFY(QFile::exists(file));
         QCOMPARE(saved().size(), 0);
         QVERIFY(w.state().contains(QDir::toNativeSeparators(file)));
+    }
+
+    void aValueBeingTypedIsKeptWhenTheProgramEnds() {
+        const QString file = path("sesion.json");
+        {
+            Window w(file);
+            w.window.addRun(someInput(), someResults);
+            w.window.show();
+            auto* table = control<QTableView>(w.window, "tableRuns");
+            const QModelIndex cell = w.model()->index(0, quantityColumn(T5, Cell::Measured));
+            table->setCurrentIndex(cell);
+            table->edit(cell);
+            auto* editor = table->viewport()->findChild<QLineEdit*>();
+            QVERIFY(editor);
+            editor->setText(QStringLiteral("95,5"));
+        }
+        QList<Row> rows;
+        QCOMPARE(fromJson(readAll(file), &rows), QString());
+        QCOMPARE(rows.value(0).measured[T5], std::optional<double>(95.5));
     }
 
     void aFailedAutosaveIsSaidOnceAndKeepsTheRuns() {
