@@ -33,7 +33,6 @@ public:
     // not usable and the program should end).
     QString loadError() const { return loadError_; }
     QString startDirectory() const { return startDirectory_; }
-    const run::CorrectionTables& correctionTables() const { return tables_; }
     int pressCount() const { return pressCount_; }
     bool isRunning() const { return engine_ != nullptr; }
 

@@ -2,7 +2,6 @@
 
 #include "Form1.h"
 #include "alerts.h"
-#include "run/numbers.h"
 #include "sessionplots.h"
 #include "sessionreport.h"
 #include "sessiontable.h"
@@ -16,13 +15,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QTextDocument>
 #include <algorithm>
+#include <utility>
 
 using session::LabSession;
 
@@ -50,12 +49,12 @@ QString datedName(const QString& suffix) {
         .arg(QDate::currentDate().toString(Qt::ISODate), suffix);
 }
 
-// The name a damaged session file is set aside under, beside it.
-QString asideName(const QString& path) {
+// A name beside `path` for a file of the same session: "sesion-laboratorio-nueva-<time>.json".
+QString besideName(const QString& path, const QString& word) {
     const QFileInfo info(path);
     return info.dir().filePath(
-        QStringLiteral("%1-no-leido-%2.%3")
-            .arg(info.completeBaseName(),
+        QStringLiteral("%1-%2-%3.%4")
+            .arg(info.completeBaseName(), word,
                  QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")),
                  info.suffix()));
 }
@@ -115,6 +114,10 @@ SessionWindow::SessionWindow(QWidget* parent)
 }
 
 SessionWindow::~SessionWindow() {
+    // A value still being typed when the program ends is kept too (without a message, were it
+    // not a number): moving off the cell hands it to the session, which saves it.
+    disconnect(model_, &session::SessionTableModel::invalidMeasurement, this, &SessionWindow::warn);
+    ui->tableRuns->setCurrentIndex(QModelIndex());
     delete plots_;
 }
 
@@ -136,30 +139,26 @@ SessionWindow* SessionWindow::attach(Form1* form) {
 void SessionWindow::restoreFrom(const QString& path) {
     session_.setAutosaveFile(QString());
     autosaveProblem_.clear();
-    if (QFile::exists(path)) {
-        const QString problem = session_.openFrom(path);
-        if (!problem.isEmpty()) {
-            const QString aside = asideName(path);
-            const bool setAside =
-                ask(QStringLiteral("No se pudo recuperar la sesión de laboratorio guardada. %1\n\n"
-                                   "El archivo no se modificará sin su permiso. ¿Lo aparta con el "
-                                   "nombre %2 y empieza una sesión nueva que se guarde "
-                                   "automáticamente?\n\nSi responde «No», el archivo queda como "
-                                   "está y esta sesión no se guardará automáticamente (puede "
-                                   "guardarla con «Guardar como...»).")
-                        .arg(problem, QDir::toNativeSeparators(aside)));
-            if (!setAside || !QFile::rename(path, aside)) {
-                autosaveProblem_ =
-                    QStringLiteral("La sesión no se guarda automáticamente: el archivo %1 no se "
-                                   "pudo leer y se ha dejado como estaba.")
-                        .arg(QDir::toNativeSeparators(path));
-                showAutosaveState();
-                return;
-            }
-        }
-    }
-    session_.setAutosaveFile(path);
+    const QString problem = QFile::exists(path) ? session_.openFrom(path) : QString();
+    session_.setAutosaveFile(problem.isEmpty() ? path : keepUnreadFile(path, problem));
     showAutosaveState();
+}
+
+QString SessionWindow::keepUnreadFile(const QString& path, const QString& problem) {
+    const QString aside = besideName(path, QStringLiteral("no-leido"));
+    const QString fresh = besideName(path, QStringLiteral("nueva"));
+    if (ask(QStringLiteral("No se pudo recuperar la sesión de laboratorio guardada. %1\n\n"
+                           "El archivo no se modificará sin su permiso. ¿Lo aparta con el nombre "
+                           "%2 y empieza una sesión nueva en su lugar?\n\nSi responde «No», el "
+                           "archivo queda como está y la sesión nueva se guarda automáticamente "
+                           "en %3.")
+                .arg(problem, QDir::toNativeSeparators(aside), QDir::toNativeSeparators(fresh))) &&
+        QFile::rename(path, aside))
+        return path;
+    autosaveProblem_ = QStringLiteral("El archivo %1 no se pudo leer y se ha dejado como estaba; "
+                                      "esta sesión se guarda automáticamente en %2.")
+                           .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(fresh));
+    return fresh;
 }
 
 void SessionWindow::addRun(const run::RunInput& input, const run::Results& results) {
@@ -177,11 +176,11 @@ void SessionWindow::sessionChanged() {
 
 void SessionWindow::showAutosaveState() {
     QString text;
-    if (!autosaveProblem_.isEmpty())
-        text = autosaveProblem_;
-    else if (!session_.autosaveError().isEmpty())
+    if (!session_.autosaveError().isEmpty())
         text = QStringLiteral("No se pudo guardar la sesión automáticamente: ") +
                session_.autosaveError();
+    else if (!autosaveProblem_.isEmpty())
+        text = autosaveProblem_;
     else if (!session_.autosaveFile().isEmpty())
         text = QStringLiteral("La sesión se guarda automáticamente en %1.")
                    .arg(QDir::toNativeSeparators(session_.autosaveFile()));

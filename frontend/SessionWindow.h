@@ -33,8 +33,9 @@ public:
     session::LabSession* session() { return &session_; }
 
     // Restores the session kept in `path` and saves every change there. A file that cannot be
-    // read is left as it is: the user is asked whether to set it aside (renamed, not removed)
-    // and start a new session there, or to go on without saving automatically.
+    // read is never overwritten: the user is asked whether to set it aside (renamed, not
+    // removed) and start a new session in its place; otherwise it stays as it is and the new
+    // session is saved in a new file beside it.
     void restoreFrom(const QString& path);
 
     // Adds a run that gave results.
@@ -62,6 +63,7 @@ private:
     void askCsv(run::CsvDialect dialect);
     void askReport();
     void sessionChanged();
+    QString keepUnreadFile(const QString& path, const QString& problem);
     void showAutosaveState();
     void warnAutosaveFailed(const QString& message);
 

@@ -1,8 +1,9 @@
 #include "plotting.h"
 
+#include "export.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <functional>
 #include <qcustomplot.h>
@@ -39,9 +40,7 @@ QString saveWhole(const QString& path, const QString& suffix,
     if (!in.open(QIODevice::ReadOnly))
         return failure;
     const QByteArray bytes = in.readAll();
-    QSaveFile out(path);
-    if (bytes.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() ||
-        !out.commit())
+    if (bytes.isEmpty() || !run::saveFileWhole(path, bytes).isEmpty())
         return failure;
     return QString();
 }

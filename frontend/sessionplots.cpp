@@ -115,6 +115,14 @@ SessionPlots::SessionPlots(QWidget* temperatureParity, QWidget* flowParity, QWid
     QCustomPlot* d = plots_[2];
     plotting::setUp(d, QStringLiteral("Ejecución"),
                     QStringLiteral("Desviación de las temperaturas (K)"));
+    // The deviations spread over the whole plot: the legend stands beside it.
+    auto* side = new QCPLayoutGrid;
+    d->plotLayout()->addElement(0, 1, side);
+    d->plotLayout()->setColumnStretchFactor(1, 0.001);
+    side->addElement(0, 0, d->legend);
+    side->addElement(1, 0, new QCPLayoutElement(d));
+    side->setRowStretchFactor(0, 0.001);
+    side->setMargins(QMargins(0, 12, 8, 0));
     d->yAxis2->setVisible(true);
     d->yAxis2->setLabel(QStringLiteral("Desviación de los flujos (%)"));
     QSharedPointer<QCPAxisTickerFixed> ticker(new QCPAxisTickerFixed);
@@ -127,6 +135,11 @@ void SessionPlots::show(const QList<Row>& rows) {
     drawParity(plots_[0], rows, T2, T6);
     drawParity(plots_[1], rows, FlowEvap, FlowCond);
     drawDeviations(plots_[2], rows);
+    // Before any measured value a plot has no series, and no legend to show.
+    for (QCustomPlot* plot : plots_) {
+        plot->legend->setVisible(plot->graphCount() > 0);
+        plot->replot();
+    }
 }
 
 QList<SessionPlots::Figure> SessionPlots::figures(int width, int height, double scale) const {

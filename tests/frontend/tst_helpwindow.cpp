@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTextBrowser>
 #include <QtTest>
 
@@ -28,6 +29,9 @@ bool hasAnchor(const QString& page, const QString& anchor) {
 class TestHelpWindow : public QObject {
     Q_OBJECT
 private slots:
+    // The main window's tool windows keep their files apart from the user's.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     void cleanup() {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<HelpWindow*>(w))

@@ -115,17 +115,18 @@ private slots:
     // it was left on K or ºF before the run; a sum such as 33.59 + 273.15 shows with its two
     // decimals.
     void resultUnits() {
-        auto* t4 = control<QComboBox>(*w, "ListT4");
-        auto* t6 = control<QComboBox>(*w, "listT6");
-        t4->setCurrentIndex(0);
-        t6->setCurrentIndex(2);
-        runWithSampleResults();
-        QStringList expected = sampleResultBoxes();
-        expected[2] = "382.97";
-        expected[4] = "86";
-        QCOMPARE(resultBoxes(), expected);
-        t4->setCurrentIndex(1);
-        t6->setCurrentIndex(1);
+        // Every list left on K, then on ºF, before a run: the run shows its values in them.
+        for (const int unit : {0, 2}) {
+            QStringList expected = sampleResultBoxes();
+            for (const auto& [name, box, kelvin, fahrenheit] : sampleInUnits()) {
+                control<QComboBox>(*w, name)->setCurrentIndex(unit);
+                expected[box] = unit == 0 ? kelvin : fahrenheit;
+            }
+            runWithSampleResults();
+            QCOMPARE(resultBoxes(), expected);
+        }
+        for (const auto& row : sampleInUnits())
+            control<QComboBox>(*w, std::get<0>(row))->setCurrentIndex(1);
 
         const QStringList celsius = sampleResultBoxes();
         for (const auto& [name, box, kelvin, fahrenheit] : sampleInUnits()) {
@@ -162,8 +163,10 @@ private slots:
             if (list == QLatin1String("ListT1")) {
                 const QStringList t1 = {"298.15", "25", "77"}; // 25 ºC
                 control<QLineEdit>(*w, "TextT1")->setText(t1[target]);
+                const int presses = w->pressCount();
                 const std::optional<run::RunInput> input = w->checkedInput();
                 QVERIFY2(input, qPrintable(alerts->lastText()));
+                QCOMPARE(w->pressCount(), presses); // checking is not pressing "CALCULAR!!!!"
                 QCOMPARE(input->unit, target + 1);
                 QVERIFY(qAbs(run::inletCelsius(*input) - 25) < 1e-9);
                 continue;

@@ -5,6 +5,7 @@
 #include "windowfixture.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -268,6 +269,25 @@ private slots:
         QVERIFY(w.state().contains(QDir::toNativeSeparators(file)));
     }
 
+    void aValueBeingTypedIsKeptWhenTheProgramEnds() {
+        const QString file = path("sesion.json");
+        {
+            Window w(file);
+            w.window.addRun(someInput(), someResults);
+            w.window.show();
+            auto* table = control<QTableView>(w.window, "tableRuns");
+            const QModelIndex cell = w.model()->index(0, quantityColumn(T5, Cell::Measured));
+            table->setCurrentIndex(cell);
+            table->edit(cell);
+            auto* editor = table->viewport()->findChild<QLineEdit*>();
+            QVERIFY(editor);
+            editor->setText(QStringLiteral("95,5"));
+        }
+        QList<Row> rows;
+        QCOMPARE(fromJson(readAll(file), &rows), QString());
+        QCOMPARE(rows.value(0).measured[T5], std::optional<double>(95.5));
+    }
+
     void aFailedAutosaveIsSaidOnceAndKeepsTheRuns() {
         writeFile(path("bloqueo"), "un archivo donde haría falta una carpeta");
         Window w(path("bloqueo/sesion.json"));
@@ -304,13 +324,21 @@ private slots:
         const QString file = path("sesion.json");
         writeFile(file, contents);
 
+        // Left as it is: the new session goes to a new file beside it.
         {
             Window no(file, false);
             QCOMPARE(no.questions.size(), 1);
             QVERIFY2(no.questions.first().contains(reason), qPrintable(no.questions.first()));
-            QVERIFY(no.state().contains(QStringLiteral("no se guarda automáticamente")));
             no.window.addRun(someInput(), someResults);
             QCOMPARE(no.model()->rowCount(), 1);
+            const QString fresh =
+                QDir(scratch.path()).entryList(QDir::Files).filter("sesion-nueva-").value(0);
+            QVERIFY(!fresh.isEmpty());
+            QVERIFY(no.state().contains(QDir::toNativeSeparators(path(fresh))));
+            QList<Row> rows;
+            QCOMPARE(fromJson(readAll(path(fresh)), &rows), QString());
+            QCOMPARE(rows.size(), 1);
+            QFile::remove(path(fresh));
         }
         QCOMPARE(readAll(file), contents);
         QCOMPARE(QDir(scratch.path()).entryList(QDir::Files), QStringList{"sesion.json"});
@@ -321,7 +349,7 @@ private slots:
         yes.window.addRun(someInput(), someResults);
         const QStringList files = QDir(scratch.path()).entryList(QDir::Files);
         QCOMPARE(files.size(), 2);
-        const QString aside = files.filter("no-leido").value(0);
+        const QString aside = files.filter("sesion-no-leido-").value(0);
         QVERIFY2(!aside.isEmpty(), qPrintable(files.join(' ')));
         QCOMPARE(readAll(path(aside)), contents);
         QList<Row> rows;

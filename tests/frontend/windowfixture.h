@@ -142,14 +142,16 @@ protected:
                "' resultados.txt";
     }
 
-    // Types a complete set of inputs: 10 psig, 73 cm, 25 ºC, rotameter at 12 GPM.
+    // Types a complete set of inputs over what the boxes hold: 10 psig, 73 cm, 25 ºC, rotameter
+    // at 12 GPM.
     void enterInputs() {
-        QTest::keyClicks(control<QLineEdit>(*w, "TextPress"), QStringLiteral("10"));
-        control<QLineEdit>(*w, "TextNivel")->setFocus();
-        QTest::keyClicks(control<QLineEdit>(*w, "TextNivel"), QStringLiteral("73"));
-        QLineEdit* t1 = control<QLineEdit>(*w, "TextT1");
-        t1->clear();
-        QTest::keyClicks(t1, QStringLiteral("25"));
+        for (const auto& [name, text] : {std::pair{"TextPress", "10"}, std::pair{"TextNivel", "73"},
+                                         std::pair{"TextT1", "25"}}) {
+            QLineEdit* box = control<QLineEdit>(*w, name);
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, QString::fromLatin1(text));
+        }
         QTest::mouseClick(control<QPushButton>(*w, "CommandRot"), Qt::LeftButton);
         control<QScrollBar>(*w, "VSRota")->setValue(33 - 12);
         QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
