@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
@@ -61,6 +62,12 @@ StudyWindow* StudyWindow::open(Form1* main) {
         window->base_ = *base;
         window->showBaseCase();
         window->variableChanged();
+        // On the main window's screen, centred, and no larger than the screen leaves room for.
+        if (const QScreen* screen = main->screen()) {
+            const QRect room = screen->availableGeometry();
+            window->resize(window->size().boundedTo(room.size() * 0.95));
+            window->move(room.center() - window->rect().center());
+        }
     } else if (!window->study_->isRunning()) {
         window->takeBaseCase();
     }
@@ -267,7 +274,9 @@ void StudyWindow::fillTable() {
                            }));
     for (int row = 0; row < table->rowCount(); ++row)
         fillRow(row);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Fitted once here, not at every cell: a header that follows its contents measures the whole
+    // column again for each cell set.
+    table->resizeColumnsToContents();
     drawPlot();
 }
 
@@ -300,8 +309,10 @@ void StudyWindow::fillRow(int row) {
     // The whole message, as the main window would show it, when the pointer rests on it.
     if (point.finished)
         table->item(row, kFirstResultColumn)->setToolTip(point.outcome.message());
-    if (table->columnSpan(row, kFirstResultColumn) == 1)
-        table->setSpan(row, kFirstResultColumn, 1, values.size());
+    // (A point still to run takes no span: hundreds of spans slow the table down.)
+    if (point.finished || point.outcome.outcome == run::Outcome::Cancelled)
+        if (table->columnSpan(row, kFirstResultColumn) == 1)
+            table->setSpan(row, kFirstResultColumn, 1, values.size());
 }
 
 void StudyWindow::drawPlot() {
