@@ -50,18 +50,6 @@ bool acceptedCharacter(QChar c) {
            (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
 }
 
-// A temperature in ºC shown in the unit of entry `unit` of a unit list: K, ºC, ºF.
-double inUnit(double celsius, int unit) {
-    switch (unit) {
-    case 0:
-        return celsius + 273.15;
-    case 2:
-        return celsius * (9.0 / 5.0) + 32;
-    default:
-        return celsius;
-    }
-}
-
 } // namespace
 
 Form1::Form1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::Form1>()) {
@@ -260,8 +248,10 @@ void Form1::showResult(const ResultRow& row) {
         return;
     }
     const double value = (*results_).*row.value;
+    // Entries K, ºC, ºF stand for the unit codes 1, 2, 3.
     showFitted(row.box,
-               run::shownNumber(row.unit ? inUnit(value, row.unit->currentIndex()) : value));
+               run::shownNumber(
+                   row.unit ? run::shownTemperature(value, row.unit->currentIndex() + 1) : value));
 }
 
 void Form1::showResults(const std::optional<run::Results>& results) {

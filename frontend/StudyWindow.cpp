@@ -33,11 +33,6 @@ const char* const kOutputs[] = {"chkT2", "chkT3",    "chkT4",   "chkT5",
                                 "chkT6", "chkMevap", "chkMcond"};
 const int kFirstResultColumn = 2; // after the varied value and the method
 
-QString methodName(int method) {
-    return method == 1 ? QStringLiteral("Nueva correlación")
-                       : QStringLiteral("Ecuaciones Bibliográficas");
-}
-
 // The seven outputs of a point, temperatures in `unit`; NaN for a point without results.
 QVector<double> outputs(const run::StudyPoint& point, int unit) {
     if (!point.outcome.ok() || !point.outcome.results)
@@ -160,7 +155,7 @@ void StudyWindow::showBaseCase() {
                                         "Evaporador: %8")
                              .arg(n(base_.t1), run::unitName(base_.unit), n(base_.tamb),
                                   n(base_.pamb), n(base_.pressure), n(base_.level),
-                                  n(base_.rotameter), methodName(base_.method)));
+                                  n(base_.rotameter), run::methodName(base_.method)));
 }
 
 void StudyWindow::variableChanged() {

@@ -1,7 +1,7 @@
 #include "labsession.h"
 
 #include "run/export.h"
-#include "run/study.h"
+#include "run/runinput.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,10 +96,10 @@ Row readRow(Reader& reader, const QJsonObject& o) {
     for (int i = 0; i < 6; ++i)
         *inputField(row.input, i) = reader.number(input, inputKeys[i], true).value_or(0);
     const QString unit = input.value(QStringLiteral("unidadT1")).toString();
-    row.input.unit = unit == QStringLiteral("K")    ? 1
-                     : unit == QStringLiteral("ºC") ? 2
-                     : unit == QStringLiteral("ºF") ? 3
-                                                    : 0;
+    row.input.unit = 0;
+    for (int code = 1; code <= 3; ++code)
+        if (unit == run::unitName(code))
+            row.input.unit = code;
     if (row.input.unit == 0)
         reader.fail(QStringLiteral("no tiene una unidad de T1 válida (K, ºC o ºF)"));
     const QString method = input.value(QStringLiteral("metodo")).toString();
@@ -224,9 +224,8 @@ void LabSession::addRun(const run::RunInput& input, const run::Results& results,
     row.time = seconds.toOffsetFromUtc(seconds.offsetFromUtc());
     // The inputs as PASS.txt gave them to the engine (15 significant digits).
     row.input = input;
-    const QStringList sent = run::passFields(input);
     for (int i = 0; i < 6; ++i)
-        *inputField(row.input, i) = sent[i].toDouble();
+        *inputField(row.input, i) = run::asSent(*inputField(row.input, i));
     row.results = results;
     rows_.append(row);
     commit();

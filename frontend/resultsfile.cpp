@@ -1,6 +1,7 @@
 #include "resultsfile.h"
 
 #include "alerts.h"
+#include "export.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <QTextOption>
 
 #include <utility>
@@ -103,10 +103,8 @@ QString copyResultsFile(const QString& startDir, const QString& destination) {
 
     // The whole source is in memory before the destination is touched, and the destination is
     // only replaced by the rename of a complete copy.
-    QSaveFile target(destination);
-    if (target.open(QIODevice::WriteOnly) && target.write(bytes) == bytes.size() && target.commit())
+    if (run::saveFileWhole(destination, bytes).isEmpty())
         return QString();
-    target.cancelWriting();
     return QStringLiteral("No se pudo guardar el archivo %1.")
         .arg(QDir::toNativeSeparators(destination));
 }

@@ -1,7 +1,7 @@
 #include "sessiontable.h"
 
 #include "run/numbers.h"
-#include "run/study.h"
+#include "run/runinput.h"
 
 #include <QBrush>
 #include <QColor>
@@ -38,7 +38,7 @@ QString inputText(const run::RunInput& in, int column, const NumberText& number)
     case RotameterColumn:
         return number(in.rotameter);
     case MethodColumn:
-        return methodName(in.method);
+        return run::methodName(in.method);
     default:
         return QString();
     }
@@ -99,11 +99,6 @@ QStringList columnTitles() {
     for (int c = 0; c < ColumnCount; ++c)
         titles << columnTitle(c);
     return titles;
-}
-
-QString methodName(int method) {
-    return method == 1 ? QStringLiteral("Nueva correlación")
-                       : QStringLiteral("Ecuaciones Bibliográficas");
 }
 
 double roundedDeviation(int quantity, double deviation) {

@@ -35,9 +35,6 @@ Cell columnCell(int column);
 QString columnTitle(int column);
 QStringList columnTitles();
 
-// The method's name as the main window gives it.
-QString methodName(int method);
-
 // The text of one cell; `number` writes the numbers (the time is written in full for a file,
 // `timeOnly` gives the clock time the window shows). Deviations are rounded to 0.01 K and
 // 0.1 %.

@@ -274,17 +274,17 @@ QString parseError(const QCommandLineParser& parser) {
                              : parser.errorText();
 }
 
-// The data directory must hold the engine and its tables, and the barometer's tables.
-QString checkData(Request* request) {
-    const QString dir = request->dataDirectory;
+// The data directory must hold the engine and its tables, and the barometer's tables, which
+// it reads into *tables.
+QString checkData(const Request& request, run::CorrectionTables* tables) {
+    const QString dir = request.dataDirectory;
     if (!QFileInfo(run::enginePath(dir)).isExecutable())
         return QStringLiteral("no se encuentra el programa de simulación kalvex en %1")
             .arg(QDir::toNativeSeparators(dir));
     const run::RunDirectory probe(dir);
     if (!probe.error().isEmpty())
         return probe.error();
-    run::CorrectionTables tables;
-    return run::loadCorrectionTables(dir, &tables);
+    return run::loadCorrectionTables(dir, tables);
 }
 
 } // namespace
@@ -316,12 +316,10 @@ int main(int argc, char* argv[]) {
         if (!problem.isEmpty())
             return fail(kBadInput, problem);
     }
-    const QString missing = checkData(&request);
+    run::CorrectionTables tables;
+    const QString missing = checkData(request, &tables);
     if (!missing.isEmpty())
         return fail(kNotRun, missing);
-
-    run::CorrectionTables tables;
-    run::loadCorrectionTables(request.dataDirectory, &tables);
     const std::optional<double> pamb =
         run::correctedPressure(tables, request.plan.base.tamb, request.barometer);
     if (!pamb)

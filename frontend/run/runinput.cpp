@@ -1,9 +1,9 @@
 #include "runinput.h"
 
+#include "export.h"
 #include "numbers.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace run {
 
@@ -20,6 +20,37 @@ double inletCelsius(const RunInput& input) {
     default:
         return input.t1;
     }
+}
+
+double shownTemperature(double celsius, int unitCode) {
+    switch (unitCode) {
+    case 1:
+        return celsius + 273.15;
+    case 3:
+        return celsius * (9.0 / 5.0) + 32;
+    default:
+        return celsius;
+    }
+}
+
+QString unitName(int unitCode) {
+    switch (unitCode) {
+    case 1:
+        return QStringLiteral("K");
+    case 3:
+        return QStringLiteral("ºF");
+    default:
+        return QStringLiteral("ºC");
+    }
+}
+
+QString methodName(int method) {
+    return method == 1 ? QStringLiteral("Nueva correlación")
+                       : QStringLiteral("Ecuaciones Bibliográficas");
+}
+
+double asSent(double value) {
+    return shownNumber(value).toDouble();
 }
 
 QStringList passFields(const RunInput& input) {
@@ -42,9 +73,7 @@ QByteArray passFileContents(const RunInput& input) {
 }
 
 QString writePassFile(const QString& directory, const RunInput& input) {
-    const QByteArray bytes = passFileContents(input);
-    QSaveFile file(QDir(directory).filePath(kRunInputFile));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!saveFileWhole(QDir(directory).filePath(kRunInputFile), passFileContents(input)).isEmpty())
         return QStringLiteral("No se pudo escribir el fichero de datos de la simulación "
                               "(PASS.txt) en ") +
                QDir::toNativeSeparators(directory) + QStringLiteral(".");

@@ -21,6 +21,17 @@ struct RunInput {
 // The inlet temperature of `input` in ºC (double arithmetic, as the window checks it).
 double inletCelsius(const RunInput& input);
 
+// A temperature in ºC shown in the unit of a unit code: 1 K, 2 ºC, 3 ºF.
+double shownTemperature(double celsius, int unitCode);
+QString unitName(int unitCode); // "K", "ºC", "ºF"
+
+// The evaporator method of a method flag: "Nueva correlación" (1) or "Ecuaciones
+// Bibliográficas" (any other).
+QString methodName(int method);
+
+// A value as PASS.txt receives it: rounded to the 15 significant digits it is written with.
+double asSent(double value);
+
 // The eight fields as they are written to PASS.txt: shown numbers with a point, then the two
 // integer codes.
 QStringList passFields(const RunInput& input);

@@ -12,12 +12,6 @@ namespace run {
 
 namespace {
 
-// A value as PASS.txt receives it (15 significant digits), so that a point's input is exactly
-// what the engine read: 20 + 3 × 0.1 is sent, and kept, as 20.3.
-double asSent(double value) {
-    return QString::number(value, 'g', 15).toDouble();
-}
-
 double* variedField(RunInput& input, StudyVariable variable) {
     switch (variable) {
     case StudyVariable::Inlet:
@@ -229,28 +223,6 @@ void Study::cancel() {
 }
 
 // ---- The table ----------------------------------------------------------------------------
-
-double shownTemperature(double celsius, int unitCode) {
-    switch (unitCode) {
-    case 1:
-        return celsius + 273.15;
-    case 3:
-        return celsius * (9.0 / 5.0) + 32;
-    default:
-        return celsius;
-    }
-}
-
-QString unitName(int unitCode) {
-    switch (unitCode) {
-    case 1:
-        return QStringLiteral("K");
-    case 3:
-        return QStringLiteral("ºF");
-    default:
-        return QStringLiteral("ºC");
-    }
-}
 
 QStringList resultHeader(int unitCode) {
     QStringList header;

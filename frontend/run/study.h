@@ -94,10 +94,6 @@ private:
     std::vector<std::unique_ptr<Slot>> slots_;
 };
 
-// The unit the study shows its result temperatures in: 1 K, 2 ºC, 3 ºF (the codes of PASS.txt).
-double shownTemperature(double celsius, int unitCode);
-QString unitName(int unitCode); // "K", "ºC", "ºF"
-
 // The table of a study as it is exported: a header naming each column and its unit, then one
 // row per point: the eight PASS.txt values, T2 to T6 in `unitCode`, the two flows of the results
 // file and the state ("ok", or the reason in words); a point without results leaves T2 to the
