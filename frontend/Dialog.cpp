@@ -32,12 +32,11 @@ int Dialog::reading() const {
     return ui->VSRota->maximum() - ui->VSRota->value() + 3;
 }
 
-void Dialog::showReading(int position) {
-    // The top end of the scroll bar is the highest reading.
-    ui->TextRota->setText(QString::number(ui->VSRota->maximum() - position + 3));
-    const double reading = run::leadingNumber(ui->TextRota->text());
+void Dialog::showReading() {
+    ui->TextRota->setText(QString::number(reading()));
+    const double shown = run::leadingNumber(ui->TextRota->text());
     // The float's top, in twips: 2895 at the lowest reading (3), 510 at the highest (30).
-    const float top = static_cast<float>(3160 - reading * 2385 / 27);
+    const float top = static_cast<float>(3160 - shown * 2385 / 27);
     ui->indicador->move(ui->indicador->x(), twipsToPixels(top));
 }
 

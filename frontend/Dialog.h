@@ -26,7 +26,7 @@ signals:
     void readingAccepted(const QString& reading);
 
 private:
-    void showReading(int position);
+    void showReading();
     void accept() override;
 
     std::unique_ptr<Ui::Dialog> ui;

@@ -56,7 +56,6 @@ void drawParity(QCustomPlot* plot, const QList<Row>& rows, int first, int last) 
     for (int q = first; q <= last; ++q)
         addParitySeries(plot, rows, q, &low, &high);
     addDiagonal(plot, low, high);
-    plot->replot();
 }
 
 void drawDeviations(QCustomPlot* plot, const QList<Row>& rows) {
@@ -91,7 +90,6 @@ void drawDeviations(QCustomPlot* plot, const QList<Row>& rows) {
         const double margin = std::max((high - low) * 0.1, 0.5);
         axis->setRange(low - margin, high + margin);
     }
-    plot->replot();
 }
 
 QCustomPlot* plotIn(QWidget* page) {
@@ -135,7 +133,8 @@ void SessionPlots::show(const QList<Row>& rows) {
     drawParity(plots_[0], rows, T2, T6);
     drawParity(plots_[1], rows, FlowEvap, FlowCond);
     drawDeviations(plots_[2], rows);
-    // Before any measured value a plot has no series, and no legend to show.
+    // Before any measured value a plot has no series, and no legend to show. Each plot is drawn
+    // once, with its legend settled.
     for (QCustomPlot* plot : plots_) {
         plot->legend->setVisible(plot->graphCount() > 0);
         plot->replot();
