@@ -74,6 +74,7 @@ private:
     void levelBarChanged(int position);
     void showTubes(double level);
     void openRotameter();
+    void setRotameterReading(double reading);
     void updateClock();
     void setUpStatusBar();
     void connectMenus();
@@ -101,6 +102,8 @@ private:
     std::optional<run::Results> results_;
     run::RunInput runInput_; // the input of the run under way
 
+    // The rotameter reading in force (GPM); none until one is taken in the dialog.
+    std::optional<double> rotameterReading_;
     QPointer<Dialog> rotameter_;
     run::EngineRun* engine_ = nullptr; // the run under way
     int timeLimitMs_ = 20000;
