@@ -290,9 +290,13 @@ QString checkData(const Request& request, run::CorrectionTables* tables) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // Ctrl+C and a termination stop the engines and remove the run directories first.
+    // Ctrl+C, a termination and the closing of the terminal stop the engines and remove the
+    // run directories first.
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
+#ifdef SIGHUP
+    std::signal(SIGHUP, onSignal);
+#endif
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
