@@ -1,8 +1,8 @@
 // Model functions, property lookup and results writer of the engine kalvex.
 #include "funciones.h"
+#include "real.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -244,13 +244,13 @@ bool numero(Lector& l, float& v) {
     }
     const char* p = bloque + l.pos;
     if (*p == '+' && clase(p[1]) == CIFRA && p[1] != '-' && p[1] != '+') {
-        ++p; // from_chars takes no plus sign
+        ++p; // LEER_REAL takes no plus sign
     }
-    std::from_chars_result r = std::from_chars(p, bloque + l.lim, v);
-    if (r.ec != std::errc() || (clase(*r.ptr) != BLANCO && r.ptr != bloque + l.lim)) {
+    const char* fin = LEER_REAL(p, bloque + l.lim, v);
+    if (fin == nullptr || (clase(*fin) != BLANCO && fin != bloque + l.lim)) {
         tabla_mala(l);
     }
-    l.pos = r.ptr - bloque;
+    l.pos = fin - bloque;
     return true;
 }
 
