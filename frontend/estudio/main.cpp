@@ -327,7 +327,8 @@ int main(int argc, char* argv[]) {
     const std::optional<double> pamb =
         run::correctedPressure(tables, request.plan.base.tamb, request.barometer);
     if (!pamb)
-        return fail(kBadInput, run::correctionRangeMessage());
+        return fail(kBadInput,
+                    run::correctionProblem(request.plan.base.tamb, request.barometer));
     request.plan.base.pamb = *pamb;
     QString problem;
     const QList<run::RunInput> inputs = run::studyInputs(request.plan, &problem);

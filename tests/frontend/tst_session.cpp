@@ -461,6 +461,9 @@ private slots:
             reportDocument(w.window.session()->rows(), {});
         const QString text = document->toPlainText();
         QVERIFY(text.contains("IAPWS-IF97"));
+        // Pointed to where students find it: the manual's page, not a file of the sources.
+        QVERIFY(text.contains("«Las tablas de propiedades y sus fuentes»"));
+        QVERIFY(!text.contains("README"));
         QVERIFY(text.contains("nueva correlación en la ejecución 1 y con las ecuaciones "
                               "bibliográficas en la ejecución 2"));
         for (const QString& n : numbers)
