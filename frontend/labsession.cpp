@@ -31,30 +31,31 @@ QString methodWord(int method) {
     return method == 1 ? QStringLiteral("nueva") : QStringLiteral("bibliografica");
 }
 
-QJsonObject resultsObject(const run::Results& results) {
-    QJsonObject o;
-    for (int q = 0; q < QuantityCount; ++q)
-        o.insert(QLatin1String(quantityNames[q]), simulatedValue(results, q));
-    return o;
-}
-
+// A run as the file holds it: written over what was read for it, so that entries this version
+// does not know stay.
 QJsonObject rowObject(const Row& row) {
-    QJsonObject input;
+    QJsonObject o = row.kept;
+    QJsonObject input = o.value(QStringLiteral("entrada")).toObject();
     run::RunInput in = row.input;
     for (int i = 0; i < 6; ++i)
         input.insert(QLatin1String(inputKeys[i]), *inputField(in, i));
     input.insert(QStringLiteral("unidadT1"), run::unitName(row.input.unit));
     input.insert(QStringLiteral("metodo"), methodWord(row.input.method));
 
-    QJsonObject measured;
+    QJsonObject simulated = o.value(QStringLiteral("simulado")).toObject();
     for (int q = 0; q < QuantityCount; ++q)
+        simulated.insert(QLatin1String(quantityNames[q]), simulatedValue(row.results, q));
+
+    QJsonObject measured = o.value(QStringLiteral("medido")).toObject();
+    for (int q = 0; q < QuantityCount; ++q) {
+        measured.remove(QLatin1String(quantityNames[q]));
         if (row.measured[q])
             measured.insert(QLatin1String(quantityNames[q]), *row.measured[q]);
+    }
 
-    QJsonObject o;
     o.insert(QStringLiteral("hora"), row.time.toString(Qt::ISODate));
     o.insert(QStringLiteral("entrada"), input);
-    o.insert(QStringLiteral("simulado"), resultsObject(row.results));
+    o.insert(QStringLiteral("simulado"), simulated);
     o.insert(QStringLiteral("medido"), measured);
     o.insert(QStringLiteral("nota"), row.note);
     return o;
@@ -89,6 +90,7 @@ struct Reader {
 
 Row readRow(Reader& reader, const QJsonObject& o) {
     Row row;
+    row.kept = o;
     row.time = QDateTime::fromString(o.value(QStringLiteral("hora")).toString(), Qt::ISODate);
     if (!row.time.isValid())
         reader.fail(QStringLiteral("no tiene una hora válida"));
@@ -176,13 +178,14 @@ QString groupLine(const Group& group) {
     return QStringLiteral("%1 (%2)").arg(group.name, group.students.join(QStringLiteral(", ")));
 }
 
-QByteArray toJson(const QList<Row>& rows, const Group& group) {
+QByteArray toJson(const QList<Row>& rows, const QJsonObject& kept, const Group& group) {
     QJsonArray runs;
     for (const Row& row : rows)
         runs.append(rowObject(row));
-    QJsonObject file;
+    QJsonObject file = kept;
     file.insert(QStringLiteral("formato"), QString::fromUtf8(fileFormat));
     file.insert(QStringLiteral("version"), fileVersion);
+    file.remove(QStringLiteral("grupo"));
     if (!group.isEmpty()) {
         QJsonObject g;
         g.insert(QStringLiteral("nombre"), group.name);
@@ -193,7 +196,7 @@ QByteArray toJson(const QList<Row>& rows, const Group& group) {
     return QJsonDocument(file).toJson(QJsonDocument::Indented);
 }
 
-QString fromJson(const QByteArray& bytes, QList<Row>* rows, Group* group) {
+QString fromJson(const QByteArray& bytes, QList<Row>* rows, QJsonObject* kept, Group* group) {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (doc.isNull())
@@ -241,6 +244,8 @@ QString fromJson(const QByteArray& bytes, QList<Row>* rows, Group* group) {
             return reader.problem + QLatin1Char('.');
     }
     *rows = read;
+    if (kept)
+        *kept = file;
     if (group)
         *group = readGroup;
     return QString();
@@ -281,8 +286,9 @@ QList<Group> knownGroups() {
         QFile file(info.filePath());
         QList<Row> rows;
         Group group;
-        if (file.open(QIODevice::ReadOnly) && fromJson(file.readAll(), &rows, &group).isEmpty() &&
-            !group.isEmpty() && groupSessionPath(group.name) == info.filePath())
+        if (file.open(QIODevice::ReadOnly) &&
+            fromJson(file.readAll(), &rows, nullptr, &group).isEmpty() && !group.isEmpty() &&
+            groupSessionPath(group.name) == info.filePath())
             groups << group;
     }
     std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
@@ -332,14 +338,15 @@ void LabSession::setMeasured(int index, int quantity, std::optional<double> valu
     commit();
 }
 
-void LabSession::replaceRows(const QList<Row>& rows) {
+void LabSession::replaceRows(const QList<Row>& rows, const QJsonObject& kept) {
     rows_ = rows;
+    kept_ = kept;
     commit();
 }
 
 QString LabSession::saveTo(const QString& path) const {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    return run::saveFileWhole(path, toJson(rows_, group_));
+    return run::saveFileWhole(path, toJson(rows_, kept_, group_));
 }
 
 QString LabSession::openFrom(const QString& path) {
@@ -348,12 +355,14 @@ QString LabSession::openFrom(const QString& path) {
         return QStringLiteral("No se pudo abrir el archivo %1.")
             .arg(QDir::toNativeSeparators(path));
     QList<Row> read;
+    QJsonObject kept;
     Group group;
-    const QString problem = fromJson(file.readAll(), &read, &group);
+    const QString problem = fromJson(file.readAll(), &read, &kept, &group);
     if (!problem.isEmpty())
         return QStringLiteral("El archivo %1 %2").arg(QDir::toNativeSeparators(path), problem);
+    kept.remove(QStringLiteral("ejecuciones"));
     group_ = group;
-    replaceRows(read);
+    replaceRows(read, kept);
     return QString();
 }
 

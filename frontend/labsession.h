@@ -4,6 +4,7 @@
 #include "run/runinput.h"
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -37,6 +38,9 @@ struct Row {
     run::Results results;
     Measured measured;
     QString note;
+    // The run as the file held it: what a later or another version wrote there and this one
+    // does not read is written back with the rest.
+    QJsonObject kept;
 };
 
 // Simulated − measured: in K for a temperature, in % of the measured value for a flow. Nothing
@@ -66,11 +70,14 @@ QString groupLine(const Group& group);
 inline constexpr char fileFormat[] = "TERVAL SIMULATOR, sesión de laboratorio";
 inline constexpr int fileVersion = 1;
 
-QByteArray toJson(const QList<Row>& rows, const Group& group = {});
-// An empty text when `bytes` is a session file of this version (then *rows holds its runs and
-// *group, when given, its group), else why it is not, as a Spanish sentence; *rows and *group
-// are then left unchanged.
-QString fromJson(const QByteArray& bytes, QList<Row>* rows, Group* group = nullptr);
+// `kept` holds the file's own entries as read (those this version does not know are written
+// back as they were).
+QByteArray toJson(const QList<Row>& rows, const QJsonObject& kept = {}, const Group& group = {});
+// An empty text when `bytes` is a session file of this version (then *rows holds its runs,
+// *kept, if given, the file's entries, and *group, if given, its group), else why it is not, as
+// a Spanish sentence; *rows and *group are then left unchanged.
+QString fromJson(const QByteArray& bytes, QList<Row>* rows, QJsonObject* kept = nullptr,
+                 Group* group = nullptr);
 
 // Where the session is kept between starts: a file in the user's data directory. It is the
 // session without a group; each group has a file of its own beside it.
@@ -96,7 +103,8 @@ public:
     void removeRow(int index);
     void setNote(int index, const QString& note);
     void setMeasured(int index, int quantity, std::optional<double> value);
-    void replaceRows(const QList<Row>& rows);
+    // A session of its own: `kept` holds the entries of the file it comes from, if any.
+    void replaceRows(const QList<Row>& rows, const QJsonObject& kept = {});
     const Group& group() const { return group_; }
     void setGroup(const Group& group);
 
@@ -122,6 +130,7 @@ private:
 
     QList<Row> rows_;
     Group group_;
+    QJsonObject kept_; // the entries of the file the runs were read from
     QString autosaveFile_;
     QString autosaveError_;
 };

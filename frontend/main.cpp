@@ -44,6 +44,10 @@ int main(int argc, char* argv[]) {
                             window.loadError());
         return 1;
     }
+    if (!window.directoryInUse().isEmpty()) {
+        alerts::message(nullptr, QMessageBox::Critical, title, window.directoryInUse());
+        return 1;
+    }
     // The inputs of the last run come back, unless a practice gives the conditions.
     QSettings settings(title, title);
     window.setSettings(&settings);

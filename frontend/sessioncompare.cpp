@@ -21,7 +21,7 @@ QString readSessionFile(const QString& path, GroupSession* session) {
             .arg(QDir::toNativeSeparators(path));
     GroupSession read;
     read.path = path;
-    const QString problem = fromJson(file.readAll(), &read.rows, &read.group);
+    const QString problem = fromJson(file.readAll(), &read.rows, nullptr, &read.group);
     if (!problem.isEmpty())
         return QStringLiteral("El archivo %1 %2").arg(QDir::toNativeSeparators(path), problem);
     *session = read;
