@@ -1,5 +1,8 @@
 // Model functions, property lookup and results writer of the engine kalvex.
 #include "funciones.h"
+#include "real.h"
+
+#include "archivos.h"
 
 #include <cerrno>
 #include <charconv>
@@ -153,10 +156,10 @@ struct Tabla {
     int y;     // value column, from 1
 };
 
-const char BD[] = "bd.txt";
-const char BD2[] = "bd2.txt";
-const char BD3[] = "bd3.txt";
-const char BD4[] = "bd4.txt";
+const char* const BD = ARCHIVO_BD;
+const char* const BD2 = ARCHIVO_BD2;
+const char* const BD3 = ARCHIVO_BD3;
+const char* const BD4 = ARCHIVO_BD4;
 
 const Tabla TABLAS[21] = {
     {nullptr, 0, 0, 0}, // codes start at 1
@@ -418,31 +421,9 @@ float VALOR_DECIMAL(const char* texto) {
 
 bool NUMERO_TABLA(const char* ini, const char* fin, float& v) {
     if (fin - ini > 1 && *ini == '+' && clase(ini[1]) == CIFRA && ini[1] != '-' && ini[1] != '+') {
-        ++ini; // from_chars takes no plus sign
+        ++ini; // LEER_REAL takes no plus sign
     }
-#if defined(__cpp_lib_to_chars)
-    std::from_chars_result r = std::from_chars(ini, fin, v);
-    return r.ec == std::errc() && r.ptr == fin;
-#else
-    // Where the library has no from_chars for floats: strtof gives the same correctly rounded
-    // float; from_chars fails on a number beyond the float range and on one that rounds to 0
-    // without being 0, where strtof says ERANGE.
-    static char copia[LARGO_NUMERO_MAX + 1];
-    size_t largo = (size_t)(fin - ini);
-    if (largo > LARGO_NUMERO_MAX) {
-        return false;
-    }
-    std::memcpy(copia, ini, largo);
-    copia[largo] = '\0';
-    errno = 0;
-    char* resto = nullptr;
-    float w = std::strtof(copia, &resto);
-    if (resto != copia + largo || (errno == ERANGE && (w == 0 || std::isinf(w)))) {
-        return false;
-    }
-    v = w;
-    return true;
-#endif
+    return LEER_REAL(ini, fin, v) == fin;
 }
 
 void EMPEZAR_CORRIDA() {
@@ -742,9 +723,9 @@ float TT4(float Twi, float DTmlsci) {
 // ---------------------------------------------------------------------------------------------
 // Results file
 
-const char RESULTADOS[] = "resultados.txt";
+const char* const RESULTADOS = ARCHIVO_RESULTADOS;
 // Written first, then renamed to resultados.txt once it is whole.
-const char RESULTADOS_NUEVO[] = "resultados.tmp";
+const char* const RESULTADOS_NUEVO = ARCHIVO_RESULTADOS_NUEVO;
 
 void BORRAR_RESULTADOS() {
     if (std::remove(RESULTADOS) != 0 && errno != ENOENT) {

@@ -95,8 +95,8 @@ bool ES_DECIMAL(const char* s, size_t n);
 // The two conversions of numbers, each in one place. VALOR_DECIMAL: the value of a NUL-ended
 // text that ES_DECIMAL accepts, correctly rounded to float (beyond the float range ±inf), as
 // PASS.txt's fields and the table check read it. NUMERO_TABLA: the value of a table's number
-// (the n characters from ini to fin, which ES_DECIMAL accepts) as a lookup takes it; false
-// when it is beyond the float range or rounds to 0 without being 0.
+// (the characters from ini to fin, which ES_DECIMAL accepts) as a lookup takes it, through
+// LEER_REAL (real.h); false when it is beyond the float range or rounds to 0 without being 0.
 float VALOR_DECIMAL(const char* texto);
 bool NUMERO_TABLA(const char* ini, const char* fin, float& v);
 
