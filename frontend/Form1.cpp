@@ -23,9 +23,11 @@
 #include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTime>
 #include <algorithm>
 #include <cmath>
@@ -147,6 +149,11 @@ void Form1::connectInputs() {
         ui->inter->load(unitDrawing(run::leadingNumber(text)));
     });
     connect(ui->VSNivel, &QScrollBar::valueChanged, this, &Form1::levelBarChanged);
+    // Every input of a run; the result unit lists only convert and are not among them.
+    for (QLineEdit* box : {ui->TextPress, ui->TextNivel, ui->TextT1, ui->TextTamb, ui->TextPamb})
+        connect(box, &QLineEdit::textChanged, this, &Form1::inputChanged);
+    connect(ui->OpCOCO, &QRadioButton::toggled, this, &Form1::inputChanged);
+    connect(ui->ListT1, &QComboBox::currentIndexChanged, this, &Form1::inputChanged);
     connect(ui->CommandRot, &QPushButton::clicked, this, &Form1::openRotameter);
     connect(ui->Commpress, &QPushButton::clicked, this, [this] { correctPressure(); });
     connect(ui->ComaCalcular, &QPushButton::clicked, this, &Form1::runSimulation);
@@ -239,10 +246,12 @@ void Form1::updateClock() {
 
 QList<Form1::ResultRow> Form1::resultRows() const {
     using R = run::Results;
-    return {{ui->lblT2, ui->listT2, &R::t2},          {ui->lblT3, ui->listGradosT3, &R::t3},
-            {ui->lblT4, ui->ListT4, &R::t4},          {ui->lblT5, ui->listT5, &R::t5},
-            {ui->lblT6, ui->listT6, &R::t6},          {ui->lblFlujoEvap, nullptr, &R::flowEvap},
-            {ui->lblFlujoCond, nullptr, &R::flowCond}};
+    // Temperatures with 2 decimals, flows with 7, as the results file writes them.
+    return {
+        {ui->lblT2, ui->listT2, &R::t2, 2},          {ui->lblT3, ui->listGradosT3, &R::t3, 2},
+        {ui->lblT4, ui->ListT4, &R::t4, 2},          {ui->lblT5, ui->listT5, &R::t5, 2},
+        {ui->lblT6, ui->listT6, &R::t6, 2},          {ui->lblFlujoEvap, nullptr, &R::flowEvap, 7},
+        {ui->lblFlujoCond, nullptr, &R::flowCond, 7}};
 }
 
 void Form1::showResult(const ResultRow& row) {
@@ -253,15 +262,39 @@ void Form1::showResult(const ResultRow& row) {
     }
     const double value = (*results_).*row.value;
     // Entries K, ºC, ºF stand for the unit codes 1, 2, 3.
-    showFitted(row.box,
-               run::shownNumber(
-                   row.unit ? run::shownTemperature(value, row.unit->currentIndex() + 1) : value));
+    const double shown =
+        row.unit ? run::shownTemperature(value, row.unit->currentIndex() + 1) : value;
+    showFitted(row.box, run::shownResult(shown, row.decimals, QLocale()));
 }
 
 void Form1::showResults(const std::optional<run::Results>& results) {
     results_ = results;
     for (const ResultRow& row : resultRows())
         showResult(row);
+    markResultsStale(false);
+}
+
+void Form1::inputChanged() {
+    if (engine_)
+        inputChangedDuringRun_ = true;
+    if (results_)
+        markResultsStale(true);
+}
+
+void Form1::markResultsStale(bool stale) {
+    // Dimmed, and said in the status bar: these numbers do not answer the inputs on show.
+    stale = stale && results_.has_value();
+    if (stale == resultsStale_)
+        return;
+    resultsStale_ = stale;
+    for (const ResultRow& row : resultRows()) {
+        row.box->setProperty("anterior", stale);
+        row.box->style()->unpolish(row.box);
+        row.box->style()->polish(row.box);
+    }
+    if (stale)
+        panelMessage_->setText(
+            QStringLiteral("Resultados de la corrida anterior: pulse CALCULAR!!!!"));
 }
 
 // ---- File and edit menus ------------------------------------------------------------------
@@ -357,7 +390,10 @@ void Form1::openRotameter() {
 }
 
 void Form1::setRotameterReading(const QString& reading) {
-    ui->Label9->setText(reading + QStringLiteral(" GPM"));
+    const QString caption = reading + QStringLiteral(" GPM");
+    if (caption != ui->Label9->text())
+        inputChanged();
+    ui->Label9->setText(caption);
     ui->CommandRot->setIcon(rotameterIcon(run::leadingNumber(reading)));
 }
 
@@ -371,15 +407,16 @@ std::optional<double> Form1::boxNumber(const QLineEdit* box, const char* caption
 // ---- Ambient pressure correction ----------------------------------------------------------
 
 std::optional<double> Form1::correctPressure(double* ambientTemperature) {
+    // A refused correction leaves no earlier corrected value beside these ambient values.
     const std::optional<double> tamb = boxNumber(ui->TextTamb, kAmbientTemperatureCaption);
-    if (!tamb)
-        return std::nullopt;
-    const std::optional<double> pamb = boxNumber(ui->TextPamb, kAmbientPressureCaption);
-    if (!pamb)
-        return std::nullopt;
-    const std::optional<double> corrected = run::correctedPressure(tables_, *tamb, *pamb);
+    const std::optional<double> pamb =
+        tamb ? boxNumber(ui->TextPamb, kAmbientPressureCaption) : std::nullopt;
+    const std::optional<double> corrected =
+        pamb ? run::correctedPressure(tables_, *tamb, *pamb) : std::nullopt;
     if (!corrected) {
-        warn(run::correctionRangeMessage());
+        ui->TextPambc->clear();
+        if (pamb)
+            warn(run::correctionProblem(*tamb, *pamb, QLocale()));
         return std::nullopt;
     }
     ui->TextPambc->setText(run::shownNumber(*corrected, QLocale()));
@@ -406,7 +443,8 @@ std::optional<run::RunInput> Form1::checkedInput() {
     // The inlet range is checked on the number the text starts with, as it always was; then
     // every box must hold one number, and only then do the ranges apply.
     input.t1 = run::leadingNumber(ui->TextT1->text());
-    if (const QString problem = run::inletProblem(run::inletCelsius(input)); !problem.isEmpty()) {
+    if (const QString problem = run::inletProblem(run::inletCelsius(input), input.unit, QLocale());
+        !problem.isEmpty()) {
         warn(problem);
         return std::nullopt;
     }
@@ -464,6 +502,7 @@ void Form1::runSimulation() {
         return;
     }
     runInput_ = *input;
+    inputChangedDuringRun_ = false;
     panelMessage_->setText(QStringLiteral("Calculando..."));
     ui->ComaCalcular->setEnabled(false);
     ui->Commpress->setEnabled(false);
@@ -485,6 +524,7 @@ void Form1::endRun(const run::RunOutcome& outcome) {
     // A run without valid results leaves no earlier run's numbers on show.
     showResults(outcome.results);
     panelMessage_->setText(outcome.ok() ? QStringLiteral("Listo!!!!") : QString());
+    markResultsStale(inputChangedDuringRun_);
     if (outcome.ok()) {
         emit runSucceeded(runInput_, *outcome.results);
     } else {

@@ -80,10 +80,13 @@ private:
         QLabel* box;
         QComboBox* unit;
         double run::Results::*value;
+        int decimals; // as resultados.txt writes it
     };
     QList<ResultRow> resultRows() const;
     void showResult(const ResultRow& row);
     void showResults(const std::optional<run::Results>& results);
+    void inputChanged();
+    void markResultsStale(bool stale);
 
     void runSimulation();
     std::optional<double> correctPressure(double* ambientTemperature = nullptr);
@@ -120,6 +123,10 @@ private:
 
     // The results on show, always in ºC; none before the first run and after a failed one.
     std::optional<run::Results> results_;
+    // The results on show belong to earlier inputs: an input changed after their run (or while
+    // it ran).
+    bool resultsStale_ = false;
+    bool inputChangedDuringRun_ = false;
     run::RunInput runInput_; // the input of the run under way
 
     std::optional<run::Practice> practice_;
