@@ -95,7 +95,7 @@ private:
     void levelBarChanged(int position);
     void showTubes(double level);
     void openRotameter();
-    void setRotameterReading(const QString& reading);
+    void setRotameterReading(double reading);
     void choosePractice();
     void rememberInputs(const run::RunInput& input);
     void updateClock();
@@ -129,6 +129,8 @@ private:
     bool inputChangedDuringRun_ = false;
     run::RunInput runInput_; // the input of the run under way
 
+    // The rotameter reading in force (GPM); none until one is taken in the dialog.
+    std::optional<double> rotameterReading_;
     std::optional<run::Practice> practice_;
     QSettings* settings_ = nullptr;
 
