@@ -165,6 +165,18 @@ private slots:
             return dimmed;
         };
         QCOMPARE(marked(), 0);
+        // The window's style sheet draws the results bright, and dimmed once marked.
+        auto hasColour = [&](const QColor& colour) {
+            const QImage image = label("lblT2")->grab().toImage();
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixelColor(x, y) == colour)
+                        return true;
+            return false;
+        };
+        const QColor bright(120, 255, 160), dim(95, 125, 105);
+        QVERIFY(hasColour(bright));
+        QVERIFY(!hasColour(dim));
         if (change.startsWith(QLatin1String("Text"))) {
             control<QLineEdit>(*w, qPrintable(change))->setFocus();
             QTest::keyClick(control<QLineEdit>(*w, qPrintable(change)), '1');
@@ -178,6 +190,8 @@ private slots:
             control<QComboBox>(*w, qPrintable(change))->setCurrentIndex(0);
         }
         QCOMPARE(marked(), stale ? 7 : 0);
+        QCOMPARE(hasColour(dim), stale);
+        QCOMPARE(hasColour(bright), !stale);
         QCOMPARE(label("sbrMensaje")->text(),
                  stale ? QStringLiteral("Resultados de la corrida anterior: pulse CALCULAR!!!!")
                        : QStringLiteral("Listo!!!!"));
