@@ -71,6 +71,7 @@ private slots:
 
         // Menus and their state at load.
         const QList<std::tuple<const char*, const char*, bool>> entries = {
+            {"mnuAbrirPractica", "Abrir &práctica...", true},
             {"mnuGC", "Guardar como...", true},
             {"mnuImprimir", "&Imprimir", true},
             {"mnuSalir", "&Salir", true},
@@ -80,6 +81,7 @@ private slots:
             {"mnuAcercaDe", "Acerca de...", true},
             {"mnuEstudio", "&Estudio paramétrico...", true},
             {"mnuSesion", "&Sesión de laboratorio...", true},
+            {"mnuComparar", "&Comparar sesiones...", true},
             {"mnuManual", "&Manual del simulador", true}};
         for (const auto& [name, caption, enabled] : entries) {
             QAction* a = control<QAction>(*w, name);
@@ -88,7 +90,8 @@ private slots:
         }
         QCOMPARE(control<QMenu>(*w, "mnuEdicion")->title(), QStringLiteral("&Edición"));
         for (const auto& [name, keys] :
-             QList<std::pair<const char*, const char*>>{{"mnuPegar", "Ctrl+V"},
+             QList<std::pair<const char*, const char*>>{{"mnuAbrirPractica", "Ctrl+O"},
+                                                        {"mnuPegar", "Ctrl+V"},
                                                         {"mnuEstudio", "Ctrl+E"},
                                                         {"mnuSesion", "Ctrl+L"},
                                                         {"mnuManual", "F1"}})
@@ -102,7 +105,8 @@ private slots:
                                       QStringLiteral("&Herramientas"), QStringLiteral("Ay&uda")}));
         QCOMPARE(control<QMenu>(*w, "mnuHerramientas")->actions(),
                  QList<QAction*>(
-                     {control<QAction>(*w, "mnuEstudio"), control<QAction>(*w, "mnuSesion")}));
+                     {control<QAction>(*w, "mnuEstudio"), control<QAction>(*w, "mnuSesion"),
+                      control<QAction>(*w, "mnuComparar")}));
         QCOMPARE(control<QMenu>(*w, "mnuAyuda")->actions(),
                  QList<QAction*>(
                      {control<QAction>(*w, "mnuManual"), control<QAction>(*w, "mnuAcercaDe")}));
@@ -329,35 +333,47 @@ private slots:
         QVERIFY(qAbs(*run::parseNumber(box("TextPambc")->text()) - corrected) < 1e-9);
     }
 
+    // A refused correction names the box out of its table and the table's range, and leaves
+    // no earlier corrected value in the grey box.
     void correctionOutOfRange_data() {
         QTest::addColumn<QString>("tamb");
         QTest::addColumn<QString>("pamb");
+        QTest::addColumn<QStringList>("said");
+        const QString t = QStringLiteral("la temperatura ambiente (%1 ºC) está fuera de su tabla, "
+                                         "que va de 20 a 34 ºC");
+        const QString p = QStringLiteral("la presión ambiente (%1 mmHg) está fuera de su tabla, "
+                                         "que va de 680 a 740 mmHg");
         QTest::newRow("740 at 35") << "35"
-                                   << "740";
+                                   << "740" << QStringList{t.arg("35")};
+        QTest::newRow("650") << "25"
+                             << "650" << QStringList{p.arg("650")};
         QTest::newRow("just below 680") << "25"
-                                        << "679.99";
+                                        << "679.99" << QStringList{p.arg("679.99")};
         QTest::newRow("just above 740") << "25"
-                                        << "740.01";
+                                        << "740,01" << QStringList{p.arg("740.01")};
         QTest::newRow("just below 20") << "19.99"
-                                       << "700";
+                                       << "700" << QStringList{t.arg("19.99")};
+        QTest::newRow("both") << "40"
+                              << "800" << QStringList{t.arg("40"), p.arg("800")};
     }
     void correctionOutOfRange() {
         QFETCH(QString, tamb);
         QFETCH(QString, pamb);
+        QFETCH(QStringList, said);
         setText("TextTamb", QStringLiteral("25"));
         setText("TextPamb", QStringLiteral("700"));
         QTest::mouseClick(control<QPushButton>(*w, "Commpress"), Qt::LeftButton);
-        const QString before = box("TextPambc")->text();
-        QVERIFY(before != QStringLiteral("0"));
+        QCOMPARE(box("TextPambc")->text(), QStringLiteral("695.42"));
         setText("TextTamb", tamb);
         setText("TextPamb", pamb);
         QTest::mouseClick(control<QPushButton>(*w, "Commpress"), Qt::LeftButton);
         QCOMPARE(alerts->messages.size(), 1);
         QCOMPARE(alerts->messages[0].title, QStringLiteral("AVISO"));
         QCOMPARE(alerts->messages[0].icon, QMessageBox::Information);
-        QCOMPARE(alerts->lastText(), QStringLiteral("El rango en temperatura es de 20 a 34 ºC\n"
-                                                    "y el de presión es de 680 a 740 mmHg"));
-        QCOMPARE(box("TextPambc")->text(), before);
+        QCOMPARE(alerts->lastText(), QStringLiteral("No se puede corregir la presión del "
+                                                    "barómetro: %1.")
+                                         .arg(said.join(QStringLiteral(", y "))));
+        QCOMPARE(box("TextPambc")->text(), QString());
     }
 
     // An ambient box that is not one number: its own message, before the range, and
@@ -386,7 +402,7 @@ private slots:
         QTest::mouseClick(control<QPushButton>(*w, "Commpress"), Qt::LeftButton);
         QCOMPARE(alerts->messages.size(), 1);
         QCOMPARE(alerts->lastText(), message);
-        QCOMPARE(box("TextPambc")->text(), QStringLiteral("0"));
+        QCOMPARE(box("TextPambc")->text(), QString());
     }
 
     void correctionUsesTheLocaleSeparator() {
@@ -442,9 +458,12 @@ private slots:
         QTest::newRow("293.15 K") << "10"
                                   << "73"
                                   << "293.15" << 0 << true << passed;
-        QTest::newRow("370.99 K lies above 97.84 C") << "10"
-                                                     << "73"
-                                                     << "370.99" << 0 << true << range;
+        QTest::newRow("370.99 K lies above 97.84 C")
+            << "10"
+            << "73"
+            << "370.99" << 0 << true
+            << QStringLiteral("La temperatura de entrada de lintara\n"
+                              " debe estar entre 293.15 K y 370.99 K");
         QTest::newRow("68 F") << "10"
                               << "73"
                               << "68" << 2 << true << passed;
