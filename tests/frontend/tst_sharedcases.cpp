@@ -71,6 +71,9 @@ private slots:
             QVERIFY(!input);
             QCOMPARE(alerts->messages.size(), 1);
             QCOMPARE(alerts->lastText(), row.value(QStringLiteral("aviso")).toString());
+            if (row.contains(QStringLiteral("TextPambc")))
+                QCOMPARE(control<QLineEdit>(*w, "TextPambc")->text(),
+                         row.value(QStringLiteral("TextPambc")).toString());
         } else {
             QVERIFY2(input, qPrintable(alerts->lastText()));
             QVERIFY(alerts->messages.isEmpty());
@@ -97,6 +100,13 @@ private slots:
     void shownNumbers() {
         for (const QJsonValue& row : cases.value(QStringLiteral("mostrados")).toArray())
             QCOMPARE(run::shownNumber(row[QStringLiteral("valor")].toDouble()),
+                     row[QStringLiteral("texto")].toString());
+    }
+
+    void shownResults() {
+        for (const QJsonValue& row : cases.value(QStringLiteral("resultados")).toArray())
+            QCOMPARE(run::shownResult(row[QStringLiteral("valor")].toDouble(),
+                                      row[QStringLiteral("decimales")].toInt()),
                      row[QStringLiteral("texto")].toString());
     }
 

@@ -47,20 +47,17 @@ def native(pass_text):
         return p.returncode, (open(path, "rb").read() if os.path.exists(path) else None)
 
 
-def shown(text):
-    """A number of the results file as the boxes show it: at most 15 significant digits, no
-    trailing zeros."""
-    v = float(text)
-    s = f"{v:.15g}"
-    if "e" in s:
-        s = f"{v:.20f}".rstrip("0").rstrip(".")
-    return s
+def shown(value, decimals):
+    """A result as the boxes show it in the browser's language (Spanish: a decimal comma), with
+    the decimals of the results file."""
+    return f"{value:.{decimals}f}".replace(".", ",")
 
 
 def boxes_for(results):
+    """What the seven boxes show for a results file: its own texts, with a decimal comma."""
     lines = results.split(b"\r\n")
-    t = [shown(x.decode()) for x in lines[8].split()]
-    flows = [shown(x.decode()) for x in lines[10].split()]
+    t = [x.decode().replace(".", ",") for x in lines[8].split()]
+    flows = [x.decode().replace(".", ",") for x in lines[10].split()]
     return t[:5] + flows[:2]
 
 
@@ -74,6 +71,8 @@ options = Options()
 for a in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=1280,800",
           "--lang=es-ES", "--disable-background-networking", "--no-first-run"):
     options.add_argument(a)
+# A Spanish browser: the page's numbers take its decimal comma.
+options.add_experimental_option("prefs", {"intl.accept_languages": "es-ES,es"})
 options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
 driver = webdriver.Chrome(service=Service(DRIVER), options=options)
 driver.execute_cdp_cmd("Browser.setDownloadBehavior",
@@ -138,7 +137,9 @@ try:
           by_id("sbrMensaje").text)
     check("a typed run shows the native engine's results", results_on_show() == boxes_for(results),
           f"{results_on_show()} against {boxes_for(results)}")
-    check("the corrected barometer reading is shown", by_id("TextPambc").get_attribute("value") == "695.3856")
+    check("the corrected barometer reading is shown with the language's decimal comma",
+          by_id("TextPambc").get_attribute("value") == "695,3856",
+          by_id("TextPambc").get_attribute("value"))
 
     by_id("mnuGC").click()
     saved = os.path.join(download_dir, "resultados.txt")
@@ -153,8 +154,8 @@ try:
     for unit, value in (("K", t2 + 273.15), ("ºF", t2 * (9 / 5) + 32), ("ºC", t2)):
         js("const l = document.getElementById('listT2'); l.value = arguments[0];"
            "l.dispatchEvent(new Event('change'));", unit)
-        check(f"listT2 in {unit}", by_id("lblT2").text == shown(repr(value)),
-              f"{by_id('lblT2').text} against {shown(repr(value))}")
+        check(f"listT2 in {unit}", by_id("lblT2").text == shown(value, 2),
+              f"{by_id('lblT2').text} against {shown(value, 2)}")
 
     # A decimal comma, and Enter in a box presses "CALCULAR!!!!".
     type_into("TextT1", "25,5")
@@ -167,6 +168,13 @@ try:
     by_id("TextPress").send_keys("a")
     check("a letter is refused", by_id("TextPress").get_attribute("value") == "10",
           by_id("TextPress").get_attribute("value"))
+
+    # Results on show that no longer answer the inputs are marked as such.
+    type_into("TextPress", "11")
+    check("results of earlier inputs are marked",
+          js("return document.getElementById('lblT2').classList.contains('anterior')")
+          and by_id("sbrMensaje").text == "Resultados de la corrida anterior: pulse CALCULAR!!!!",
+          by_id("sbrMensaje").text)
 
     # An out-of-range box gets its AVISO and the run ends there.
     type_into("TextPress", "212")

@@ -34,6 +34,8 @@ for (const row of cases.entradas) {
     }, tables);
     if (row.aviso !== undefined) {
         expect(`${row.por_que}: AVISO`, r.message, row.aviso);
+        if (row.TextPambc !== undefined)
+            expect(`${row.por_que}: TextPambc emptied`, r.correctionRefused ? "" : "unchanged", row.TextPambc);
     } else {
         expect(`${row.por_que}: PASS.txt`, r.input && checks.passFileContents(r.input), row.pass);
         expect(`${row.por_que}: TextPambc`, r.input && numbers.shownNumber(r.corrected), row.TextPambc);
@@ -46,6 +48,9 @@ for (const row of cases.barometro) {
 }
 for (const row of cases.mostrados)
     expect(`mostrado ${row.expresion}`, numbers.shownNumber(row.valor), row.texto);
+for (const row of cases.resultados)
+    expect(`resultado ${row.valor} con ${row.decimales} decimales`,
+           numbers.shownResult(row.valor, row.decimales), row.texto);
 for (const row of cases.salidas) {
     const outcome = row.tiempo_agotado_ms !== undefined
         ? { outcome: "timedOut", timeLimitMs: row.tiempo_agotado_ms }

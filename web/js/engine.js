@@ -38,7 +38,7 @@
         clearTimeout(p.timer);
         const outcome = { exitCode: m.exitCode, engineMessage: m.stderr || "",
                           trace: m.stdout || "", resultsBytes: m.results || null,
-                          ms: m.ms, timeLimitMs };
+                          ms: m.ms, phases: m.phases, timeLimitMs };
         if (m.crashed !== undefined) {
             outcome.outcome = "crashed";
         } else if (m.exitCode !== 0) {

@@ -2,7 +2,7 @@
 // "CALCULAR!!!!" and the result boxes with their unit lists, as the desktop window has them.
 (function (terval) {
     "use strict";
-    const { leadingNumber, shownNumber } = terval.numbers;
+    const { leadingNumber, shownNumber, shownResult } = terval.numbers;
     const { checkRun, correction, passFileContents, shownTemperature, notStarted } = terval.checks;
     const $ = (id) => document.getElementById(id);
 
@@ -13,14 +13,17 @@
         running: false,
         results: null,       // the results on show, ºC and kg/s, or null
         resultsBytes: null,  // their resultados.txt, as the engine wrote it
+        stale: false,        // the results on show answer earlier inputs
+        changedDuringRun: false,
         lastOutcome: null,
     };
 
-    // The result boxes: box, unit list (null for a flow), value of the results.
+    // The result boxes: box, unit list (null for a flow), value of the results, and the
+    // decimals resultados.txt writes it with.
     const resultRows = [
-        ["lblT2", "listT2", "t2"], ["lblT3", "listGradosT3", "t3"], ["lblT4", "ListT4", "t4"],
-        ["lblT5", "listT5", "t5"], ["lblT6", "listT6", "t6"],
-        ["lblFlujoEvap", null, "flowEvap"], ["lblFlujoCond", null, "flowCond"],
+        ["lblT2", "listT2", "t2", 2], ["lblT3", "listGradosT3", "t3", 2],
+        ["lblT4", "ListT4", "t4", 2], ["lblT5", "listT5", "t5", 2], ["lblT6", "listT6", "t6", 2],
+        ["lblFlujoEvap", null, "flowEvap", 7], ["lblFlujoCond", null, "flowCond", 7],
     ];
 
     // The decimal separator of the user's language, for the corrected barometer reading.
@@ -38,19 +41,19 @@
     function showFitted(box, text) {
         box.textContent = text;
         box.title = "";
-        const m = /^(-?\d+)\.(\d+)$/.exec(text);
+        const m = /^(-?\d+)([.,])(\d+)$/.exec(text);
         if (!m || box.scrollWidth <= box.clientWidth) return;
-        for (let decimals = m[2].length - 1; decimals >= 0; decimals--) {
-            let shorter = Number(text).toFixed(decimals);
+        for (let decimals = m[3].length - 1; decimals >= 0; decimals--) {
+            let shorter = Number(m[1] + "." + m[3]).toFixed(decimals);
             if (shorter.includes(".")) shorter = shorter.replace(/0+$/, "").replace(/\.$/, "");
             if (shorter === "-0") shorter = "0";
-            box.textContent = shorter;
+            box.textContent = shorter.replace(".", m[2]);
             if (box.scrollWidth <= box.clientWidth) break;
         }
         box.title = text;
     }
 
-    function showResult([boxId, listId, key]) {
+    function showResult([boxId, listId, key, decimals]) {
         const box = $(boxId);
         if (!state.results) {
             showFitted(box, "");
@@ -58,14 +61,29 @@
         }
         const value = state.results[key];
         // Entries K, ºC, ºF stand for the unit codes 1, 2, 3.
-        showFitted(box, shownNumber(listId ? shownTemperature(value, $(listId).selectedIndex + 1)
-                                           : value));
+        const shown = listId ? shownTemperature(value, $(listId).selectedIndex + 1) : value;
+        showFitted(box, shownResult(shown, decimals, localePoint()));
     }
 
     function showResults(results, bytes) {
         state.results = results;
         state.resultsBytes = results ? bytes : null;
         resultRows.forEach(showResult);
+        markResultsStale(false);
+    }
+
+    // Results of earlier inputs are dimmed, and the status bar says so, until the next run.
+    function markResultsStale(stale) {
+        stale = stale && state.results !== null;
+        if (stale === state.stale) return;
+        state.stale = stale;
+        for (const [boxId] of resultRows) $(boxId).classList.toggle("anterior", stale);
+        if (stale) $("sbrMensaje").textContent = "Resultados de la corrida anterior: pulse CALCULAR!!!!";
+    }
+
+    function inputChanged() {
+        if (state.running) state.changedDuringRun = true;
+        if (state.results) markResultsStale(true);
     }
 
     // ---- The drawing follows the inputs ----------------------------------------------------
@@ -148,8 +166,10 @@
     }
 
     function correctPressure() {
-        const c = correction(boxes(), state.tables);
+        const c = correction(boxes(), state.tables, localePoint());
         if (c.message) {
+            // A refused correction leaves no earlier corrected value beside these values.
+            $("TextPambc").value = "";
             terval.aviso.warn(c.message);
             return;
         }
@@ -167,11 +187,15 @@
     function runSimulation() {
         if (state.running) return Promise.resolve();
         state.pressCount++;
-        const checked = checkRun(boxes(), state.tables);
-        if (checked.message) return terval.aviso.warn(checked.message);
+        const checked = checkRun(boxes(), state.tables, localePoint());
+        if (checked.message) {
+            if (checked.correctionRefused) $("TextPambc").value = "";
+            return terval.aviso.warn(checked.message);
+        }
         $("TextPambc").value = shownNumber(checked.corrected, localePoint());
         $("sbrMensaje").textContent = "Calculando...";
         setRunning(true);
+        state.changedDuringRun = false;
         const clicked = performance.now();
         return terval.engine.run(passFileContents(checked.input)).then((outcome) => {
             setRunning(false);
@@ -179,6 +203,7 @@
             // A run without valid results leaves no earlier run's numbers on show.
             showResults(outcome.outcome === "ok" ? outcome.results : null, outcome.resultsBytes);
             $("sbrMensaje").textContent = outcome.outcome === "ok" ? "Listo!!!!" : "";
+            markResultsStale(state.changedDuringRun);
             outcome.shownAfterMs = performance.now() - clicked;
             document.body.dataset.corridas = String(Number(document.body.dataset.corridas || 0) + 1);
             if (outcome.outcome !== "ok") return terval.aviso.warn(terval.results.outcomeMessage(outcome));
@@ -213,11 +238,16 @@
         $("CommandRot").addEventListener("click", () => {
             const caption = $("Label9").textContent;
             terval.rotameter.open(caption === notStarted ? 3 : leadingNumber(caption), (r) => {
+                if ($("Label9").textContent !== r + " GPM") inputChanged();
                 $("Label9").textContent = r + " GPM";
                 showRotameterButton(r);
             });
         });
         $("Commpress").addEventListener("click", correctPressure);
+        // Every input of a run; the result unit lists only convert and are not among them.
+        for (const id of ["TextPress", "TextNivel", "VSNivel", "TextT1", "TextTamb", "TextPamb"])
+            $(id).addEventListener("input", inputChanged);
+        for (const id of ["OpCOCO", "OpEqBi", "ListT1"]) $(id).addEventListener("change", inputChanged);
         // Enter in a box presses the default button, "CALCULAR!!!!".
         $("Form1").addEventListener("submit", (event) => {
             event.preventDefault();

@@ -15,6 +15,15 @@ function runEngine(id, files) {
     const started = performance.now();
     const stdout = [], stderr = [];
     let exitCode = null;
+    // Where a run's time goes, for the benchmark: making the instance, writing its files, the
+    // engine itself (and how many files it opened), reading the results.
+    const phases = {};
+    let mark = started;
+    const phase = (name) => {
+        const now = performance.now();
+        phases[name] = now - mark;
+        mark = now;
+    };
     crearKalvex({
         instantiateWasm(imports, receive) {
             WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance));
@@ -24,9 +33,17 @@ function runEngine(id, files) {
         printErr: (line) => stderr.push(line),
         onExit: (code) => { exitCode = code; },
     }).then((engine) => {
+        phase("instance");
         // The run directory: the property tables and PASS.txt, as beside kalvex.
         for (const [name, bytes] of Object.entries(tables)) engine.FS.writeFile(name, bytes);
         for (const [name, bytes] of Object.entries(files)) engine.FS.writeFile(name, bytes);
+        phase("files");
+        let opens = 0;
+        const open = engine.FS.open;
+        engine.FS.open = function () {
+            opens++;
+            return open.apply(this, arguments);
+        };
         let returned;
         try {
             returned = engine.callMain([]);
@@ -38,14 +55,18 @@ function runEngine(id, files) {
             return;
         }
         if (exitCode === null) exitCode = returned;
+        phase("engine");
+        phases.opens = opens;
         let results = null;
         try {
             results = engine.FS.readFile("resultados.txt");
         } catch (e) {
             results = null; // no results file: the exit code says why
         }
+        phase("results");
         postMessage({ type: "done", id, exitCode, stdout: stdout.join("\n"),
-                      stderr: stderr.join("\n"), results, ms: performance.now() - started });
+                      stderr: stderr.join("\n"), results, phases,
+                      ms: performance.now() - started });
     }, (error) => {
         postMessage({ type: "done", id, exitCode: null, crashed: String(error), stdout: "",
                       stderr: String(error), results: null, ms: performance.now() - started });
