@@ -9,6 +9,7 @@
 #include "fittext.h"
 #include "frmAbout.h"
 #include "numbers.h"
+#include "numerickeys.h"
 #include "numlock.h"
 #include "resultsfile.h"
 #include "twips.h"
@@ -21,8 +22,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLockFile>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
@@ -35,9 +36,6 @@
 
 namespace {
 
-const QString kWarningTitle = QStringLiteral("AVISO");
-const QString kNotStarted = QStringLiteral("Caudal");
-
 // The captions of the numeric boxes, as their messages name them.
 const char* const kInletCaption = "Temp. de entrada de lintara";
 const char* const kPressureCaption = "Presión de entrada";
@@ -47,13 +45,6 @@ const char* const kAmbientPressureCaption = "Presión ambiente (mmHg)";
 
 // Designed place of the tube picture, twips.
 const int kTubosLeft = 2400, kTubosWidth = 1515, kTubosTop = 2475;
-
-// The characters the numeric boxes take: Backspace, "+", ",", "-", "." and the digits.
-bool acceptedCharacter(QChar c) {
-    return c == QLatin1Char('\b') || c == QLatin1Char('+') || c == QLatin1Char(',') ||
-           c == QLatin1Char('-') || c == QLatin1Char('.') ||
-           (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
-}
 
 } // namespace
 
@@ -84,11 +75,34 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::For
     ui->Tubos->setGeometry(twipsToPixels(kTubosLeft), twipsToPixels(kTubosTop),
                            twipsToPixels(kTubosWidth), twipsToPixels(1));
     startDirectory_ = QDir::currentPath();
+    directoryInUse_ = lockStartDirectory();
     loadError_ = run::loadCorrectionTables(startDirectory_, &tables_);
     for (QComboBox* list :
          {ui->listGradosT3, ui->listT2, ui->ListT1, ui->ListT4, ui->listT5, ui->listT6})
         list->setCurrentIndex(1);
     showResults(std::nullopt);
+}
+
+QString Form1::lockStartDirectory() {
+    // A lock file of a window that has ended (its process is gone) is taken over.
+    directoryLock_ = std::make_unique<QLockFile>(
+        QDir(startDirectory_).filePath(QStringLiteral("terval-simulator.lock")));
+    directoryLock_->setStaleLockTime(0);
+    if (directoryLock_->tryLock(0))
+        return QString();
+    // Where no lock can be made at all (a directory that cannot be written) the run says what
+    // is wrong when it writes PASS.txt.
+    if (directoryLock_->error() != QLockFile::LockFailedError)
+        return QString();
+    qint64 pid = 0;
+    QString host, application;
+    directoryLock_->getLockInfo(&pid, &host, &application);
+    return QStringLiteral("Ya hay otra ventana del simulador abierta en el directorio %1 "
+                          "(proceso %2). Dos ventanas en un mismo directorio escribirían el "
+                          "mismo PASS.txt y leerían cada una los resultados de la otra.\n\n"
+                          "Cierre la otra ventana o inicie el simulador en otro directorio.")
+        .arg(QDir::toNativeSeparators(startDirectory_))
+        .arg(pid);
 }
 
 Form1::~Form1() {
@@ -165,7 +179,7 @@ void Form1::connectInputs() {
 }
 
 void Form1::warn(const QString& text) {
-    alerts::message(this, QMessageBox::Information, kWarningTitle, text);
+    alerts::warning(this, text);
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
@@ -182,36 +196,17 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
                 return true;
         return QMainWindow::eventFilter(watched, event);
     }
-    if (event->type() == QEvent::InputMethod) {
-        // Text composed by an input method (dead keys, compose, IMEs) is typed text too.
-        const QString typed = static_cast<QInputMethodEvent*>(event)->commitString();
-        if (!std::all_of(typed.begin(), typed.end(), acceptedCharacter)) {
-            alerts::beep();
+    if (refusedKeystroke(event))
+        return true;
+    // Enter in a numeric box presses "CALCULAR!!!!".
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            ui->ComaCalcular->click();
             return true;
         }
-        return QMainWindow::eventFilter(watched, event);
     }
-    if (event->type() != QEvent::KeyPress)
-        return QMainWindow::eventFilter(watched, event);
-
-    // The numeric boxes take digits, signs, commas and points; Enter presses "CALCULAR!!!!";
-    // any other typed character is refused with a beep.
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        ui->ComaCalcular->click();
-        return true;
-    }
-    // Keys that type nothing (arrows, Home, Delete, Tab...) are not characters, and Ctrl+A
-    // selects the whole text as in every other text box.
-    const QString text = key->text();
-    if (text.isEmpty() || key->key() == Qt::Key_Delete || key->key() == Qt::Key_Tab ||
-        key->key() == Qt::Key_Backtab || key->matches(QKeySequence::SelectAll))
-        return false;
-    if (!std::all_of(text.begin(), text.end(), acceptedCharacter)) {
-        alerts::beep();
-        return true;
-    }
-    return false;
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void Form1::keyPressEvent(QKeyEvent* event) {
@@ -340,10 +335,10 @@ void Form1::editMenuOpening() {
 // ---- Operating-condition inputs -----------------------------------------------------------
 
 void Form1::levelTextChanged(const QString& text) {
-    if (text.isEmpty()) {
-        ui->TextNivel->setText(QStringLiteral("1"));
+    // An emptied box stays empty, and the bar and the tubes where they were: the run then says
+    // that data are missing.
+    if (text.isEmpty())
         return;
-    }
     QScrollBar* bar = ui->VSNivel;
     const double v = run::leadingNumber(text);
     if (v > bar->maximum()) {
@@ -361,8 +356,9 @@ void Form1::levelTextChanged(const QString& text) {
 }
 
 void Form1::levelBarChanged(int position) {
-    ui->TextNivel->setText(QString::number(ui->VSNivel->maximum() - position + 1));
-    showTubes(run::leadingNumber(ui->TextNivel->text()));
+    const int level = ui->VSNivel->maximum() - position + 1;
+    ui->TextNivel->setText(QString::number(level));
+    showTubes(level);
 }
 
 void Form1::showTubes(double level) {
@@ -377,8 +373,8 @@ void Form1::openRotameter() {
     if (!rotameter_) {
         rotameter_ = new Dialog(this);
         // It opens at the reading in force, so that "Aceptar" never changes it unasked.
-        if (ui->Label9->text() != kNotStarted)
-            rotameter_->setReading(static_cast<int>(run::leadingNumber(ui->Label9->text())));
+        if (rotameterReading_)
+            rotameter_->setReading(*rotameterReading_);
         connect(rotameter_, &Dialog::readingAccepted, this, &Form1::setRotameterReading);
     }
     if (rotameter_->isVisible()) {
@@ -389,12 +385,12 @@ void Form1::openRotameter() {
     }
 }
 
-void Form1::setRotameterReading(const QString& reading) {
-    const QString caption = reading + QStringLiteral(" GPM");
-    if (caption != ui->Label9->text())
+void Form1::setRotameterReading(double reading) {
+    if (rotameterReading_ != reading)
         inputChanged();
-    ui->Label9->setText(caption);
-    ui->CommandRot->setIcon(rotameterIcon(run::leadingNumber(reading)));
+    rotameterReading_ = reading;
+    ui->Label9->setText(run::shownNumber(reading, QLocale()) + QStringLiteral(" GPM"));
+    ui->CommandRot->setIcon(rotameterIcon(reading));
 }
 
 std::optional<double> Form1::boxNumber(const QLineEdit* box, const char* caption) {
@@ -434,9 +430,8 @@ std::optional<run::RunInput> Form1::checkedInput() {
         return std::nullopt;
     }
     input.unit = ui->ListT1->currentIndex() + 1;
-    const QString reading = ui->Label9->text();
     if (run::leadingNumber(ui->TextPress->text()) == 0 ||
-        run::leadingNumber(ui->TextNivel->text()) == 0 || reading == kNotStarted) {
+        run::leadingNumber(ui->TextNivel->text()) == 0 || !rotameterReading_) {
         warn(QStringLiteral("Faltan datos para la simulación"));
         return std::nullopt;
     }
@@ -456,7 +451,7 @@ std::optional<run::RunInput> Form1::checkedInput() {
     input.t1 = *t1;
     input.pressure = *pressure;
     input.level = *level;
-    input.rotameter = run::leadingNumber(reading);
+    input.rotameter = *rotameterReading_;
     input.method = ui->OpCOCO->isChecked() ? 1 : 0;
     const QString problem = run::inputProblem(input);
     if (!problem.isEmpty()) {
@@ -512,6 +507,7 @@ void Form1::runSimulation() {
 void Form1::startEngine() {
     engine_ = new run::EngineRun(run::enginePath(startDirectory_), startDirectory_, this);
     engine_->setTimeLimit(timeLimitMs_);
+    engine_->expectInput(runInput_);
     connect(engine_, &run::EngineRun::finished, this, &Form1::endRun);
     engine_->start();
 }
@@ -560,7 +556,7 @@ void Form1::setConditions(const run::Conditions& c) {
         if (*value)
             box->setText(run::shownNumber(**value));
     if (c.rotameter)
-        setRotameterReading(run::shownNumber(*c.rotameter));
+        setRotameterReading(*c.rotameter);
     if (c.method)
         (*c.method == 1 ? ui->OpCOCO : ui->OpEqBi)->setChecked(true);
     if (c.tamb || c.barometer)

@@ -18,6 +18,7 @@ class Dialog;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QLockFile;
 class QSettings;
 struct EditBoxes;
 
@@ -34,6 +35,10 @@ public:
     // Empty when the correction tables loaded; otherwise why they did not (the window is then
     // not usable and the program should end).
     QString loadError() const { return loadError_; }
+    // Empty when this window holds its start directory; otherwise why another window there
+    // keeps it from running (the program should say so and end). Two windows in one directory
+    // would write the same PASS.txt and read each other's results.
+    QString directoryInUse() const { return directoryInUse_; }
     QString startDirectory() const { return startDirectory_; }
     int pressCount() const { return pressCount_; }
     bool isRunning() const { return engine_ != nullptr; }
@@ -88,6 +93,7 @@ private:
     void inputChanged();
     void markResultsStale(bool stale);
 
+    QString lockStartDirectory();
     void runSimulation();
     std::optional<double> correctPressure(double* ambientTemperature = nullptr);
     std::optional<double> boxNumber(const QLineEdit* box, const char* caption);
@@ -95,7 +101,7 @@ private:
     void levelBarChanged(int position);
     void showTubes(double level);
     void openRotameter();
-    void setRotameterReading(const QString& reading);
+    void setRotameterReading(double reading);
     void choosePractice();
     void rememberInputs(const run::RunInput& input);
     void updateClock();
@@ -118,6 +124,8 @@ private:
     std::unique_ptr<Ui::Form1> ui;
     QString startDirectory_;
     QString loadError_;
+    QString directoryInUse_;
+    std::unique_ptr<QLockFile> directoryLock_;
     run::CorrectionTables tables_;
     qint16 pressCount_ = 0;
 
@@ -129,6 +137,8 @@ private:
     bool inputChangedDuringRun_ = false;
     run::RunInput runInput_; // the input of the run under way
 
+    // The rotameter reading in force (GPM); none until one is taken in the dialog.
+    std::optional<double> rotameterReading_;
     std::optional<run::Practice> practice_;
     QSettings* settings_ = nullptr;
 
