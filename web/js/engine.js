@@ -47,6 +47,8 @@
             const results = terval.results.readResults(m.results);
             if (results.message) {
                 outcome.outcome = "badResults";
+            } else if (p.expected && !terval.results.echoes(results.echo, p.expected)) {
+                outcome.outcome = "foreign";
             } else {
                 outcome.outcome = "ok";
                 outcome.results = results;
@@ -64,13 +66,14 @@
         return startWorker();
     }
 
-    // One run with this PASS.txt (text). Resolves with { outcome: "ok" | "failed" | "timedOut"
-    // | "crashed" | "badResults", exitCode, engineMessage, trace, results, resultsBytes, ms }.
-    function run(passText) {
+    // One run with this PASS.txt (text), written for `expected` (its eight values; the results
+    // must echo them). Resolves with { outcome: "ok" | "failed" | "timedOut" | "crashed" |
+    // "badResults" | "foreign", exitCode, engineMessage, trace, results, resultsBytes, ms }.
+    function run(passText, expected) {
         if (pending) return Promise.reject(new Error("a run is already going on"));
         const id = nextId++;
         return ready.then(() => new Promise((resolve) => {
-            pending = { id, resolve };
+            pending = { id, resolve, expected };
             pending.timer = setTimeout(() => {
                 const p = pending;
                 pending = null;
