@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QScrollBar>
@@ -21,6 +22,8 @@
 
 #ifdef Q_OS_UNIX
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 // The simulation run: the run-input file, the engine process and the results it leaves.
@@ -150,6 +153,26 @@ private slots:
         const Form1 later;
         QVERIFY(later.directoryInUse().isEmpty());
     }
+
+#ifdef Q_OS_UNIX
+    // A window that ended without removing its lock (killed, or the machine went down) does
+    // not keep the directory.
+    void lockOfAnEndedWindowIsTakenOver() {
+        closeWindow();
+        const StartDirectory start;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            QLockFile lock(start.file(QStringLiteral("terval-simulator.lock")));
+            ::_exit(lock.tryLock(0) ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QVERIFY(QFile::exists(start.file(QStringLiteral("terval-simulator.lock"))));
+        const Form1 window;
+        QVERIFY2(window.directoryInUse().isEmpty(), qPrintable(window.directoryInUse()));
+    }
+#endif
 
     // Once an input changes after a run, the results on show are those of the earlier inputs:
     // dimmed, and the status bar says so, until the next run. A unit list only converts.
