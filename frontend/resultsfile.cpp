@@ -103,10 +103,7 @@ QString copyResultsFile(const QString& startDir, const QString& destination) {
 
     // The whole source is in memory before the destination is touched, and the destination is
     // only replaced by the rename of a complete copy.
-    if (run::saveFileWhole(destination, bytes).isEmpty())
-        return QString();
-    return QStringLiteral("No se pudo guardar el archivo %1.")
-        .arg(QDir::toNativeSeparators(destination));
+    return run::saveFileWhole(destination, bytes);
 }
 
 QString saveResultsAs(QWidget* parent, const QString& startDir) {

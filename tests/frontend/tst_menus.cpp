@@ -1,4 +1,5 @@
 #include "Form1.h"
+#include "faultydisk.h"
 #include "frmAbout.h"
 #include "resultsfile.h"
 #include "windowfixture.h"
@@ -330,10 +331,24 @@ private slots:
         QCOMPARE(alerts->messages.size(), 2);
         QCOMPARE(alerts->messages[1].title, QStringLiteral("AVISO"));
         QVERIFY(alerts->lastText().contains(QDir::toNativeSeparators(destination)));
+        // A full disk: the copy saved before stays byte for byte, and the warning names it.
+        destination = other.filePath(QStringLiteral("copia.txt"));
+        QFile earlier(destination);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("copia anterior");
+        earlier.close();
+        {
+            const FaultyDisk disk(FaultyDisk::FullAtWrite, 40);
+            choose("mnuArchivo", "mnuGC");
+        }
+        QCOMPARE(alerts->messages.size(), 3);
+        QVERIFY2(alerts->lastText().contains(QDir::toNativeSeparators(destination)),
+                 qPrintable(alerts->lastText()));
+        QCOMPARE(readAll(destination), QByteArray("copia anterior"));
         // Cancelled: nothing written, nothing said.
         destination.clear();
         choose("mnuArchivo", "mnuGC");
-        QCOMPARE(alerts->messages.size(), 2);
+        QCOMPARE(alerts->messages.size(), 3);
         QCOMPARE(readAll(dir->file(QStringLiteral("resultados.txt"))), sampleResults());
     }
 
