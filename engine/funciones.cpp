@@ -2,6 +2,8 @@
 #include "funciones.h"
 #include "real.h"
 
+#include "archivos.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
@@ -116,10 +118,10 @@ struct Tabla {
     int y;     // value column, from 1
 };
 
-const char BD[] = "bd.txt";
-const char BD2[] = "bd2.txt";
-const char BD3[] = "bd3.txt";
-const char BD4[] = "bd4.txt";
+const char* const BD = ARCHIVO_BD;
+const char* const BD2 = ARCHIVO_BD2;
+const char* const BD3 = ARCHIVO_BD3;
+const char* const BD4 = ARCHIVO_BD4;
 
 const Tabla TABLAS[21] = {
     {nullptr, 0, 0, 0}, // codes start at 1
@@ -692,9 +694,9 @@ float TT4(float Twi, float DTmlsci) {
 // ---------------------------------------------------------------------------------------------
 // Results file
 
-const char RESULTADOS[] = "resultados.txt";
+const char* const RESULTADOS = ARCHIVO_RESULTADOS;
 // Written first, then renamed to resultados.txt once it is whole.
-const char RESULTADOS_NUEVO[] = "resultados.tmp";
+const char* const RESULTADOS_NUEVO = ARCHIVO_RESULTADOS_NUEVO;
 
 void BORRAR_RESULTADOS() {
     if (std::remove(RESULTADOS) != 0 && errno != ENOENT) {
