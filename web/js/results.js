@@ -80,5 +80,28 @@
         return sentence;
     }
 
-    terval.results = { readResults, outcomeMessage };
+    // How one engine run ended, from its worker's "done" message: { outcome: "ok" (with
+    // results) | "failed" | "crashed" | "badResults", exitCode, engineMessage, trace,
+    // resultsBytes, ms, timeLimitMs }.
+    function outcomeOfDone(m, timeLimitMs) {
+        const outcome = { exitCode: m.exitCode, engineMessage: m.stderr || "",
+                          trace: m.stdout || "", resultsBytes: m.results || null, ms: m.ms,
+                          timeLimitMs };
+        if (m.crashed !== undefined) {
+            outcome.outcome = "crashed";
+        } else if (m.exitCode !== 0) {
+            outcome.outcome = "failed";
+        } else {
+            const results = readResults(m.results);
+            if (results.message) {
+                outcome.outcome = "badResults";
+            } else {
+                outcome.outcome = "ok";
+                outcome.results = results;
+            }
+        }
+        return outcome;
+    }
+
+    terval.results = { outcomeOfDone, readResults, outcomeMessage };
 })(globalThis.terval || (globalThis.terval = {}));

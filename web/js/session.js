@@ -45,6 +45,40 @@
         return Math.abs(d) > (isFlow(q) ? largeFlowDeviation : largeTemperatureDeviation);
     }
 
+    // A deviation as the table shows it: to 0.01 K, or to 0.1 % for a flow (halves away from
+    // zero).
+    function roundedDeviation(q, d) {
+        const scale = isFlow(q) ? 10.0 : 100.0;
+        return (Math.sign(d) * Math.round(Math.abs(d) * scale)) / scale;
+    }
+
+    // Runs named by their numbers in the table (indexes from 0), as a phrase: "la ejecución
+    // 3", "las ejecuciones 1, 2 y 4".
+    function runsPhrase(indexes) {
+        const numbers = indexes.map((i) => String(i + 1));
+        if (numbers.length <= 1) return numbers.length ? "la ejecución " + numbers[0] : "";
+        const last = numbers.pop();
+        return "las ejecuciones " + numbers.join(", ") + " y " + last;
+    }
+
+    // The report's paragraph on the model and the evaporator method of the runs.
+    function modelParagraph(rows) {
+        const runsOf = (method) => runsPhrase(rows.map((r, i) => [r, i])
+            .filter(([r]) => (r.input.method === 1) === (method === 1)).map(([, i]) => i));
+        const newMethod = runsOf(1), literature = runsOf(0);
+        const method = !literature ? "con la nueva correlación"
+            : !newMethod ? "con las ecuaciones bibliográficas"
+            : "con la nueva correlación en " + newMethod + " y con las ecuaciones " +
+              "bibliográficas en " + literature;
+        return "Los valores simulados son los del modelo del equipo evaporador-condensador del " +
+            "simulador: los balances de calor del condensador y, después, del evaporador, " +
+            "resueltos por iteraciones de punto fijo anidadas. Las propiedades del agua y del " +
+            "vapor se interpolan en tablas generadas a partir de las formulaciones de la IAPWS: " +
+            "IAPWS-IF97 (formulación industrial de 1997) para las propiedades termodinámicas y " +
+            "las formulaciones de la IAPWS para la viscosidad, la conductividad térmica y la " +
+            "tensión superficial (véase data/README.md). El evaporador se calculó " + method + ".";
+    }
+
     // A time as the file keeps it: ISO 8601, whole seconds, the offset from UTC it was taken at.
     function isoTime(date) {
         const two = (n) => String(n).padStart(2, "0");
@@ -281,6 +315,7 @@
 
     terval.session = { fileFormat, fileVersion, quantities, resultFields, isFlow, simulatedValue,
                        deviation, isLarge, largeTemperatureDeviation, largeFlowDeviation,
+                       roundedDeviation, runsPhrase, modelParagraph,
                        isoTime, validTime, newSession, addRun, toJson, fromJson, storageKey,
                        loadStored, saveStored };
 })(globalThis.terval || (globalThis.terval = {}));

@@ -6,27 +6,6 @@
 (function (terval) {
     "use strict";
 
-    // How one engine run ended, from its worker's "done" message.
-    function outcomeOfDone(m, timeLimitMs) {
-        const outcome = { exitCode: m.exitCode, engineMessage: m.stderr || "",
-                          trace: m.stdout || "", resultsBytes: m.results || null, ms: m.ms,
-                          timeLimitMs };
-        if (m.crashed !== undefined) {
-            outcome.outcome = "crashed";
-        } else if (m.exitCode !== 0) {
-            outcome.outcome = "failed";
-        } else {
-            const results = terval.results.readResults(m.results);
-            if (results.message) {
-                outcome.outcome = "badResults";
-            } else {
-                outcome.outcome = "ok";
-                outcome.results = results;
-            }
-        }
-        return outcome;
-    }
-
     // options: spawn() makes a worker already sent its "init"; parallel, how many at once;
     // timeLimitMs; onPoint(index, point) as each point ends; onFinished(points) once, also
     // after cancel(). A point: { input, finished, outcome } (outcome null until it ends).
@@ -44,7 +23,12 @@
         function newSlot() {
             const slot = { worker: null, ready: false, index: -1, id: 0, timer: null,
                            spawnedAt: now() };
-            slot.worker = options.spawn();
+            try {
+                slot.worker = options.spawn();
+            } catch (error) {
+                broken = error.message;
+                return null;
+            }
             slot.worker.onmessage = (event) => message(slot, event.data);
             slot.worker.onerror = (event) => {
                 if (event && event.preventDefault) event.preventDefault();
@@ -61,7 +45,7 @@
                 dispatch();
             } else if (m.type === "done" && slot.index >= 0 && m.id === slot.id) {
                 if (m.ms !== undefined) stats.runMs.push(m.ms);
-                end(slot, outcomeOfDone(m, timeLimitMs));
+                end(slot, terval.results.outcomeOfDone(m, timeLimitMs));
             }
         }
 
@@ -102,7 +86,10 @@
         function dispatch() {
             if (!running) return;
             const wanted = Math.min(parallel, points.length - finishedCount);
-            while (!broken && slots.length < wanted) slots.push(newSlot());
+            while (!broken && slots.length < wanted) {
+                const slot = newSlot();
+                if (slot) slots.push(slot);
+            }
             if (broken && slots.length === 0)
                 while (next < points.length)
                     record(next++, { outcome: "notStarted", exitCode: null,
@@ -170,5 +157,5 @@
                  get workers() { return slots.length; } };
     }
 
-    terval.studyRun = { StudyRun, outcomeOfDone };
+    terval.studyRun = { StudyRun };
 })(globalThis.terval || (globalThis.terval = {}));
