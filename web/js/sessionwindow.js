@@ -468,6 +468,15 @@
         $("SesBorrar").addEventListener("click", deleteChosen);
         $("SesImprimir").addEventListener("click", printReport);
         document.addEventListener("terval-corrida", runFinished);
+        // The page open in two windows: a change saved by the other is taken here at once, so
+        // that neither overwrites the other's runs.
+        window.addEventListener("storage", (event) => {
+            if (event.key !== M.storageKey || event.newValue === null || state.readOnly) return;
+            const read = M.fromJson(event.newValue);
+            if (!read.session) return;
+            state.session = read.session;
+            fillTable();
+        });
         document.addEventListener("terval-vista", (event) => {
             if (event.detail === "pestana-sesion") drawPlots();
         });

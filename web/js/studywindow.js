@@ -271,7 +271,11 @@
         // A point without results shows why, across the result columns: never a number.
         const why = cell(S.pointState(point), "motivo");
         why.colSpan = 7;
-        if (point.finished) why.title = terval.results.outcomeMessage(point.outcome);
+        if (point.outcome && point.outcome.outcome === "notStarted")
+            why.title = "No se pudo preparar el programa de simulación en este navegador (" +
+                        point.outcome.engineMessage + ").";
+        else if (point.finished)
+            why.title = terval.results.outcomeMessage(point.outcome);
     }
 
     function plotSpec() {
