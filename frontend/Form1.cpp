@@ -9,6 +9,7 @@
 #include "fittext.h"
 #include "frmAbout.h"
 #include "numbers.h"
+#include "numerickeys.h"
 #include "numlock.h"
 #include "resultsfile.h"
 #include "twips.h"
@@ -19,19 +20,21 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QInputMethodEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QLockFile>
+#include <QRadioButton>
 #include <QScreen>
+#include <QSettings>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTime>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
-
-const QString kWarningTitle = QStringLiteral("AVISO");
-const QString kNotStarted = QStringLiteral("Caudal");
 
 // The captions of the numeric boxes, as their messages name them.
 const char* const kInletCaption = "Temp. de entrada de lintara";
@@ -42,13 +45,6 @@ const char* const kAmbientPressureCaption = "Presión ambiente (mmHg)";
 
 // Designed place of the tube picture, twips.
 const int kTubosLeft = 2400, kTubosWidth = 1515, kTubosTop = 2475;
-
-// The characters the numeric boxes take: Backspace, "+", ",", "-", "." and the digits.
-bool acceptedCharacter(QChar c) {
-    return c == QLatin1Char('\b') || c == QLatin1Char('+') || c == QLatin1Char(',') ||
-           c == QLatin1Char('-') || c == QLatin1Char('.') ||
-           (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
-}
 
 } // namespace
 
@@ -79,11 +75,34 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::For
     ui->Tubos->setGeometry(twipsToPixels(kTubosLeft), twipsToPixels(kTubosTop),
                            twipsToPixels(kTubosWidth), twipsToPixels(1));
     startDirectory_ = QDir::currentPath();
+    directoryInUse_ = lockStartDirectory();
     loadError_ = run::loadCorrectionTables(startDirectory_, &tables_);
     for (QComboBox* list :
          {ui->listGradosT3, ui->listT2, ui->ListT1, ui->ListT4, ui->listT5, ui->listT6})
         list->setCurrentIndex(1);
     showResults(std::nullopt);
+}
+
+QString Form1::lockStartDirectory() {
+    // A lock file of a window that has ended (its process is gone) is taken over.
+    directoryLock_ = std::make_unique<QLockFile>(
+        QDir(startDirectory_).filePath(QStringLiteral("terval-simulator.lock")));
+    directoryLock_->setStaleLockTime(0);
+    if (directoryLock_->tryLock(0))
+        return QString();
+    // Where no lock can be made at all (a directory that cannot be written) the run says what
+    // is wrong when it writes PASS.txt.
+    if (directoryLock_->error() != QLockFile::LockFailedError)
+        return QString();
+    qint64 pid = 0;
+    QString host, application;
+    directoryLock_->getLockInfo(&pid, &host, &application);
+    return QStringLiteral("Ya hay otra ventana del simulador abierta en el directorio %1 "
+                          "(proceso %2). Dos ventanas en un mismo directorio escribirían el "
+                          "mismo PASS.txt y leerían cada una los resultados de la otra.\n\n"
+                          "Cierre la otra ventana o inicie el simulador en otro directorio.")
+        .arg(QDir::toNativeSeparators(startDirectory_))
+        .arg(pid);
 }
 
 Form1::~Form1() {
@@ -118,6 +137,7 @@ void Form1::setUpStatusBar() {
 void Form1::connectMenus() {
     // The entries' states are set each time their menu opens.
     connect(ui->mnuArchivo, &QMenu::aboutToShow, this, &Form1::fileMenuOpening);
+    connect(ui->mnuAbrirPractica, &QAction::triggered, this, &Form1::choosePractice);
     connect(ui->mnuGC, &QAction::triggered, this, &Form1::saveResults);
     connect(ui->mnuImprimir, &QAction::triggered, this, &Form1::printResults);
     connect(ui->mnuSalir, &QAction::triggered, this, &QWidget::close);
@@ -143,6 +163,11 @@ void Form1::connectInputs() {
         ui->inter->load(unitDrawing(run::leadingNumber(text)));
     });
     connect(ui->VSNivel, &QScrollBar::valueChanged, this, &Form1::levelBarChanged);
+    // Every input of a run; the result unit lists only convert and are not among them.
+    for (QLineEdit* box : {ui->TextPress, ui->TextNivel, ui->TextT1, ui->TextTamb, ui->TextPamb})
+        connect(box, &QLineEdit::textChanged, this, &Form1::inputChanged);
+    connect(ui->OpCOCO, &QRadioButton::toggled, this, &Form1::inputChanged);
+    connect(ui->ListT1, &QComboBox::currentIndexChanged, this, &Form1::inputChanged);
     connect(ui->CommandRot, &QPushButton::clicked, this, &Form1::openRotameter);
     connect(ui->Commpress, &QPushButton::clicked, this, [this] { correctPressure(); });
     connect(ui->ComaCalcular, &QPushButton::clicked, this, &Form1::runSimulation);
@@ -154,7 +179,7 @@ void Form1::connectInputs() {
 }
 
 void Form1::warn(const QString& text) {
-    alerts::message(this, QMessageBox::Information, kWarningTitle, text);
+    alerts::warning(this, text);
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
@@ -171,36 +196,17 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
                 return true;
         return QMainWindow::eventFilter(watched, event);
     }
-    if (event->type() == QEvent::InputMethod) {
-        // Text composed by an input method (dead keys, compose, IMEs) is typed text too.
-        const QString typed = static_cast<QInputMethodEvent*>(event)->commitString();
-        if (!std::all_of(typed.begin(), typed.end(), acceptedCharacter)) {
-            alerts::beep();
+    if (refusedKeystroke(event))
+        return true;
+    // Enter in a numeric box presses "CALCULAR!!!!".
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            ui->ComaCalcular->click();
             return true;
         }
-        return QMainWindow::eventFilter(watched, event);
     }
-    if (event->type() != QEvent::KeyPress)
-        return QMainWindow::eventFilter(watched, event);
-
-    // The numeric boxes take digits, signs, commas and points; Enter presses "CALCULAR!!!!";
-    // any other typed character is refused with a beep.
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        ui->ComaCalcular->click();
-        return true;
-    }
-    // Keys that type nothing (arrows, Home, Delete, Tab...) are not characters, and Ctrl+A
-    // selects the whole text as in every other text box.
-    const QString text = key->text();
-    if (text.isEmpty() || key->key() == Qt::Key_Delete || key->key() == Qt::Key_Tab ||
-        key->key() == Qt::Key_Backtab || key->matches(QKeySequence::SelectAll))
-        return false;
-    if (!std::all_of(text.begin(), text.end(), acceptedCharacter)) {
-        alerts::beep();
-        return true;
-    }
-    return false;
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void Form1::keyPressEvent(QKeyEvent* event) {
@@ -235,10 +241,12 @@ void Form1::updateClock() {
 
 QList<Form1::ResultRow> Form1::resultRows() const {
     using R = run::Results;
-    return {{ui->lblT2, ui->listT2, &R::t2},          {ui->lblT3, ui->listGradosT3, &R::t3},
-            {ui->lblT4, ui->ListT4, &R::t4},          {ui->lblT5, ui->listT5, &R::t5},
-            {ui->lblT6, ui->listT6, &R::t6},          {ui->lblFlujoEvap, nullptr, &R::flowEvap},
-            {ui->lblFlujoCond, nullptr, &R::flowCond}};
+    // Temperatures with 2 decimals, flows with 7, as the results file writes them.
+    return {
+        {ui->lblT2, ui->listT2, &R::t2, 2},          {ui->lblT3, ui->listGradosT3, &R::t3, 2},
+        {ui->lblT4, ui->ListT4, &R::t4, 2},          {ui->lblT5, ui->listT5, &R::t5, 2},
+        {ui->lblT6, ui->listT6, &R::t6, 2},          {ui->lblFlujoEvap, nullptr, &R::flowEvap, 7},
+        {ui->lblFlujoCond, nullptr, &R::flowCond, 7}};
 }
 
 void Form1::showResult(const ResultRow& row) {
@@ -249,15 +257,39 @@ void Form1::showResult(const ResultRow& row) {
     }
     const double value = (*results_).*row.value;
     // Entries K, ºC, ºF stand for the unit codes 1, 2, 3.
-    showFitted(row.box,
-               run::shownNumber(
-                   row.unit ? run::shownTemperature(value, row.unit->currentIndex() + 1) : value));
+    const double shown =
+        row.unit ? run::shownTemperature(value, row.unit->currentIndex() + 1) : value;
+    showFitted(row.box, run::shownResult(shown, row.decimals, QLocale()));
 }
 
 void Form1::showResults(const std::optional<run::Results>& results) {
     results_ = results;
     for (const ResultRow& row : resultRows())
         showResult(row);
+    markResultsStale(false);
+}
+
+void Form1::inputChanged() {
+    if (engine_)
+        inputChangedDuringRun_ = true;
+    if (results_)
+        markResultsStale(true);
+}
+
+void Form1::markResultsStale(bool stale) {
+    // Dimmed, and said in the status bar: these numbers do not answer the inputs on show.
+    stale = stale && results_.has_value();
+    if (stale == resultsStale_)
+        return;
+    resultsStale_ = stale;
+    for (const ResultRow& row : resultRows()) {
+        row.box->setProperty("anterior", stale);
+        row.box->style()->unpolish(row.box);
+        row.box->style()->polish(row.box);
+    }
+    if (stale)
+        panelMessage_->setText(
+            QStringLiteral("Resultados de la corrida anterior: pulse CALCULAR!!!!"));
 }
 
 // ---- File and edit menus ------------------------------------------------------------------
@@ -303,10 +335,10 @@ void Form1::editMenuOpening() {
 // ---- Operating-condition inputs -----------------------------------------------------------
 
 void Form1::levelTextChanged(const QString& text) {
-    if (text.isEmpty()) {
-        ui->TextNivel->setText(QStringLiteral("1"));
+    // An emptied box stays empty, and the bar and the tubes where they were: the run then says
+    // that data are missing.
+    if (text.isEmpty())
         return;
-    }
     QScrollBar* bar = ui->VSNivel;
     const double v = run::leadingNumber(text);
     if (v > bar->maximum()) {
@@ -324,8 +356,9 @@ void Form1::levelTextChanged(const QString& text) {
 }
 
 void Form1::levelBarChanged(int position) {
-    ui->TextNivel->setText(QString::number(ui->VSNivel->maximum() - position + 1));
-    showTubes(run::leadingNumber(ui->TextNivel->text()));
+    const int level = ui->VSNivel->maximum() - position + 1;
+    ui->TextNivel->setText(QString::number(level));
+    showTubes(level);
 }
 
 void Form1::showTubes(double level) {
@@ -340,12 +373,9 @@ void Form1::openRotameter() {
     if (!rotameter_) {
         rotameter_ = new Dialog(this);
         // It opens at the reading in force, so that "Aceptar" never changes it unasked.
-        if (ui->Label9->text() != kNotStarted)
-            rotameter_->setReading(static_cast<int>(run::leadingNumber(ui->Label9->text())));
-        connect(rotameter_, &Dialog::readingAccepted, this, [this](const QString& reading) {
-            ui->Label9->setText(reading + QStringLiteral(" GPM"));
-            ui->CommandRot->setIcon(rotameterIcon(run::leadingNumber(reading)));
-        });
+        if (rotameterReading_)
+            rotameter_->setReading(*rotameterReading_);
+        connect(rotameter_, &Dialog::readingAccepted, this, &Form1::setRotameterReading);
     }
     if (rotameter_->isVisible()) {
         rotameter_->raise();
@@ -353,6 +383,14 @@ void Form1::openRotameter() {
     } else {
         rotameter_->show();
     }
+}
+
+void Form1::setRotameterReading(double reading) {
+    if (rotameterReading_ != reading)
+        inputChanged();
+    rotameterReading_ = reading;
+    ui->Label9->setText(run::shownNumber(reading, QLocale()) + QStringLiteral(" GPM"));
+    ui->CommandRot->setIcon(rotameterIcon(reading));
 }
 
 std::optional<double> Form1::boxNumber(const QLineEdit* box, const char* caption) {
@@ -365,15 +403,16 @@ std::optional<double> Form1::boxNumber(const QLineEdit* box, const char* caption
 // ---- Ambient pressure correction ----------------------------------------------------------
 
 std::optional<double> Form1::correctPressure(double* ambientTemperature) {
+    // A refused correction leaves no earlier corrected value beside these ambient values.
     const std::optional<double> tamb = boxNumber(ui->TextTamb, kAmbientTemperatureCaption);
-    if (!tamb)
-        return std::nullopt;
-    const std::optional<double> pamb = boxNumber(ui->TextPamb, kAmbientPressureCaption);
-    if (!pamb)
-        return std::nullopt;
-    const std::optional<double> corrected = run::correctedPressure(tables_, *tamb, *pamb);
+    const std::optional<double> pamb =
+        tamb ? boxNumber(ui->TextPamb, kAmbientPressureCaption) : std::nullopt;
+    const std::optional<double> corrected =
+        pamb ? run::correctedPressure(tables_, *tamb, *pamb) : std::nullopt;
     if (!corrected) {
-        warn(run::correctionRangeMessage());
+        ui->TextPambc->clear();
+        if (pamb)
+            warn(run::correctionProblem(*tamb, *pamb, QLocale()));
         return std::nullopt;
     }
     ui->TextPambc->setText(run::shownNumber(*corrected, QLocale()));
@@ -391,16 +430,16 @@ std::optional<run::RunInput> Form1::checkedInput() {
         return std::nullopt;
     }
     input.unit = ui->ListT1->currentIndex() + 1;
-    const QString reading = ui->Label9->text();
     if (run::leadingNumber(ui->TextPress->text()) == 0 ||
-        run::leadingNumber(ui->TextNivel->text()) == 0 || reading == kNotStarted) {
+        run::leadingNumber(ui->TextNivel->text()) == 0 || !rotameterReading_) {
         warn(QStringLiteral("Faltan datos para la simulación"));
         return std::nullopt;
     }
     // The inlet range is checked on the number the text starts with, as it always was; then
     // every box must hold one number, and only then do the ranges apply.
     input.t1 = run::leadingNumber(ui->TextT1->text());
-    if (const QString problem = run::inletProblem(run::inletCelsius(input)); !problem.isEmpty()) {
+    if (const QString problem = run::inletProblem(run::inletCelsius(input), input.unit, QLocale());
+        !problem.isEmpty()) {
         warn(problem);
         return std::nullopt;
     }
@@ -412,7 +451,7 @@ std::optional<run::RunInput> Form1::checkedInput() {
     input.t1 = *t1;
     input.pressure = *pressure;
     input.level = *level;
-    input.rotameter = run::leadingNumber(reading);
+    input.rotameter = *rotameterReading_;
     input.method = ui->OpCOCO->isChecked() ? 1 : 0;
     const QString problem = run::inputProblem(input);
     if (!problem.isEmpty()) {
@@ -435,6 +474,15 @@ void Form1::runSimulation() {
     const std::optional<run::RunInput> input = checkedInput();
     if (!input)
         return;
+    const double barometer = run::parseNumber(ui->TextPamb->text()).value_or(0);
+    if (practice_) {
+        if (const QString outside = run::practiceRangeProblem(*practice_, *input, barometer);
+            !outside.isEmpty()) {
+            warn(outside);
+            return;
+        }
+    }
+    rememberInputs(*input);
     const QString failure = run::writePassFile(startDirectory_, *input);
     if (!failure.isEmpty()) {
         warn(failure);
@@ -449,6 +497,7 @@ void Form1::runSimulation() {
         return;
     }
     runInput_ = *input;
+    inputChangedDuringRun_ = false;
     panelMessage_->setText(QStringLiteral("Calculando..."));
     ui->ComaCalcular->setEnabled(false);
     ui->Commpress->setEnabled(false);
@@ -458,6 +507,7 @@ void Form1::runSimulation() {
 void Form1::startEngine() {
     engine_ = new run::EngineRun(run::enginePath(startDirectory_), startDirectory_, this);
     engine_->setTimeLimit(timeLimitMs_);
+    engine_->expectInput(runInput_);
     connect(engine_, &run::EngineRun::finished, this, &Form1::endRun);
     engine_->start();
 }
@@ -470,6 +520,7 @@ void Form1::endRun(const run::RunOutcome& outcome) {
     // A run without valid results leaves no earlier run's numbers on show.
     showResults(outcome.results);
     panelMessage_->setText(outcome.ok() ? QStringLiteral("Listo!!!!") : QString());
+    markResultsStale(inputChangedDuringRun_);
     if (outcome.ok()) {
         emit runSucceeded(runInput_, *outcome.results);
     } else {
@@ -482,4 +533,118 @@ void Form1::stopEngine() {
     // Deleting the run stops the engine without a word.
     delete engine_;
     engine_ = nullptr;
+}
+
+// ---- Practices and remembered inputs --------------------------------------------------------
+
+namespace {
+
+const char* const kResultUnitKeys[] = {"T2", "T3", "T4", "T5", "T6"};
+
+} // namespace
+
+void Form1::setConditions(const run::Conditions& c) {
+    if (c.unit)
+        ui->ListT1->setCurrentIndex(*c.unit - 1);
+    const std::pair<QLineEdit*, const std::optional<double>*> boxes[] = {
+        {ui->TextT1, &c.t1},
+        {ui->TextPress, &c.pressure},
+        {ui->TextNivel, &c.level},
+        {ui->TextTamb, &c.tamb},
+        {ui->TextPamb, &c.barometer}};
+    for (const auto& [box, value] : boxes)
+        if (*value)
+            box->setText(run::shownNumber(**value));
+    if (c.rotameter)
+        setRotameterReading(*c.rotameter);
+    if (c.method)
+        (*c.method == 1 ? ui->OpCOCO : ui->OpEqBi)->setChecked(true);
+    if (c.tamb || c.barometer)
+        correctPressure();
+}
+
+void Form1::choosePractice() {
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Abrir práctica"), startDirectory_,
+                                     QStringLiteral("Prácticas (*.json);;Todos los ficheros (*)"));
+    if (!path.isEmpty())
+        openPractice(path);
+}
+
+bool Form1::openPractice(const QString& path) {
+    run::Practice practice;
+    if (const QString problem = run::readPractice(path, &practice); !problem.isEmpty()) {
+        warn(QStringLiteral("No se puede abrir la práctica %1:\n%2")
+                 .arg(QDir::toNativeSeparators(QFileInfo(path).fileName()), problem));
+        return false;
+    }
+    practice_ = practice;
+    setConditions(practice.conditions);
+    setWindowTitle(
+        QStringLiteral("%1 — %2").arg(QString::fromUtf8(applicationTitle), practice.title));
+    return true;
+}
+
+void Form1::rememberInputs(const run::RunInput& input) {
+    if (!settings_)
+        return;
+    QSettings& s = *settings_;
+    s.beginGroup(QStringLiteral("entradas"));
+    s.setValue(QStringLiteral("t1"), input.t1);
+    s.setValue(QStringLiteral("unidad"), input.unit);
+    s.setValue(QStringLiteral("presion"), input.pressure);
+    s.setValue(QStringLiteral("nivel"), input.level);
+    s.setValue(QStringLiteral("rotametro"), input.rotameter);
+    s.setValue(QStringLiteral("tamb"), input.tamb);
+    s.setValue(QStringLiteral("barometro"), run::parseNumber(ui->TextPamb->text()).value_or(0));
+    s.setValue(QStringLiteral("metodo"), input.method);
+    const QList<ResultRow> rows = resultRows();
+    for (int i = 0; i < 5; ++i)
+        s.setValue(QStringLiteral("unidad%1").arg(QLatin1String(kResultUnitKeys[i])),
+                   rows[i].unit->currentIndex() + 1);
+    s.endGroup();
+    s.sync();
+}
+
+void Form1::recallInputs() {
+    if (!settings_)
+        return;
+    QSettings& s = *settings_;
+    s.beginGroup(QStringLiteral("entradas"));
+    // Only what a run could have sent: a value edited by hand into something else is left out.
+    const auto code = [&s](const QString& key, int lowest, int highest) -> std::optional<int> {
+        bool ok = false;
+        const int v = s.value(key).toInt(&ok);
+        return ok && v >= lowest && v <= highest ? std::optional<int>(v) : std::nullopt;
+    };
+    run::Conditions c;
+    c.unit = code(QStringLiteral("unidad"), 1, 3);
+    c.method = code(QStringLiteral("metodo"), 0, 1);
+    const std::pair<run::PracticeInput, std::optional<double>*> values[] = {
+        {run::PracticeInput::Inlet, &c.t1},
+        {run::PracticeInput::Pressure, &c.pressure},
+        {run::PracticeInput::Level, &c.level},
+        {run::PracticeInput::Rotameter, &c.rotameter},
+        {run::PracticeInput::AmbientTemperature, &c.tamb},
+        {run::PracticeInput::Barometer, &c.barometer}};
+    for (const auto& [input, value] : values) {
+        bool ok = false;
+        const double v = s.value(run::practiceKey(input)).toDouble(&ok);
+        if (ok && run::conditionProblem(input, v, c.unit.value_or(2)).isEmpty())
+            *value = v;
+    }
+    if (!c.unit)
+        c.t1.reset(); // a T1 without its unit would be read in another one
+    const QList<ResultRow> rows = resultRows();
+    for (int i = 0; i < 5; ++i)
+        if (const std::optional<int> unit =
+                code(QStringLiteral("unidad%1").arg(QLatin1String(kResultUnitKeys[i])), 1, 3))
+            rows[i].unit->setCurrentIndex(*unit - 1);
+    s.endGroup();
+    // The barometer is corrected only when both ambient values came back.
+    if (!c.tamb || !c.barometer) {
+        c.tamb.reset();
+        c.barometer.reset();
+    }
+    setConditions(c);
 }

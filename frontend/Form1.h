@@ -2,6 +2,7 @@
 
 #include "barometer.h"
 #include "engine.h"
+#include "practice.h"
 #include "runinput.h"
 
 #include <QMainWindow>
@@ -17,6 +18,8 @@ class Dialog;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QLockFile;
+class QSettings;
 struct EditBoxes;
 
 // The main window, drawn as the schematic of the unit: the operating conditions are typed at
@@ -32,6 +35,10 @@ public:
     // Empty when the correction tables loaded; otherwise why they did not (the window is then
     // not usable and the program should end).
     QString loadError() const { return loadError_; }
+    // Empty when this window holds its start directory; otherwise why another window there
+    // keeps it from running (the program should say so and end). Two windows in one directory
+    // would write the same PASS.txt and read each other's results.
+    QString directoryInUse() const { return directoryInUse_; }
     QString startDirectory() const { return startDirectory_; }
     int pressCount() const { return pressCount_; }
     bool isRunning() const { return engine_ != nullptr; }
@@ -45,6 +52,22 @@ public:
     // eight values of PASS.txt, or nothing once an "AVISO" has been shown. The press counter is
     // not raised.
     std::optional<run::RunInput> checkedInput();
+
+    // Fills the input boxes with the conditions given; the others keep what they hold. A
+    // barometer reading or an ambient temperature is corrected as "Corregir!!!" corrects it.
+    void setConditions(const run::Conditions& conditions);
+
+    // Opens a practice file: its conditions fill the inputs, its title goes into the window's
+    // caption, and from then on a run outside its ranges is refused with an "AVISO" that names
+    // the range. A file that is not a practice is refused with an "AVISO" saying what is wrong;
+    // the window then keeps its inputs and an earlier practice. False when refused.
+    bool openPractice(const QString& path);
+    const std::optional<run::Practice>& practice() const { return practice_; }
+
+    // Where the inputs, units and method of every run that passed the checks are remembered
+    // (none unless set); recallInputs() fills the window with the last of them.
+    void setSettings(QSettings* settings) { settings_ = settings; }
+    void recallInputs();
 
 signals:
     // The end of every run of the window that reached the engine.
@@ -62,11 +85,15 @@ private:
         QLabel* box;
         QComboBox* unit;
         double run::Results::*value;
+        int decimals; // as resultados.txt writes it
     };
     QList<ResultRow> resultRows() const;
     void showResult(const ResultRow& row);
     void showResults(const std::optional<run::Results>& results);
+    void inputChanged();
+    void markResultsStale(bool stale);
 
+    QString lockStartDirectory();
     void runSimulation();
     std::optional<double> correctPressure(double* ambientTemperature = nullptr);
     std::optional<double> boxNumber(const QLineEdit* box, const char* caption);
@@ -74,6 +101,9 @@ private:
     void levelBarChanged(int position);
     void showTubes(double level);
     void openRotameter();
+    void setRotameterReading(double reading);
+    void choosePractice();
+    void rememberInputs(const run::RunInput& input);
     void updateClock();
     void setUpStatusBar();
     void connectMenus();
@@ -94,12 +124,23 @@ private:
     std::unique_ptr<Ui::Form1> ui;
     QString startDirectory_;
     QString loadError_;
+    QString directoryInUse_;
+    std::unique_ptr<QLockFile> directoryLock_;
     run::CorrectionTables tables_;
     qint16 pressCount_ = 0;
 
     // The results on show, always in ºC; none before the first run and after a failed one.
     std::optional<run::Results> results_;
+    // The results on show belong to earlier inputs: an input changed after their run (or while
+    // it ran).
+    bool resultsStale_ = false;
+    bool inputChangedDuringRun_ = false;
     run::RunInput runInput_; // the input of the run under way
+
+    // The rotameter reading in force (GPM); none until one is taken in the dialog.
+    std::optional<double> rotameterReading_;
+    std::optional<run::Practice> practice_;
+    QSettings* settings_ = nullptr;
 
     QPointer<Dialog> rotameter_;
     run::EngineRun* engine_ = nullptr; // the run under way
