@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonObject>
 #include <QTimeZone>
 #include <cstdio>
 
@@ -22,10 +23,12 @@ int readFile(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         return write("no se pudo abrir\n", 2);
     QList<session::Row> rows;
-    const QString problem = session::fromJson(file.readAll(), &rows);
+    QJsonObject kept;
+    const QString problem = session::fromJson(file.readAll(), &rows, &kept);
     if (!problem.isEmpty())
         return write(problem.toUtf8(), 1);
-    return write(session::toJson(rows), 0);
+    kept.remove(QStringLiteral("ejecuciones"));
+    return write(session::toJson(rows, kept), 0);
 }
 
 int example() {

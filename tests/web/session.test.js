@@ -89,6 +89,7 @@ test("a session written by the page opens in the desktop, and the desktop's in t
     // The desktop may write the time in another form of the same instant.
     const instant = (rows) => rows.map((r) => Object.assign(r, { time: Date.parse(r.time) }));
     assert.deepStrictEqual(instant(plain(back.session)), instant(plain(session)));
+    assert.strictEqual(back.session.group, "Grupo 3 (mañana)");
 
     const made = desktop("ejemplo");
     assert.strictEqual(made.code, 0);

@@ -258,6 +258,7 @@ try:
               len(runs) == 2 and runs[0]["medido"] == {"T2": 29.5} and
               runs[1]["medido"] == {"Mevap": 0.0113} and runs[0]["nota"] == "caudal inestable",
               runs)
+        check("and its group", json.loads(read.stdout).get("grupo") == "Grupo 4", read.stdout)
 
     # The session survives a reload of the page.
     before = table_rows("SesTabla")
