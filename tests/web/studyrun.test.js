@@ -40,6 +40,12 @@ const native = async (pass) => {
     return { exitCode: r.exitCode, stdout: r.stdout, stderr: "", results: r.resultsBytes, ms: 1 };
 };
 const never = () => new Promise(() => {});
+// An answer at once, the design point's, whatever the load on the machine.
+let designPoint = null;
+const instant = async (pass) => {
+    designPoint = designPoint || await native(pass);
+    return designPoint;
+};
 const base = { t1: 25, tamb: 25, pamb: 695.3856, pressure: 10, level: 73, rotameter: 12,
                method: 1, unit: 2 };
 const inputs = (t1s) => t1s.map((t1) => Object.assign({}, base, { t1 }));
@@ -92,7 +98,8 @@ test("cancel keeps the finished points and stops the running workers at once", a
 
 test("a run past the time limit is stopped; its worker is replaced and the study goes on",
      async () => {
-    const workers = fakeWorkers((pass) => (pass.includes(" 40 ") ? never() : native(pass)));
+    await instant(terval.checks.passFileContents(base));
+    const workers = fakeWorkers((pass) => (pass.includes(" 40 ") ? never() : instant(pass)));
     const { points } = await study(workers, { inputs: inputs([25, 40, 55]), parallel: 1,
                                               timeLimitMs: 300 });
     assert.deepStrictEqual(points.map(terval.study.pointState), ["ok", "tiempo agotado", "ok"]);
