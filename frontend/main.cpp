@@ -20,6 +20,7 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     startup::installSpanishTranslations(&app);
+    startup::closeWindowsOnSignals();
     const QString title = QString::fromUtf8(applicationTitle);
     QApplication::setApplicationName(title);
     QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")

@@ -9,8 +9,6 @@
     // The latitude correction at a reading of exactly 740 mmHg.
     const kLatitudeAt740 = 1.87;
 
-    const rangeMessage =
-        "El rango en temperatura es de 20 a 34 ºC\ny el de presión es de 680 a 740 mmHg";
 
     // The numbers of a table file, separated by commas, blanks or line breaks.
     function numbersOf(name, text, count) {
@@ -67,5 +65,20 @@
         return pamb - lat - v;
     }
 
-    terval.barometer = { loadTables, correctedPressure, rangeMessage };
+    // Why correctedPressure() refuses the ambient values, naming each one out of its table and
+    // the table's range (numbers with the decimal separator `point`); "" when it does not.
+    function correctionProblem(tamb, pamb, point = ".") {
+        const shown = (v) => terval.numbers.shownNumber(v, point);
+        const out = [];
+        if (!(tamb >= kMinTemperature && tamb <= kMaxTemperature))
+            out.push("la temperatura ambiente (" + shown(tamb) + " ºC) está fuera de su tabla, " +
+                     "que va de 20 a 34 ºC");
+        if (!(pamb >= kMinPressure && pamb <= kMaxPressure))
+            out.push("la presión ambiente (" + shown(pamb) + " mmHg) está fuera de su tabla, " +
+                     "que va de 680 a 740 mmHg");
+        return out.length ? "No se puede corregir la presión del barómetro: " + out.join(", y ") + "."
+                          : "";
+    }
+
+    terval.barometer = { loadTables, correctedPressure, correctionProblem };
 })(globalThis.terval || (globalThis.terval = {}));

@@ -3,7 +3,7 @@
 (function (terval) {
     "use strict";
     const { parseNumber, leadingNumber, shownNumber } = terval.numbers;
-    const { correctedPressure, rangeMessage } = terval.barometer;
+    const { correctedPressure, correctionProblem } = terval.barometer;
 
     // The ranges of the operating conditions (the engine's own).
     const ranges = { t1Min: 20.0, t1Max: 97.84, pressureMax: 211.0, levelMax: 147.0,
@@ -35,9 +35,17 @@
         return celsius;
     }
 
-    function inletProblem(celsius) {
+    const unitNames = { 1: "K", 2: "ºC", 3: "ºF" };
+
+    // The range in the unit of the box (unit code), its numbers with the decimal separator
+    // `point`: "20ºC", "68ºF", but "293.15 K".
+    function inletProblem(celsius, unit = 2, point = ".") {
         if (celsius >= ranges.t1Min && celsius <= ranges.t1Max) return "";
-        return "La temperatura de entrada de lintara\n debe estar entre 20ºC y 97.84ºC";
+        const name = unitNames[unit] || "ºC";
+        const suffix = name.startsWith("º") ? name : " " + name;
+        const end = (c) => shownNumber(shownTemperature(c, unit), point) + suffix;
+        return "La temperatura de entrada de lintara\n debe estar entre " + end(ranges.t1Min) +
+               " y " + end(ranges.t1Max);
     }
     function pressureProblem(psig) {
         if (psig > 0 && psig <= ranges.pressureMax) return "";
@@ -60,14 +68,15 @@
                "Escriba un solo número, con punto o coma decimal.";
     }
 
-    // The "Corregir!!!" button: { value } the corrected reading (mmHg), or { message }.
-    function correction(boxes, tables) {
+    // The "Corregir!!!" button: { value } the corrected reading (mmHg), or { message } (a
+    // refused correction leaves the corrected box empty).
+    function correction(boxes, tables, point = ".") {
         const tamb = parseNumber(boxes.TextTamb);
         if (tamb === null) return { message: numberProblem(captions.TextTamb, boxes.TextTamb) };
         const pamb = parseNumber(boxes.TextPamb);
         if (pamb === null) return { message: numberProblem(captions.TextPamb, boxes.TextPamb) };
         const corrected = correctedPressure(tables, tamb, pamb);
-        if (corrected === null) return { message: rangeMessage };
+        if (corrected === null) return { message: correctionProblem(tamb, pamb, point) };
         return { value: corrected, tamb };
     }
 
@@ -76,7 +85,8 @@
     // the rotameter reading ("12 GPM", or "Caudal" before one is taken); method, 1 the new
     // correlation, 0 the literature equations. Returns { message } for the first problem, or
     // { input } with the eight values of PASS.txt and { corrected } for the barometer box.
-    function checkRun(boxes, tables) {
+    // point: the decimal separator of the numbers in messages.
+    function checkRun(boxes, tables, point = ".") {
         if (!(boxes.unit >= 0 && boxes.unit <= 2))
             return { message: "Indique la unidad de la temperatura\nde entrada de lintara" };
         const unit = boxes.unit + 1;
@@ -85,7 +95,7 @@
             return { message: "Faltan datos para la simulación" };
         // The inlet range is checked on the number the text starts with, as it always was;
         // then every box must hold one number, and only then do the ranges apply.
-        let problem = inletProblem(inletCelsius(leadingNumber(boxes.TextT1), unit));
+        let problem = inletProblem(inletCelsius(leadingNumber(boxes.TextT1), unit), unit, point);
         if (problem) return { message: problem };
         const values = {};
         for (const box of ["TextT1", "TextPress", "TextNivel"]) {
@@ -101,15 +111,16 @@
                   levelProblem(input.level) || rotameterProblem(input.rotameter);
         if (problem) return { message: problem };
         // Without a correction for these ambient values there is no ambient pressure to send.
-        const corrected = correction(boxes, tables);
-        if (corrected.message) return corrected;
+        const corrected = correction(boxes, tables, point);
+        if (corrected.message) return { message: corrected.message, correctionRefused: true };
         input.tamb = corrected.tamb;
         input.pamb = corrected.value;
         return { input, corrected: corrected.value };
     }
 
     // The first problem of a whole input (the eight PASS.txt values), in the order T1,
-    // pressure, level, rotameter; "" when it can be sent to the engine.
+    // pressure, level, rotameter, as a study checks each of its points; "" when it can be sent
+    // to the engine.
     function inputProblem(input) {
         return inletProblem(inletCelsius(input.t1, input.unit)) ||
                pressureProblem(input.pressure) || levelProblem(input.level) ||
@@ -133,6 +144,6 @@
         return line + "\r\n";
     }
 
-    terval.checks = { ranges, notStarted, captions, inletCelsius, shownTemperature, checkRun,
+    terval.checks = { ranges, notStarted, captions, unitNames, inletCelsius, shownTemperature, checkRun,
                       correction, inputProblem, passFields, passFileContents };
 })(globalThis.terval || (globalThis.terval = {}));

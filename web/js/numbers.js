@@ -90,5 +90,12 @@
         return (value < 0 ? "-" : "") + intPart + (fracPart ? point + fracPart : "");
     }
 
-    terval.numbers = { parseNumber, leadingNumber, shownNumber };
+    // A result as the window shows it: fixed to the decimals resultados.txt gives it (2 for a
+    // temperature, 7 for a flow), whatever unit it is shown in; `point` the decimal separator.
+    function shownResult(value, decimals, point = ".") {
+        if (!Number.isFinite(value)) return "";
+        return value.toFixed(decimals).replace(".", point);
+    }
+
+    terval.numbers = { parseNumber, leadingNumber, shownNumber, shownResult };
 })(globalThis.terval || (globalThis.terval = {}));

@@ -82,11 +82,11 @@
 
     // How one engine run ended, from its worker's "done" message: { outcome: "ok" (with
     // results) | "failed" | "crashed" | "badResults", exitCode, engineMessage, trace,
-    // resultsBytes, ms, timeLimitMs }.
+    // resultsBytes, ms, phases, timeLimitMs }.
     function outcomeOfDone(m, timeLimitMs) {
         const outcome = { exitCode: m.exitCode, engineMessage: m.stderr || "",
                           trace: m.stdout || "", resultsBytes: m.results || null, ms: m.ms,
-                          timeLimitMs };
+                          phases: m.phases, timeLimitMs };
         if (m.crashed !== undefined) {
             outcome.outcome = "crashed";
         } else if (m.exitCode !== 0) {
@@ -103,5 +103,5 @@
         return outcome;
     }
 
-    terval.results = { outcomeOfDone, readResults, outcomeMessage };
+    terval.results = { readResults, outcomeMessage, outcomeOfDone };
 })(globalThis.terval || (globalThis.terval = {}));

@@ -15,7 +15,6 @@
     // The inputs' keys in the file, in PASS.txt's order, and their fields.
     const inputKeys = ["T1", "Tamb", "Pamb", "presion", "nivel", "rotametro"];
     const inputFields = ["t1", "tamb", "pamb", "pressure", "level", "rotameter"];
-    const unitNames = { 1: "K", 2: "ºC", 3: "ºF" };
 
     // A deviation is large beyond these: 2 K for a temperature, 10 % of the measured value for
     // a flow.
@@ -149,7 +148,7 @@
         const o = Object.assign({}, row.kept);
         const input = Object.assign({}, plainObject(o.entrada) ? o.entrada : {});
         inputKeys.forEach((k, i) => { input[k] = row.input[inputFields[i]]; });
-        input.unidadT1 = unitNames[row.input.unit];
+        input.unidadT1 = terval.checks.unitNames[row.input.unit];
         input.metodo = row.input.method === 1 ? "nueva" : "bibliografica";
         const simulated = Object.assign({}, plainObject(o.simulado) ? o.simulado : {});
         quantities.forEach((q, i) => { simulated[q] = row.results[resultFields[i]]; });
@@ -212,7 +211,8 @@
         inputKeys.forEach((k, i) => {
             row.input[inputFields[i]] = r.number(input, k, true) || 0;
         });
-        const unit = Object.keys(unitNames).find((code) => unitNames[code] === input.unidadT1);
+        const names = terval.checks.unitNames;
+        const unit = Object.keys(names).find((code) => names[code] === input.unidadT1);
         row.input.unit = unit ? Number(unit) : 0;
         if (!unit) r.fail("no tiene una unidad de T1 válida (K, ºC o ºF)");
         row.input.method = input.metodo === "nueva" ? 1 : 0;

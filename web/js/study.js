@@ -14,7 +14,7 @@
     const fields = { t1: "t1", presion: "pressure", nivel: "level", rotametro: "rotameter" };
 
     function unitName(code) {
-        return code === 1 ? "K" : code === 3 ? "ºF" : "ºC";
+        return terval.checks.unitNames[code] || "ºC";
     }
 
     // Its name and unit for a column or an axis, for example "T1 (ºC)".
