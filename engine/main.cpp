@@ -5,6 +5,7 @@
 // on standard output and writes resultados.txt. Exit codes: see salidas.h. The program's entry
 // (kalvex.cpp) only calls KALVEX, so that the benchmark can link the same run.
 #include "archivos.h"
+#include "caudal.h"
 #include "funciones.h"
 #include "rangos.h"
 
@@ -752,7 +753,7 @@ int KALVEX(int argc, char** argv) {
     BORRAR_RESULTADOS();
     EMPEZAR_CORRIDA();
     LEER_PASS();
-    Qrot = (float)(((double)VQrot * 1.171 - 0.2806) * 0.00379 / 60);
+    Qrot = (float)CAUDAL_ROTAMETRO(VQrot);
     Pamb = (float)(VPamb / MMHG_POR_BAR);
     nivel = (float)(Vnivel / 100.0);
     Pop = (float)(Pamb + VPop * BAR_POR_PSI); // with Pamb as just stored

@@ -91,6 +91,7 @@ private:
     void showResult(const ResultRow& row);
     void showResults(const std::optional<run::Results>& results);
     void inputChanged();
+    void showFlow();
     void markResultsStale(bool stale);
 
     QString lockStartDirectory();

@@ -62,7 +62,13 @@ private slots:
         const QStringList units = {QStringLiteral("K"), QStringLiteral("ºC"), QStringLiteral("ºF")};
         control<QComboBox>(*w, "ListT1")
             ->setCurrentIndex(units.indexOf(boxes.value(QStringLiteral("ListT1")).toString()));
-        control<QLabel>(*w, "Label9")->setText(boxes.value(QStringLiteral("Label9")).toString());
+        // The rotameter reading as the dialog hands it over, or none taken.
+        if (const QJsonValue reading = boxes.value(QStringLiteral("rotametro"));
+            !reading.isNull()) {
+            run::Conditions reading_only;
+            reading_only.rotameter = reading.toDouble();
+            w->setConditions(reading_only);
+        }
         control<QRadioButton>(*w, qPrintable(boxes.value(QStringLiteral("metodo")).toString()))
             ->setChecked(true);
 
@@ -113,7 +119,9 @@ private slots:
     void outcomes() {
         for (const QJsonValue& row : cases.value(QStringLiteral("salidas")).toArray()) {
             run::RunOutcome outcome;
-            if (row.toObject().contains(QStringLiteral("tiempo_agotado_ms"))) {
+            if (row[QStringLiteral("ajenos")].toBool()) {
+                outcome.outcome = run::Outcome::Foreign;
+            } else if (row.toObject().contains(QStringLiteral("tiempo_agotado_ms"))) {
                 outcome.outcome = run::Outcome::TimedOut;
                 outcome.timeLimitMs = row[QStringLiteral("tiempo_agotado_ms")].toInt();
             } else {

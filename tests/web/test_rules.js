@@ -29,7 +29,7 @@ for (const row of cases.entradas) {
     const b = Object.assign({}, cases.base, row.cajas);
     const r = checks.checkRun({
         TextPress: b.TextPress, TextNivel: b.TextNivel, TextT1: b.TextT1,
-        unit: ["K", "ºC", "ºF"].indexOf(b.ListT1), reading: b.Label9, TextTamb: b.TextTamb,
+        unit: ["K", "ºC", "ºF"].indexOf(b.ListT1), rotameter: b.rotametro, TextTamb: b.TextTamb,
         TextPamb: b.TextPamb, method: b.metodo === "OpCOCO" ? 1 : 0,
     }, tables);
     if (row.aviso !== undefined) {
@@ -54,6 +54,7 @@ for (const row of cases.resultados)
 for (const row of cases.salidas) {
     const outcome = row.tiempo_agotado_ms !== undefined
         ? { outcome: "timedOut", timeLimitMs: row.tiempo_agotado_ms }
+        : row.ajenos ? { outcome: "foreign" }
         : { outcome: "failed", exitCode: row.salida, engineMessage: row.detalle };
     expect(`salida ${JSON.stringify(row)}`, results.outcomeMessage(outcome), row.aviso);
 }

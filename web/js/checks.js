@@ -9,9 +9,6 @@
     const ranges = { t1Min: 20.0, t1Max: 97.84, pressureMax: 211.0, levelMax: 147.0,
                      rotameterMin: 3.0, rotameterMax: 30.0 };
 
-    // The caption of the rotameter reading before one is taken.
-    const notStarted = "Caudal";
-
     // The captions of the numeric boxes, as their messages name them.
     const captions = {
         TextT1: "Temp. de entrada de lintara",
@@ -81,8 +78,8 @@
     }
 
     // The whole check of "CALCULAR!!!!". boxes: the texts of TextPress, TextNivel, TextT1,
-    // TextTamb, TextPamb; unit, the entry of ListT1 (0 K, 1 ºC, 2 ºF); reading, the caption of
-    // the rotameter reading ("12 GPM", or "Caudal" before one is taken); method, 1 the new
+    // TextTamb, TextPamb; unit, the entry of ListT1 (0 K, 1 ºC, 2 ºF); rotameter, the reading
+    // taken (null before one is taken); method, 1 the new
     // correlation, 0 the literature equations. Returns { message } for the first problem, or
     // { input } with the eight values of PASS.txt and { corrected } for the barometer box.
     // point: the decimal separator of the numbers in messages.
@@ -91,7 +88,7 @@
             return { message: "Indique la unidad de la temperatura\nde entrada de lintara" };
         const unit = boxes.unit + 1;
         if (leadingNumber(boxes.TextPress) === 0 || leadingNumber(boxes.TextNivel) === 0 ||
-            boxes.reading === notStarted)
+            boxes.rotameter === null || boxes.rotameter === undefined)
             return { message: "Faltan datos para la simulación" };
         // The inlet range is checked on the number the text starts with, as it always was;
         // then every box must hold one number, and only then do the ranges apply.
@@ -104,7 +101,7 @@
         }
         const input = {
             t1: values.TextT1, tamb: 25, pamb: 0, pressure: values.TextPress,
-            level: values.TextNivel, rotameter: leadingNumber(boxes.reading),
+            level: values.TextNivel, rotameter: boxes.rotameter,
             method: boxes.method === 1 ? 1 : 0, unit,
         };
         problem = inletProblem(inletCelsius(input.t1, unit)) || pressureProblem(input.pressure) ||
@@ -144,6 +141,7 @@
         return line + "\r\n";
     }
 
-    terval.checks = { ranges, notStarted, captions, unitNames, inletCelsius, shownTemperature, checkRun,
-                      correction, inputProblem, passFields, passFileContents };
+    terval.checks = { ranges, captions, unitNames, inletCelsius, shownTemperature, checkRun,
+                      correction, inputProblem, passFields, passFileContents, rotameterProblem,
+                      numberProblem };
 })(globalThis.terval || (globalThis.terval = {}));

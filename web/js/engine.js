@@ -36,7 +36,7 @@
         const p = pending;
         pending = null;
         clearTimeout(p.timer);
-        p.resolve(terval.results.outcomeOfDone(m, timeLimitMs));
+        p.resolve(terval.results.outcomeOfDone(m, timeLimitMs, p.expected));
     }
 
     // Prepares the engine: workerSource, the worker's script; wasm, the engine's module
@@ -48,13 +48,14 @@
         return startWorker();
     }
 
-    // One run with this PASS.txt (text). Resolves with { outcome: "ok" | "failed" | "timedOut"
-    // | "crashed" | "badResults", exitCode, engineMessage, trace, results, resultsBytes, ms }.
-    function run(passText) {
+    // One run with this PASS.txt (text), written for `expected` (its eight values; the results
+    // must echo them). Resolves with { outcome: "ok" | "failed" | "timedOut" | "crashed" |
+    // "badResults" | "foreign", exitCode, engineMessage, trace, results, resultsBytes, ms }.
+    function run(passText, expected) {
         if (pending) return Promise.reject(new Error("a run is already going on"));
         const id = nextId++;
         return ready.then(() => new Promise((resolve) => {
-            pending = { id, resolve };
+            pending = { id, resolve, expected };
             pending.timer = setTimeout(() => {
                 const p = pending;
                 pending = null;

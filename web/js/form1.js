@@ -3,7 +3,7 @@
 (function (terval) {
     "use strict";
     const { leadingNumber, shownNumber, shownResult } = terval.numbers;
-    const { checkRun, correction, passFileContents, shownTemperature, notStarted } = terval.checks;
+    const { checkRun, correction, passFileContents, shownTemperature } = terval.checks;
     const $ = (id) => document.getElementById(id);
 
     const state = {
@@ -13,6 +13,7 @@
         running: false,
         results: null,       // the results on show, ºC and kg/s, or null
         resultsBytes: null,  // their resultados.txt, as the engine wrote it
+        rotameter: null,     // the rotameter reading taken, or null before one is taken
         stale: false,        // the results on show answer earlier inputs
         changedDuringRun: false,
         lastOutcome: null,
@@ -129,11 +130,9 @@
 
     function levelTextChanged() {
         const text = $("TextNivel").value;
-        if (text === "") {
-            $("TextNivel").value = "1";
-            levelTextChanged();
-            return;
-        }
+        // An emptied box stays empty, and the bar and the tubes where they were: the run then
+        // says that data are missing.
+        if (text === "") return;
         const bar = $("VSNivel");
         const v = leadingNumber(text);
         if (v > 147) {
@@ -153,14 +152,14 @@
 
     function levelBarChanged() {
         $("TextNivel").value = $("VSNivel").value;
-        showTubes(leadingNumber($("TextNivel").value));
+        showTubes(Number($("VSNivel").value));
     }
 
     function boxes() {
         return {
             TextPress: $("TextPress").value, TextNivel: $("TextNivel").value,
             TextT1: $("TextT1").value, unit: $("ListT1").selectedIndex,
-            reading: $("Label9").textContent, TextTamb: $("TextTamb").value,
+            rotameter: state.rotameter, TextTamb: $("TextTamb").value,
             TextPamb: $("TextPamb").value, method: $("OpCOCO").checked ? 1 : 0,
         };
     }
@@ -174,6 +173,13 @@
             return;
         }
         $("TextPambc").value = shownNumber(c.value, localePoint());
+    }
+
+    function setRotameterReading(reading) {
+        if (state.rotameter !== reading) inputChanged();
+        state.rotameter = reading;
+        $("Label9").textContent = shownNumber(reading, localePoint()) + " GPM";
+        showRotameterButton(reading);
     }
 
     // ---- The run ----------------------------------------------------------------------------
@@ -208,7 +214,7 @@
         setRunning(true);
         state.changedDuringRun = false;
         const clicked = performance.now();
-        return terval.engine.run(passFileContents(checked.input)).then((outcome) => {
+        return terval.engine.run(passFileContents(checked.input), checked.input).then((outcome) => {
             setRunning(false);
             state.lastOutcome = outcome;
             // A run without valid results leaves no earlier run's numbers on show.
@@ -249,14 +255,8 @@
         $("TextPress").addEventListener("input", () => showGauge(leadingNumber($("TextPress").value)));
         $("TextNivel").addEventListener("input", levelTextChanged);
         $("VSNivel").addEventListener("input", levelBarChanged);
-        $("CommandRot").addEventListener("click", () => {
-            const caption = $("Label9").textContent;
-            terval.rotameter.open(caption === notStarted ? 3 : leadingNumber(caption), (r) => {
-                if ($("Label9").textContent !== r + " GPM") inputChanged();
-                $("Label9").textContent = r + " GPM";
-                showRotameterButton(r);
-            });
-        });
+        $("CommandRot").addEventListener("click",
+            () => terval.rotameter.open(state.rotameter, setRotameterReading, localePoint()));
         $("Commpress").addEventListener("click", correctPressure);
         // Every input of a run; the result unit lists only convert and are not among them.
         for (const id of ["TextPress", "TextNivel", "VSNivel", "TextT1", "TextTamb", "TextPamb"])
@@ -277,5 +277,6 @@
         setInterval(updateClock, 1000);
     }
 
-    terval.form1 = { wire, state, runSimulation, checkedInput, localePoint };
+    terval.form1 = { wire, state, runSimulation, filterKeys, setRotameterReading, checkedInput,
+                     localePoint };
 })(globalThis.terval || (globalThis.terval = {}));

@@ -33,7 +33,20 @@
             return { message: "El fichero de resultados (resultados.txt) está incompleto o no " +
                               "tiene la forma esperada." };
         const [t2, t3, t4, t5, t6] = temperatures;
-        return { t2, t3, t4, t5, t6, flowEvap: flows[0], flowCond: flows[1] };
+        // Lines 3 and 5 echo the inputs as the engine understood them.
+        const echo = { pressure: inputs[0], level: inputs[1], t1Celsius: inputs[2],
+                       rotameter: inputs[3], tamb: ambient[0], pamb: ambient[1] };
+        return { t2, t3, t4, t5, t6, flowEvap: flows[0], flowCond: flows[1], echo };
+    }
+
+    // Whether the echo is that of the input sent: each value equal to the sent one within the
+    // last decimal the file writes it with (the engine holds floats, writes 3 or 2 decimals).
+    function echoes(echo, sent) {
+        const same = (written, value, decimals) => Math.abs(written - value) <= Math.pow(10, -decimals);
+        return same(echo.pressure, sent.pressure, 3) && same(echo.level, sent.level, 3) &&
+               same(echo.t1Celsius, terval.checks.inletCelsius(sent.t1, sent.unit), 2) &&
+               same(echo.rotameter, sent.rotameter, 3) && same(echo.tamb, sent.tamb, 2) &&
+               same(echo.pamb, sent.pamb, 2);
     }
 
     // What an exit code of the engine means.
@@ -64,6 +77,10 @@
                        " segundos y se detuvo.";
             break;
         case "cancelled": sentence = "La simulación se canceló."; break;
+        case "foreign":
+            return "El fichero de resultados (resultados.txt) no corresponde a los datos de esta " +
+                   "simulación: otro programa ha escrito en el mismo directorio a la vez. No se " +
+                   "muestran sus números; pulse CALCULAR!!!! de nuevo.";
         case "crashed": sentence = "El programa de simulación terminó de forma anormal."; break;
         case "badResults":
             sentence = "El programa de simulación terminó sin dejar resultados completos " +
@@ -81,9 +98,10 @@
     }
 
     // How one engine run ended, from its worker's "done" message: { outcome: "ok" (with
-    // results) | "failed" | "crashed" | "badResults", exitCode, engineMessage, trace,
+    // results) | "failed" | "crashed" | "badResults" | "foreign" (results that do not echo
+    // `expected`, the eight values sent, when given), exitCode, engineMessage, trace,
     // resultsBytes, ms, phases, timeLimitMs }.
-    function outcomeOfDone(m, timeLimitMs) {
+    function outcomeOfDone(m, timeLimitMs, expected) {
         const outcome = { exitCode: m.exitCode, engineMessage: m.stderr || "",
                           trace: m.stdout || "", resultsBytes: m.results || null, ms: m.ms,
                           phases: m.phases, timeLimitMs };
@@ -95,6 +113,8 @@
             const results = readResults(m.results);
             if (results.message) {
                 outcome.outcome = "badResults";
+            } else if (expected && !echoes(results.echo, expected)) {
+                outcome.outcome = "foreign";
             } else {
                 outcome.outcome = "ok";
                 outcome.results = results;
@@ -103,5 +123,5 @@
         return outcome;
     }
 
-    terval.results = { readResults, outcomeMessage, outcomeOfDone };
+    terval.results = { readResults, echoes, outcomeMessage, outcomeOfDone };
 })(globalThis.terval || (globalThis.terval = {}));

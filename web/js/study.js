@@ -119,6 +119,7 @@
         case "cancelled": return "cancelado";
         case "crashed": return "terminó de forma anormal";
         case "badResults": return "resultados incompletos";
+        case "foreign": return "resultados de otros datos";
         }
         switch (outcome.exitCode) {
         case 2: return "datos no válidos";

@@ -45,7 +45,7 @@
                 dispatch();
             } else if (m.type === "done" && slot.index >= 0 && m.id === slot.id) {
                 if (m.ms !== undefined) stats.runMs.push(m.ms);
-                end(slot, terval.results.outcomeOfDone(m, timeLimitMs));
+                end(slot, terval.results.outcomeOfDone(m, timeLimitMs, points[slot.index].input));
             }
         }
 
