@@ -24,15 +24,18 @@ int readFile(const QString& path) {
         return write("no se pudo abrir\n", 2);
     QList<session::Row> rows;
     QJsonObject kept;
-    const QString problem = session::fromJson(file.readAll(), &rows, &kept);
+    session::Group group;
+    const QString problem = session::fromJson(file.readAll(), &rows, &kept, &group);
     if (!problem.isEmpty())
         return write(problem.toUtf8(), 1);
     kept.remove(QStringLiteral("ejecuciones"));
-    return write(session::toJson(rows, kept), 0);
+    return write(session::toJson(rows, kept, group), 0);
 }
 
 int example() {
     session::LabSession lab;
+    lab.setGroup(
+        {QStringLiteral("Grupo 3"), {QStringLiteral("Ana Pérez"), QStringLiteral("Luis Gil")}});
     run::RunInput input;
     input.pamb = 695.38560000000123; // more digits than PASS.txt receives
     run::Results results{31.25, 96.85, 101.5, 96.85, 29.75, 0.0123456, 0.0021234};
@@ -45,7 +48,7 @@ int example() {
     input.unit = 1;
     input.method = 0;
     lab.addRun(input, results, time.addSecs(600));
-    return write(session::toJson(lab.rows()), 0);
+    return write(session::toJson(lab.rows(), {}, lab.group()), 0);
 }
 
 } // namespace

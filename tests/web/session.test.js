@@ -60,7 +60,7 @@ test("deviations: K for temperatures, % of the measured value for flows; marks b
 
 function pageSession() {
     const session = s.newSession();
-    session.group = "Grupo 3 (mañana)";
+    session.group = { name: "Grupo 3 (mañana)", students: ["Ana Pérez", "Luis Gil"] };
     const time = new Date(2026, 4, 4, 10, 15, 30, 700);
     const first = s.addRun(session, input, results, time);
     first.measured.T2 = 30.5;
@@ -89,12 +89,14 @@ test("a session written by the page opens in the desktop, and the desktop's in t
     // The desktop may write the time in another form of the same instant.
     const instant = (rows) => rows.map((r) => Object.assign(r, { time: Date.parse(r.time) }));
     assert.deepStrictEqual(instant(plain(back.session)), instant(plain(session)));
-    assert.strictEqual(back.session.group, "Grupo 3 (mañana)");
+    assert.deepStrictEqual(back.session.group,
+                           { name: "Grupo 3 (mañana)", students: ["Ana Pérez", "Luis Gil"] });
 
     const made = desktop("ejemplo");
     assert.strictEqual(made.code, 0);
     const read = s.fromJson(made.text);
     assert.ok(read.session, read.problem);
+    assert.deepStrictEqual(read.session.group, { name: "Grupo 3", students: ["Ana Pérez", "Luis Gil"] });
     assert.deepStrictEqual(plain(read.session), [
         { time: "2026-05-04T10:15:30+02:00", input: Object.assign({}, input, { pamb: 695.385600000001 }),
           results, measured: { T2: 30.5, Mevap: 0.011 }, note: "caudal inestable, válvula «B»" },
@@ -114,7 +116,8 @@ test("entries the page does not read are written back as they were", () => {
     delete read.session.rows[0].measured.T2;
     const again = JSON.parse(s.toJson(read.session));
     assert.deepStrictEqual(again.profesor, file.profesor);
-    assert.strictEqual(again.grupo, "Grupo 3 (mañana)");
+    assert.deepStrictEqual(again.grupo, { nombre: "Grupo 3 (mañana)",
+                                          alumnos: ["Ana Pérez", "Luis Gil"] });
     assert.strictEqual(again.ejecuciones[0].solucion, "directa");
     assert.strictEqual(again.ejecuciones[0].entrada.presionReal, 1.2);
     assert.deepStrictEqual(again.ejecuciones[0].medido, { Mevap: 0.011, T3: 97, T7: 3 });
@@ -138,6 +141,14 @@ test("damaged, foreign and later-version files are refused as the desktop refuse
         [edit((f) => { f.version = "1"; }),
          "es de una versión del formato que este programa no conoce (sin número)."],
         [edit((f) => { delete f.ejecuciones; }), "no tiene la lista de ejecuciones."],
+        [edit((f) => { f.grupo = "Grupo 3"; }),
+         'no tiene el nombre del grupo ("grupo": {"nombre": ...}).'],
+        [edit((f) => { f.grupo.nombre = " "; }),
+         'no tiene el nombre del grupo ("grupo": {"nombre": ...}).'],
+        [edit((f) => { f.grupo.alumnos = "Ana"; }),
+         "no tiene la lista de alumnos del grupo como lista de textos."],
+        [edit((f) => { f.grupo.alumnos = ["Ana", 3]; }),
+         "tiene en la lista de alumnos algo que no es un texto."],
         [edit((f) => { f.ejecuciones[1] = 7; }), "la ejecución 2 no es un apartado de la lista."],
         [run((r) => { r.hora = "ayer"; }), "la ejecución 2 no tiene una hora válida."],
         [run((r) => { delete r.entrada; }), "la ejecución 2 no tiene el apartado «entrada»."],
@@ -185,7 +196,8 @@ test("the session kept in the browser: restored, a damaged one set aside, a fail
     const session = pageSession();
     assert.strictEqual(s.saveStored(store, session), "");
     assert.deepStrictEqual(plain(s.loadStored(store).session), plain(session));
-    assert.strictEqual(s.loadStored(store).session.group, "Grupo 3 (mañana)");
+    assert.strictEqual(s.groupLine(s.loadStored(store).session.group),
+                       "Grupo 3 (mañana) (Ana Pérez, Luis Gil)");
 
     store.items.set(s.storageKey, '{"formato": "otra cosa"}');
     const damaged = s.loadStored(store, new Date(2026, 0, 2, 3, 4, 5));

@@ -100,10 +100,17 @@ test("a run past the time limit is stopped; its worker is replaced and the study
      async () => {
     await instant(terval.checks.passFileContents(base));
     const workers = fakeWorkers((pass) => (pass.includes(" 40 ") ? never() : instant(pass)));
-    const { points } = await study(workers, { inputs: inputs([25, 40, 55]), parallel: 1,
+    const { points } = await study(workers, { inputs: inputs([25, 40, 25]), parallel: 1,
                                               timeLimitMs: 300 });
     assert.deepStrictEqual(points.map(terval.study.pointState), ["ok", "tiempo agotado", "ok"]);
     assert.strictEqual(workers.count, 2);
+});
+
+test("results that do not echo a point's inputs are not taken as its results", async () => {
+    await instant(terval.checks.passFileContents(base));
+    const { points } = await study(fakeWorkers(instant), { inputs: inputs([25, 40]) });
+    assert.deepStrictEqual(points.map(terval.study.pointState),
+                           ["ok", "resultados de otros datos"]);
 });
 
 test("an engine that traps ends its point abnormally; one that cannot start ends them all",

@@ -230,7 +230,8 @@ try:
     type_into("SesNota-1", "caudal inestable")
     by_id("SesNota-1").send_keys(Keys.TAB)
     type_into("SesGrupo", "Grupo 4")
-    by_id("SesGrupo").send_keys(Keys.TAB)
+    type_into("SesAlumnos", "Ana Pérez\nLuis Gil")
+    by_id("SesAlumnos").send_keys(Keys.TAB)
     session_rows = table_rows("SesTabla")
     simulated_t2 = float(session_rows[0][11].replace(",", "."))
     deviation = session_rows[0][13].replace(",", ".")
@@ -258,7 +259,8 @@ try:
               len(runs) == 2 and runs[0]["medido"] == {"T2": 29.5} and
               runs[1]["medido"] == {"Mevap": 0.0113} and runs[0]["nota"] == "caudal inestable",
               runs)
-        check("and its group", json.loads(read.stdout).get("grupo") == "Grupo 4", read.stdout)
+        check("and its group", json.loads(read.stdout).get("grupo") ==
+              {"nombre": "Grupo 4", "alumnos": ["Ana Pérez", "Luis Gil"]}, read.stdout)
 
     # The session survives a reload of the page.
     before = table_rows("SesTabla")
@@ -266,7 +268,8 @@ try:
     wait("document.body.dataset.listo", 20)
     tab("sesion")
     check("the session survives a reload", table_rows("SesTabla") == before and
-          by_id("SesGrupo").get_attribute("value") == "Grupo 4")
+          by_id("SesGrupo").get_attribute("value") == "Grupo 4" and
+          by_id("SesAlumnos").get_attribute("value") == "Ana Pérez\nLuis Gil")
 
     # A session the desktop wrote opens in the page, replacing this one after a question.
     desktop = os.path.join(work, "del-escritorio.json")
@@ -282,7 +285,8 @@ try:
     check("a session the desktop wrote opens in the page",
           len(rows) == 2 and rows[0][1:4] == ["1", "10:15:30", "25"] and rows[1][3] == "300" and
           by_id("SesMedido-1-T2").get_attribute("value") == "30.5" and
-          note == "caudal inestable, válvula «B»", [rows, note])
+          note == "caudal inestable, válvula «B»" and
+          by_id("SesGrupo").get_attribute("value") == "Grupo 3", [rows, note])
 
     # Files the desktop refuses, the page refuses with the same reason, and keeps its session.
     later = os.path.join(work, "posterior.json")

@@ -115,9 +115,17 @@
     // ---- One session --------------------------------------------------------------------
 
     // A session: { rows, kept } where kept holds the file's own entries that this page does not
-    // read, written back as they were; group, the group's name ("" for none).
+    // read, written back as they were; group, the group whose session it is: its name ("" for a
+    // session without a group) and its students' names.
     function newSession() {
-        return { rows: [], kept: {}, group: "" };
+        return { rows: [], kept: {}, group: { name: "", students: [] } };
+    }
+
+    // The group as one line: "Grupo 3 (Ana Pérez, Luis Gil)"; "" without a group.
+    function groupLine(group) {
+        if (!group.name) return "";
+        return group.students.length ? group.name + " (" + group.students.join(", ") + ")"
+                                     : group.name;
     }
 
     // Adds a run that gave results: the inputs as PASS.txt gave them to the engine (15
@@ -169,8 +177,9 @@
     // The session file's text: JSON in UTF-8, indented.
     function toJson(session) {
         const file = Object.assign({}, session.kept);
-        if (session.group) file.grupo = session.group;
-        else delete file.grupo;
+        delete file.grupo;
+        if (session.group.name)
+            file.grupo = { nombre: session.group.name, alumnos: session.group.students.slice() };
         file.formato = fileFormat;
         file.version = fileVersion;
         file.ejecuciones = session.rows.map(rowObject);
@@ -258,6 +267,18 @@
                               ")." };
         if (!Array.isArray(file.ejecuciones))
             return { problem: "no tiene la lista de ejecuciones." };
+        const group = { name: "", students: [] };
+        if (file.grupo !== undefined) {
+            const g = plainObject(file.grupo) ? file.grupo : {};
+            if (typeof g.nombre !== "string" || g.nombre.trim() === "")
+                return { problem: "no tiene el nombre del grupo (\"grupo\": {\"nombre\": ...})." };
+            if (g.alumnos !== undefined && !Array.isArray(g.alumnos))
+                return { problem: "no tiene la lista de alumnos del grupo como lista de textos." };
+            if ((g.alumnos || []).some((a) => typeof a !== "string"))
+                return { problem: "tiene en la lista de alumnos algo que no es un texto." };
+            group.name = g.nombre;
+            group.students = (g.alumnos || []).slice();
+        }
         const r = reader();
         const rows = [];
         for (const v of file.ejecuciones) {
@@ -268,7 +289,7 @@
         }
         const kept = Object.assign({}, file);
         delete kept.ejecuciones;
-        const group = typeof kept.grupo === "string" ? kept.grupo : "";
+        delete kept.grupo;
         return { session: { rows, kept, group } };
     }
 
@@ -316,6 +337,6 @@
     terval.session = { fileFormat, fileVersion, quantities, resultFields, isFlow, simulatedValue,
                        deviation, isLarge, largeTemperatureDeviation, largeFlowDeviation,
                        roundedDeviation, runsPhrase, modelParagraph,
-                       isoTime, validTime, newSession, addRun, toJson, fromJson, storageKey,
+                       isoTime, validTime, newSession, groupLine, addRun, toJson, fromJson, storageKey,
                        loadStored, saveStored };
 })(globalThis.terval || (globalThis.terval = {}));

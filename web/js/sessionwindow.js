@@ -16,7 +16,9 @@
 <p id="SesAyuda"></p>
 <div class="ses-grupo">
   <label for="SesGrupo">Grupo:</label>
-  <input id="SesGrupo" type="text" size="30" maxlength="120" autocomplete="off">
+  <input id="SesGrupo" type="text" size="24" maxlength="120" autocomplete="off">
+  <label for="SesAlumnos">Alumnos (uno por línea):</label>
+  <textarea id="SesAlumnos" rows="2" cols="28"></textarea>
   <button type="button" id="SesNueva">Nueva sesión</button>
   <button type="button" id="SesImportar">Abrir sesión...</button>
   <input type="file" id="SesArchivo" accept=".json,application/json" hidden>
@@ -176,7 +178,8 @@
         const body = document.createElement("tbody");
         $("SesTabla").replaceChildren(header(), body);
         state.session.rows.forEach((row, i) => fillRow(body.insertRow(), i));
-        $("SesGrupo").value = state.session.group;
+        $("SesGrupo").value = state.session.group.name;
+        $("SesAlumnos").value = state.session.group.students.join("\n");
         document.body.dataset.sesion = String(state.session.rows.length);
         drawPlots();
     }
@@ -284,6 +287,7 @@
         const n = state.session.rows.length;
         const go = n === 0 ? Promise.resolve(true)
             : ask("Se borrarán las " + n + " ejecuciones de la sesión actual. ¿Continuar?");
+        // A new session of the same group.
         return go.then((yes) => yes && replaceSession(Object.assign(M.newSession(),
                                                                     { group: state.session.group })));
     }
@@ -342,7 +346,8 @@
         add("h2", "TERVAL SIMULATOR: sesión de laboratorio");
         const now = new Date();
         const two = (n) => String(n).padStart(2, "0");
-        add("p", (state.session.group ? "Grupo: " + state.session.group + ". " : "") +
+        const group = M.groupLine(state.session.group);
+        add("p", (group ? "Grupo: " + group + ". " : "") +
                  "Informe del " + two(now.getDate()) + "/" + two(now.getMonth() + 1) + "/" +
                  now.getFullYear() + " " + two(now.getHours()) + ":" + two(now.getMinutes()) +
                  "; " + rows.length + " ejecuciones.");
@@ -453,10 +458,16 @@
         showStorage(kept.problem && !kept.setAside ? kept.problem : "");
         fillTable();
         if (kept.problem && kept.setAside) terval.aviso.warn(kept.problem);
-        $("SesGrupo").addEventListener("change", () => {
-            state.session.group = $("SesGrupo").value.trim();
+        // The group: its name, and its students one a line; a session without a name has none.
+        const groupChanged = () => {
+            state.session.group = {
+                name: $("SesGrupo").value.trim(),
+                students: $("SesAlumnos").value.split("\n").map((s) => s.trim()).filter((s) => s),
+            };
             save();
-        });
+        };
+        $("SesGrupo").addEventListener("change", groupChanged);
+        $("SesAlumnos").addEventListener("change", groupChanged);
         $("SesNueva").addEventListener("click", newSession);
         $("SesExportar").addEventListener("click", exportSession);
         $("SesImportar").addEventListener("click", () => $("SesArchivo").click());
