@@ -291,8 +291,9 @@ void StudyWindow::fillRow(int row) {
     if (point.outcome.ok()) {
         if (table->columnSpan(row, kFirstResultColumn) > 1)
             table->setSpan(row, kFirstResultColumn, 1, 1);
+        // With the decimals of the results file: 2 for a temperature, 7 for a flow.
         for (int i = 0; i < values.size(); ++i)
-            set(kFirstResultColumn + i, run::shownNumber(values[i], locale));
+            set(kFirstResultColumn + i, run::shownResult(values[i], i < 5 ? 2 : 7, locale));
         return;
     }
     // A point without results shows why, across the result columns: never a number.

@@ -131,9 +131,9 @@ private slots:
             QCOMPARE(table->item(row, 0)->text(), run::shownNumber(p.input.t1, QLocale()));
             if (p.outcome.ok()) {
                 QCOMPARE(table->item(row, 2)->text(),
-                         run::shownNumber(p.outcome.results->t2, QLocale()));
+                         run::shownResult(p.outcome.results->t2, 2, QLocale()));
                 QCOMPARE(table->item(row, 8)->text(),
-                         run::shownNumber(p.outcome.results->flowCond, QLocale()));
+                         run::shownResult(p.outcome.results->flowCond, 7, QLocale()));
             } else {
                 QCOMPARE(table->item(row, 2)->text(), QStringLiteral("sin solución física"));
                 QCOMPARE(table->columnSpan(row, 2), 7);
@@ -157,7 +157,7 @@ private slots:
         // Shown in kelvin, the table and the plot convert; the export follows the table.
         control<QComboBox>(*s, "cmbUnidad")->setCurrentIndex(0);
         QCOMPARE(table->item(0, 2)->text(),
-                 run::shownNumber(points[0].outcome.results->t2 + 273.15, QLocale()));
+                 run::shownResult(points[0].outcome.results->t2 + 273.15, 2, QLocale()));
         QCOMPARE(plot->graph(0)->data()->at(0)->value, points[0].outcome.results->t2 + 273.15);
         QVERIFY(s->csv(run::CsvDialect::Point).contains("T2 (K)"));
         QVERIFY(s->tableText().contains(QStringLiteral("T2 (K)\t")));
