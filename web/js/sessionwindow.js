@@ -5,7 +5,7 @@
 // desktop's report.
 (function (terval) {
     "use strict";
-    const { parseNumber, shownNumber } = terval.numbers;
+    const { parseNumber, shownNumber, shownResult } = terval.numbers;
     const M = terval.session;
     const $ = (id) => document.getElementById(id);
 
@@ -146,7 +146,9 @@
         tr.insertCell().textContent = String(index + 1);
         for (const [, text] of inputColumns) tr.insertCell().textContent = text(row, number);
         M.quantities.forEach((name, q) => {
-            tr.insertCell().textContent = number(M.simulatedValue(row, q));
+            // A simulated value with the decimals of the results file, as the window shows it.
+            tr.insertCell().textContent = shownResult(M.simulatedValue(row, q), M.isFlow(q) ? 7 : 2,
+                                                      terval.form1.localePoint());
             const cell = tr.insertCell();
             cell.className = "medido";
             const input = document.createElement("input");
@@ -375,7 +377,9 @@
         table(inputColumns.map((c) => c[0]).concat(M.quantities.map((n, q) =>
             n + " simulado (" + unitOf(q) + ")")), (row) =>
             inputColumns.map((c) => ({ text: c[1](row, number) }))
-                .concat(M.quantities.map((n, q) => ({ text: number(M.simulatedValue(row, q)) }))));
+                .concat(M.quantities.map((n, q) => ({
+                    text: shownResult(M.simulatedValue(row, q), M.isFlow(q) ? 7 : 2,
+                                      terval.form1.localePoint()) }))));
         add("h3", "Valores medidos y desviaciones");
         add("p", "Desviación = simulado − medido: en K para las temperaturas y en % del valor " +
                  "medido para los flujos. En rojo, las desviaciones grandes (más de " +

@@ -4,7 +4,7 @@
 // as the CSV terval-estudio writes.
 (function (terval) {
     "use strict";
-    const { parseNumber, shownNumber } = terval.numbers;
+    const { parseNumber, shownNumber, shownResult } = terval.numbers;
     const S = terval.study;
     const $ = (id) => document.getElementById(id);
 
@@ -265,7 +265,8 @@
         cell(point.input.method === 1 ? "nueva" : "bibliográfica", "metodo");
         const values = S.outputs(point, displayUnit());
         if (values) {
-            for (const v of values) cell(shownNumber(v, point1));
+            // With the decimals of the results file: 2 for a temperature, 7 for a flow.
+            values.forEach((v, i) => cell(shownResult(v, i < 5 ? 2 : 7, point1)));
             return;
         }
         // A point without results shows why, across the result columns: never a number.
