@@ -3,7 +3,7 @@
 // that a saved figure has its titles, units and legend whatever the screen shows.
 //
 // A plot: { title, xTitle, yTitle, y2Title (optional), xRange (optional [low, high]),
-//   yRange, y2Range (optional, the same for the value axes),
+//   yRange, y2Range (optional, the same for the value axes), xWhole (x ticks on whole numbers),
 //   series: [{ name, points: [[x, y], ...] (y null: a gap), axis: 1 or 2, color, dash,
 //              line (default true), marker (default true), spanGaps }] }
 (function (terval) {
@@ -34,7 +34,8 @@
         const hasY2 = spec.series.some((s) => s.axis === 2);
         const tick = (u, values) => values.map((v) => shownNumber(Number(v.toPrecision(12))));
         const axes = [
-            { label: spec.xTitle, values: tick },
+            { label: spec.xTitle, values: tick,
+              incrs: spec.xWhole ? [1, 2, 5, 10, 20, 50, 100, 200, 500] : undefined },
             { label: spec.yTitle, scale: "y", values: tick, size: 72 },
         ];
         if (hasY2)
@@ -86,8 +87,8 @@
 
     // A round step that cuts [low, high] into about `count` parts: 1, 2 or 5 times a power of
     // ten.
-    function ticks(low, high, count) {
-        const raw = (high - low) / count;
+    function ticks(low, high, count, whole) {
+        const raw = Math.max((high - low) / count, whole ? 1 : 0);
         const power = Math.pow(10, Math.floor(Math.log10(raw)));
         const step = [1, 2, 5, 10].map((f) => f * power).find((s) => s >= raw) || 10 * power;
         const out = [];
@@ -135,7 +136,7 @@
             out.push('<text x="' + width / 2 + '" y="26" text-anchor="middle" font-size="15" ' +
                      'font-weight="bold">' + escape(spec.title) + "</text>");
         // Grid, ticks and their numbers.
-        for (const t of ticks(xr[0], xr[1], 8)) {
+        for (const t of ticks(xr[0], xr[1], 8, spec.xWhole)) {
             const x = X(t).toFixed(1);
             out.push('<line x1="' + x + '" y1="' + m.top + '" x2="' + x + '" y2="' + (m.top + ph) +
                      '" stroke="#e4e4e4"/>');

@@ -239,7 +239,7 @@
         return { title: "Desviaciones (simulado − medido) de cada ejecución", xTitle: "Ejecución",
                  yTitle: "Desviación de las temperaturas (K)",
                  y2Title: "Desviación de los flujos (%)", series,
-                 xRange: [0.5, Math.max(state.session.rows.length, 1) + 0.5],
+                 xRange: [0.5, Math.max(state.session.rows.length, 1) + 0.5], xWhole: true,
                  yRange: around(1), y2Range: around(2) };
     }
 
