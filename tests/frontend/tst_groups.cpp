@@ -106,7 +106,8 @@ private slots:
         const auto saved = [](const QString& path, Group* group) {
             QFile f(path);
             QList<Row> rows;
-            if (!f.open(QIODevice::ReadOnly) || !fromJson(f.readAll(), &rows, nullptr, group).isEmpty())
+            if (!f.open(QIODevice::ReadOnly) ||
+                !fromJson(f.readAll(), &rows, nullptr, group).isEmpty())
                 return -1;
             return int(rows.size());
         };
