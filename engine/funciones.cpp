@@ -1,8 +1,10 @@
 // Model functions, property lookup and results writer of the engine kalvex.
 #include "funciones.h"
+#include "real.h"
+
+#include "archivos.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -116,10 +118,10 @@ struct Tabla {
     int y;     // value column, from 1
 };
 
-const char BD[] = "bd.txt";
-const char BD2[] = "bd2.txt";
-const char BD3[] = "bd3.txt";
-const char BD4[] = "bd4.txt";
+const char* const BD = ARCHIVO_BD;
+const char* const BD2 = ARCHIVO_BD2;
+const char* const BD3 = ARCHIVO_BD3;
+const char* const BD4 = ARCHIVO_BD4;
 
 const Tabla TABLAS[21] = {
     {nullptr, 0, 0, 0}, // codes start at 1
@@ -244,13 +246,13 @@ bool numero(Lector& l, float& v) {
     }
     const char* p = bloque + l.pos;
     if (*p == '+' && clase(p[1]) == CIFRA && p[1] != '-' && p[1] != '+') {
-        ++p; // from_chars takes no plus sign
+        ++p; // LEER_REAL takes no plus sign
     }
-    std::from_chars_result r = std::from_chars(p, bloque + l.lim, v);
-    if (r.ec != std::errc() || (clase(*r.ptr) != BLANCO && r.ptr != bloque + l.lim)) {
+    const char* fin = LEER_REAL(p, bloque + l.lim, v);
+    if (fin == nullptr || (clase(*fin) != BLANCO && fin != bloque + l.lim)) {
         tabla_mala(l);
     }
-    l.pos = r.ptr - bloque;
+    l.pos = fin - bloque;
     return true;
 }
 
@@ -692,9 +694,9 @@ float TT4(float Twi, float DTmlsci) {
 // ---------------------------------------------------------------------------------------------
 // Results file
 
-const char RESULTADOS[] = "resultados.txt";
+const char* const RESULTADOS = ARCHIVO_RESULTADOS;
 // Written first, then renamed to resultados.txt once it is whole.
-const char RESULTADOS_NUEVO[] = "resultados.tmp";
+const char* const RESULTADOS_NUEVO = ARCHIVO_RESULTADOS_NUEVO;
 
 void BORRAR_RESULTADOS() {
     if (std::remove(RESULTADOS) != 0 && errno != ENOENT) {

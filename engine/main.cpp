@@ -4,6 +4,7 @@
 // nested fixed-point iterations over the property tables, prints a trace of every iteration
 // on standard output and writes resultados.txt. Exit codes: see salidas.h. The program's entry
 // (kalvex.cpp) only calls KALVEX, so that the benchmark can link the same run.
+#include "archivos.h"
 #include "directo.h"
 #include "funciones.h"
 #include "rangos.h"
@@ -128,7 +129,7 @@ static int ENTERO(int i) {
 
 // Reads the eight fields, each checked as it is converted, and what follows them.
 static void LEER_PASS() {
-    std::FILE* f = std::fopen("PASS.txt", "rb");
+    std::FILE* f = std::fopen(ARCHIVO_PASS, "rb");
     if (f == nullptr) {
         FALLO_FICHERO(SALIDA_PASS, "no se puede abrir PASS.txt.");
     }

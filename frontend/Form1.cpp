@@ -441,7 +441,7 @@ void Form1::runSimulation() {
         return;
     }
     // The results file of an earlier run must not pass for this run's.
-    QFile earlier(QDir(startDirectory_).filePath(QString::fromLatin1(resultsFileName)));
+    QFile earlier(QDir(startDirectory_).filePath(QString::fromLatin1(ARCHIVO_RESULTADOS)));
     if (earlier.exists() && !earlier.remove()) {
         warn(QStringLiteral("No se pudo borrar el fichero de resultados de la simulación "
                             "anterior (%1).")

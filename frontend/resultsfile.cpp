@@ -71,7 +71,7 @@ bool savePrintoutAsPdf(QWidget* parent, const QString& startDir) {
 }
 
 QString resultsPath(const QString& startDir) {
-    return QDir(startDir).filePath(QString::fromLatin1(resultsFileName));
+    return QDir(startDir).filePath(QString::fromLatin1(ARCHIVO_RESULTADOS));
 }
 
 // Windows-1252 characters of the bytes 0x80 to 0x9F; the five bytes the code page leaves

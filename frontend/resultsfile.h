@@ -1,5 +1,7 @@
 #pragma once
 
+#include "archivos.h"
+
 #include <QByteArray>
 #include <QFileDialog>
 #include <QString>
@@ -11,8 +13,6 @@ class QPrintDialog;
 class QPrinter;
 class QWidget;
 
-// The engine's results file, in the start directory.
-inline constexpr char resultsFileName[] = "resultados.txt";
 // The save dialog's one file type: the description "Archivos de texto " and the pattern *.txt.
 inline constexpr char saveDialogFilter[] = "Archivos de texto (*.txt)";
 inline constexpr char printDialogTitle[] = "Imprimir";

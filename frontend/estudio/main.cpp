@@ -304,7 +304,8 @@ int main(int argc, char* argv[]) {
         return kDone;
     }
     if (parser.isSet(QStringLiteral("version"))) {
-        std::printf("terval-estudio %s\n", TERVAL_VERSION);
+        std::printf("terval-estudio %d.%d.%d\n", TERVAL_VERSION_MAJOR, TERVAL_VERSION_MINOR,
+                    TERVAL_VERSION_PATCH);
         return kDone;
     }
     if (!parser.positionalArguments().isEmpty())

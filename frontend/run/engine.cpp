@@ -1,5 +1,6 @@
 #include "engine.h"
 
+#include "archivos.h"
 #include "salidas.h"
 
 #include <QDir>
@@ -249,8 +250,8 @@ void EngineRun::processFinished(int exitCode, QProcess::ExitStatus status) {
     } else {
         outcome.exitCode = exitCode;
         Results results{};
-        const QString failure =
-            readResults(QDir(directory_).filePath(QStringLiteral("resultados.txt")), &results);
+        const QString failure = readResults(
+            QDir(directory_).filePath(QString::fromLatin1(ARCHIVO_RESULTADOS)), &results);
         if (failure.isEmpty()) {
             outcome.outcome = Outcome::Ok;
             outcome.results = results;

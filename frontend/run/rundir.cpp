@@ -1,5 +1,7 @@
 #include "rundir.h"
 
+#include "archivos.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,8 +38,12 @@ bool linkOrCopy(const QString& source, const QString& target) {
 } // namespace
 
 const QStringList& RunDirectory::tableNames() {
-    static const QStringList names = {QStringLiteral("bd.txt"), QStringLiteral("bd2.txt"),
-                                      QStringLiteral("bd3.txt"), QStringLiteral("bd4.txt")};
+    static const QStringList names = [] {
+        QStringList all;
+        for (const char* table : ARCHIVOS_TABLAS)
+            all << QString::fromLatin1(table);
+        return all;
+    }();
     return names;
 }
 

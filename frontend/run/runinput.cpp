@@ -1,5 +1,6 @@
 #include "runinput.h"
 
+#include "archivos.h"
 #include "export.h"
 #include "numbers.h"
 
@@ -8,7 +9,7 @@
 namespace run {
 
 namespace {
-const QString kRunInputFile = QStringLiteral("PASS.txt");
+const QString kRunInputFile = QString::fromLatin1(ARCHIVO_PASS);
 }
 
 double inletCelsius(const RunInput& input) {

@@ -1,5 +1,6 @@
 #include "checks.h"
 #include "engine.h"
+#include "enginefixture.h"
 #include "export.h"
 #include "rundir.h"
 #include "runinput.h"
@@ -23,29 +24,6 @@ run::RunInput designPoint() {
     run::RunInput input;
     input.pamb = 695.3856;
     return input;
-}
-
-// One ordinary run of kalvex, by hand, in a fresh directory holding copies of the tables and
-// the PASS.txt of `input`: the exit code and, when there are any, the results.
-int singleRun(const run::RunInput& input, run::Results* results) {
-    QTemporaryDir dir;
-    for (const QString& table : run::RunDirectory::tableNames())
-        QFile::copy(QStringLiteral(TERVAL_APP_DIR "/") + table, dir.filePath(table));
-    QFile pass(dir.filePath(QStringLiteral("PASS.txt")));
-    if (!pass.open(QIODevice::WriteOnly))
-        return -1;
-    pass.write(run::passFileContents(input));
-    pass.close();
-    QProcess engine;
-    engine.setWorkingDirectory(dir.path());
-    engine.setStandardOutputFile(QProcess::nullDevice());
-    engine.start(run::enginePath(QStringLiteral(TERVAL_APP_DIR)), {});
-    if (!engine.waitForFinished(60000))
-        return -1;
-    if (engine.exitCode() == 0 &&
-        !run::readResults(dir.filePath(QStringLiteral("resultados.txt")), results).isEmpty())
-        return -1;
-    return engine.exitCode();
 }
 
 // A CSV document read back into cells: the byte-order mark, CR LF rows, quoted cells.
@@ -98,18 +76,6 @@ class TestStudy : public QObject {
             .entryList({QStringLiteral("terval-run-*")}, QDir::AllEntries | QDir::NoDotAndDotDot);
     }
 
-    // A stand-in engine that never ends by itself, beside copies of the real tables (a shell
-    // script: the tests that use it run on POSIX systems only).
-    void slowEngine(const QTemporaryDir& dir) {
-        for (const QString& table : run::RunDirectory::tableNames())
-            QVERIFY(QFile::copy(QStringLiteral(TERVAL_APP_DIR "/") + table, dir.filePath(table)));
-        QFile f(run::enginePath(dir.path()));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\nexec sleep 60\n");
-        f.close();
-        f.setPermissions(f.permissions() | QFile::ExeOwner);
-    }
-
     static void runToEnd(run::Study& study, const QList<run::RunInput>& inputs) {
         QSignalSpy finished(&study, &run::Study::finished);
         study.start(inputs);
@@ -121,9 +87,7 @@ private slots:
     void initTestCase() {
         // Every temporary directory of this test, run directories included, goes in here.
         QVERIFY(temp_.isValid());
-        qputenv("TMPDIR", temp_.path().toLocal8Bit());
-        qputenv("TMP", temp_.path().toLocal8Bit());
-        qputenv("TEMP", temp_.path().toLocal8Bit());
+        useAsTemporaryDirectory(temp_);
         QCOMPARE(QDir(QDir::tempPath()).canonicalPath(), QDir(temp_.path()).canonicalPath());
     }
 
@@ -303,7 +267,7 @@ private slots:
 #endif
         QList<run::RunInput> inputs(4, designPoint());
         QTemporaryDir slow;
-        slowEngine(slow);
+        QVERIFY(standInEngine(slow, "exec sleep 60"));
         for (bool drop : {false, true}) {
             auto running = std::make_unique<run::Study>(slow.path());
             running->start(inputs);
@@ -325,7 +289,7 @@ private slots:
         QSKIP("the stand-in engine is a shell script");
 #endif
         QTemporaryDir slow;
-        slowEngine(slow);
+        QVERIFY(standInEngine(slow, "exec sleep 60"));
         run::Study study(slow.path());
         study.setTimeLimit(200);
         runToEnd(study, {designPoint()});

@@ -1,5 +1,6 @@
 #include "Form1.h"
 #include "StudyWindow.h"
+#include "enginefixture.h"
 #include "numbers.h"
 #include "toolwindows.h"
 #include "windowfixture.h"
@@ -64,9 +65,7 @@ class TestStudyWindow : public WindowTest {
 private slots:
     void initTestCase() {
         QVERIFY(temp_.isValid());
-        qputenv("TMPDIR", temp_.path().toLocal8Bit());
-        qputenv("TMP", temp_.path().toLocal8Bit());
-        qputenv("TEMP", temp_.path().toLocal8Bit());
+        useAsTemporaryDirectory(temp_);
     }
     void cleanup() { closeWindow(); }
 
