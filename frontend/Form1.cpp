@@ -19,9 +19,12 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QTime>
 #include <algorithm>
@@ -118,6 +121,7 @@ void Form1::setUpStatusBar() {
 void Form1::connectMenus() {
     // The entries' states are set each time their menu opens.
     connect(ui->mnuArchivo, &QMenu::aboutToShow, this, &Form1::fileMenuOpening);
+    connect(ui->mnuAbrirPractica, &QAction::triggered, this, &Form1::choosePractice);
     connect(ui->mnuGC, &QAction::triggered, this, &Form1::saveResults);
     connect(ui->mnuImprimir, &QAction::triggered, this, &Form1::printResults);
     connect(ui->mnuSalir, &QAction::triggered, this, &QWidget::close);
@@ -342,10 +346,7 @@ void Form1::openRotameter() {
         // It opens at the reading in force, so that "Aceptar" never changes it unasked.
         if (ui->Label9->text() != kNotStarted)
             rotameter_->setReading(static_cast<int>(run::leadingNumber(ui->Label9->text())));
-        connect(rotameter_, &Dialog::readingAccepted, this, [this](const QString& reading) {
-            ui->Label9->setText(reading + QStringLiteral(" GPM"));
-            ui->CommandRot->setIcon(rotameterIcon(run::leadingNumber(reading)));
-        });
+        connect(rotameter_, &Dialog::readingAccepted, this, &Form1::setRotameterReading);
     }
     if (rotameter_->isVisible()) {
         rotameter_->raise();
@@ -353,6 +354,11 @@ void Form1::openRotameter() {
     } else {
         rotameter_->show();
     }
+}
+
+void Form1::setRotameterReading(const QString& reading) {
+    ui->Label9->setText(reading + QStringLiteral(" GPM"));
+    ui->CommandRot->setIcon(rotameterIcon(run::leadingNumber(reading)));
 }
 
 std::optional<double> Form1::boxNumber(const QLineEdit* box, const char* caption) {
@@ -435,6 +441,15 @@ void Form1::runSimulation() {
     const std::optional<run::RunInput> input = checkedInput();
     if (!input)
         return;
+    const double barometer = run::parseNumber(ui->TextPamb->text()).value_or(0);
+    if (practice_) {
+        if (const QString outside = run::practiceRangeProblem(*practice_, *input, barometer);
+            !outside.isEmpty()) {
+            warn(outside);
+            return;
+        }
+    }
+    rememberInputs(*input);
     const QString failure = run::writePassFile(startDirectory_, *input);
     if (!failure.isEmpty()) {
         warn(failure);
@@ -482,4 +497,118 @@ void Form1::stopEngine() {
     // Deleting the run stops the engine without a word.
     delete engine_;
     engine_ = nullptr;
+}
+
+// ---- Practices and remembered inputs --------------------------------------------------------
+
+namespace {
+
+const char* const kResultUnitKeys[] = {"T2", "T3", "T4", "T5", "T6"};
+
+} // namespace
+
+void Form1::setConditions(const run::Conditions& c) {
+    if (c.unit)
+        ui->ListT1->setCurrentIndex(*c.unit - 1);
+    const std::pair<QLineEdit*, const std::optional<double>*> boxes[] = {
+        {ui->TextT1, &c.t1},
+        {ui->TextPress, &c.pressure},
+        {ui->TextNivel, &c.level},
+        {ui->TextTamb, &c.tamb},
+        {ui->TextPamb, &c.barometer}};
+    for (const auto& [box, value] : boxes)
+        if (*value)
+            box->setText(run::shownNumber(**value));
+    if (c.rotameter)
+        setRotameterReading(run::shownNumber(*c.rotameter));
+    if (c.method)
+        (*c.method == 1 ? ui->OpCOCO : ui->OpEqBi)->setChecked(true);
+    if (c.tamb || c.barometer)
+        correctPressure();
+}
+
+void Form1::choosePractice() {
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Abrir práctica"), startDirectory_,
+                                     QStringLiteral("Prácticas (*.json);;Todos los ficheros (*)"));
+    if (!path.isEmpty())
+        openPractice(path);
+}
+
+bool Form1::openPractice(const QString& path) {
+    run::Practice practice;
+    if (const QString problem = run::readPractice(path, &practice); !problem.isEmpty()) {
+        warn(QStringLiteral("No se puede abrir la práctica %1:\n%2")
+                 .arg(QDir::toNativeSeparators(QFileInfo(path).fileName()), problem));
+        return false;
+    }
+    practice_ = practice;
+    setConditions(practice.conditions);
+    setWindowTitle(
+        QStringLiteral("%1 — %2").arg(QString::fromUtf8(applicationTitle), practice.title));
+    return true;
+}
+
+void Form1::rememberInputs(const run::RunInput& input) {
+    if (!settings_)
+        return;
+    QSettings& s = *settings_;
+    s.beginGroup(QStringLiteral("entradas"));
+    s.setValue(QStringLiteral("t1"), input.t1);
+    s.setValue(QStringLiteral("unidad"), input.unit);
+    s.setValue(QStringLiteral("presion"), input.pressure);
+    s.setValue(QStringLiteral("nivel"), input.level);
+    s.setValue(QStringLiteral("rotametro"), input.rotameter);
+    s.setValue(QStringLiteral("tamb"), input.tamb);
+    s.setValue(QStringLiteral("barometro"), run::parseNumber(ui->TextPamb->text()).value_or(0));
+    s.setValue(QStringLiteral("metodo"), input.method);
+    const QList<ResultRow> rows = resultRows();
+    for (int i = 0; i < 5; ++i)
+        s.setValue(QStringLiteral("unidad%1").arg(QLatin1String(kResultUnitKeys[i])),
+                   rows[i].unit->currentIndex() + 1);
+    s.endGroup();
+    s.sync();
+}
+
+void Form1::recallInputs() {
+    if (!settings_)
+        return;
+    QSettings& s = *settings_;
+    s.beginGroup(QStringLiteral("entradas"));
+    // Only what a run could have sent: a value edited by hand into something else is left out.
+    const auto code = [&s](const QString& key, int lowest, int highest) -> std::optional<int> {
+        bool ok = false;
+        const int v = s.value(key).toInt(&ok);
+        return ok && v >= lowest && v <= highest ? std::optional<int>(v) : std::nullopt;
+    };
+    run::Conditions c;
+    c.unit = code(QStringLiteral("unidad"), 1, 3);
+    c.method = code(QStringLiteral("metodo"), 0, 1);
+    const std::pair<run::PracticeInput, std::optional<double>*> values[] = {
+        {run::PracticeInput::Inlet, &c.t1},
+        {run::PracticeInput::Pressure, &c.pressure},
+        {run::PracticeInput::Level, &c.level},
+        {run::PracticeInput::Rotameter, &c.rotameter},
+        {run::PracticeInput::AmbientTemperature, &c.tamb},
+        {run::PracticeInput::Barometer, &c.barometer}};
+    for (const auto& [input, value] : values) {
+        bool ok = false;
+        const double v = s.value(run::practiceKey(input)).toDouble(&ok);
+        if (ok && run::conditionProblem(input, v, c.unit.value_or(2)).isEmpty())
+            *value = v;
+    }
+    if (!c.unit)
+        c.t1.reset(); // a T1 without its unit would be read in another one
+    const QList<ResultRow> rows = resultRows();
+    for (int i = 0; i < 5; ++i)
+        if (const std::optional<int> unit =
+                code(QStringLiteral("unidad%1").arg(QLatin1String(kResultUnitKeys[i])), 1, 3))
+            rows[i].unit->setCurrentIndex(*unit - 1);
+    s.endGroup();
+    // The barometer is corrected only when both ambient values came back.
+    if (!c.tamb || !c.barometer) {
+        c.tamb.reset();
+        c.barometer.reset();
+    }
+    setConditions(c);
 }

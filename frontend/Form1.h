@@ -2,6 +2,7 @@
 
 #include "barometer.h"
 #include "engine.h"
+#include "practice.h"
 #include "runinput.h"
 
 #include <QMainWindow>
@@ -17,6 +18,7 @@ class Dialog;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QSettings;
 struct EditBoxes;
 
 // The main window, drawn as the schematic of the unit: the operating conditions are typed at
@@ -46,6 +48,22 @@ public:
     // not raised.
     std::optional<run::RunInput> checkedInput();
 
+    // Fills the input boxes with the conditions given; the others keep what they hold. A
+    // barometer reading or an ambient temperature is corrected as "Corregir!!!" corrects it.
+    void setConditions(const run::Conditions& conditions);
+
+    // Opens a practice file: its conditions fill the inputs, its title goes into the window's
+    // caption, and from then on a run outside its ranges is refused with an "AVISO" that names
+    // the range. A file that is not a practice is refused with an "AVISO" saying what is wrong;
+    // the window then keeps its inputs and an earlier practice. False when refused.
+    bool openPractice(const QString& path);
+    const std::optional<run::Practice>& practice() const { return practice_; }
+
+    // Where the inputs, units and method of every run that passed the checks are remembered
+    // (none unless set); recallInputs() fills the window with the last of them.
+    void setSettings(QSettings* settings) { settings_ = settings; }
+    void recallInputs();
+
 signals:
     // The end of every run of the window that reached the engine.
     void runSucceeded(const run::RunInput& input, const run::Results& results);
@@ -74,6 +92,9 @@ private:
     void levelBarChanged(int position);
     void showTubes(double level);
     void openRotameter();
+    void setRotameterReading(const QString& reading);
+    void choosePractice();
+    void rememberInputs(const run::RunInput& input);
     void updateClock();
     void setUpStatusBar();
     void connectMenus();
@@ -100,6 +121,9 @@ private:
     // The results on show, always in ºC; none before the first run and after a failed one.
     std::optional<run::Results> results_;
     run::RunInput runInput_; // the input of the run under way
+
+    std::optional<run::Practice> practice_;
+    QSettings* settings_ = nullptr;
 
     QPointer<Dialog> rotameter_;
     run::EngineRun* engine_ = nullptr; // the run under way

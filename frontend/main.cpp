@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QSettings>
 
 #include <cstdio>
 
@@ -27,6 +28,13 @@ int main(int argc, char* argv[]) {
                                             .arg(TERVAL_VERSION_PATCH));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/icon.svg")));
 
+    QString problem;
+    const QString practice = startup::practiceArgument(QApplication::arguments(), &problem);
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr, "terval-simulator: %s\n", problem.toUtf8().constData());
+        return 2;
+    }
+
     Form1 window;
     if (!window.loadError().isEmpty()) {
         alerts::message(nullptr, QMessageBox::Critical, title,
@@ -36,6 +44,11 @@ int main(int argc, char* argv[]) {
                             window.loadError());
         return 1;
     }
+    // The inputs of the last run come back, unless a practice gives the conditions.
+    QSettings settings(title, title);
+    window.setSettings(&settings);
+    if (practice.isEmpty() || !window.openPractice(practice))
+        window.recallInputs();
     connectToolWindows(&window);
     window.show();
     return app.exec();

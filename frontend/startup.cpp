@@ -3,6 +3,7 @@
 #include "application.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -32,11 +33,14 @@ int answerInformationOptions(int argc, char* argv[]) {
         }
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::printf(
-                "Uso: %s [--help | --version] [opciones de Qt]\n"
+                "Uso: %s [--help | --version] [--practica FICHERO] [opciones de Qt]\n"
                 "Abre la ventana %s, el simulador del sistema evaporador-condensador.\n"
                 "Trabaja en la carpeta actual, que debe contener kalvex, sus tablas de\n"
                 "propiedades y las tablas de corrección del barómetro. La orden instalada\n"
-                "prepara esa carpeta para cada usuario. Manual: Ayuda > Manual del simulador.\n",
+                "prepara esa carpeta para cada usuario. Manual: Ayuda > Manual del simulador.\n"
+                "\n"
+                "  --practica FICHERO  abre la práctica FICHERO (como Archivo > Abrir\n"
+                "                      práctica...): sus condiciones llenan las casillas.\n",
                 programName, applicationTitle);
             return 0;
         }
@@ -73,6 +77,27 @@ bool installSpanishTranslations(QCoreApplication* app) {
         return false;
     }
     return true;
+}
+
+QString practiceArgument(const QStringList& arguments, QString* problem) {
+    const QString option = QStringLiteral("--practica");
+    QString file;
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == option) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
+                *problem = QStringLiteral("falta el fichero de la práctica después de --practica");
+                return {};
+            }
+            file = arguments[++i];
+        } else if (arguments[i].startsWith(option + QLatin1Char('='))) {
+            file = arguments[i].mid(option.size() + 1);
+            if (file.isEmpty()) {
+                *problem = QStringLiteral("falta el fichero de la práctica después de --practica=");
+                return {};
+            }
+        }
+    }
+    return file.isEmpty() ? file : QDir::current().absoluteFilePath(file);
 }
 
 } // namespace startup

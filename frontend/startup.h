@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QCoreApplication;
 
@@ -20,5 +21,10 @@ QString missingDisplay(int argc, char* argv[]);
 // translations directory, whatever the system's locale is. False when they are not installed:
 // the program then works with Qt's English texts.
 bool installSpanishTranslations(QCoreApplication* app);
+
+// The practice file the command line names with --practica FILE (or --practica=FILE), made
+// absolute from the current directory; empty when none is named. *problem is set when the
+// option has no file after it.
+QString practiceArgument(const QStringList& arguments, QString* problem);
 
 } // namespace startup

@@ -5,6 +5,7 @@
 #include "checks.h"
 #include "export.h"
 #include "numbers.h"
+#include "practice.h"
 #include "rundir.h"
 #include "study.h"
 
@@ -51,7 +52,10 @@ Estudio:
   --paso S          un punto cada S desde A hacia B
                     (como mucho 500 puntos en total, contando los dos métodos)
 
-Caso base (los valores de inicio de la ventana principal o el punto de diseño):
+Caso base (los valores de inicio de la ventana principal o el punto de diseño, o los de
+la práctica de --practica; cada opción dada manda sobre ellos):
+  --practica F      toma el caso base de las condiciones de la práctica F; sin --variable,
+                    varía la de su "variar", y sin --desde y --hasta, recorre su rango
   --t1 V            temperatura de entrada del agua de enfriamiento (25)
   --unidad C|K|F    unidad de --t1 y de la variable t1 (C)
   --tamb V          temperatura ambiente, ºC (25)
@@ -91,6 +95,7 @@ int fail(int code, QString text) {
 
 // Everything the command line asks for.
 struct Request {
+    std::optional<run::Practice> practice;
     run::StudyPlan plan;
     double barometer = 700;
     run::CsvDialect dialect = run::CsvDialect::Comma;
@@ -122,19 +127,35 @@ int choice(const QCommandLineParser& parser, const QString& name, const QStringL
     return index;
 }
 
+QString readPracticeFile(const QCommandLineParser& parser, Request* request) {
+    if (!parser.isSet(QStringLiteral("practica")))
+        return QString();
+    const QString path = parser.value(QStringLiteral("practica"));
+    run::Practice practice;
+    const QString problem = run::readPractice(path, &practice);
+    if (!problem.isEmpty())
+        return QStringLiteral("la práctica %1 no se puede usar: %2")
+            .arg(QDir::toNativeSeparators(path), problem);
+    request->practice = practice;
+    return QString();
+}
+
 QString readBase(const QCommandLineParser& parser, Request* request) {
     QString problem;
     run::RunInput& base = request->plan.base;
-    const int unit =
-        choice(parser, QStringLiteral("unidad"),
-               {QStringLiteral("k"), QStringLiteral("c"), QStringLiteral("f")}, 1, &problem);
+    run::Conditions given;
+    if (request->practice)
+        given = request->practice->conditions;
+    const int unit = choice(parser, QStringLiteral("unidad"),
+                            {QStringLiteral("k"), QStringLiteral("c"), QStringLiteral("f")},
+                            given.unit.value_or(2) - 1, &problem);
     if (unit < 0)
         return problem;
     base.unit = unit + 1;
     const int method = choice(parser, QStringLiteral("metodo"),
                               {QStringLiteral("nueva"), QStringLiteral("bibliografica"),
                                QStringLiteral("ambos"), QStringLiteral("bibliográfica")},
-                              0, &problem);
+                              given.method.value_or(1) == 1 ? 0 : 1, &problem);
     if (method < 0)
         return problem;
     const run::StudyMethods methods[] = {run::StudyMethods::New, run::StudyMethods::Literature,
@@ -145,12 +166,12 @@ QString readBase(const QCommandLineParser& parser, Request* request) {
         const char* name;
         double defaultValue;
         double* target;
-    } fields[] = {{"t1", 25, &base.t1},
-                  {"tamb", 25, &base.tamb},
-                  {"barometro", 700, &request->barometer},
-                  {"presion", 10, &base.pressure},
-                  {"nivel", 73, &base.level},
-                  {"rotametro", 12, &base.rotameter}};
+    } fields[] = {{"t1", given.t1.value_or(25), &base.t1},
+                  {"tamb", given.tamb.value_or(25), &base.tamb},
+                  {"barometro", given.barometer.value_or(700), &request->barometer},
+                  {"presion", given.pressure.value_or(10), &base.pressure},
+                  {"nivel", given.level.value_or(73), &base.level},
+                  {"rotametro", given.rotameter.value_or(12), &base.rotameter}};
     for (const Field& f : fields) {
         const std::optional<double> v =
             number(parser, QString::fromLatin1(f.name), f.defaultValue, &problem);
@@ -164,20 +185,30 @@ QString readBase(const QCommandLineParser& parser, Request* request) {
 QString readRange(const QCommandLineParser& parser, Request* request) {
     QString problem;
     run::StudyPlan& plan = request->plan;
-    if (!parser.isSet(QStringLiteral("variable")))
+    const int asked = request->practice && request->practice->vary
+                          ? static_cast<int>(*request->practice->vary)
+                          : -1;
+    if (!parser.isSet(QStringLiteral("variable")) && asked < 0)
         return QStringLiteral("falta --variable (t1, presion, nivel o rotametro)");
     const int variable = choice(parser, QStringLiteral("variable"),
                                 {QStringLiteral("t1"), QStringLiteral("presion"),
                                  QStringLiteral("nivel"), QStringLiteral("rotametro")},
-                                0, &problem);
+                                std::max(asked, 0), &problem);
     if (variable < 0)
         return problem;
     plan.variable = static_cast<run::StudyVariable>(variable);
+    // The practice's range of the variable, when it gives one, stands for both ends.
+    const std::optional<run::PracticeRange> range =
+        request->practice
+            ? run::practiceStudyRange(*request->practice, plan.variable, plan.base.unit)
+            : std::nullopt;
     for (const char* name : {"desde", "hasta"})
-        if (!parser.isSet(QString::fromLatin1(name)))
+        if (!parser.isSet(QString::fromLatin1(name)) && !range)
             return QStringLiteral("falta --%1").arg(QString::fromLatin1(name));
-    const std::optional<double> from = number(parser, QStringLiteral("desde"), 0, &problem);
-    const std::optional<double> to = number(parser, QStringLiteral("hasta"), 0, &problem);
+    const std::optional<double> from =
+        number(parser, QStringLiteral("desde"), range ? range->from : 0, &problem);
+    const std::optional<double> to =
+        number(parser, QStringLiteral("hasta"), range ? range->to : 0, &problem);
     if (!from || !to)
         return problem;
     plan.from = *from;
@@ -255,7 +286,7 @@ int writeTable(const Request& request, const run::Study& study) {
 void addOptions(QCommandLineParser* parser) {
     for (const char* name :
          {"variable", "desde", "hasta", "puntos", "paso", "t1", "unidad", "tamb", "barometro",
-          "presion", "nivel", "rotametro", "metodo", "csv", "salida", "datos"})
+          "presion", "nivel", "rotametro", "metodo", "csv", "salida", "datos", "practica"})
         parser->addOption(
             QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("valor")));
     parser->addOption(QCommandLineOption(QStringList{QStringLiteral("help"), QStringLiteral("h")}));
@@ -312,7 +343,8 @@ int main(int argc, char* argv[]) {
         return fail(kBadInput, QStringLiteral("argumento no esperado: \"%1\"")
                                    .arg(parser.positionalArguments().first()));
     Request request;
-    for (const auto& read : {readRange, readBase, readOutput}) {
+    // The base case before the range: a practice's range of T1 is read in the unit of T1.
+    for (const auto& read : {readPracticeFile, readBase, readRange, readOutput}) {
         const QString problem = read(parser, &request);
         if (!problem.isEmpty())
             return fail(kBadInput, problem);

@@ -71,6 +71,7 @@ private slots:
 
         // Menus and their state at load.
         const QList<std::tuple<const char*, const char*, bool>> entries = {
+            {"mnuAbrirPractica", "Abrir &práctica...", true},
             {"mnuGC", "Guardar como...", true},
             {"mnuImprimir", "&Imprimir", true},
             {"mnuSalir", "&Salir", true},
@@ -80,6 +81,7 @@ private slots:
             {"mnuAcercaDe", "Acerca de...", true},
             {"mnuEstudio", "&Estudio paramétrico...", true},
             {"mnuSesion", "&Sesión de laboratorio...", true},
+            {"mnuComparar", "&Comparar sesiones...", true},
             {"mnuManual", "&Manual del simulador", true}};
         for (const auto& [name, caption, enabled] : entries) {
             QAction* a = control<QAction>(*w, name);
@@ -88,7 +90,8 @@ private slots:
         }
         QCOMPARE(control<QMenu>(*w, "mnuEdicion")->title(), QStringLiteral("&Edición"));
         for (const auto& [name, keys] :
-             QList<std::pair<const char*, const char*>>{{"mnuPegar", "Ctrl+V"},
+             QList<std::pair<const char*, const char*>>{{"mnuAbrirPractica", "Ctrl+O"},
+                                                        {"mnuPegar", "Ctrl+V"},
                                                         {"mnuEstudio", "Ctrl+E"},
                                                         {"mnuSesion", "Ctrl+L"},
                                                         {"mnuManual", "F1"}})
@@ -102,7 +105,8 @@ private slots:
                                       QStringLiteral("&Herramientas"), QStringLiteral("Ay&uda")}));
         QCOMPARE(control<QMenu>(*w, "mnuHerramientas")->actions(),
                  QList<QAction*>(
-                     {control<QAction>(*w, "mnuEstudio"), control<QAction>(*w, "mnuSesion")}));
+                     {control<QAction>(*w, "mnuEstudio"), control<QAction>(*w, "mnuSesion"),
+                      control<QAction>(*w, "mnuComparar")}));
         QCOMPARE(control<QMenu>(*w, "mnuAyuda")->actions(),
                  QList<QAction*>(
                      {control<QAction>(*w, "mnuManual"), control<QAction>(*w, "mnuAcercaDe")}));

@@ -1,0 +1,365 @@
+#include "practice.h"
+
+#include "barometer.h"
+#include "checks.h"
+#include "numbers.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QStringList>
+#include <cmath>
+
+namespace run {
+
+namespace {
+
+const QString kFormat = QStringLiteral("TERVAL SIMULATOR, práctica");
+const qint64 kLargestFile = 64 * 1024; // a practice is a few lines
+
+// The ambient values the barometer correction accepts: ºC and mmHg.
+const double kTambMin = 20, kTambMax = 34, kBarometerMin = 680, kBarometerMax = 740;
+
+const PracticeInput kInputs[] = {
+    PracticeInput::Inlet,     PracticeInput::Pressure,           PracticeInput::Level,
+    PracticeInput::Rotameter, PracticeInput::AmbientTemperature, PracticeInput::Barometer};
+
+// What a range message calls the input, and its unit.
+QString inputName(PracticeInput input) {
+    switch (input) {
+    case PracticeInput::Inlet:
+        return QStringLiteral("la temperatura de entrada del agua de enfriamiento (T1)");
+    case PracticeInput::Pressure:
+        return QStringLiteral("la presión de entrada");
+    case PracticeInput::Level:
+        return QStringLiteral("el nivel de los tubos");
+    case PracticeInput::Rotameter:
+        return QStringLiteral("la lectura del rotámetro");
+    case PracticeInput::AmbientTemperature:
+        return QStringLiteral("la temperatura ambiente");
+    case PracticeInput::Barometer:
+        break;
+    }
+    return QStringLiteral("la lectura del barómetro");
+}
+
+QString inputUnit(PracticeInput input, int inletUnit) {
+    switch (input) {
+    case PracticeInput::Inlet:
+        return unitName(inletUnit);
+    case PracticeInput::Pressure:
+        return QStringLiteral("psig");
+    case PracticeInput::Level:
+        return QStringLiteral("cm");
+    case PracticeInput::Rotameter:
+        return QStringLiteral("GPM");
+    case PracticeInput::AmbientTemperature:
+        return QStringLiteral("ºC");
+    case PracticeInput::Barometer:
+        break;
+    }
+    return QStringLiteral("mmHg");
+}
+
+// The value of one key of "condiciones" or of a range as a finite number.
+std::optional<double> numberAt(const QJsonValue& value) {
+    if (!value.isDouble() || !std::isfinite(value.toDouble()))
+        return std::nullopt;
+    return value.toDouble();
+}
+
+std::optional<PracticeInput> inputOfKey(const QString& key) {
+    for (PracticeInput input : kInputs)
+        if (practiceKey(input) == key)
+            return input;
+    return std::nullopt;
+}
+
+QString unknownKey(const QString& where, const QString& key, const QStringList& known) {
+    return QStringLiteral("la clave «%1» de %2 no es de una práctica (se admiten: %3).")
+        .arg(key, where, known.join(QStringLiteral(", ")));
+}
+
+QString readConditions(const QJsonObject& object, Practice* practice) {
+    Conditions& c = practice->conditions;
+    // The unit first: T1 is checked in it.
+    if (object.contains(QStringLiteral("unidad"))) {
+        const QString unit = object.value(QStringLiteral("unidad")).toString().trimmed().toUpper();
+        const int code =
+            QStringList{QStringLiteral("K"), QStringLiteral("C"), QStringLiteral("F")}.indexOf(
+                unit);
+        if (code < 0)
+            return QStringLiteral("«condiciones.unidad» debe ser \"C\", \"K\" o \"F\".");
+        c.unit = code + 1;
+    }
+    if (object.contains(QStringLiteral("metodo"))) {
+        const QString method = object.value(QStringLiteral("metodo")).toString();
+        if (method == QLatin1String("nueva"))
+            c.method = 1;
+        else if (method == QLatin1String("bibliografica") ||
+                 method == QStringLiteral("bibliográfica"))
+            c.method = 0;
+        else
+            return QStringLiteral("«condiciones.metodo» debe ser \"nueva\" o \"bibliografica\".");
+    }
+    QStringList known = {QStringLiteral("unidad"), QStringLiteral("metodo")};
+    for (PracticeInput input : kInputs)
+        known.append(practiceKey(input));
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const std::optional<PracticeInput> input = inputOfKey(it.key());
+        if (!input) {
+            if (known.contains(it.key()))
+                continue;
+            return unknownKey(QStringLiteral("«condiciones»"), it.key(), known);
+        }
+        const std::optional<double> value = numberAt(it.value());
+        if (!value)
+            return QStringLiteral("«condiciones.%1» debe ser un número.").arg(it.key());
+        if (const QString problem = conditionProblem(*input, *value, practice->inletUnit());
+            !problem.isEmpty())
+            return QStringLiteral("«condiciones.%1» vale %2: %3")
+                .arg(it.key(), shownNumber(*value), QString(problem).replace('\n', ' '));
+        switch (*input) {
+        case PracticeInput::Inlet:
+            c.t1 = value;
+            break;
+        case PracticeInput::Pressure:
+            c.pressure = value;
+            break;
+        case PracticeInput::Level:
+            c.level = value;
+            break;
+        case PracticeInput::Rotameter:
+            c.rotameter = value;
+            break;
+        case PracticeInput::AmbientTemperature:
+            c.tamb = value;
+            break;
+        case PracticeInput::Barometer:
+            c.barometer = value;
+            break;
+        }
+    }
+    return QString();
+}
+
+QString readRanges(const QJsonObject& object, Practice* practice) {
+    QStringList known;
+    for (PracticeInput input : kInputs)
+        known.append(practiceKey(input));
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const std::optional<PracticeInput> input = inputOfKey(it.key());
+        if (!input)
+            return unknownKey(QStringLiteral("«rangos»"), it.key(), known);
+        const QJsonArray pair = it.value().toArray();
+        const std::optional<double> from = numberAt(pair.at(0)), to = numberAt(pair.at(1));
+        if (!it.value().isArray() || pair.size() != 2 || !from || !to || *from > *to)
+            return QStringLiteral("«rangos.%1» debe ser una lista de dos números, el menor "
+                                  "primero, como [3, 30].")
+                .arg(it.key());
+        practice->ranges.insert(*input, PracticeRange{*from, *to});
+    }
+    return QString();
+}
+
+} // namespace
+
+QString conditionProblem(PracticeInput input, double value, int inletUnit) {
+    switch (input) {
+    case PracticeInput::Inlet: {
+        RunInput in;
+        in.t1 = value;
+        in.unit = inletUnit;
+        return inletProblem(inletCelsius(in));
+    }
+    case PracticeInput::Pressure:
+        return pressureProblem(value);
+    case PracticeInput::Level:
+        return levelProblem(value);
+    case PracticeInput::Rotameter:
+        if (!rotameterProblem(value).isEmpty() || value != std::floor(value))
+            return QStringLiteral("La lectura del rotámetro debe ser un número entero de 3 a 30.");
+        return QString();
+    case PracticeInput::AmbientTemperature:
+    case PracticeInput::Barometer:
+        break;
+    }
+    const bool ambient = input == PracticeInput::AmbientTemperature;
+    if (ambient ? value >= kTambMin && value <= kTambMax
+                : value >= kBarometerMin && value <= kBarometerMax)
+        return QString();
+    return QString(correctionRangeMessage()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+QString practiceKey(PracticeInput input) {
+    switch (input) {
+    case PracticeInput::Inlet:
+        return QStringLiteral("t1");
+    case PracticeInput::Pressure:
+        return QStringLiteral("presion");
+    case PracticeInput::Level:
+        return QStringLiteral("nivel");
+    case PracticeInput::Rotameter:
+        return QStringLiteral("rotametro");
+    case PracticeInput::AmbientTemperature:
+        return QStringLiteral("tamb");
+    case PracticeInput::Barometer:
+        break;
+    }
+    return QStringLiteral("barometro");
+}
+
+QString parsePractice(const QByteArray& bytes, Practice* practice) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        return QStringLiteral("no es un fichero JSON válido (%1, en el carácter %2).")
+            .arg(error.errorString())
+            .arg(error.offset);
+    if (!document.isObject())
+        return QStringLiteral("no es una práctica: el fichero no es un objeto JSON.");
+    const QJsonObject root = document.object();
+    if (root.value(QStringLiteral("formato")).toString() != kFormat)
+        return QStringLiteral("no es una práctica: le falta \"formato\": \"%1\".").arg(kFormat);
+    const QJsonValue version = root.value(QStringLiteral("version"));
+    if (!version.isDouble() || version.toDouble() != std::floor(version.toDouble()))
+        return QStringLiteral("le falta el número de versión del formato (\"version\").");
+    if (version.toDouble() != kPracticeVersion)
+        return QStringLiteral("es de la versión %1 del formato de práctica; este programa lee "
+                              "la versión %2.")
+            .arg(shownNumber(version.toDouble()))
+            .arg(kPracticeVersion);
+    const QStringList known = {QStringLiteral("formato"), QStringLiteral("version"),
+                               QStringLiteral("titulo"),  QStringLiteral("condiciones"),
+                               QStringLiteral("rangos"),  QStringLiteral("variar")};
+    for (const QString& key : root.keys())
+        if (!known.contains(key))
+            return unknownKey(QStringLiteral("la práctica"), key, known);
+
+    Practice read;
+    const QJsonValue title = root.value(QStringLiteral("titulo"));
+    if (!title.isString() || title.toString().trimmed().isEmpty())
+        return QStringLiteral("le falta el título (\"titulo\", un texto).");
+    read.title = title.toString().simplified();
+    for (const char* key : {"condiciones", "rangos"}) {
+        const QJsonValue value = root.value(QLatin1String(key));
+        if (!value.isUndefined() && !value.isObject())
+            return QStringLiteral("«%1» debe ser un objeto JSON ({...}).").arg(QLatin1String(key));
+    }
+    if (QString problem =
+            readConditions(root.value(QStringLiteral("condiciones")).toObject(), &read);
+        !problem.isEmpty())
+        return problem;
+    if (QString problem = readRanges(root.value(QStringLiteral("rangos")).toObject(), &read);
+        !problem.isEmpty())
+        return problem;
+    // A practice that starts outside its own ranges would refuse its first run.
+    RunInput start;
+    start.unit = read.inletUnit();
+    const Conditions& c = read.conditions;
+    start.t1 = c.t1.value_or(shownTemperature(25, start.unit));
+    start.pressure = c.pressure.value_or(10);
+    start.level = c.level.value_or(73);
+    start.rotameter = c.rotameter.value_or(12);
+    start.tamb = c.tamb.value_or(25);
+    const std::optional<double>* given[] = {&c.t1,        &c.pressure, &c.level,
+                                            &c.rotameter, &c.tamb,     &c.barometer};
+    for (PracticeInput input : kInputs) {
+        Practice alone;
+        alone.title = read.title;
+        alone.conditions.unit = read.conditions.unit;
+        if (!read.ranges.contains(input) || !*given[int(input)])
+            continue;
+        alone.ranges.insert(input, read.ranges.value(input));
+        if (!practiceRangeProblem(alone, start, c.barometer.value_or(700)).isEmpty())
+            return QStringLiteral("«condiciones.%1» queda fuera de «rangos.%1».")
+                .arg(practiceKey(input));
+    }
+    if (root.contains(QStringLiteral("variar"))) {
+        const QStringList variables = {QStringLiteral("t1"), QStringLiteral("presion"),
+                                       QStringLiteral("nivel"), QStringLiteral("rotametro")};
+        const int index = variables.indexOf(root.value(QStringLiteral("variar")).toString());
+        if (index < 0)
+            return QStringLiteral("«variar» debe ser \"t1\", \"presion\", \"nivel\" o "
+                                  "\"rotametro\".");
+        read.vary = static_cast<StudyVariable>(index);
+    }
+    *practice = read;
+    return QString();
+}
+
+QString readPractice(const QString& path, Practice* practice) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("el fichero no existe.");
+    if (!info.isFile())
+        return QStringLiteral("no es un fichero.");
+    if (info.size() > kLargestFile)
+        return QStringLiteral("el fichero es demasiado grande para ser una práctica.");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("no se puede leer el fichero (%1).").arg(file.errorString());
+    return parsePractice(file.read(kLargestFile + 1), practice);
+}
+
+std::optional<PracticeRange> practiceStudyRange(const Practice& practice, StudyVariable variable,
+                                                int unitCode) {
+    const PracticeInput inputs[] = {PracticeInput::Inlet, PracticeInput::Pressure,
+                                    PracticeInput::Level, PracticeInput::Rotameter};
+    const PracticeInput input = inputs[int(variable)];
+    if (!practice.ranges.contains(input))
+        return std::nullopt;
+    PracticeRange range = practice.ranges.value(input);
+    if (input == PracticeInput::Inlet && unitCode != practice.inletUnit()) {
+        const auto convert = [&](double v) {
+            RunInput in;
+            in.t1 = v;
+            in.unit = practice.inletUnit();
+            return asSent(shownTemperature(inletCelsius(in), unitCode));
+        };
+        range = {convert(range.from), convert(range.to)};
+    }
+    return range;
+}
+
+QString practiceRangeProblem(const Practice& practice, const RunInput& input, double barometer) {
+    for (auto it = practice.ranges.begin(); it != practice.ranges.end(); ++it) {
+        double value = 0;
+        switch (it.key()) {
+        case PracticeInput::Inlet:
+            value = shownTemperature(inletCelsius(input), practice.inletUnit());
+            break;
+        case PracticeInput::Pressure:
+            value = input.pressure;
+            break;
+        case PracticeInput::Level:
+            value = input.level;
+            break;
+        case PracticeInput::Rotameter:
+            value = input.rotameter;
+            break;
+        case PracticeInput::AmbientTemperature:
+            value = input.tamb;
+            break;
+        case PracticeInput::Barometer:
+            value = barometer;
+            break;
+        }
+        // A T1 typed in another unit comes back through a conversion: rounding is not a step
+        // outside.
+        const double slack = 1e-9 * std::max(1.0, std::fabs(value));
+        if (value >= it->from - slack && value <= it->to + slack)
+            continue;
+        const QString unit = inputUnit(it.key(), practice.inletUnit());
+        return QStringLiteral("La práctica «%1» pide %2 entre %3 y %4 %5;\n"
+                              "esta simulación usa %6 %5.")
+            .arg(practice.title, inputName(it.key()), shownNumber(it->from), shownNumber(it->to),
+                 unit, shownNumber(value));
+    }
+    return QString();
+}
+
+} // namespace run

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "runinput.h"
+#include "study.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <optional>
+
+namespace run {
+
+// Operating conditions as a practice or the remembered inputs give them; each one optional.
+struct Conditions {
+    std::optional<double> t1;        // in the unit of `unit` (ºC when that is not given)
+    std::optional<int> unit;         // unit code: 1 K, 2 ºC, 3 ºF
+    std::optional<double> pressure;  // psig
+    std::optional<double> level;     // cm
+    std::optional<double> rotameter; // scale reading, a whole number from 3 to 30
+    std::optional<double> tamb;      // ºC
+    std::optional<double> barometer; // the reading as read, mmHg, before the correction
+    std::optional<int> method;       // 1 the new correlation, 0 the literature equations
+};
+
+// The inputs a practice may bound, by their names in the file.
+enum class PracticeInput { Inlet, Pressure, Level, Rotameter, AmbientTemperature, Barometer };
+
+struct PracticeRange {
+    double from = 0, to = 0; // both ends included; T1 in the practice's unit
+};
+
+// A practice as an instructor hands it out: a title, the conditions to start from, the ranges
+// the group may use and the variable it is asked to vary. The file is JSON:
+//   {"formato": "TERVAL SIMULATOR, práctica", "version": 1, "titulo": "...",
+//    "condiciones": {"t1": 25, "unidad": "C", "presion": 10, "nivel": 73, "rotametro": 12,
+//                    "tamb": 25, "barometro": 700, "metodo": "nueva"},
+//    "rangos": {"rotametro": [3, 30]}, "variar": "rotametro"}
+// with every key of "condiciones", and "rangos" and "variar", optional.
+struct Practice {
+    QString title;
+    Conditions conditions;
+    QMap<PracticeInput, PracticeRange> ranges;
+    std::optional<StudyVariable> vary;
+
+    // The unit of T1 in the practice (and of its T1 range): the one of its conditions, else ºC.
+    int inletUnit() const { return conditions.unit.value_or(2); }
+};
+
+const int kPracticeVersion = 1;
+
+// Reads a practice from the bytes of its file; an empty text on success, else one Spanish
+// sentence naming what is wrong (not JSON, not a practice, a later version, a key unknown,
+// missing or of the wrong kind, a value outside what the window accepts).
+QString parsePractice(const QByteArray& bytes, Practice* practice);
+// The same from a file.
+QString readPractice(const QString& path, Practice* practice);
+
+// The name of a practice input as the file writes it: "t1", "presion", ..., "barometro".
+QString practiceKey(PracticeInput input);
+
+// Why a value cannot be taken as the condition `input` of the window (its range, a whole
+// rotameter reading, the ambient values the barometer correction accepts); empty when it can.
+// T1 in the unit code `inletUnit`.
+QString conditionProblem(PracticeInput input, double value, int inletUnit);
+
+// The practice's range of a variable a study varies, T1 in the unit code `unitCode`; nothing
+// when the practice bounds it not.
+std::optional<PracticeRange> practiceStudyRange(const Practice& practice, StudyVariable variable,
+                                                int unitCode);
+
+// The "AVISO" for a run outside the practice's ranges: it names the range and the value; empty
+// when the run lies inside all of them. `barometer` is the reading before the correction.
+QString practiceRangeProblem(const Practice& practice, const RunInput& input, double barometer);
+
+} // namespace run
