@@ -279,6 +279,7 @@ SolucionDirecta CONDENSADOR_DIRECTO() {
         }
     }
     if (!hay) {
+        sol.menor_dif_T2 = menor_dif;
         sol.ninguna = !(menor_dif < MARGEN_T2);
         return sol;
     }

@@ -14,6 +14,9 @@ struct SolucionDirecta {
     // What the loops would test at the solution, each formula's new value less the value put
     // in: TWOC - Twc, LSAT - Lsat, TT6 - T6, TT2 - T2.
     double dif_Twc, dif_Lsat, dif_T6, dif_T2;
+    // Without a solution: the least |TT2 - T2| met along the zero curve of the T6 relation
+    // (infinite where that curve was not met).
+    double menor_dif_T2;
 };
 
 // Looks for every physical solution of the condenser's relations at the run's conditions
