@@ -8,6 +8,7 @@
 #include "directo.h"
 #include "funciones.h"
 #include "rangos.h"
+#include "traza.h"
 
 #include <cctype>
 #include <climits>
@@ -551,9 +552,8 @@ static void TERCER_INTENTO() {
     T2 = d.T2;
     T6 = d.T6;
     Pmevap = d.mevap;
-    std::printf("\nEl condensador se resuelve directamente: T2= %f\tT6= %f\tLsat= %f\tTwc= %f\t"
-                "Ti= %f\tmevap= %f\n",
-                T2, T6, d.Lsat, d.Twc, d.Ti, Pmevap);
+    std::printf("\n%sT2= %f\tT6= %f\tLsat= %f\tTwc= %f\tTi= %f\tmevap= %f\n",
+                TRAZA_CONDENSADOR_DIRECTO, T2, T6, d.Lsat, d.Twc, d.Ti, Pmevap);
     std::printf("Diferencias de los lazos en la solucion: Twc= %f\tLsat= %f\tT6= %f\tT2= %f\n\n",
                 d.dif_Twc, d.dif_Lsat, d.dif_T6, d.dif_T2);
 }
