@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTime>
 #include <algorithm>
 #include <cmath>
@@ -99,14 +100,19 @@ void Form1::setUpStatusBar() {
     // Message, Num Lock, date, time.
     panelMessage_ = new QLabel(this);
     panelMessage_->setObjectName(QStringLiteral("sbrMensaje"));
+    // How the condenser of the results on show was solved, and whether T4 is marked.
+    panelSolution_ = new QLabel(this);
+    panelSolution_->setObjectName(QStringLiteral("sbrSolucion"));
     panelNumLock_ = new QLabel(this);
     panelNumLock_->setObjectName(QStringLiteral("sbrNumLock"));
     panelDate_ = new QLabel(this);
     panelDate_->setObjectName(QStringLiteral("sbrFecha"));
     panelTime_ = new QLabel(this);
     panelTime_->setObjectName(QStringLiteral("sbrHora"));
-    // The message panel takes what the three fixed panels leave (about 9825 twips).
+    // The message and solution panels share what the three fixed panels leave (about 9825
+    // twips).
     ui->StatusBar->addWidget(panelMessage_, 1);
+    ui->StatusBar->addWidget(panelSolution_, 2);
     for (QLabel* panel : {panelNumLock_, panelDate_, panelTime_}) {
         panel->setFixedWidth(twipsToPixels(1440));
         panel->setAlignment(Qt::AlignCenter);
@@ -249,6 +255,8 @@ void Form1::showResult(const ResultRow& row) {
     // Temperatures are held in ºC and shown in the unit their list shows; no results, no number.
     if (!results_) {
         showFitted(row.box, QString());
+        if (row.box == ui->lblT4)
+            markT4();
         return;
     }
     const double value = (*results_).*row.value;
@@ -256,12 +264,49 @@ void Form1::showResult(const ResultRow& row) {
     showFitted(row.box,
                run::shownNumber(
                    row.unit ? run::shownTemperature(value, row.unit->currentIndex() + 1) : value));
+    if (row.box == ui->lblT4)
+        markT4();
 }
 
 void Form1::showResults(const std::optional<run::Results>& results) {
     results_ = results;
     for (const ResultRow& row : resultRows())
         showResult(row);
+    showSolution();
+}
+
+void Form1::markT4() {
+    // A T4 that is the saturation temperature by the engine's rule shows in another colour, with
+    // the reason on its tooltip.
+    const bool marked = results_ && results_->t4WithoutSuperheating();
+    ui->lblT4->setProperty("sinSobrecalentamiento", marked);
+    ui->lblT4->style()->unpolish(ui->lblT4);
+    ui->lblT4->style()->polish(ui->lblT4);
+    if (marked) {
+        const QString whole = ui->lblT4->toolTip();
+        ui->lblT4->setToolTip(run::t4WithoutSuperheatingNote() +
+                              (whole.isEmpty() ? QString() : QStringLiteral("\n\n") + whole));
+    }
+}
+
+void Form1::showSolution() {
+    const bool marked = results_ && results_->t4WithoutSuperheating();
+    if (!results_) {
+        panelSolution_->clear();
+        panelSolution_->setToolTip(QString());
+        return;
+    }
+    const bool direct = results_->solution == run::Solution::Direct;
+    QString text =
+        QStringLiteral("Condensador: solución %1").arg(run::solutionName(results_->solution));
+    if (marked)
+        text += QStringLiteral(" · T4 sin sobrecalentamiento");
+    panelSolution_->setText(text);
+    panelSolution_->setToolTip(
+        (direct ? QStringLiteral("Los dos cálculos iterativos del condensador no llegaron a una "
+                                 "solución; sus ecuaciones se resolvieron directamente.")
+                : QStringLiteral("El condensador se resolvió con sus lazos iterativos.")) +
+        (marked ? QStringLiteral("\n") + run::t4WithoutSuperheatingNote() : QString()));
 }
 
 // ---- File and edit menus ------------------------------------------------------------------

@@ -84,6 +84,8 @@ private:
     QList<ResultRow> resultRows() const;
     void showResult(const ResultRow& row);
     void showResults(const std::optional<run::Results>& results);
+    void markT4();
+    void showSolution();
 
     void runSimulation();
     std::optional<double> correctPressure(double* ambientTemperature = nullptr);
@@ -130,6 +132,7 @@ private:
     int timeLimitMs_ = 20000;
 
     QLabel* panelMessage_ = nullptr;
+    QLabel* panelSolution_ = nullptr;
     QLabel* panelNumLock_ = nullptr;
     QLabel* panelDate_ = nullptr;
     QLabel* panelTime_ = nullptr;

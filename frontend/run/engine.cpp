@@ -2,6 +2,7 @@
 
 #include "archivos.h"
 #include "salidas.h"
+#include "traza.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,6 +74,24 @@ QString exitSentence(int code) {
 
 } // namespace
 
+QString solutionName(Solution solution) {
+    return solution == Solution::Direct ? QStringLiteral("directa") : QStringLiteral("iterativa");
+}
+
+std::optional<Solution> solutionNamed(const QString& name) {
+    for (Solution s : {Solution::Iterative, Solution::Direct})
+        if (name == solutionName(s))
+            return s;
+    return std::nullopt;
+}
+
+QString t4WithoutSuperheatingNote() {
+    return QStringLiteral(
+        "T4 es aquí la temperatura de saturación a la presión ambiente: el modelo no encontró "
+        "sobrecalentamiento del vapor en este punto (el cálculo del evaporador terminó por "
+        "encima de la temperatura de la pared interior de los tubos).");
+}
+
 QString readResults(const QString& path, Results* results) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -87,7 +106,7 @@ QString readResults(const QString& path, Results* results) {
         return QStringLiteral("El fichero de resultados (resultados.txt) está incompleto o no "
                               "tiene la forma esperada.");
     *results = {temperatures[0], temperatures[1], temperatures[2], temperatures[3],
-                temperatures[4], flows[0],        flows[1]};
+                temperatures[4], flows[0],        flows[1],        Solution::Iterative};
     return QString();
 }
 
@@ -203,13 +222,13 @@ bool EngineRun::isRunning() const {
 void EngineRun::start() {
     if (process_)
         return;
-    timedOut_ = cancelled_ = false;
+    timedOut_ = cancelled_ = direct_ = false;
+    traceTail_.clear();
     process_ = new QProcess(this);
     process_->setProgram(program_);
     process_->setWorkingDirectory(directory_);
     process_->setStandardInputFile(QProcess::nullDevice());
-    // The trace is not shown; only the engine's error line is.
-    process_->setStandardOutputFile(QProcess::nullDevice());
+    connect(process_, &QProcess::readyReadStandardOutput, this, &EngineRun::readTrace);
 #ifdef Q_OS_WIN
     process_->setCreateProcessArgumentsModifier(
         [](QProcess::CreateProcessArguments* args) { args->flags |= CREATE_NO_WINDOW; });
@@ -234,7 +253,22 @@ void EngineRun::cancel() {
     process_->kill();
 }
 
+// The trace is not kept: only the line of a condenser solved directly is looked for, across the
+// ends of the pieces it comes in.
+void EngineRun::readTrace() {
+    if (!process_)
+        return;
+    const QByteArray line = QByteArray::fromRawData(TRAZA_CONDENSADOR_DIRECTO,
+                                                    int(sizeof TRAZA_CONDENSADOR_DIRECTO) - 1);
+    traceTail_ += process_->readAllStandardOutput();
+    if (!direct_ && traceTail_.contains(line))
+        direct_ = true;
+    if (traceTail_.size() >= line.size())
+        traceTail_ = traceTail_.right(line.size() - 1);
+}
+
 void EngineRun::processFinished(int exitCode, QProcess::ExitStatus status) {
+    readTrace();
     RunOutcome outcome;
     outcome.timeLimitMs = timeLimitMs_;
     outcome.engineMessage = readableText(process_->readAllStandardError());
@@ -254,6 +288,7 @@ void EngineRun::processFinished(int exitCode, QProcess::ExitStatus status) {
             QDir(directory_).filePath(QString::fromLatin1(ARCHIVO_RESULTADOS)), &results);
         if (failure.isEmpty()) {
             outcome.outcome = Outcome::Ok;
+            results.solution = direct_ ? Solution::Direct : Solution::Iterative;
             outcome.results = results;
         } else {
             outcome.outcome = Outcome::BadResults;

@@ -8,12 +8,29 @@
 
 namespace run {
 
-// The numbers a run's resultados.txt gives: line 9 and line 11, in the file's order.
+// How the engine found the condenser's answer: by its loops (a first or a second attempt), or
+// with both failing, by solving the stage's equations directly.
+enum class Solution { Iterative, Direct };
+// "iterativa" or "directa", as tables and files show it.
+QString solutionName(Solution solution);
+// The solution named so; nothing for any other text.
+std::optional<Solution> solutionNamed(const QString& name);
+
+// The numbers a run's resultados.txt gives: line 9 and line 11, in the file's order; and from
+// the run's trace, how the condenser was solved.
 struct Results {
     double t2, t3, t4, t5, t6;
     double flowEvap; // line 11, first number: steam condensed in the evaporator shell, kg/s
     double flowCond; // line 11, second number: vapour taken up by the condenser, kg/s
+    Solution solution = Solution::Iterative;
+
+    // T4 shown as the saturation temperature at the ambient pressure (T3 and T5 of the file):
+    // where the evaporator's loop ends above the inner wall temperature the engine writes that
+    // temperature for T4, the model having found no superheating at this point.
+    bool t4WithoutSuperheating() const { return t4 == t3; }
 };
+// The tooltip of a T4 so marked.
+QString t4WithoutSuperheatingNote();
 
 // Reads the results file at `path`; an empty text on success, else why it could not.
 QString readResults(const QString& path, Results* results);
@@ -50,8 +67,9 @@ struct RunOutcome {
 QString enginePath(const QString& directory);
 
 // One run of kalvex in a working directory that already holds PASS.txt and the tables: no
-// arguments, no shell, no console window, standard output discarded. Asynchronous: finished()
-// comes once, also after cancel() or the time limit.
+// arguments, no shell, no console window; standard output is read only for the line of a
+// condenser solved directly. Asynchronous: finished() comes once, also after cancel() or the
+// time limit.
 class EngineRun : public QObject {
     Q_OBJECT
 public:
@@ -69,6 +87,7 @@ signals:
 
 private:
     void processFinished(int exitCode, QProcess::ExitStatus status);
+    void readTrace();
     void finish(run::RunOutcome outcome);
 
     QString program_, directory_;
@@ -76,6 +95,8 @@ private:
     QTimer timer_;
     int timeLimitMs_ = 20000;
     bool timedOut_ = false, cancelled_ = false;
+    QByteArray traceTail_; // the end of the trace read so far, where the line may start
+    bool direct_ = false;  // the trace has the line of a condenser solved directly
 };
 
 } // namespace run

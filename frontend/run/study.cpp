@@ -241,7 +241,9 @@ QStringList studyHeader(int t1UnitCode, int unitCode) {
         QStringLiteral("Rotámetro (GPM)"),
         QStringLiteral("Método (1 nueva correlación / 0 ecuaciones bibliográficas)"),
         QStringLiteral("Unidad de T1 (1 K / 2 ºC / 3 ºF)")};
-    return header << resultHeader(unitCode) << QStringLiteral("Estado");
+    return header << resultHeader(unitCode) << QStringLiteral("Estado")
+                  << QStringLiteral("Solución del condensador (iterativa / directa)")
+                  << QStringLiteral("T4 sin sobrecalentamiento (sí: T4 = T3)");
 }
 
 QString pointState(const StudyPoint& point) {
@@ -275,6 +277,12 @@ QList<QStringList> studyRows(const QList<StudyPoint>& points, int unitCode,
                 row.append(QString());
         }
         row.append(pointState(point));
+        if (point.outcome.ok() && point.outcome.results)
+            row << solutionName(point.outcome.results->solution)
+                << (point.outcome.results->t4WithoutSuperheating() ? QStringLiteral("sí")
+                                                                   : QStringLiteral("no"));
+        else
+            row << QString() << QString();
         rows.append(row);
     }
     return rows;
