@@ -328,6 +328,50 @@ private slots:
 #endif
     }
 
+    // The status bar says how the condenser of the results on show was solved, read from the
+    // engine's trace (here its line comes in two pieces, after a long trace); a T4 that is the
+    // saturation temperature (T3) is marked with its reason. A run without results clears both.
+    void solutionKindAndT4Mark() {
+        QList<run::Results> succeeded;
+        connect(w, &Form1::runSucceeded, this,
+                [&](const run::RunInput&, const run::Results& results) {
+                    succeeded.append(results);
+                });
+        QLabel* t4 = label("lblT4");
+        engine("i=0; while [ $i -lt 4000 ]; do echo 'Twof= 27.500000\t Twc= 81.368767'; "
+               "i=$((i+1)); done\nprintf 'El condensador se resuelve '\nsleep 0.3\n"
+               "printf 'directamente: T2= 33.59\\n'\nsed 's/109.82/97.57/' '" +
+               StartDirectory::fixture("resultados.txt").toLocal8Bit() + "' > resultados.txt");
+        enterInputs();
+        runAndWait();
+        QVERIFY2(alerts->messages.isEmpty(), qPrintable(alerts->lastText()));
+        QCOMPARE(label("sbrSolucion")->text(),
+                 QStringLiteral("Condensador: solución directa · T4 sin sobrecalentamiento"));
+        QCOMPARE(succeeded.size(), 1);
+        QCOMPARE(succeeded[0].solution, run::Solution::Direct);
+        QCOMPARE(t4->text(), QStringLiteral("97.57"));
+        QVERIFY(t4->property("sinSobrecalentamiento").toBool());
+        QVERIFY2(t4->toolTip().contains(QStringLiteral("no encontró sobrecalentamiento")),
+                 qPrintable(t4->toolTip()));
+        // The mark stays when the box shows another unit.
+        control<QComboBox>(*w, "ListT4")->setCurrentIndex(0);
+        QCOMPARE(t4->text(), QStringLiteral("370.72"));
+        QVERIFY(t4->toolTip().contains(QStringLiteral("no encontró sobrecalentamiento")));
+
+        engine("echo 'T2= 33.59'\n" + writesSampleResults());
+        runAndWait();
+        QCOMPARE(label("sbrSolucion")->text(), QStringLiteral("Condensador: solución iterativa"));
+        QCOMPARE(succeeded.size(), 2);
+        QCOMPARE(succeeded[1].solution, run::Solution::Iterative);
+        QVERIFY(!t4->property("sinSobrecalentamiento").toBool());
+        QCOMPARE(t4->toolTip(), QString());
+
+        engine("exit " + exit(SALIDA_SIN_SOLUCION));
+        runAndWait();
+        QCOMPARE(label("sbrSolucion")->text(), QString());
+        QVERIFY(!t4->property("sinSobrecalentamiento").toBool());
+    }
+
     // The real engine with the real data files, as they are installed side by side.
     void wholeRunWithTheRealEngine() {
         const QDir app(QStringLiteral(TERVAL_APP_DIR));
