@@ -714,11 +714,11 @@ void IMPRIMIR(float T3, float T5, float mc, float me, float VQr) {
     std::fprintf(f, "DATOS DE ENTRADA\r\n");
     std::fprintf(f, "Pop (psig)\tNL (cm)\t\tT1 (\xBA"
                     "C)\t\tQrot (gpm)\r\n");
-    std::fprintf(f, "%.3f\t\t%.3f\t\t%.2f\t\t%.3f\r\n", ((double)Pop - Pamb) / 0.06896,
+    std::fprintf(f, "%.3f\t\t%.3f\t\t%.2f\t\t%.3f\r\n", ((double)Pop - Pamb) / BAR_POR_PSI,
                  (double)nivel * 100, T1, VQr);
     std::fprintf(f, "Tamb (\xBA"
                     "C)\tPamb(mmHg)\r\n");
-    std::fprintf(f, "%.2f\t\t%.2f\r\n\r\n", Tamb, (double)Pamb * 750.103);
+    std::fprintf(f, "%.2f\t\t%.2f\r\n\r\n", Tamb, (double)Pamb * MMHG_POR_BAR);
     std::fprintf(f, "DATOS DE SALIDA\r\n");
     std::fprintf(f, "T2 (\xBA"
                     "C)\t\tT3 (\xBA"

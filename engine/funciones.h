@@ -15,6 +15,11 @@
 // Qrot in m³/s.
 extern float T1, Tamb, Pamb, Pop, nivel, Qrot, TsatPamb, TsatOp, T2, T6, T4, T4cal;
 
+// Units of the inputs and the results file: pressures are read and written in psig and mmHg and
+// worked in bar.
+constexpr double BAR_POR_PSI = 0.06896;  // 1 psi in bar
+constexpr double MMHG_POR_BAR = 750.103; // 1 bar in mmHg
+
 // Equipment, as the formulas use it: every one is a double there, and a float only where a
 // float parameter takes it (PROM, DTMLI), written then as (float)L_COND or (float)L_EVAP.
 // Tubes in each exchanger; 19 is exact in float too, so TWO3 and DTMLI, whose formulas take it

@@ -298,7 +298,7 @@ static void PASADA_TWC() {
         band = 0;
     }
     if (band == 1) {
-        PTwc = PTwc + 0.4;
+        PTwc = (float)(PTwc + 0.4);
     }
     if (PTwccal > TsatPamb) {
         x = 1;
@@ -306,7 +306,7 @@ static void PASADA_TWC() {
         x = 0;
     }
     if (x == 1) {
-        PTwc = PTwc - 0.4;
+        PTwc = (float)(PTwc - 0.4);
     } else if (band == 0) {
         PTwc = PTwccal;
     }
@@ -772,12 +772,11 @@ int KALVEX(int argc, char** argv) {
     }
     BORRAR_RESULTADOS();
     EMPEZAR_CORRIDA();
-    T1 = 28.9f;
     LEER_PASS();
     Qrot = (float)(((double)VQrot * 1.171 - 0.2806) * 0.00379 / 60);
-    Pamb = (float)(VPamb / 750.103);
+    Pamb = (float)(VPamb / MMHG_POR_BAR);
     nivel = (float)(Vnivel / 100.0);
-    Pop = (float)(Pamb + VPop * 0.06896); // with Pamb as just stored
+    Pop = (float)(Pamb + VPop * BAR_POR_PSI); // with Pamb as just stored
     if (VT1CKF == 1) {
         T1 = (float)(VT1 - 273.15);
     } else if (VT1CKF == 2) {

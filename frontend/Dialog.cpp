@@ -1,10 +1,25 @@
 #include "Dialog.h"
 
+#include "alerts.h"
+#include "checks.h"
 #include "numbers.h"
+#include "numerickeys.h"
 #include "twips.h"
 #include "ui_Dialog.h"
 
+#include <QKeyEvent>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The scroll bar's top end is the highest reading: reading = maximum − position + lowest.
+const int kLowestReading = 3;
+
+} // namespace
 
 Dialog::Dialog(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Dialog>()) {
     ui->setupUi(this);
@@ -14,33 +29,105 @@ Dialog::Dialog(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Dialo
     setFixedSize(size());
     ui->Image1->load(QStringLiteral(":/images/rotametro.svg"));
     ui->indicador->load(QStringLiteral(":/images/flotador.svg"));
-    connect(ui->VSRota, &QScrollBar::valueChanged, this, &Dialog::showReading);
+    reading_ = run::leadingNumber(ui->TextRota->text());
+    connect(ui->VSRota, &QScrollBar::valueChanged, this, &Dialog::barMoved);
+    connect(ui->TextRota, &QLineEdit::textEdited, this, &Dialog::textTyped);
     connect(ui->OKButton, &QPushButton::clicked, this, &Dialog::accept);
     connect(ui->CancelButton, &QPushButton::clicked, this, &Dialog::reject);
+    ui->TextRota->installEventFilter(this);
+    ui->VSRota->installEventFilter(this);
+    ui->TextRota->setFocus();
+    ui->TextRota->selectAll();
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
 }
 
 Dialog::~Dialog() = default;
 
-void Dialog::setReading(int reading) {
-    // The top end of the scroll bar is the highest reading.
-    ui->VSRota->setValue(ui->VSRota->maximum() - reading + 3);
+void Dialog::setReading(double reading) {
+    reading = std::clamp(reading, double(kLowestReading),
+                         double(ui->VSRota->maximum() - ui->VSRota->minimum() + kLowestReading));
+    reading_ = reading;
+    ui->TextRota->setText(run::shownNumber(reading, QLocale()));
+    const QSignalBlocker quiet(ui->VSRota);
+    ui->VSRota->setValue(ui->VSRota->maximum() - static_cast<int>(std::lround(reading)) +
+                         kLowestReading);
+    showFloat(reading);
 }
 
-int Dialog::reading() const {
-    return ui->VSRota->maximum() - ui->VSRota->value() + 3;
+void Dialog::barMoved(int position) {
+    setReading(ui->VSRota->maximum() - position + kLowestReading);
 }
 
-void Dialog::showReading() {
-    ui->TextRota->setText(QString::number(reading()));
-    const double shown = run::leadingNumber(ui->TextRota->text());
+void Dialog::textTyped(const QString& text) {
+    // The box holds what was typed; the bar and the float follow a reading of the scale.
+    const std::optional<double> typed = run::parseNumber(text);
+    if (!typed || !run::rotameterProblem(*typed).isEmpty()) {
+        reading_.reset();
+        return;
+    }
+    reading_ = *typed;
+    const QSignalBlocker quiet(ui->VSRota);
+    ui->VSRota->setValue(ui->VSRota->maximum() - static_cast<int>(std::lround(*typed)) +
+                         kLowestReading);
+    showFloat(*typed);
+}
+
+void Dialog::showFloat(double reading) {
     // The float's top, in twips: 2895 at the lowest reading (3), 510 at the highest (30).
-    const float top = static_cast<float>(3160 - shown * 2385 / 27);
+    const float top = static_cast<float>(3160 - reading * 2385 / 27);
     ui->indicador->move(ui->indicador->x(), twipsToPixels(top));
 }
 
+bool Dialog::eventFilter(QObject* watched, QEvent* event) {
+    QScrollBar* bar = ui->VSRota;
+    if (event->type() == QEvent::Wheel) {
+        // One small change per notch, up for a higher reading, whatever the desktop's number
+        // of lines per notch.
+        wheelTurn_ += static_cast<QWheelEvent*>(event)->angleDelta().y();
+        const int notches = wheelTurn_ / QWheelEvent::DefaultDeltasPerStep;
+        wheelTurn_ -= notches * QWheelEvent::DefaultDeltasPerStep;
+        if (notches != 0)
+            setReading(reading_.value_or(kLowestReading) + notches * bar->singleStep());
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const int step = [&] {
+            switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_Up:
+                return bar->singleStep();
+            case Qt::Key_Down:
+                return -bar->singleStep();
+            case Qt::Key_PageUp:
+                return bar->pageStep();
+            case Qt::Key_PageDown:
+                return -bar->pageStep();
+            default:
+                return 0;
+            }
+        }();
+        if (step != 0) {
+            setReading(std::round(reading_.value_or(kLowestReading)) + step);
+            if (watched == ui->TextRota)
+                ui->TextRota->selectAll();
+            return true;
+        }
+    }
+    if (watched == ui->TextRota && refusedKeystroke(event))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
 void Dialog::accept() {
-    emit readingAccepted(ui->TextRota->text());
+    if (!reading_) {
+        const QString text = ui->TextRota->text();
+        const std::optional<double> typed = run::parseNumber(text);
+        alerts::warning(this,
+                        typed ? run::rotameterProblem(*typed)
+                              : run::numberProblem(QStringLiteral("Lectura del rotámetro"), text));
+        ui->TextRota->setFocus();
+        return;
+    }
+    emit readingAccepted(*reading_);
     QDialog::accept();
 }

@@ -9,6 +9,7 @@
 #include "fittext.h"
 #include "frmAbout.h"
 #include "numbers.h"
+#include "numerickeys.h"
 #include "numlock.h"
 #include "resultsfile.h"
 #include "twips.h"
@@ -21,8 +22,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalBlocker>
@@ -34,9 +35,6 @@
 
 namespace {
 
-const QString kWarningTitle = QStringLiteral("AVISO");
-const QString kNotStarted = QStringLiteral("Caudal");
-
 // The captions of the numeric boxes, as their messages name them.
 const char* const kInletCaption = "Temp. de entrada de lintara";
 const char* const kPressureCaption = "Presión de entrada";
@@ -46,13 +44,6 @@ const char* const kAmbientPressureCaption = "Presión ambiente (mmHg)";
 
 // Designed place of the tube picture, twips.
 const int kTubosLeft = 2400, kTubosWidth = 1515, kTubosTop = 2475;
-
-// The characters the numeric boxes take: Backspace, "+", ",", "-", "." and the digits.
-bool acceptedCharacter(QChar c) {
-    return c == QLatin1Char('\b') || c == QLatin1Char('+') || c == QLatin1Char(',') ||
-           c == QLatin1Char('-') || c == QLatin1Char('.') ||
-           (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
-}
 
 } // namespace
 
@@ -153,6 +144,11 @@ void Form1::connectInputs() {
         ui->inter->load(unitDrawing(run::leadingNumber(text)));
     });
     connect(ui->VSNivel, &QScrollBar::valueChanged, this, &Form1::levelBarChanged);
+    // Every input of a run; the result unit lists only convert and are not among them.
+    for (QLineEdit* box : {ui->TextPress, ui->TextNivel, ui->TextT1, ui->TextTamb, ui->TextPamb})
+        connect(box, &QLineEdit::textChanged, this, &Form1::inputChanged);
+    connect(ui->OpCOCO, &QRadioButton::toggled, this, &Form1::inputChanged);
+    connect(ui->ListT1, &QComboBox::currentIndexChanged, this, &Form1::inputChanged);
     connect(ui->CommandRot, &QPushButton::clicked, this, &Form1::openRotameter);
     connect(ui->Commpress, &QPushButton::clicked, this, [this] { correctPressure(); });
     connect(ui->ComaCalcular, &QPushButton::clicked, this, &Form1::runSimulation);
@@ -164,7 +160,7 @@ void Form1::connectInputs() {
 }
 
 void Form1::warn(const QString& text) {
-    alerts::message(this, QMessageBox::Information, kWarningTitle, text);
+    alerts::warning(this, text);
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
@@ -181,36 +177,17 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
                 return true;
         return QMainWindow::eventFilter(watched, event);
     }
-    if (event->type() == QEvent::InputMethod) {
-        // Text composed by an input method (dead keys, compose, IMEs) is typed text too.
-        const QString typed = static_cast<QInputMethodEvent*>(event)->commitString();
-        if (!std::all_of(typed.begin(), typed.end(), acceptedCharacter)) {
-            alerts::beep();
+    if (refusedKeystroke(event))
+        return true;
+    // Enter in a numeric box presses "CALCULAR!!!!".
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            ui->ComaCalcular->click();
             return true;
         }
-        return QMainWindow::eventFilter(watched, event);
     }
-    if (event->type() != QEvent::KeyPress)
-        return QMainWindow::eventFilter(watched, event);
-
-    // The numeric boxes take digits, signs, commas and points; Enter presses "CALCULAR!!!!";
-    // any other typed character is refused with a beep.
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        ui->ComaCalcular->click();
-        return true;
-    }
-    // Keys that type nothing (arrows, Home, Delete, Tab...) are not characters, and Ctrl+A
-    // selects the whole text as in every other text box.
-    const QString text = key->text();
-    if (text.isEmpty() || key->key() == Qt::Key_Delete || key->key() == Qt::Key_Tab ||
-        key->key() == Qt::Key_Backtab || key->matches(QKeySequence::SelectAll))
-        return false;
-    if (!std::all_of(text.begin(), text.end(), acceptedCharacter)) {
-        alerts::beep();
-        return true;
-    }
-    return false;
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void Form1::keyPressEvent(QKeyEvent* event) {
@@ -245,10 +222,12 @@ void Form1::updateClock() {
 
 QList<Form1::ResultRow> Form1::resultRows() const {
     using R = run::Results;
-    return {{ui->lblT2, ui->listT2, &R::t2},          {ui->lblT3, ui->listGradosT3, &R::t3},
-            {ui->lblT4, ui->ListT4, &R::t4},          {ui->lblT5, ui->listT5, &R::t5},
-            {ui->lblT6, ui->listT6, &R::t6},          {ui->lblFlujoEvap, nullptr, &R::flowEvap},
-            {ui->lblFlujoCond, nullptr, &R::flowCond}};
+    // Temperatures with 2 decimals, flows with 7, as the results file writes them.
+    return {
+        {ui->lblT2, ui->listT2, &R::t2, 2},          {ui->lblT3, ui->listGradosT3, &R::t3, 2},
+        {ui->lblT4, ui->ListT4, &R::t4, 2},          {ui->lblT5, ui->listT5, &R::t5, 2},
+        {ui->lblT6, ui->listT6, &R::t6, 2},          {ui->lblFlujoEvap, nullptr, &R::flowEvap, 7},
+        {ui->lblFlujoCond, nullptr, &R::flowCond, 7}};
 }
 
 void Form1::showResult(const ResultRow& row) {
@@ -261,9 +240,9 @@ void Form1::showResult(const ResultRow& row) {
     }
     const double value = (*results_).*row.value;
     // Entries K, ºC, ºF stand for the unit codes 1, 2, 3.
-    showFitted(row.box,
-               run::shownNumber(
-                   row.unit ? run::shownTemperature(value, row.unit->currentIndex() + 1) : value));
+    const double shown =
+        row.unit ? run::shownTemperature(value, row.unit->currentIndex() + 1) : value;
+    showFitted(row.box, run::shownResult(shown, row.decimals, QLocale()));
     if (row.box == ui->lblT4)
         markT4();
 }
@@ -273,6 +252,7 @@ void Form1::showResults(const std::optional<run::Results>& results) {
     for (const ResultRow& row : resultRows())
         showResult(row);
     showSolution();
+    markResultsStale(false);
 }
 
 void Form1::markT4() {
@@ -307,6 +287,29 @@ void Form1::showSolution() {
                                  "solución; sus ecuaciones se resolvieron directamente.")
                 : QStringLiteral("El condensador se resolvió con sus lazos iterativos.")) +
         (marked ? QStringLiteral("\n") + run::t4WithoutSuperheatingNote() : QString()));
+}
+
+void Form1::inputChanged() {
+    if (engine_)
+        inputChangedDuringRun_ = true;
+    if (results_)
+        markResultsStale(true);
+}
+
+void Form1::markResultsStale(bool stale) {
+    // Dimmed, and said in the status bar: these numbers do not answer the inputs on show.
+    stale = stale && results_.has_value();
+    if (stale == resultsStale_)
+        return;
+    resultsStale_ = stale;
+    for (const ResultRow& row : resultRows()) {
+        row.box->setProperty("anterior", stale);
+        row.box->style()->unpolish(row.box);
+        row.box->style()->polish(row.box);
+    }
+    if (stale)
+        panelMessage_->setText(
+            QStringLiteral("Resultados de la corrida anterior: pulse CALCULAR!!!!"));
 }
 
 // ---- File and edit menus ------------------------------------------------------------------
@@ -352,10 +355,10 @@ void Form1::editMenuOpening() {
 // ---- Operating-condition inputs -----------------------------------------------------------
 
 void Form1::levelTextChanged(const QString& text) {
-    if (text.isEmpty()) {
-        ui->TextNivel->setText(QStringLiteral("1"));
+    // An emptied box stays empty, and the bar and the tubes where they were: the run then says
+    // that data are missing.
+    if (text.isEmpty())
         return;
-    }
     QScrollBar* bar = ui->VSNivel;
     const double v = run::leadingNumber(text);
     if (v > bar->maximum()) {
@@ -373,8 +376,9 @@ void Form1::levelTextChanged(const QString& text) {
 }
 
 void Form1::levelBarChanged(int position) {
-    ui->TextNivel->setText(QString::number(ui->VSNivel->maximum() - position + 1));
-    showTubes(run::leadingNumber(ui->TextNivel->text()));
+    const int level = ui->VSNivel->maximum() - position + 1;
+    ui->TextNivel->setText(QString::number(level));
+    showTubes(level);
 }
 
 void Form1::showTubes(double level) {
@@ -389,8 +393,8 @@ void Form1::openRotameter() {
     if (!rotameter_) {
         rotameter_ = new Dialog(this);
         // It opens at the reading in force, so that "Aceptar" never changes it unasked.
-        if (ui->Label9->text() != kNotStarted)
-            rotameter_->setReading(static_cast<int>(run::leadingNumber(ui->Label9->text())));
+        if (rotameterReading_)
+            rotameter_->setReading(*rotameterReading_);
         connect(rotameter_, &Dialog::readingAccepted, this, &Form1::setRotameterReading);
     }
     if (rotameter_->isVisible()) {
@@ -401,9 +405,12 @@ void Form1::openRotameter() {
     }
 }
 
-void Form1::setRotameterReading(const QString& reading) {
-    ui->Label9->setText(reading + QStringLiteral(" GPM"));
-    ui->CommandRot->setIcon(rotameterIcon(run::leadingNumber(reading)));
+void Form1::setRotameterReading(double reading) {
+    if (rotameterReading_ != reading)
+        inputChanged();
+    rotameterReading_ = reading;
+    ui->Label9->setText(run::shownNumber(reading, QLocale()) + QStringLiteral(" GPM"));
+    ui->CommandRot->setIcon(rotameterIcon(reading));
 }
 
 std::optional<double> Form1::boxNumber(const QLineEdit* box, const char* caption) {
@@ -416,15 +423,16 @@ std::optional<double> Form1::boxNumber(const QLineEdit* box, const char* caption
 // ---- Ambient pressure correction ----------------------------------------------------------
 
 std::optional<double> Form1::correctPressure(double* ambientTemperature) {
+    // A refused correction leaves no earlier corrected value beside these ambient values.
     const std::optional<double> tamb = boxNumber(ui->TextTamb, kAmbientTemperatureCaption);
-    if (!tamb)
-        return std::nullopt;
-    const std::optional<double> pamb = boxNumber(ui->TextPamb, kAmbientPressureCaption);
-    if (!pamb)
-        return std::nullopt;
-    const std::optional<double> corrected = run::correctedPressure(tables_, *tamb, *pamb);
+    const std::optional<double> pamb =
+        tamb ? boxNumber(ui->TextPamb, kAmbientPressureCaption) : std::nullopt;
+    const std::optional<double> corrected =
+        pamb ? run::correctedPressure(tables_, *tamb, *pamb) : std::nullopt;
     if (!corrected) {
-        warn(run::correctionRangeMessage());
+        ui->TextPambc->clear();
+        if (pamb)
+            warn(run::correctionProblem(*tamb, *pamb, QLocale()));
         return std::nullopt;
     }
     ui->TextPambc->setText(run::shownNumber(*corrected, QLocale()));
@@ -442,16 +450,16 @@ std::optional<run::RunInput> Form1::checkedInput() {
         return std::nullopt;
     }
     input.unit = ui->ListT1->currentIndex() + 1;
-    const QString reading = ui->Label9->text();
     if (run::leadingNumber(ui->TextPress->text()) == 0 ||
-        run::leadingNumber(ui->TextNivel->text()) == 0 || reading == kNotStarted) {
+        run::leadingNumber(ui->TextNivel->text()) == 0 || !rotameterReading_) {
         warn(QStringLiteral("Faltan datos para la simulación"));
         return std::nullopt;
     }
     // The inlet range is checked on the number the text starts with, as it always was; then
     // every box must hold one number, and only then do the ranges apply.
     input.t1 = run::leadingNumber(ui->TextT1->text());
-    if (const QString problem = run::inletProblem(run::inletCelsius(input)); !problem.isEmpty()) {
+    if (const QString problem = run::inletProblem(run::inletCelsius(input), input.unit, QLocale());
+        !problem.isEmpty()) {
         warn(problem);
         return std::nullopt;
     }
@@ -463,7 +471,7 @@ std::optional<run::RunInput> Form1::checkedInput() {
     input.t1 = *t1;
     input.pressure = *pressure;
     input.level = *level;
-    input.rotameter = run::leadingNumber(reading);
+    input.rotameter = *rotameterReading_;
     input.method = ui->OpCOCO->isChecked() ? 1 : 0;
     const QString problem = run::inputProblem(input);
     if (!problem.isEmpty()) {
@@ -509,6 +517,7 @@ void Form1::runSimulation() {
         return;
     }
     runInput_ = *input;
+    inputChangedDuringRun_ = false;
     panelMessage_->setText(QStringLiteral("Calculando..."));
     ui->ComaCalcular->setEnabled(false);
     ui->Commpress->setEnabled(false);
@@ -530,6 +539,7 @@ void Form1::endRun(const run::RunOutcome& outcome) {
     // A run without valid results leaves no earlier run's numbers on show.
     showResults(outcome.results);
     panelMessage_->setText(outcome.ok() ? QStringLiteral("Listo!!!!") : QString());
+    markResultsStale(inputChangedDuringRun_);
     if (outcome.ok()) {
         emit runSucceeded(runInput_, *outcome.results);
     } else {
@@ -565,7 +575,7 @@ void Form1::setConditions(const run::Conditions& c) {
         if (*value)
             box->setText(run::shownNumber(**value));
     if (c.rotameter)
-        setRotameterReading(run::shownNumber(*c.rotameter));
+        setRotameterReading(*c.rotameter);
     if (c.method)
         (*c.method == 1 ? ui->OpCOCO : ui->OpEqBi)->setChecked(true);
     if (c.tamb || c.barometer)

@@ -80,12 +80,15 @@ private:
         QLabel* box;
         QComboBox* unit;
         double run::Results::*value;
+        int decimals; // as resultados.txt writes it
     };
     QList<ResultRow> resultRows() const;
     void showResult(const ResultRow& row);
     void showResults(const std::optional<run::Results>& results);
     void markT4();
     void showSolution();
+    void inputChanged();
+    void markResultsStale(bool stale);
 
     void runSimulation();
     std::optional<double> correctPressure(double* ambientTemperature = nullptr);
@@ -94,7 +97,7 @@ private:
     void levelBarChanged(int position);
     void showTubes(double level);
     void openRotameter();
-    void setRotameterReading(const QString& reading);
+    void setRotameterReading(double reading);
     void choosePractice();
     void rememberInputs(const run::RunInput& input);
     void updateClock();
@@ -122,8 +125,14 @@ private:
 
     // The results on show, always in ºC; none before the first run and after a failed one.
     std::optional<run::Results> results_;
+    // The results on show belong to earlier inputs: an input changed after their run (or while
+    // it ran).
+    bool resultsStale_ = false;
+    bool inputChangedDuringRun_ = false;
     run::RunInput runInput_; // the input of the run under way
 
+    // The rotameter reading in force (GPM); none until one is taken in the dialog.
+    std::optional<double> rotameterReading_;
     std::optional<run::Practice> practice_;
     QSettings* settings_ = nullptr;
 

@@ -1,5 +1,7 @@
 #include "alerts.h"
 
+#include "application.h"
+
 #include <QApplication>
 #include <QPushButton>
 
@@ -17,6 +19,10 @@ void message(QWidget* parent, QMessageBox::Icon icon, const QString& title, cons
     }
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
     box.exec();
+}
+
+void warning(QWidget* parent, const QString& text) {
+    message(parent, QMessageBox::Information, QString::fromUtf8(warningTitle), text);
 }
 
 bool offer(QWidget* parent, const QString& title, const QString& text, const QString& acceptText) {

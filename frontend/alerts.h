@@ -17,6 +17,9 @@ using OfferHook = std::function<bool(QWidget* parent, const QString& title, cons
 
 // A modal message box with one OK button.
 void message(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text);
+// The windows' warning: a message box titled "AVISO", with the information icon and one OK
+// button.
+void warning(QWidget* parent, const QString& text);
 // A modal message box with the information icon that offers something: a button with
 // acceptText and "Cancelar". Returns true when the offer is taken.
 bool offer(QWidget* parent, const QString& title, const QString& text, const QString& acceptText);

@@ -30,30 +30,31 @@ QString methodWord(int method) {
     return method == 1 ? QStringLiteral("nueva") : QStringLiteral("bibliografica");
 }
 
-QJsonObject resultsObject(const run::Results& results) {
-    QJsonObject o;
-    for (int q = 0; q < QuantityCount; ++q)
-        o.insert(QLatin1String(quantityNames[q]), simulatedValue(results, q));
-    return o;
-}
-
+// A run as the file holds it: written over what was read for it, so that entries this version
+// does not know stay.
 QJsonObject rowObject(const Row& row) {
-    QJsonObject input;
+    QJsonObject o = row.kept;
+    QJsonObject input = o.value(QStringLiteral("entrada")).toObject();
     run::RunInput in = row.input;
     for (int i = 0; i < 6; ++i)
         input.insert(QLatin1String(inputKeys[i]), *inputField(in, i));
     input.insert(QStringLiteral("unidadT1"), run::unitName(row.input.unit));
     input.insert(QStringLiteral("metodo"), methodWord(row.input.method));
 
-    QJsonObject measured;
+    QJsonObject simulated = o.value(QStringLiteral("simulado")).toObject();
     for (int q = 0; q < QuantityCount; ++q)
+        simulated.insert(QLatin1String(quantityNames[q]), simulatedValue(row.results, q));
+
+    QJsonObject measured = o.value(QStringLiteral("medido")).toObject();
+    for (int q = 0; q < QuantityCount; ++q) {
+        measured.remove(QLatin1String(quantityNames[q]));
         if (row.measured[q])
             measured.insert(QLatin1String(quantityNames[q]), *row.measured[q]);
+    }
 
-    QJsonObject o;
     o.insert(QStringLiteral("hora"), row.time.toString(Qt::ISODate));
     o.insert(QStringLiteral("entrada"), input);
-    o.insert(QStringLiteral("simulado"), resultsObject(row.results));
+    o.insert(QStringLiteral("simulado"), simulated);
     o.insert(QStringLiteral("solucion"), run::solutionName(row.results.solution));
     o.insert(QStringLiteral("medido"), measured);
     o.insert(QStringLiteral("nota"), row.note);
@@ -89,6 +90,7 @@ struct Reader {
 
 Row readRow(Reader& reader, const QJsonObject& o) {
     Row row;
+    row.kept = o;
     row.time = QDateTime::fromString(o.value(QStringLiteral("hora")).toString(), Qt::ISODate);
     if (!row.time.isValid())
         reader.fail(QStringLiteral("no tiene una hora válida"));
@@ -177,18 +179,18 @@ QString runsPhrase(const QList<int>& indexes) {
     return QStringLiteral("las ejecuciones %1 y %2").arg(numbers.join(QStringLiteral(", ")), last);
 }
 
-QByteArray toJson(const QList<Row>& rows) {
+QByteArray toJson(const QList<Row>& rows, const QJsonObject& kept) {
     QJsonArray runs;
     for (const Row& row : rows)
         runs.append(rowObject(row));
-    QJsonObject file;
+    QJsonObject file = kept;
     file.insert(QStringLiteral("formato"), QString::fromUtf8(fileFormat));
     file.insert(QStringLiteral("version"), fileVersion);
     file.insert(QStringLiteral("ejecuciones"), runs);
     return QJsonDocument(file).toJson(QJsonDocument::Indented);
 }
 
-QString fromJson(const QByteArray& bytes, QList<Row>* rows) {
+QString fromJson(const QByteArray& bytes, QList<Row>* rows, QJsonObject* kept) {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (doc.isNull())
@@ -218,6 +220,8 @@ QString fromJson(const QByteArray& bytes, QList<Row>* rows) {
             return reader.problem + QLatin1Char('.');
     }
     *rows = read;
+    if (kept)
+        *kept = file;
     return QString();
 }
 
@@ -260,14 +264,15 @@ void LabSession::setMeasured(int index, int quantity, std::optional<double> valu
     commit();
 }
 
-void LabSession::replaceRows(const QList<Row>& rows) {
+void LabSession::replaceRows(const QList<Row>& rows, const QJsonObject& kept) {
     rows_ = rows;
+    kept_ = kept;
     commit();
 }
 
 QString LabSession::saveTo(const QString& path) const {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    return run::saveFileWhole(path, toJson(rows_));
+    return run::saveFileWhole(path, toJson(rows_, kept_));
 }
 
 QString LabSession::openFrom(const QString& path) {
@@ -276,10 +281,12 @@ QString LabSession::openFrom(const QString& path) {
         return QStringLiteral("No se pudo abrir el archivo %1.")
             .arg(QDir::toNativeSeparators(path));
     QList<Row> read;
-    const QString problem = fromJson(file.readAll(), &read);
+    QJsonObject kept;
+    const QString problem = fromJson(file.readAll(), &read, &kept);
     if (!problem.isEmpty())
         return QStringLiteral("El archivo %1 %2").arg(QDir::toNativeSeparators(path), problem);
-    replaceRows(read);
+    kept.remove(QStringLiteral("ejecuciones"));
+    replaceRows(read, kept);
     return QString();
 }
 

@@ -4,6 +4,7 @@
 #include "run/runinput.h"
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -36,6 +37,9 @@ struct Row {
     run::Results results;
     Measured measured;
     QString note;
+    // The run as the file held it: what a later or another version wrote there and this one
+    // does not read is written back with the rest.
+    QJsonObject kept;
 };
 
 // Simulated − measured: in K for a temperature, in % of the measured value for a flow. Nothing
@@ -51,10 +55,13 @@ QString runsPhrase(const QList<int>& indexes);
 inline constexpr char fileFormat[] = "TERVAL SIMULATOR, sesión de laboratorio";
 inline constexpr int fileVersion = 1;
 
-QByteArray toJson(const QList<Row>& rows);
-// An empty text when `bytes` is a session file of this version (then *rows holds its runs),
-// else why it is not, as a Spanish sentence; *rows is then left unchanged.
-QString fromJson(const QByteArray& bytes, QList<Row>* rows);
+// `kept` holds the file's own entries as read (those this version does not know are written
+// back as they were).
+QByteArray toJson(const QList<Row>& rows, const QJsonObject& kept = {});
+// An empty text when `bytes` is a session file of this version (then *rows holds its runs and
+// *kept, if given, the file's entries), else why it is not, as a Spanish sentence; *rows is
+// then left unchanged.
+QString fromJson(const QByteArray& bytes, QList<Row>* rows, QJsonObject* kept = nullptr);
 
 // Where the session is kept between starts: a file in the user's data directory.
 QString autosavePath();
@@ -72,7 +79,8 @@ public:
     void removeRow(int index);
     void setNote(int index, const QString& note);
     void setMeasured(int index, int quantity, std::optional<double> value);
-    void replaceRows(const QList<Row>& rows);
+    // A session of its own: `kept` holds the entries of the file it comes from, if any.
+    void replaceRows(const QList<Row>& rows, const QJsonObject& kept = {});
 
     // Writes the session to `path`; an empty text on success, else a Spanish sentence.
     QString saveTo(const QString& path) const;
@@ -95,6 +103,7 @@ private:
     void commit();
 
     QList<Row> rows_;
+    QJsonObject kept_; // the entries of the file the runs were read from
     QString autosaveFile_;
     QString autosaveError_;
 };

@@ -113,7 +113,9 @@ QString modelParagraph(const QList<Row>& rows) {
                "del vapor se interpolan en tablas generadas a partir de las formulaciones de la "
                "IAPWS: IAPWS-IF97 (formulación industrial de 1997) para las propiedades "
                "termodinámicas y las formulaciones de la IAPWS para la viscosidad, la "
-               "conductividad térmica y la tensión superficial (véase data/README.md). El "
+               "conductividad térmica y la tensión superficial (véase el manual del simulador, "
+               "Ayuda > Manual del simulador, página «Las tablas de propiedades y sus fuentes»). "
+               "El "
                "evaporador se calculó %1.")
         .arg(method);
 }

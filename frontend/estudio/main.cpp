@@ -323,9 +323,13 @@ QString checkData(const Request& request, run::CorrectionTables* tables) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // Ctrl+C and a termination stop the engines and remove the run directories first.
+    // Ctrl+C, a termination and the closing of the terminal stop the engines and remove the
+    // run directories first.
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
+#ifdef SIGHUP
+    std::signal(SIGHUP, onSignal);
+#endif
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -358,7 +362,8 @@ int main(int argc, char* argv[]) {
     const std::optional<double> pamb =
         run::correctedPressure(tables, request.plan.base.tamb, request.barometer);
     if (!pamb)
-        return fail(kBadInput, run::correctionRangeMessage());
+        return fail(kBadInput,
+                    run::correctionProblem(request.plan.base.tamb, request.barometer));
     request.plan.base.pamb = *pamb;
     QString problem;
     const QList<run::RunInput> inputs = run::studyInputs(request.plan, &problem);

@@ -1,8 +1,11 @@
 #include "barometer.h"
 
+#include "numbers.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringList>
 #include <cmath>
 #include <vector>
 
@@ -119,6 +122,22 @@ std::optional<double> correctedPressure(const CorrectionTables& tables, double t
     if (m > 1)
         lat += (pamb - L[1][m]) / (L[1][m - 1] - L[1][m]) * (L[2][m - 1] - L[2][m]);
     return (pamb - lat) - v;
+}
+
+QString correctionProblem(double tamb, double pamb, const QLocale& locale) {
+    QStringList out;
+    if (!(tamb >= kMinTemperature && tamb <= kMaxTemperature))
+        out << QStringLiteral("la temperatura ambiente (%1 ºC) está fuera de su tabla, que va "
+                              "de 20 a 34 ºC")
+                   .arg(shownNumber(tamb, locale));
+    if (!(pamb >= kMinPressure && pamb <= kMaxPressure))
+        out << QStringLiteral("la presión ambiente (%1 mmHg) está fuera de su tabla, que va de "
+                              "680 a 740 mmHg")
+                   .arg(shownNumber(pamb, locale));
+    if (out.isEmpty())
+        return QString();
+    return QStringLiteral("No se puede corregir la presión del barómetro: %1.")
+        .arg(out.join(QStringLiteral(", y ")));
 }
 
 QString correctionRangeMessage() {

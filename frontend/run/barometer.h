@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <optional>
 
@@ -22,7 +23,11 @@ QString loadCorrectionTables(const QString& directory, CorrectionTables* tables)
 // the latitude; nothing when tamb or pamb lies outside 20..34 ºC or 680..740 mmHg.
 std::optional<double> correctedPressure(const CorrectionTables& tables, double tamb, double pamb);
 
-// The "AVISO" shown when correctedPressure() refuses the ambient values.
+// Why correctedPressure() refuses the ambient values, naming each one out of its table and the
+// table's range (numbers with the locale's decimal separator); empty when it does not.
+QString correctionProblem(double tamb, double pamb, const QLocale& locale = QLocale::c());
+
+// The two ranges of the correction, in a few words.
 QString correctionRangeMessage();
 
 } // namespace run

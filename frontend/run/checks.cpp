@@ -5,11 +5,16 @@
 
 namespace run {
 
-QString inletProblem(double celsius) {
+QString inletProblem(double celsius, int unit, const QLocale& locale) {
     if (celsius >= RANGO_T1_MIN && celsius <= RANGO_T1_MAX)
         return QString();
+    // "20ºC", "68ºF", but "293,15 K".
+    const QString name = unitName(unit);
+    const QString suffix = name.startsWith(QChar(0xBA)) ? name : QLatin1Char(' ') + name;
+    auto end = [&](double c) { return shownNumber(shownTemperature(c, unit), locale) + suffix; };
     return QStringLiteral("La temperatura de entrada de lintara\n"
-                          " debe estar entre 20ºC y 97.84ºC");
+                          " debe estar entre %1 y %2")
+        .arg(end(RANGO_T1_MIN), end(RANGO_T1_MAX));
 }
 
 QString pressureProblem(double psig) {

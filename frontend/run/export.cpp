@@ -2,10 +2,6 @@
 
 #include "numbers.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
-
 namespace run {
 
 namespace {
@@ -74,28 +70,6 @@ QString tabSeparatedText(const QStringList& header, const QList<QStringList>& ro
     for (const QStringList& row : rows)
         text += tabLine(row);
     return text;
-}
-
-QString saveFileWhole(const QString& path, const QByteArray& bytes) {
-    const QString shown = QDir::toNativeSeparators(path);
-    if (QFileInfo(path).isDir())
-        return QStringLiteral("No se pudo guardar el archivo %1: es una carpeta.").arg(shown);
-
-    // The bytes go to a temporary file beside the destination, renamed over it only when all of
-    // them are written; an existing file is never written in place.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("No se pudo guardar el archivo %1: no se puede crear en esa carpeta.")
-            .arg(shown);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return QStringLiteral("No se pudo guardar el archivo %1: falló la escritura.").arg(shown);
-    }
-    if (!file.commit())
-        return QStringLiteral("No se pudo guardar el archivo %1: la escritura no se completó (un "
-                              "archivo anterior de ese nombre queda como estaba).")
-            .arg(shown);
-    return QString();
 }
 
 } // namespace run

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "wholefile.h" // saveFileWhole, which every export goes through
+
 namespace run {
 
 // The two CSV forms a table is saved in.
@@ -24,9 +26,5 @@ QByteArray csvDocument(const QStringList& header, const QList<QStringList>& rows
 
 // The same table as tab-separated text for the clipboard (numbers as given in the cells).
 QString tabSeparatedText(const QStringList& header, const QList<QStringList>& rows);
-
-// Writes `bytes` to `path` through a temporary file renamed into place, so that an existing
-// file is never left half-written. An empty text on success, else a Spanish sentence.
-QString saveFileWhole(const QString& path, const QByteArray& bytes);
 
 } // namespace run

@@ -115,4 +115,12 @@ QString shownNumber(double value, const QLocale& locale) {
     return out;
 }
 
+QString shownResult(double value, int decimals, const QLocale& locale) {
+    if (!std::isfinite(value))
+        return QString();
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    return plain.toString(value, 'f', decimals);
+}
+
 } // namespace run

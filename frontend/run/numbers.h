@@ -21,4 +21,9 @@ double leadingNumber(const QString& text);
 // 15 significant digits, no trailing zeros, the locale's decimal separator (a point by default).
 QString shownNumber(double value, const QLocale& locale = QLocale::c());
 
+// A result as the window shows it: fixed to the decimals resultados.txt gives it (2 for a
+// temperature, 7 for a flow), whatever unit it is shown in; the locale's decimal separator, no
+// group separators.
+QString shownResult(double value, int decimals, const QLocale& locale = QLocale::c());
+
 } // namespace run

@@ -11,7 +11,7 @@ class TestChecks : public QObject {
 
     static std::function<QString(double)> check(const QString& quantity) {
         if (quantity == QLatin1String("T1"))
-            return run::inletProblem;
+            return [](double celsius) { return run::inletProblem(celsius); };
         if (quantity == QLatin1String("pressure"))
             return run::pressureProblem;
         if (quantity == QLatin1String("level"))
@@ -46,6 +46,12 @@ private slots:
     void messagesNameTheQuantityAndItsRange() {
         QCOMPARE(run::inletProblem(10), QStringLiteral("La temperatura de entrada de lintara\n"
                                                        " debe estar entre 20ºC y 97.84ºC"));
+        // In the unit T1 is typed in, with the window's decimal separator.
+        QCOMPARE(run::inletProblem(10, 1, QLocale(QLocale::Spanish, QLocale::Spain)),
+                 QStringLiteral("La temperatura de entrada de lintara\n"
+                                " debe estar entre 293,15 K y 370,99 K"));
+        QCOMPARE(run::inletProblem(100, 3), QStringLiteral("La temperatura de entrada de lintara\n"
+                                                           " debe estar entre 68ºF y 208.112ºF"));
         QCOMPARE(run::pressureProblem(-1),
                  QStringLiteral("La presión de entrada debe ser mayor que 0 psig y no pasar de "
                                 "211 psig."));

@@ -9,6 +9,8 @@
 
 #ifdef Q_OS_UNIX
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 // The command-line study terval-estudio: its options, its exit codes and its table.
@@ -19,6 +21,11 @@ class TestEstudio : public QObject {
         int exitCode = -1;
         QByteArray out, err;
     };
+
+    static QByteArray readAll(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
 
     static Result estudio(const QStringList& arguments) {
         QProcess p;
@@ -154,11 +161,70 @@ private slots:
         QVERIFY(noEngine.out.isEmpty());
     }
 
-    // Ctrl+C stops the running engines, removes their run directories and writes no table.
+    // A table that cannot be written whole leaves what the target held: on a full disk, exit 1
+    // and one line, the earlier file byte for byte; a named pipe is written in place or
+    // refused, never replaced by a regular file.
+    void outputKeptWhenNotWrittenWhole() {
+#ifndef Q_OS_UNIX
+        QSKIP("pipes and mounts are a POSIX matter");
+#else
+        const QStringList arguments = {"--variable", "t1", "--desde",  "25",
+                                       "--hasta",    "30", "--puntos", "2"};
+        QTemporaryDir dir;
+        const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("tuberia")));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        const Result unread = estudio(arguments + QStringList{"--salida", QFile::decodeName(fifo)});
+        QCOMPARE(unread.exitCode, 1);
+        QCOMPARE(unread.err.count('\n'), 1);
+        QVERIFY2(unread.err.contains("tuber"), unread.err.constData());
+        struct stat st;
+        QCOMPARE(::stat(fifo.constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+
+        if (::geteuid() != 0)
+            QSKIP("mounting a small disk needs root; the writer's own test stands for it");
+        QTemporaryDir small;
+        if (QProcess::execute(QStringLiteral("mount"),
+                              {"-t", "tmpfs", "-o", "size=64k", "tmpfs", small.path()}) != 0)
+            QSKIP("a tmpfs cannot be mounted here");
+        const QString table = small.filePath(QStringLiteral("tabla.csv"));
+        const QByteArray earlier(780, 'a');
+        {
+            QFile f(table);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(earlier), qint64(earlier.size()));
+            QVERIFY(f.flush());
+            QFile filler(small.filePath(QStringLiteral("relleno")));
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            while (filler.write(QByteArray(1024, 'r')) > 0) {
+            }
+        }
+        const Result full = estudio(arguments + QStringList{"--salida", table});
+        const QByteArray after = readAll(table);
+        QProcess::execute(QStringLiteral("umount"), {small.path()});
+        QCOMPARE(full.exitCode, 1);
+        QCOMPARE(full.err.count('\n'), 1);
+        QVERIFY2(full.err.startsWith("terval-estudio: No se pudo guardar el archivo"),
+                 full.err.constData());
+        QCOMPARE(after, earlier);
+#endif
+    }
+
+    // Ctrl+C, a termination, or the terminal closing stops the running engines, removes their
+    // run directories and writes no table.
+    void interruptLeavesNothing_data() {
+        QTest::addColumn<int>("signal");
+#ifdef Q_OS_UNIX
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+#endif
+    }
     void interruptLeavesNothing() {
 #ifndef Q_OS_UNIX
         QSKIP("signals are a POSIX matter");
 #else
+        QFETCH(int, signal);
         QTemporaryDir temp;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TMPDIR"), temp.path());
@@ -170,7 +236,7 @@ private slots:
         const QDir dir(temp.path());
         QTRY_VERIFY_WITH_TIMEOUT(!dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty(),
                                  30000);
-        ::kill(pid_t(p.processId()), SIGINT);
+        ::kill(pid_t(p.processId()), signal);
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitCode(), 130);
         QVERIFY(p.readAllStandardOutput().isEmpty());

@@ -1,6 +1,7 @@
 #include "Form1.h"
 #include "checks.h"
 #include "numbers.h"
+#include "twips.h"
 #include "windowfixture.h"
 
 #include <QAction>
@@ -16,7 +17,9 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QWheelEvent>
 #include <QtTest>
+#include <functional>
 
 // The main window's load, inputs, barometer correction, input checks and unit lists.
 class TestForm1 : public WindowTest {
@@ -215,18 +218,39 @@ private slots:
         QCOMPARE(level->text(), QStringLiteral("50.7"));
         QCOMPARE(levelBar()->value(), 98);
 
-        // Deleting the text turns it into the lowest level.
+        // Deleting the text leaves the box empty and the bar and the tubes where they were;
+        // what is typed next is what the box holds.
+        const QRect tubesAt50 = tubes()->geometry();
         level->selectAll();
         QTest::keyClick(level, Qt::Key_Backspace);
-        QCOMPARE(level->text(), QStringLiteral("1"));
-        QCOMPARE(levelBar()->value(), 147);
-        QCOMPARE(tubes()->height(), 2);
+        QCOMPARE(level->text(), QString());
+        QCOMPARE(levelBar()->value(), 98);
+        QCOMPARE(tubes()->geometry(), tubesAt50);
+        QTest::keyClicks(level, QStringLiteral("45"));
+        QCOMPARE(level->text(), QStringLiteral("45"));
+        QCOMPARE(levelBar()->value(), 103);
 
         // Below 1 cm the bar stays at its bottom end.
         level->setText(QStringLiteral("0.5"));
         QCOMPARE(levelBar()->value(), 147);
         level->setText(QStringLiteral("-"));
         QCOMPARE(levelBar()->value(), 147);
+    }
+
+    // A run with the level box emptied is missing a datum, and sends nothing.
+    void emptiedLevelIsMissing() {
+        setText("TextPress", QStringLiteral("10"));
+        setText("TextT1", QStringLiteral("25"));
+        setText("TextNivel", QStringLiteral("73"));
+        takeRotameterReading();
+        QLineEdit* level = box("TextNivel");
+        level->setFocus();
+        level->selectAll();
+        QTest::keyClick(level, Qt::Key_Backspace);
+        QCOMPARE(level->text(), QString());
+        QTest::mouseClick(control<QPushButton>(*w, "ComaCalcular"), Qt::LeftButton);
+        QCOMPARE(alerts->lastText(), QStringLiteral("Faltan datos para la simulación"));
+        QVERIFY(!QFile::exists(dir->file(QStringLiteral("PASS.txt"))));
     }
 
     void levelBarSetsTextAndTubes() {
@@ -286,6 +310,89 @@ private slots:
         QCOMPARE(reading->text(), QStringLiteral("30 GPM"));
     }
 
+    // The reading can be typed, by the window's number rule and within the scale; the bar and
+    // the float follow a reading of the scale, and "Aceptar" refuses any other text.
+    void rotameterReadingTyped() {
+        QTest::mouseClick(control<QPushButton>(*w, "CommandRot"), Qt::LeftButton);
+        auto* text = control<QLineEdit>(*w, "TextRota");
+        auto* bar = control<QScrollBar>(*w, "VSRota");
+        QVERIFY(text->isEnabled());
+        text->setFocus();
+        text->selectAll();
+        QTest::keyClicks(text, QStringLiteral("2x5"));
+        QCOMPARE(alerts->beeps, 1); // the letter
+        QCOMPARE(text->text(), QStringLiteral("25"));
+        QCOMPARE(bar->value(), 33 - 25);
+        QCOMPARE(control<QWidget>(*w, "indicador")->y(), twipsToPixels(3160 - 25 * 2385 / 27.0));
+
+        const struct {
+            const char* typed;
+            QString message;
+        } refused[] = {{"31", run::rotameterProblem(31)},
+                       {"2,5", run::rotameterProblem(2.5)},
+                       {"", run::numberProblem(QStringLiteral("Lectura del rotámetro"), "")},
+                       {"1-2", run::numberProblem(QStringLiteral("Lectura del rotámetro"), "1-2")}};
+        for (const auto& row : refused) {
+            text->selectAll();
+            QTest::keyClick(text, Qt::Key_Backspace);
+            QTest::keyClicks(text, QString::fromUtf8(row.typed));
+            QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
+            QCOMPARE(alerts->lastText(), row.message);
+            QVERIFY(control<QDialog>(*w, "Dialog")->isVisible());
+            QCOMPARE(label("Label9")->text(), QStringLiteral("Caudal"));
+        }
+        text->selectAll();
+        QTest::keyClicks(text, QStringLiteral("12,5"));
+        QTest::keyClick(text, Qt::Key_Return); // "Aceptar" is the dialog's default button
+        QCOMPARE(label("Label9")->text(), QStringLiteral("%1 GPM").arg(QLocale().toString(12.5)));
+        QTRY_VERIFY(!w->findChild<QDialog*>(QStringLiteral("Dialog")));
+    }
+
+    // Arrow keys move the reading by the bar's small change, Page Up and Page Down by its large
+    // change, and the wheel by one small change per notch, on the box and on the bar alike.
+    void rotameterKeysAndWheel() {
+        QTest::mouseClick(control<QPushButton>(*w, "CommandRot"), Qt::LeftButton);
+        auto* text = control<QLineEdit>(*w, "TextRota");
+        auto* bar = control<QScrollBar>(*w, "VSRota");
+        QCOMPARE(bar->singleStep(), 1);
+        QCOMPARE(bar->pageStep(), 2);
+        const auto wheel = [](QWidget* target, int delta) {
+            QWheelEvent event(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(),
+                              QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+            QApplication::sendEvent(target, &event);
+        };
+        const struct {
+            QWidget* target;
+            std::function<void()> act;
+            const char* reading;
+        } steps[] = {
+            {text, [&] { QTest::keyClick(text, Qt::Key_Up); }, "4"},
+            {text, [&] { QTest::keyClick(text, Qt::Key_PageUp); }, "6"},
+            {text, [&] { QTest::keyClick(text, Qt::Key_Down); }, "5"},
+            {text, [&] { QTest::keyClick(text, Qt::Key_PageDown); }, "3"},
+            {text, [&] { QTest::keyClick(text, Qt::Key_Down); }, "3"}, // the bottom of the scale
+            {text, [&] { wheel(text, 120); }, "4"},
+            {bar, [&] { wheel(bar, 120); }, "5"},
+            {bar, [&] { wheel(bar, 3 * 120); }, "8"},
+            {bar, [&] { wheel(bar, -120); }, "7"},
+            {bar, [&] { wheel(bar, 60); }, "7"}, // half a notch waits for the other half
+            {bar, [&] { wheel(bar, 60); }, "8"},
+            {bar, [&] { QTest::keyClick(bar, Qt::Key_PageUp); }, "10"},
+            {bar, [&] { QTest::keyClick(bar, Qt::Key_Up); }, "11"},
+        };
+        for (const auto& step : steps) {
+            step.act();
+            QCOMPARE(text->text(), QString::fromUtf8(step.reading));
+            QCOMPARE(bar->value(), 33 - text->text().toInt());
+        }
+        for (int i = 0; i < 12; ++i)
+            QTest::keyClick(text, Qt::Key_PageUp);
+        QCOMPARE(text->text(), QStringLiteral("30"));
+        QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
+        QCOMPARE(label("Label9")->text(), QStringLiteral("30 GPM"));
+    }
+
     // Opening to look and pressing "Aceptar" keeps the reading: 12 stays 12, whatever it is.
     void rotameterReopensAtTheReadingInForce() {
         auto* open = control<QPushButton>(*w, "CommandRot");
@@ -333,35 +440,47 @@ private slots:
         QVERIFY(qAbs(*run::parseNumber(box("TextPambc")->text()) - corrected) < 1e-9);
     }
 
+    // A refused correction names the box out of its table and the table's range, and leaves
+    // no earlier corrected value in the grey box.
     void correctionOutOfRange_data() {
         QTest::addColumn<QString>("tamb");
         QTest::addColumn<QString>("pamb");
+        QTest::addColumn<QStringList>("said");
+        const QString t = QStringLiteral("la temperatura ambiente (%1 ºC) está fuera de su tabla, "
+                                         "que va de 20 a 34 ºC");
+        const QString p = QStringLiteral("la presión ambiente (%1 mmHg) está fuera de su tabla, "
+                                         "que va de 680 a 740 mmHg");
         QTest::newRow("740 at 35") << "35"
-                                   << "740";
+                                   << "740" << QStringList{t.arg("35")};
+        QTest::newRow("650") << "25"
+                             << "650" << QStringList{p.arg("650")};
         QTest::newRow("just below 680") << "25"
-                                        << "679.99";
+                                        << "679.99" << QStringList{p.arg("679.99")};
         QTest::newRow("just above 740") << "25"
-                                        << "740.01";
+                                        << "740,01" << QStringList{p.arg("740.01")};
         QTest::newRow("just below 20") << "19.99"
-                                       << "700";
+                                       << "700" << QStringList{t.arg("19.99")};
+        QTest::newRow("both") << "40"
+                              << "800" << QStringList{t.arg("40"), p.arg("800")};
     }
     void correctionOutOfRange() {
         QFETCH(QString, tamb);
         QFETCH(QString, pamb);
+        QFETCH(QStringList, said);
         setText("TextTamb", QStringLiteral("25"));
         setText("TextPamb", QStringLiteral("700"));
         QTest::mouseClick(control<QPushButton>(*w, "Commpress"), Qt::LeftButton);
-        const QString before = box("TextPambc")->text();
-        QVERIFY(before != QStringLiteral("0"));
+        QCOMPARE(box("TextPambc")->text(), QStringLiteral("695.42"));
         setText("TextTamb", tamb);
         setText("TextPamb", pamb);
         QTest::mouseClick(control<QPushButton>(*w, "Commpress"), Qt::LeftButton);
         QCOMPARE(alerts->messages.size(), 1);
         QCOMPARE(alerts->messages[0].title, QStringLiteral("AVISO"));
         QCOMPARE(alerts->messages[0].icon, QMessageBox::Information);
-        QCOMPARE(alerts->lastText(), QStringLiteral("El rango en temperatura es de 20 a 34 ºC\n"
-                                                    "y el de presión es de 680 a 740 mmHg"));
-        QCOMPARE(box("TextPambc")->text(), before);
+        QCOMPARE(alerts->lastText(), QStringLiteral("No se puede corregir la presión del "
+                                                    "barómetro: %1.")
+                                         .arg(said.join(QStringLiteral(", y "))));
+        QCOMPARE(box("TextPambc")->text(), QString());
     }
 
     // An ambient box that is not one number: its own message, before the range, and
@@ -390,7 +509,7 @@ private slots:
         QTest::mouseClick(control<QPushButton>(*w, "Commpress"), Qt::LeftButton);
         QCOMPARE(alerts->messages.size(), 1);
         QCOMPARE(alerts->lastText(), message);
-        QCOMPARE(box("TextPambc")->text(), QStringLiteral("0"));
+        QCOMPARE(box("TextPambc")->text(), QString());
     }
 
     void correctionUsesTheLocaleSeparator() {
@@ -446,9 +565,12 @@ private slots:
         QTest::newRow("293.15 K") << "10"
                                   << "73"
                                   << "293.15" << 0 << true << passed;
-        QTest::newRow("370.99 K lies above 97.84 C") << "10"
-                                                     << "73"
-                                                     << "370.99" << 0 << true << range;
+        QTest::newRow("370.99 K lies above 97.84 C")
+            << "10"
+            << "73"
+            << "370.99" << 0 << true
+            << QStringLiteral("La temperatura de entrada de lintara\n"
+                              " debe estar entre 293.15 K y 370.99 K");
         QTest::newRow("68 F") << "10"
                               << "73"
                               << "68" << 2 << true << passed;

@@ -33,11 +33,11 @@ class TestRun : public WindowTest {
 
     // The sample's temperatures in K and ºF: list, index of its box, K, ºF.
     static QList<std::tuple<const char*, int, QString, QString>> sampleInUnits() {
-        return {{"listT2", 0, "306.74", "92.462"},
-                {"listGradosT3", 1, "370.72", "207.626"},
-                {"ListT4", 2, "382.97", "229.676"},
-                {"listT5", 3, "370.72", "207.626"},
-                {"listT6", 4, "303.15", "86"}};
+        return {{"listT2", 0, "306.74", "92.46"},
+                {"listGradosT3", 1, "370.72", "207.63"},
+                {"ListT4", 2, "382.97", "229.68"},
+                {"listT5", 3, "370.72", "207.63"},
+                {"listT6", 4, "303.15", "86.00"}};
     }
 
     // Picks entry `target` of a unit list as a user does: from the drop-down list with the
@@ -109,6 +109,93 @@ private slots:
         QCOMPARE(run::passFields(succeeded[0].first), run::passFields(*w->checkedInput()));
         QCOMPARE(succeeded[0].second.t4, 109.82);
         QCOMPARE(succeeded[0].second.flowCond, 0.0122331);
+    }
+
+    // Once an input changes after a run, the results on show are those of the earlier inputs:
+    // dimmed, and the status bar says so, until the next run. A unit list only converts.
+    void resultsOfEarlierInputsAreMarked_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("stale");
+        for (const char* input : {"TextPress", "TextNivel", "TextT1", "TextTamb", "TextPamb",
+                                  "rotameter", "method", "ListT1"})
+            QTest::newRow(input) << input << true;
+        QTest::newRow("a result's unit") << "ListT4" << false;
+    }
+    void resultsOfEarlierInputsAreMarked() {
+        QFETCH(QString, change);
+        QFETCH(bool, stale);
+        runWithSampleResults();
+        auto marked = [&] {
+            int dimmed = 0;
+            for (const char* name :
+                 {"lblT2", "lblT3", "lblT4", "lblT5", "lblT6", "lblFlujoEvap", "lblFlujoCond"})
+                dimmed += label(name)->property("anterior").toBool();
+            return dimmed;
+        };
+        QCOMPARE(marked(), 0);
+        if (change.startsWith(QLatin1String("Text"))) {
+            control<QLineEdit>(*w, qPrintable(change))->setFocus();
+            QTest::keyClick(control<QLineEdit>(*w, qPrintable(change)), '1');
+        } else if (change == QLatin1String("rotameter")) {
+            QTest::mouseClick(control<QPushButton>(*w, "CommandRot"), Qt::LeftButton);
+            control<QScrollBar>(*w, "VSRota")->setValue(33 - 15);
+            QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
+        } else if (change == QLatin1String("method")) {
+            QTest::mouseClick(control<QWidget>(*w, "OpEqBi"), Qt::LeftButton);
+        } else {
+            control<QComboBox>(*w, qPrintable(change))->setCurrentIndex(0);
+        }
+        QCOMPARE(marked(), stale ? 7 : 0);
+        QCOMPARE(label("sbrMensaje")->text(),
+                 stale ? QStringLiteral("Resultados de la corrida anterior: pulse CALCULAR!!!!")
+                       : QStringLiteral("Listo!!!!"));
+        if (stale) {
+            // Taking the same rotameter reading again changes nothing.
+            QTest::mouseClick(control<QPushButton>(*w, "CommandRot"), Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
+            QCOMPARE(marked(), 7);
+        }
+        // The next run's results are this run's again.
+        control<QComboBox>(*w, "ListT1")->setCurrentIndex(1);
+        control<QLineEdit>(*w, "TextTamb")->setText(QStringLiteral("25"));
+        control<QLineEdit>(*w, "TextPamb")->setText(QStringLiteral("700"));
+        enterInputs();
+        runAndWait();
+        QCOMPARE(marked(), 0);
+        QCOMPARE(label("sbrMensaje")->text(), QStringLiteral("Listo!!!!"));
+    }
+
+    // An input changed while the engine runs: its results arrive already marked.
+    void inputChangedDuringTheRun() {
+        engine("sleep 0.3\n" + writesSampleResults());
+        enterInputs();
+        QTest::mouseClick(calculate(), Qt::LeftButton);
+        QVERIFY(w->isRunning());
+        control<QLineEdit>(*w, "TextPress")->setText(QStringLiteral("12"));
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isRunning(), 10000);
+        QCOMPARE(resultBoxes(), sampleResultBoxes());
+        QVERIFY(label("lblT2")->property("anterior").toBool());
+        QCOMPARE(label("sbrMensaje")->text(),
+                 QStringLiteral("Resultados de la corrida anterior: pulse CALCULAR!!!!"));
+    }
+
+    // Every number the window shows takes the decimal separator of the locale it runs in, and
+    // every result the decimals of the results file, in every unit.
+    void resultsInTheWindowsLocale() {
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+        runWithSampleResults();
+        const QStringList boxes = resultBoxes();
+        const QString barometer = control<QLineEdit>(*w, "TextPambc")->text();
+        control<QComboBox>(*w, "listT6")->setCurrentIndex(0);
+        const QString kelvin = label("lblT6")->text();
+        control<QComboBox>(*w, "listT6")->setCurrentIndex(2);
+        const QString fahrenheit = label("lblT6")->text();
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(boxes, (QStringList{"33,59", "97,57", "109,82", "97,57", "30,00", "0,0142831",
+                                     "0,0122331"}));
+        QCOMPARE(barometer, QStringLiteral("695,42"));
+        QCOMPARE(kelvin, QStringLiteral("303,15"));
+        QCOMPARE(fahrenheit, QStringLiteral("86,00"));
     }
 
     // Each list shows its own result in the unit it shows, converted afresh from ºC, also when
@@ -307,10 +394,11 @@ private slots:
         control<QLineEdit>(*w, "TextTamb")->setText(QStringLiteral("40"));
         runAndWait();
         QCOMPARE(alerts->messages.size(), 1);
-        QVERIFY(alerts->lastText().startsWith(QStringLiteral("El rango en temperatura")));
+        QVERIFY2(alerts->lastText().contains(QStringLiteral("temperatura ambiente (40 ºC)")),
+                 qPrintable(alerts->lastText()));
         QVERIFY(!QFile::exists(dir->file(QStringLiteral("PASS.txt"))));
         QVERIFY(!QFile::exists(dir->file(QStringLiteral("started"))));
-        QCOMPARE(control<QLineEdit>(*w, "TextPambc")->text(), QStringLiteral("0"));
+        QCOMPARE(control<QLineEdit>(*w, "TextPambc")->text(), QString());
     }
 
     void closingTheWindowStopsTheEngine() {
@@ -405,7 +493,7 @@ private slots:
         for (const int line : {8, 10})
             for (const QByteArray& field : lines[line].trimmed().split('\t'))
                 if (!field.isEmpty())
-                    expected << QString::number(field.toDouble(), 'g', 15);
+                    expected << QString::fromLatin1(field);
         QCOMPARE(resultBoxes(), expected);
         for (const QString& shown : resultBoxes())
             QVERIFY(shown.toDouble() > 0);

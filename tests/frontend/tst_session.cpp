@@ -1,8 +1,13 @@
 #include "SessionWindow.h"
+#include "faultydisk.h"
 #include "labsession.h"
 #include "sessionreport.h"
 #include "sessiontable.h"
 #include "windowfixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -299,6 +304,60 @@ private slots:
         QCOMPARE(w.model()->rowCount(), 2);
     }
 
+    // On a full disk the autosave keeps the file it had, byte for byte, and says so naming it.
+    void autosaveOnAFullDiskKeepsTheFile() {
+        const QString file = path("sesion.json");
+        {
+            Window w(file);
+            w.window.addRun(someInput(), someResults);
+        }
+        const QByteArray before = readAll(file);
+        QVERIFY(!before.isEmpty());
+        Window w(file);
+        {
+            const FaultyDisk disk(FaultyDisk::FullAtWrite, 100);
+            w.window.addRun(someInput(30), someResults);
+        }
+        QCOMPARE(readAll(file), before);
+        QCOMPARE(w.alerts.messages.size(), 1);
+        QVERIFY2(w.alerts.lastText().contains(QDir::toNativeSeparators(file)),
+                 qPrintable(w.alerts.lastText()));
+        QCOMPARE(w.model()->rowCount(), 2);
+    }
+
+    // What this version does not know (a later one's entries, a group's own) survives the next
+    // save, in the file, in a run and in its parts.
+    void entriesThisVersionDoesNotKnowAreKept() {
+        const QString file = path("sesion.json");
+        writeFile(
+            file,
+            "{\"formato\": \"TERVAL SIMULATOR, sesi\xC3\xB3n de laboratorio\", \"version\": 1, "
+            "\"curso\": \"2026-II\", \"ejecuciones\": [{\"hora\": \"2026-05-04T10:00:00\", "
+            "\"grupo\": \"G3\", \"entrada\": {\"T1\": 25, \"Tamb\": 25, \"Pamb\": 697, "
+            "\"presion\": 10, \"nivel\": 73, \"rotametro\": 12, \"unidadT1\": \"ºC\", "
+            "\"metodo\": \"nueva\", \"valvula\": \"V2\"}, \"simulado\": {\"T2\": 33, "
+            "\"T3\": 96, \"T4\": 97, \"T5\": 96, \"T6\": 35, \"Mevap\": 0.01, \"Mcond\": "
+            "0.002, \"T7\": 20}, \"medido\": {\"T2\": 34, \"T8\": 19}}]}");
+        Window w(file);
+        QCOMPARE(w.model()->rowCount(), 1);
+        w.window.session()->setMeasured(0, T2, std::nullopt);
+        w.window.addRun(someInput(), someResults);
+
+        const QJsonObject saved = QJsonDocument::fromJson(readAll(file)).object();
+        QCOMPARE(saved.value("curso").toString(), QStringLiteral("2026-II"));
+        const QJsonArray runs = saved.value("ejecuciones").toArray();
+        QCOMPARE(runs.size(), 2);
+        const QJsonObject first = runs[0].toObject();
+        QCOMPARE(first.value("grupo").toString(), QStringLiteral("G3"));
+        QCOMPARE(first.value("entrada").toObject().value("valvula").toString(),
+                 QStringLiteral("V2"));
+        QCOMPARE(first.value("simulado").toObject().value("T7").toDouble(), 20.0);
+        const QJsonObject measured = first.value("medido").toObject();
+        QCOMPARE(measured.value("T8").toDouble(), 19.0);
+        QVERIFY(!measured.contains("T2")); // cleared, and so gone
+        QVERIFY(!runs[1].toObject().contains("grupo"));
+    }
+
     void unreadableFileIsRefusedAndLeftIntact_data() {
         QTest::addColumn<QByteArray>("contents");
         QTest::addColumn<QString>("reason");
@@ -402,6 +461,9 @@ private slots:
             reportDocument(w.window.session()->rows(), {});
         const QString text = document->toPlainText();
         QVERIFY(text.contains("IAPWS-IF97"));
+        // Pointed to where students find it: the manual's page, not a file of the sources.
+        QVERIFY(text.contains("«Las tablas de propiedades y sus fuentes»"));
+        QVERIFY(!text.contains("README"));
         QVERIFY(text.contains("nueva correlación en la ejecución 1 y con las ecuaciones "
                               "bibliográficas en la ejecución 2"));
         for (const QString& n : numbers)

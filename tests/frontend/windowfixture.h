@@ -94,9 +94,9 @@ inline QByteArray sampleResults() {
     return readAll(StartDirectory::fixture("resultados.txt"));
 }
 // What the seven result boxes show for it, temperatures in ºC: lblT2 to lblT6, lblFlujoEvap,
-// lblFlujoCond.
+// lblFlujoCond, each with the decimals of the file.
 inline QStringList sampleResultBoxes() {
-    return {"33.59", "97.57", "109.82", "97.57", "30", "0.0142831", "0.0122331"};
+    return {"33.59", "97.57", "109.82", "97.57", "30.00", "0.0142831", "0.0122331"};
 }
 
 // The main window loaded in a fresh start directory, shown, with its alerts recorded.

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+namespace run {
+
+// Whether a whole-file save waits until its bytes are on the disk.
+enum class Durability {
+    Flushed,   // the file and its directory entry are synced before the save reports success
+    Unflushed, // for throwaway files: written whole and renamed, but not synced
+};
+
+// Writes `bytes` to `path` so that afterwards the file holds either all of them or exactly what
+// it held before. A regular file (or one a symbolic link leads to) is replaced through a
+// temporary file beside it, renamed into place only once every byte is written (and, Flushed,
+// synced). A target that exists and is not a regular file is never replaced: a character
+// device or a named pipe that some program reads is written in place; anything else is
+// refused. An empty text on success, else a Spanish sentence that names the file.
+QString saveFileWhole(const QString& path, const QByteArray& bytes,
+                      Durability durability = Durability::Flushed);
+
+// The operating-system calls the writer makes on its open file, replaceable so that a test
+// can stand for a full or failing disk where it cannot mount one.
+struct FileCalls {
+    qint64 (*write)(int fd, const char* data, qint64 size); // bytes written, or -1 and errno
+    int (*sync)(int fd);                                    // 0, or -1 and errno
+    int (*close)(int fd);                                   // 0, or -1 and errno
+};
+FileCalls& fileCalls();
+
+} // namespace run
