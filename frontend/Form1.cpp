@@ -12,6 +12,7 @@
 #include "numerickeys.h"
 #include "numlock.h"
 #include "resultsfile.h"
+#include "salidas.h"
 #include "twips.h"
 #include "ui_Form1.h"
 
@@ -544,14 +545,41 @@ void Form1::endRun(const run::RunOutcome& outcome) {
         emit runSucceeded(runInput_, *outcome.results);
     } else {
         emit runFailed(runInput_, outcome);
-        warn(outcome.message());
+        if (outcome.outcome == run::Outcome::Failed && outcome.exitCode == SALIDA_SIN_SOLUCION)
+            lookForAnswersNearby(outcome.message());
+        else
+            warn(outcome.message());
     }
 }
 
+void Form1::lookForAnswersNearby(const QString& message) {
+    // Where the model does answer with one input changed, found by a short scan (the warning and
+    // the buttons wait for it).
+    ui->ComaCalcular->setEnabled(false);
+    ui->Commpress->setEnabled(false);
+    const QString searching =
+        QStringLiteral("Buscando condiciones cercanas en las que el modelo responde...");
+    panelMessage_->setText(searching);
+    nearby_ = new run::NearbyConditions(startDirectory_, this);
+    connect(nearby_, &run::NearbyConditions::finished, this, [this, message, searching] {
+        const QString nearby = nearby_->text();
+        nearby_->deleteLater();
+        nearby_ = nullptr;
+        ui->ComaCalcular->setEnabled(true);
+        ui->Commpress->setEnabled(true);
+        if (panelMessage_->text() == searching)
+            panelMessage_->clear();
+        warn(nearby.isEmpty() ? message : message + QStringLiteral("\n\n") + nearby);
+    });
+    nearby_->start(runInput_);
+}
+
 void Form1::stopEngine() {
-    // Deleting the run stops the engine without a word.
+    // Deleting the run stops the engine without a word, and the scans after a refused run.
     delete engine_;
     engine_ = nullptr;
+    delete nearby_;
+    nearby_ = nullptr;
 }
 
 // ---- Practices and remembered inputs --------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "barometer.h"
 #include "engine.h"
+#include "nearest.h"
 #include "practice.h"
 #include "runinput.h"
 
@@ -36,7 +37,8 @@ public:
     QString loadError() const { return loadError_; }
     QString startDirectory() const { return startDirectory_; }
     int pressCount() const { return pressCount_; }
-    bool isRunning() const { return engine_ != nullptr; }
+    // A run under way, or the short scan after a run the model did not answer.
+    bool isRunning() const { return engine_ != nullptr || nearby_ != nullptr; }
 
     // The longest the run waits for the engine before it stops it (20 s unless changed).
     void setEngineTimeLimit(int milliseconds) { timeLimitMs_ = milliseconds; }
@@ -114,6 +116,7 @@ private:
     void warn(const QString& text);
     void startEngine();
     void endRun(const run::RunOutcome& outcome);
+    void lookForAnswersNearby(const QString& message);
     void stopEngine();
     EditBoxes editBoxes() const;
 
@@ -137,7 +140,8 @@ private:
     QSettings* settings_ = nullptr;
 
     QPointer<Dialog> rotameter_;
-    run::EngineRun* engine_ = nullptr; // the run under way
+    run::EngineRun* engine_ = nullptr;        // the run under way
+    run::NearbyConditions* nearby_ = nullptr; // where a refused run's model answers nearby
     int timeLimitMs_ = 20000;
 
     QLabel* panelMessage_ = nullptr;

@@ -297,7 +297,8 @@ private slots:
             << "El modelo de la unidad no tiene solución física para estas condiciones; no es un "
                "fallo del programa. Para qué condiciones responde el modelo lo explican el "
                "README y el manual (Ayuda > Manual del simulador, «¿Cuándo responde el "
-               "modelo?»).";
+               "modelo?»).\n\nCambiando solo T1, la lectura del rotámetro o la presión, el "
+               "modelo no responde en ningún valor de su escala.";
         QTest::newRow("property table")
             << "echo 'kalvex: no se puede abrir bd2.txt.' >&2\nexit " + exit(SALIDA_TABLA)
             << "El programa de simulación no pudo leer una de sus tablas de propiedades.\n\n"
