@@ -24,6 +24,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLockFile>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
@@ -75,11 +76,34 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::For
     ui->Tubos->setGeometry(twipsToPixels(kTubosLeft), twipsToPixels(kTubosTop),
                            twipsToPixels(kTubosWidth), twipsToPixels(1));
     startDirectory_ = QDir::currentPath();
+    directoryInUse_ = lockStartDirectory();
     loadError_ = run::loadCorrectionTables(startDirectory_, &tables_);
     for (QComboBox* list :
          {ui->listGradosT3, ui->listT2, ui->ListT1, ui->ListT4, ui->listT5, ui->listT6})
         list->setCurrentIndex(1);
     showResults(std::nullopt);
+}
+
+QString Form1::lockStartDirectory() {
+    // A lock file of a window that has ended (its process is gone) is taken over.
+    directoryLock_ = std::make_unique<QLockFile>(
+        QDir(startDirectory_).filePath(QStringLiteral("terval-simulator.lock")));
+    directoryLock_->setStaleLockTime(0);
+    if (directoryLock_->tryLock(0))
+        return QString();
+    // Where no lock can be made at all (a directory that cannot be written) the run says what
+    // is wrong when it writes PASS.txt.
+    if (directoryLock_->error() != QLockFile::LockFailedError)
+        return QString();
+    qint64 pid = 0;
+    QString host, application;
+    directoryLock_->getLockInfo(&pid, &host, &application);
+    return QStringLiteral("Ya hay otra ventana del simulador abierta en el directorio %1 "
+                          "(proceso %2). Dos ventanas en un mismo directorio escribirían el "
+                          "mismo PASS.txt y leerían cada una los resultados de la otra.\n\n"
+                          "Cierre la otra ventana o inicie el simulador en otro directorio.")
+        .arg(QDir::toNativeSeparators(startDirectory_))
+        .arg(pid);
 }
 
 Form1::~Form1() {
@@ -528,6 +552,7 @@ void Form1::runSimulation() {
 void Form1::startEngine() {
     engine_ = new run::EngineRun(run::enginePath(startDirectory_), startDirectory_, this);
     engine_->setTimeLimit(timeLimitMs_);
+    engine_->expectInput(runInput_);
     connect(engine_, &run::EngineRun::finished, this, &Form1::endRun);
     engine_->start();
 }

@@ -19,6 +19,7 @@ class Dialog;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QLockFile;
 class QSettings;
 struct EditBoxes;
 
@@ -35,6 +36,10 @@ public:
     // Empty when the correction tables loaded; otherwise why they did not (the window is then
     // not usable and the program should end).
     QString loadError() const { return loadError_; }
+    // Empty when this window holds its start directory; otherwise why another window there
+    // keeps it from running (the program should say so and end). Two windows in one directory
+    // would write the same PASS.txt and read each other's results.
+    QString directoryInUse() const { return directoryInUse_; }
     QString startDirectory() const { return startDirectory_; }
     int pressCount() const { return pressCount_; }
     // A run under way, or the short scan after a run the model did not answer.
@@ -92,6 +97,7 @@ private:
     void inputChanged();
     void markResultsStale(bool stale);
 
+    QString lockStartDirectory();
     void runSimulation();
     std::optional<double> correctPressure(double* ambientTemperature = nullptr);
     std::optional<double> boxNumber(const QLineEdit* box, const char* caption);
@@ -123,6 +129,8 @@ private:
     std::unique_ptr<Ui::Form1> ui;
     QString startDirectory_;
     QString loadError_;
+    QString directoryInUse_;
+    std::unique_ptr<QLockFile> directoryLock_;
     run::CorrectionTables tables_;
     qint16 pressCount_ = 0;
 

@@ -20,6 +20,7 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     startup::installSpanishTranslations(&app);
+    startup::closeWindowsOnSignals();
     const QString title = QString::fromUtf8(applicationTitle);
     QApplication::setApplicationName(title);
     QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
@@ -42,6 +43,10 @@ int main(int argc, char* argv[]) {
                                        "barómetro, y el simulador no puede trabajar sin "
                                        "ellas.\n\n") +
                             window.loadError());
+        return 1;
+    }
+    if (!window.directoryInUse().isEmpty()) {
+        alerts::message(nullptr, QMessageBox::Critical, title, window.directoryInUse());
         return 1;
     }
     // The inputs of the last run come back, unless a practice gives the conditions.

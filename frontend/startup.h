@@ -27,4 +27,9 @@ bool installSpanishTranslations(QCoreApplication* app);
 // option has no file after it.
 QString practiceArgument(const QStringList& arguments, QString* problem);
 
+// From now on the end of the user's session (SIGHUP, SIGTERM) and Ctrl+C (SIGINT) close every
+// window as the user would, so that a running engine is stopped and a study leaves no run
+// directory behind, and then end the program.
+void closeWindowsOnSignals();
+
 } // namespace startup

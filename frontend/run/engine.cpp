@@ -92,7 +92,7 @@ QString t4WithoutSuperheatingNote() {
         "encima de la temperatura de la pared interior de los tubos).");
 }
 
-QString readResults(const QString& path, Results* results) {
+QString readResults(const QString& path, Results* results, Echo* echo) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("El programa de simulación terminó, pero no se encontró el fichero "
@@ -107,7 +107,20 @@ QString readResults(const QString& path, Results* results) {
                               "tiene la forma esperada.");
     *results = {temperatures[0], temperatures[1], temperatures[2], temperatures[3],
                 temperatures[4], flows[0],        flows[1],        Solution::Iterative};
+    if (echo)
+        *echo = {inputs[0], inputs[1], inputs[2], inputs[3], ambient[0], ambient[1]};
     return QString();
+}
+
+bool echoes(const Echo& echo, const RunInput& sent) {
+    // The engine holds its inputs as floats and writes them rounded to 3 or 2 decimals: one
+    // unit of the last decimal covers both.
+    auto same = [](double written, double value, int decimals) {
+        return std::fabs(written - value) <= std::pow(10.0, -decimals);
+    };
+    return same(echo.pressure, sent.pressure, 3) && same(echo.level, sent.level, 3) &&
+           same(echo.t1Celsius, inletCelsius(sent), 2) && same(echo.rotameter, sent.rotameter, 3) &&
+           same(echo.tamb, sent.tamb, 2) && same(echo.pamb, sent.pamb, 2);
 }
 
 QString RunOutcome::reason() const {
@@ -124,6 +137,8 @@ QString RunOutcome::reason() const {
         return QStringLiteral("terminó de forma anormal");
     case Outcome::BadResults:
         return QStringLiteral("resultados incompletos");
+    case Outcome::Foreign:
+        return QStringLiteral("resultados de otros datos");
     case Outcome::Failed:
         break;
     }
@@ -168,6 +183,11 @@ QString RunOutcome::message() const {
         sentence = QStringLiteral("El programa de simulación terminó sin dejar resultados "
                                   "completos (resultados.txt).");
         break;
+    case Outcome::Foreign:
+        return QStringLiteral("El fichero de resultados (resultados.txt) no corresponde a los "
+                              "datos de esta simulación: otro programa ha escrito en el mismo "
+                              "directorio a la vez. No se muestran sus números; pulse "
+                              "CALCULAR!!!! de nuevo.");
     case Outcome::Failed:
         sentence = exitSentence(exitCode);
         // The engine's line for this case says nothing the sentence does not.
@@ -284,14 +304,17 @@ void EngineRun::processFinished(int exitCode, QProcess::ExitStatus status) {
     } else {
         outcome.exitCode = exitCode;
         Results results{};
+        Echo echo{};
         const QString failure = readResults(
-            QDir(directory_).filePath(QString::fromLatin1(ARCHIVO_RESULTADOS)), &results);
-        if (failure.isEmpty()) {
+            QDir(directory_).filePath(QString::fromLatin1(ARCHIVO_RESULTADOS)), &results, &echo);
+        if (!failure.isEmpty()) {
+            outcome.outcome = Outcome::BadResults;
+        } else if (expected_ && !echoes(echo, *expected_)) {
+            outcome.outcome = Outcome::Foreign;
+        } else {
             outcome.outcome = Outcome::Ok;
             results.solution = direct_ ? Solution::Direct : Solution::Iterative;
             outcome.results = results;
-        } else {
-            outcome.outcome = Outcome::BadResults;
         }
     }
     finish(outcome);

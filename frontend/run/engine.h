@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runinput.h"
+
 #include <QObject>
 #include <QProcess>
 #include <QString>
@@ -32,8 +34,18 @@ struct Results {
 // The tooltip of a T4 so marked.
 QString t4WithoutSuperheatingNote();
 
+// The inputs resultados.txt echoes on its lines 3 and 5, as the engine understood them.
+struct Echo {
+    double pressure, level, t1Celsius, rotameter; // line 3: psig, cm, ºC, scale reading
+    double tamb, pamb;                            // line 5: ºC, mmHg
+};
+
 // Reads the results file at `path`; an empty text on success, else why it could not.
-QString readResults(const QString& path, Results* results);
+QString readResults(const QString& path, Results* results, Echo* echo = nullptr);
+
+// Whether the echo is that of `sent`: each value equal to the sent one within the last decimal
+// the file writes it with.
+bool echoes(const Echo& echo, const RunInput& sent);
 
 // How a run ended.
 enum class Outcome {
@@ -43,7 +55,8 @@ enum class Outcome {
     Cancelled,  // stopped by cancel()
     Crashed,    // ended abnormally
     Failed,     // a non-zero exit code (see exitCode)
-    BadResults  // exit 0 but resultados.txt missing or incomplete
+    BadResults, // exit 0 but resultados.txt missing or incomplete
+    Foreign     // exit 0, but resultados.txt does not echo the inputs this run sent
 };
 
 struct RunOutcome {
@@ -78,6 +91,9 @@ public:
 
     void setTimeLimit(int milliseconds) { timeLimitMs_ = milliseconds; }
     int timeLimit() const { return timeLimitMs_; }
+    // The results are taken only if their file echoes these inputs (another program writing
+    // in the same directory would otherwise pass its results for this run's).
+    void expectInput(const RunInput& input) { expected_ = input; }
     void start();
     void cancel(); // stops the engine at once; finished() reports Cancelled
     bool isRunning() const;
@@ -97,6 +113,7 @@ private:
     bool timedOut_ = false, cancelled_ = false;
     QByteArray traceTail_; // the end of the trace read so far, where the line may start
     bool direct_ = false;  // the trace has the line of a condenser solved directly
+    std::optional<RunInput> expected_;
 };
 
 } // namespace run

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -35,7 +38,31 @@ bool linkOrCopy(const QString& source, const QString& target) {
     return QFile::copy(source, target);
 }
 
+// The run directories that exist, removed at exit() should their objects not get to it.
+struct LiveDirectories {
+    QMutex mutex;
+    QSet<QString> paths;
+};
+LiveDirectories& live() {
+    static LiveDirectories* directories = [] {
+        auto* d = new LiveDirectories; // never destroyed: the exit handler still needs it
+        std::atexit([] {
+            const QMutexLocker lock(&live().mutex);
+            for (const QString& path : std::as_const(live().paths))
+                QDir(path).removeRecursively();
+            live().paths.clear();
+        });
+        return d;
+    }();
+    return *directories;
+}
+
 } // namespace
+
+RunDirectory::~RunDirectory() {
+    const QMutexLocker lock(&live().mutex);
+    live().paths.remove(dir_.path());
+}
 
 const QStringList& RunDirectory::tableNames() {
     static const QStringList names = [] {
@@ -52,6 +79,10 @@ RunDirectory::RunDirectory(const QString& dataDirectory) : dir_(templatePath()) 
         error_ = QStringLiteral("No se pudo crear un directorio temporal para la simulación (%1).")
                      .arg(dir_.errorString());
         return;
+    }
+    {
+        const QMutexLocker lock(&live().mutex);
+        live().paths.insert(dir_.path());
     }
     const QDir data(dataDirectory);
     for (const QString& name : tableNames()) {

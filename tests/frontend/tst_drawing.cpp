@@ -98,6 +98,21 @@ private slots:
         }
     }
 
+    // The window's stylesheet is in force: a result box is drawn dark with its light digits'
+    // background, an input box white. (A stylesheet that Qt cannot parse is dropped whole,
+    // without a word, and the window falls back to plain grey boxes.)
+    void styleSheetIsInForce() {
+        const QList<std::pair<const char*, QColor>> boxes = {{"lblT2", QColor(20, 38, 28)},
+                                                             {"lblFlujoCond", QColor(20, 38, 28)},
+                                                             {"TextPress", QColor(Qt::white)}};
+        for (const auto& [name, background] : boxes) {
+            QWidget* widget = w->findChild<QWidget*>(QString::fromLatin1(name));
+            QVERIFY2(widget, name);
+            const QImage image = widget->grab().toImage();
+            QCOMPARE(image.pixelColor(3, image.height() / 2).rgb(), background.rgb());
+        }
+    }
+
     // A value wider than any result (a failed guard elsewhere) is rounded, never cut.
     void anOverlongResultIsRoundedWithTheWholeValueInTheTooltip() {
         QLabel* result = label("lblT3");

@@ -61,6 +61,55 @@ private slots:
         QVERIFY(outcome.message().isEmpty());
     }
 
+    // The results file echoes the inputs it answers, whatever their unit and decimals; the
+    // inputs of another run (another window in the same directory) are told apart.
+    void resultsEchoTheInputsSent_data() {
+        QTest::addColumn<double>("t1");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<double>("pressure");
+        QTest::addColumn<double>("level");
+        QTest::addColumn<double>("pamb");
+        QTest::newRow("design point") << 25.0 << 2 << 10.0 << 73.0 << 697.3;
+        QTest::newRow("kelvin") << 298.15 << 1 << 10.0 << 73.0 << 697.3;
+        QTest::newRow("fahrenheit") << 77.0 << 3 << 10.0 << 73.0 << 697.3;
+        QTest::newRow("many decimals") << 25.123456 << 2 << 10.123456 << 73.456789 << 695.3856;
+    }
+    void resultsEchoTheInputsSent() {
+        QFETCH(double, t1);
+        QFETCH(int, unit);
+        QFETCH(double, pressure);
+        QFETCH(double, level);
+        QFETCH(double, pamb);
+        run::RunInput input;
+        input.t1 = t1;
+        input.unit = unit;
+        input.pressure = pressure;
+        input.level = level;
+        input.pamb = pamb;
+        QTemporaryDir dir;
+        prepare(dir, input);
+        run::EngineRun engine(run::enginePath(TERVAL_APP_DIR), dir.path());
+        engine.expectInput(input);
+        QSignalSpy finished(&engine, &run::EngineRun::finished);
+        engine.start();
+        QVERIFY(finished.wait(60000));
+        const auto outcome = finished.first().first().value<run::RunOutcome>();
+        QVERIFY2(outcome.ok(), qPrintable(outcome.message()));
+
+        run::Results results{};
+        run::Echo echo{};
+        QCOMPARE(run::readResults(dir.filePath(QStringLiteral("resultados.txt")), &results, &echo),
+                 QString());
+        QVERIFY(run::echoes(echo, input));
+        for (double run::RunInput::*field :
+             {&run::RunInput::t1, &run::RunInput::tamb, &run::RunInput::pamb,
+              &run::RunInput::pressure, &run::RunInput::level, &run::RunInput::rotameter}) {
+            run::RunInput other = input;
+            other.*field += 0.05;
+            QVERIFY(!run::echoes(echo, other));
+        }
+    }
+
     void noPhysicalSolutionIsOneSentence() {
         QTemporaryDir dir;
         run::RunInput input;

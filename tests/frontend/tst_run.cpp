@@ -14,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -109,6 +110,37 @@ private slots:
         QCOMPARE(run::passFields(succeeded[0].first), run::passFields(*w->checkedInput()));
         QCOMPARE(succeeded[0].second.t4, 109.82);
         QCOMPARE(succeeded[0].second.flowCond, 0.0122331);
+    }
+
+    // A results file that does not echo the inputs of this run (another window writing in the
+    // same directory) is not taken for this run's results.
+    void resultsOfOtherInputsAreRefused() {
+        runWithSampleResults();
+        engine(copiesSampleResults());
+        control<QLineEdit>(*w, "TextPress")->setText(QStringLiteral("15"));
+        QSignalSpy failed(w, &Form1::runFailed);
+        runAndWait();
+        QCOMPARE(alerts->messages.size(), 1);
+        QVERIFY2(alerts->lastText().contains(QStringLiteral("no corresponde a los datos")),
+                 qPrintable(alerts->lastText()));
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(resultBoxes(), QStringList(7, QString()));
+    }
+
+    // One window to a start directory: a second one there is refused and says why; once the
+    // first has ended, the directory is free again.
+    void secondWindowInTheSameDirectory() {
+        closeWindow();
+        const StartDirectory start;
+        {
+            const Form1 first;
+            QVERIFY(first.directoryInUse().isEmpty());
+            const Form1 second;
+            QVERIFY(second.directoryInUse().contains(QDir::toNativeSeparators(start.path())));
+            QVERIFY(second.directoryInUse().contains(QStringLiteral("otra ventana")));
+        }
+        const Form1 later;
+        QVERIFY(later.directoryInUse().isEmpty());
     }
 
     // Once an input changes after a run, the results on show are those of the earlier inputs:

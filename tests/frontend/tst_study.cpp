@@ -15,6 +15,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 Q_DECLARE_METATYPE(run::StudyPlan)
 
 namespace {
@@ -297,6 +302,23 @@ private slots:
         QCOMPARE(run::pointState(study.points().first()), QStringLiteral("tiempo agotado"));
         QCOMPARE(runDirectoriesLeft(), QStringList());
     }
+
+#ifdef Q_OS_UNIX
+    // A program that ends by exit() mid-study (Qt does so when the display goes away with the
+    // desktop session) leaves no run directory either.
+    void exitWithoutUnwindingLeavesNoRunDirectory() {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            auto* kept = new run::RunDirectory(QStringLiteral(TERVAL_APP_DIR));
+            std::exit(kept->error().isEmpty() ? 0 : 3);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(runDirectoriesLeft(), QStringList());
+    }
+#endif
 
     void missingTablesArePointFailures() {
         QTemporaryDir empty;

@@ -2,6 +2,7 @@
 #include "StudyWindow.h"
 #include "enginefixture.h"
 #include "numbers.h"
+#include "startup.h"
 #include "toolwindows.h"
 #include "windowfixture.h"
 
@@ -16,6 +17,7 @@
 #include <QTableWidget>
 #include <QtTest>
 #include <cmath>
+#include <csignal>
 #include <qcustomplot.h>
 
 // The study window on the real main window, with the real engine and data files.
@@ -181,10 +183,23 @@ private slots:
     // Closing the main window during a study closes the study window and stops the study,
     // keeping what finished and leaving no run directory. The engine beside the main window
     // runs the real one for an inlet in the twenties and otherwise never ends by itself.
+    // Closed by the user, or by the end of the session (the terminal closing, a termination,
+    // Ctrl+C): the running engines stop and no run directory is left.
+    void closingStopsTheStudy_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("window closed") << 0;
+#ifdef Q_OS_UNIX
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+#endif
+    }
     void closingStopsTheStudy() {
 #ifndef Q_OS_UNIX
         QSKIP("the stand-in engine is a shell script");
 #else
+        QFETCH(int, signal);
+        startup::closeWindowsOnSignals();
         openWindow(installedFiles());
         QFile engine(run::enginePath(dir->path()));
         QVERIFY(engine.remove());
@@ -205,8 +220,12 @@ private slots:
         QCOMPARE(s->study().points().size(), 40);
         QTRY_VERIFY_WITH_TIMEOUT(s->study().finishedCount() >= 1, 30000);
         QTest::qWait(300);
-        w->close();
-        QVERIFY(!s->isVisible());
+        if (signal)
+            ::raise(signal);
+        else
+            w->close();
+        QTRY_VERIFY(!s->isVisible());
+        QVERIFY(!w->isVisible());
         QVERIFY(!s->study().isRunning());
         const int finished = s->study().finishedCount();
         QVERIFY(finished >= 1 && finished <= 20);

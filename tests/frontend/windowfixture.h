@@ -89,7 +89,8 @@ inline QByteArray readAll(const QString& path) {
 }
 
 // The results file the front-end tests share, as the engine wrote it for 25 ºC, 12 GPM, 10 psig,
-// 73 cm, the new correlation (Windows-1252, CR LF line ends, 26 lines).
+// 73 cm, the new correlation (Windows-1252, CR LF line ends, 26 lines), with 695.42 mmHg: what
+// the window sends for 700 mmHg at 25 ºC with the fixture tables.
 inline QByteArray sampleResults() {
     return readAll(StartDirectory::fixture("resultados.txt"));
 }
@@ -136,8 +137,20 @@ protected:
         f.close();
         f.setPermissions(f.permissions() | QFile::ExeOwner);
     }
-    // The stand-in's line that writes the shared results sample.
+    // The stand-in's line that writes the shared results sample, its lines 3 and 5 echoing the
+    // inputs of PASS.txt as the engine does.
     static QByteArray writesSampleResults() {
+        return "awk 'NR == FNR { for (i = 1; i <= NF; i++) f[i] = $i; next }\n"
+               "FNR == 3 { t = f[1]; u = f[8] + 0; if (u == 1) t -= 273.15; if (u == 3) t = (t - "
+               "32) * 5 / 9\n"
+               "  printf \"%.3f\\t\\t%.3f\\t\\t%.2f\\t\\t%.3f\\r\\n\", f[4], f[5], t, f[6]; next "
+               "}\n"
+               "FNR == 5 { printf \"%.2f\\t\\t%.2f\\r\\n\", f[2], f[3]; next }\n"
+               "{ print }' PASS.txt '" +
+               StartDirectory::fixture("resultados.txt").toLocal8Bit() + "' > resultados.txt";
+    }
+    // The sample as it is, whatever PASS.txt holds.
+    static QByteArray copiesSampleResults() {
         return "cp '" + StartDirectory::fixture("resultados.txt").toLocal8Bit() +
                "' resultados.txt";
     }
