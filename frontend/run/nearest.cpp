@@ -1,10 +1,14 @@
 #include "nearest.h"
 
 #include "numbers.h"
+#include "rundir.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QStringList>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 
 namespace run {
@@ -114,6 +118,19 @@ void NearbyConditions::start(const RunInput& base) {
     base_ = base;
     scans_.clear();
     found_.clear();
+    // Without the engine and its tables no run could answer: nothing is found, and nothing said.
+    const QDir data(dataDirectory_);
+    bool ready = QFileInfo(enginePath(dataDirectory_)).isExecutable();
+    for (const QString& table : RunDirectory::tableNames())
+        ready = ready && data.exists(table);
+    if (!ready) {
+        running_ = 1;
+        QTimer::singleShot(0, this, [this] {
+            running_ = 0;
+            emit finished();
+        });
+        return;
+    }
     const int count = int(std::size(kConditionsNearby));
     // The machine's cores shared among the scans, which run side by side.
     const int parallel = std::max(1, QThread::idealThreadCount() / count);

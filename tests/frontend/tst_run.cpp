@@ -1,5 +1,6 @@
 #include "Form1.h"
 #include "resultsfile.h"
+#include "rundir.h"
 #include "salidas.h"
 #include "windowfixture.h"
 
@@ -329,8 +330,7 @@ private slots:
             << "El modelo de la unidad no tiene solución física para estas condiciones; no es un "
                "fallo del programa. Para qué condiciones responde el modelo lo explican el "
                "README y el manual (Ayuda > Manual del simulador, «¿Cuándo responde el "
-               "modelo?»).\n\nCambiando solo T1, la lectura del rotámetro o la presión, el "
-               "modelo no responde en ningún valor de su escala.";
+               "modelo?»).";
         QTest::newRow("property table")
             << "echo 'kalvex: no se puede abrir bd2.txt.' >&2\nexit " + exit(SALIDA_TABLA)
             << "El programa de simulación no pudo leer una de sus tablas de propiedades.\n\n"
@@ -454,10 +454,9 @@ private slots:
     // saturation temperature (T3) is marked with its reason. A run without results clears both.
     void solutionKindAndT4Mark() {
         QList<run::Results> succeeded;
-        connect(w, &Form1::runSucceeded, this,
-                [&](const run::RunInput&, const run::Results& results) {
-                    succeeded.append(results);
-                });
+        connect(
+            w, &Form1::runSucceeded, this,
+            [&](const run::RunInput&, const run::Results& results) { succeeded.append(results); });
         QLabel* t4 = label("lblT4");
         engine("i=0; while [ $i -lt 4000 ]; do echo 'Twof= 27.500000\t Twc= 81.368767'; "
                "i=$((i+1)); done\nprintf 'El condensador se resuelve '\nsleep 0.3\n"
@@ -491,6 +490,52 @@ private slots:
         runAndWait();
         QCOMPARE(label("sbrSolucion")->text(), QString());
         QVERIFY(!t4->property("sinSobrecalentamiento").toBool());
+    }
+
+    // A run the model does not answer: its AVISO adds where the model answers with one input
+    // changed, found by running the engine at other values of each input (here a stand-in that
+    // answers up to the rotameter reading 16 only), and the window waits for it.
+    void refusedRunNamesTheNearestAnsweringConditions() {
+        engine("sleep 0.2\nrot=$(awk '{print $6}' PASS.txt)\n"
+               "if awk \"BEGIN { exit !($rot <= 16) }\"; then " +
+               writesSampleResults() +
+               "; exit 0; fi\n"
+               "echo 'kalvex: el condensador no tiene solucion fisica para estas condiciones.' "
+               ">&2\nexit " +
+               exit(SALIDA_SIN_SOLUCION));
+        // The scans run the engine beside its tables (empty here: the stand-in reads none).
+        for (const QString& table : run::RunDirectory::tableNames()) {
+            QFile empty(dir->file(table));
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+        }
+        enterInputs();
+        QTest::mouseClick(control<QPushButton>(*w, "CommandRot"), Qt::LeftButton);
+        control<QScrollBar>(*w, "VSRota")->setValue(33 - 30);
+        QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
+        QTest::mouseClick(calculate(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->findChildren<run::NearbyConditions*>().isEmpty() ||
+                                     !alerts->messages.isEmpty(),
+                                 10000);
+        QVERIFY2(alerts->messages.isEmpty(), qPrintable(alerts->lastText()));
+        QVERIFY(w->isRunning());
+        QVERIFY(!calculate()->isEnabled());
+        QCOMPARE(label("sbrMensaje")->text(),
+                 QStringLiteral("Buscando condiciones cercanas en las que el modelo responde..."));
+        QVERIFY(alerts->messages.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isRunning(), 10000);
+        QVERIFY(calculate()->isEnabled());
+        QCOMPARE(alerts->messages.size(), 1);
+        const QString text = alerts->lastText();
+        QVERIFY2(text.startsWith(QStringLiteral("El modelo de la unidad no tiene solución física")),
+                 qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral(
+                     "\n\nCon estas condiciones, cambiando un solo dato, el modelo responde para "
+                     "lecturas del rotámetro de 3 a 16 (el valor más cercano: 16). Cambiando solo "
+                     "T1 o la presión, el modelo no responde en ningún valor de su escala.")),
+                 qPrintable(text));
+        // No scan is left behind, and nothing of it in the start directory.
+        QTRY_VERIFY(w->findChildren<run::NearbyConditions*>().isEmpty());
+        QVERIFY(!QFile::exists(dir->file(QStringLiteral("resultados.txt"))));
     }
 
     // The real engine with the real data files, as they are installed side by side.
@@ -531,9 +576,12 @@ private slots:
         for (const QString& shown : resultBoxes())
             QVERIFY(shown.toDouble() > 0);
 
-        // Then a run the model has no answer for: nothing of the first run is left on show or
-        // on disk.
-        control<QLineEdit>(*w, "TextT1")->setText(QStringLiteral("90"));
+        // Then a run the model has no answer for (cold water at the rotameter's top): nothing of
+        // the first run is left on show or on disk.
+        control<QLineEdit>(*w, "TextT1")->setText(QStringLiteral("20"));
+        QTest::mouseClick(control<QPushButton>(*w, "CommandRot"), Qt::LeftButton);
+        control<QScrollBar>(*w, "VSRota")->setValue(33 - 30);
+        QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
         runAndWait();
         QCOMPARE(alerts->messages.size(), 1);
         QVERIFY2(alerts->lastText().startsWith(QStringLiteral("El modelo de la unidad no tiene "
