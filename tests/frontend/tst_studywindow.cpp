@@ -108,9 +108,15 @@ private slots:
 
     // A finished study fills the table and the plot; its export is what the command line writes
     // for the same study; the main window's files are not touched and no run directory stays.
+    // At the rotameter's top 20 ºC has no solution, 45 and 95 ºC come from the condenser's
+    // equations solved directly (with the new correlation T4 is the saturation temperature
+    // there) and 70 ºC from its loops.
     void finishedStudyFillsTableAndPlot() {
         openWindow(installedFiles());
         enterInputs();
+        QTest::mouseClick(control<QPushButton>(*w, "CommandRot"), Qt::LeftButton);
+        control<QScrollBar>(*w, "VSRota")->setValue(33 - 30);
+        QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
         // Opened from the main window's menu entry.
         connectToolWindows(w);
         control<QAction>(*w, "mnuEstudio")->trigger();
@@ -134,6 +140,13 @@ private slots:
                          run::shownNumber(p.outcome.results->t2, QLocale()));
                 QCOMPARE(table->item(row, 8)->text(),
                          run::shownNumber(p.outcome.results->flowCond, QLocale()));
+                QCOMPARE(table->item(row, 9)->text(), p.input.t1 == 70 ? QStringLiteral("iterativa")
+                                                                       : QStringLiteral("directa"));
+                const bool marked = p.input.method == 1 && p.input.t1 != 70;
+                QCOMPARE(p.outcome.results->t4WithoutSuperheating(), marked);
+                QCOMPARE(
+                    table->item(row, 4)->toolTip().contains(QStringLiteral("sobrecalentamiento")),
+                    marked);
             } else {
                 QCOMPARE(table->item(row, 2)->text(), QStringLiteral("sin solución física"));
                 QCOMPARE(table->columnSpan(row, 2), 7);
@@ -141,24 +154,39 @@ private slots:
                     QVERIFY(!table->item(row, c));
             }
         }
-        QVERIFY(!points[6].outcome.ok()); // 95 ºC
+        QVERIFY(!points[0].outcome.ok()); // 20 ºC
+        QVERIFY(!points[1].outcome.ok());
 
-        // T2, T4 and T6 are ticked: a series of each per method, with a gap at 95 ºC.
+        // T2, T4 and T6 are ticked: a series of each per method, with a gap at 20 ºC; the new
+        // correlation's T4 at 45 and 95 ºC ringed, as one more entry.
         QCustomPlot* plot = control<QCustomPlot>(*s, "grafico");
-        QCOMPARE(plot->graphCount(), 6);
+        QCOMPARE(plot->graphCount(), 7);
+        int rings = 0;
         for (int g = 0; g < plot->graphCount(); ++g) {
+            if (plot->graph(g)->name().startsWith(QStringLiteral("T4 sin sobrecalentamiento"))) {
+                QCOMPARE(plot->graph(g)->name(),
+                         QStringLiteral("T4 sin sobrecalentamiento (nueva)"));
+                QCOMPARE(plot->graph(g)->lineStyle(), QCPGraph::lsNone);
+                QCOMPARE(plot->graph(g)->data()->size(), 2);
+                QCOMPARE(plot->graph(g)->data()->at(0)->key, 45.0);
+                QCOMPARE(plot->graph(g)->data()->at(1)->key, 95.0);
+                QCOMPARE(plot->graph(g)->data()->at(1)->value, points[6].outcome.results->t4);
+                ++rings;
+                continue;
+            }
             QCOMPARE(plot->graph(g)->data()->size(), 4);
-            QVERIFY(std::isnan(plot->graph(g)->data()->at(3)->value));
-            QVERIFY(!std::isnan(plot->graph(g)->data()->at(0)->value));
+            QVERIFY(std::isnan(plot->graph(g)->data()->at(0)->value));
+            QVERIFY(!std::isnan(plot->graph(g)->data()->at(3)->value));
         }
-        QCOMPARE(plot->graph(0)->data()->at(0)->value, points[0].outcome.results->t2);
+        QCOMPARE(rings, 1);
+        QCOMPARE(plot->graph(0)->data()->at(1)->value, points[2].outcome.results->t2);
         QCOMPARE(plot->xAxis->label(), QStringLiteral("T1 (ºC)"));
 
         // Shown in kelvin, the table and the plot convert; the export follows the table.
         control<QComboBox>(*s, "cmbUnidad")->setCurrentIndex(0);
-        QCOMPARE(table->item(0, 2)->text(),
-                 run::shownNumber(points[0].outcome.results->t2 + 273.15, QLocale()));
-        QCOMPARE(plot->graph(0)->data()->at(0)->value, points[0].outcome.results->t2 + 273.15);
+        QCOMPARE(table->item(2, 2)->text(),
+                 run::shownNumber(points[2].outcome.results->t2 + 273.15, QLocale()));
+        QCOMPARE(plot->graph(0)->data()->at(1)->value, points[2].outcome.results->t2 + 273.15);
         QVERIFY(s->csv(run::CsvDialect::Point).contains("T2 (K)"));
         QVERIFY(s->tableText().contains(QStringLiteral("T2 (K)\t")));
         control<QComboBox>(*s, "cmbUnidad")->setCurrentIndex(1);
@@ -166,7 +194,7 @@ private slots:
         QProcess cli;
         cli.start(QStringLiteral(TERVAL_APP_DIR "/terval-estudio"),
                   {"--variable", "t1", "--desde", "20", "--hasta", "95", "--paso", "25", "--metodo",
-                   "ambos"});
+                   "ambos", "--rotametro", "30"});
         QVERIFY(cli.waitForFinished(60000));
         QCOMPARE(cli.exitCode(), 0);
         QCOMPARE(cli.readAllStandardOutput(), s->csv(run::CsvDialect::Comma));
