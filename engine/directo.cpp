@@ -222,15 +222,31 @@ bool REFINAR(Punto a, Punto b, double ancho, Punto& s, Estado& e) {
     return true;
 }
 
+// What the loops would test at the state e: each formula's new value less the value put in.
+void DIFERENCIAS(const Estado& e, SolucionDirecta& sol) {
+    sol.dif_Twc = (double)TWOC(e.Ti, e.DTmlose, e.Twof, e.Twc) - e.Twc;
+    sol.dif_Lsat = (double)LSAT(e.qsat, e.hisatc, e.Twc) - e.Lsat;
+    sol.dif_T6 = (double)TT6(e.DTmlise, e.Twc, e.Twof) - T6;
+    sol.dif_T2 = (double)TT2(e.qsat, e.qsec, e.qcond, e.DTmlo, e.DTmlose, e.Twc, e.Ti) - T2;
+}
+
 // The whole state of the stage at a point of the curve, with every relation settled as
-// closely as floats allow; true when it is physical.
-bool FISICA(const Punto& p, Estado& e) {
+// closely as floats allow, in e and sol; true when it is physical and the loops' own tests
+// would end there (differences below 0.005 K, 0.0001 m, 0.01 K and 0.001 K). A sign change of
+// the T2 relation can also be a pole, where its film difference changes sign through
+// infinity, or lie where floats cannot settle the relations; neither is an answer.
+bool FISICA(const Punto& p, Estado& e, SolucionDirecta& sol) {
     if (std::isnan(R6(p.T6, p.Twc, PASOS_TODOS, e))) {
         return false;
     }
-    return T1 < T2 && T2 < TsatPamb && T1 < T6 && T6 < TsatPamb && 0 < e.Lsat && e.Lsat <= L_COND &&
-           e.Ti < e.Twc && e.Twc < TsatPamb && std::isfinite(e.mevap) && std::isfinite(e.r2) &&
-           std::isfinite(e.r6);
+    if (!(T1 < T2 && T2 < TsatPamb && T1 < T6 && T6 < TsatPamb && 0 < e.Lsat && e.Lsat <= L_COND &&
+          e.Ti < e.Twc && e.Twc < TsatPamb && std::isfinite(e.mevap) && std::isfinite(e.r2) &&
+          std::isfinite(e.r6))) {
+        return false;
+    }
+    DIFERENCIAS(e, sol);
+    return std::fabs(sol.dif_Twc) < 0.005 && std::fabs(sol.dif_Lsat) < 0.0001 &&
+           std::fabs(sol.dif_T6) < 0.01 && std::fabs(sol.dif_T2) < 0.001;
 }
 
 } // namespace
@@ -264,7 +280,7 @@ SolucionDirecta CONDENSADOR_DIRECTO() {
                 continue;
             }
             Punto s;
-            if (REFINAR(antes[j], ahora[i], celda, s, e) && FISICA(s, e) &&
+            if (REFINAR(antes[j], ahora[i], celda, s, e) && FISICA(s, e, sol) &&
                 (!hay || s.T6 < mejor.T6)) {
                 hay = true;
                 mejor = s;
@@ -279,12 +295,13 @@ SolucionDirecta CONDENSADOR_DIRECTO() {
         }
     }
     if (!hay) {
-        sol.menor_dif_T2 = menor_dif;
-        sol.ninguna = !(menor_dif < MARGEN_T2);
-        return sol;
+        SolucionDirecta ninguna = {};
+        ninguna.menor_dif_T2 = menor_dif;
+        ninguna.ninguna = !(menor_dif < MARGEN_T2);
+        return ninguna;
     }
     // The state of the answer, in the globals as the evaporator stage and the results read it.
-    FISICA(mejor, e);
+    FISICA(mejor, e, sol);
     sol.hallada = true;
     sol.T2 = T2;
     sol.T6 = T6;
@@ -292,9 +309,5 @@ SolucionDirecta CONDENSADOR_DIRECTO() {
     sol.Twc = e.Twc;
     sol.Ti = e.Ti;
     sol.mevap = e.mevap;
-    sol.dif_Twc = (double)TWOC(e.Ti, e.DTmlose, e.Twof, e.Twc) - e.Twc;
-    sol.dif_Lsat = (double)LSAT(e.qsat, e.hisatc, e.Twc) - e.Lsat;
-    sol.dif_T6 = (double)TT6(e.DTmlise, e.Twc, e.Twof) - T6;
-    sol.dif_T2 = (double)TT2(e.qsat, e.qsec, e.qcond, e.DTmlo, e.DTmlose, e.Twc, e.Ti) - T2;
     return sol;
 }
