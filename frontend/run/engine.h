@@ -31,7 +31,7 @@ struct Results {
     // temperature for T4, the model having found no superheating at this point.
     bool t4WithoutSuperheating() const { return t4 == t3; }
 };
-// The tooltip of a T4 so marked.
+// The tooltip of a T4 so marked, in short lines.
 QString t4WithoutSuperheatingNote();
 
 // The inputs resultados.txt echoes on its lines 3 and 5, as the engine understood them.
