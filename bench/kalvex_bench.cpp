@@ -1,9 +1,12 @@
-// Times whole runs of kalvex at the design point (PASS.txt "25 25 697.3 10 73 12 1 2", and the
-// same with method 0), with the trace sent to the null device; counts the lookups of a run; and
-// times one lookup. Then, on the real tables of data/, times runs that need the condenser's
-// second attempt or have no physical answer, and counts their condenser passes in the trace.
+// Times whole runs of kalvex on the real tables of data/ (or those of a directory given):
+// process start (kalvex --help), the design point with both methods, the slowest answer of
+// bench/rejilla.py's grid that needs the condenser's second attempt, and the slowest run of the
+// grid without an answer. Given an earlier build with --viejo, runs it on the same inputs,
+// interleaved with the new one, and prints both medians and their ratio: absolute times vary
+// from run to run on a shared machine, the ratio of one run much less. Then counts the lookups
+// of a design-point run and times one lookup, both in this process.
 //
-//   kalvex-bench [directory with bd.txt ... bd4.txt]   (default: the engine tests' tables)
+//   kalvex-bench [--viejo OLD_KALVEX] [directory with bd.txt ... bd4.txt]
 //
 // The figures go to standard error: the runs made inside this process send their trace to
 // standard output, which is pointed at the null device.
@@ -14,9 +17,18 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+extern char** environ;
+#endif
 
 namespace fs = std::filesystem;
 using reloj = std::chrono::steady_clock;
@@ -32,99 +44,140 @@ static double mediana(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-static long contar(const std::string& s, size_t desde, size_t hasta, const char* marca) {
-    long n = 0;
-    for (size_t p = s.find(marca, desde); p < hasta; p = s.find(marca, p + 1)) {
-        ++n;
+// Runs the program in the working directory, standard output and error to the null device (or
+// the trace to `traza`); returns its exit code.
+static int correr(const std::string& programa, bool ayuda, const char* traza = nullptr) {
+#if defined(_WIN32)
+    std::string orden = "\"" + programa + "\"" + (ayuda ? " --help" : "") + " > " +
+                        (traza ? traza : NULO) + " 2> " + NULO;
+    return std::system(orden.c_str());
+#else
+    posix_spawn_file_actions_t acciones;
+    posix_spawn_file_actions_init(&acciones);
+    posix_spawn_file_actions_addopen(&acciones, 1, traza ? traza : NULO,
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&acciones, 2, NULO, O_WRONLY, 0);
+    char* argv[] = {const_cast<char*>(programa.c_str()), const_cast<char*>("--help"), nullptr};
+    if (!ayuda) {
+        argv[1] = nullptr;
     }
-    return n;
+    pid_t pid;
+    int codigo = -1;
+    if (posix_spawn(&pid, programa.c_str(), &acciones, nullptr, argv, environ) == 0) {
+        int estado;
+        waitpid(pid, &estado, 0);
+        codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : 128 + WTERMSIG(estado);
+    }
+    posix_spawn_file_actions_destroy(&acciones);
+    return codigo;
+#endif
 }
 
-// Runs of the condenser's attempts: exit code, median time of whole runs with the trace sent to
-// the null device, and the passes of the wall, length and inner loops of each attempt, counted
-// in the trace by the line each pass prints once.
-static void intentos(const fs::path& datos) {
-    std::string dir = directorio_de_prueba(true, datos.string());
-    std::fprintf(stderr, "condenser attempts, tables: %s\n", datos.string().c_str());
-    const char* pases[] = {"40 25 697.3 10 73 12 1 2", "50 25 697.3 10 73 30 1 2",
-                           "20 25 697.3 10 73 30 1 2", "90 25 697.3 10 73 3 1 2",
-                           "37.5 25 697.3 35 73 27 1 2"};
-    for (const char* pass : pases) {
-        escribir("PASS.txt", pass);
-        std::string orden = std::string("\"") + KALVEX_PROGRAMA + "\" > " + NULO + " 2> " + NULO;
-        std::vector<double> t;
-        int codigo = 0;
-        for (int i = 0; i < 5; ++i) {
+struct Caso {
+    const char* que;
+    const char* pass; // null: kalvex --help
+    int veces;        // runs of each engine
+};
+
+struct Medida {
+    double ms[2]; // median of the new engine, of the old one
+    int codigo[2];
+    bool intento2[2]; // the trace says the second attempt ran
+};
+
+// Times the case with the new engine and, when there is one, the old one, turn about.
+static Medida medir(const Caso& c, const std::string programas[2], int engines) {
+    if (c.pass != nullptr) {
+        escribir("PASS.txt", c.pass);
+    }
+    std::vector<double> t[2];
+    Medida m = {};
+    for (int i = 0; i < c.veces; ++i) {
+        for (int k = 0; k < engines; ++k) {
             auto a = reloj::now();
-            codigo = std::system(orden.c_str());
-            t.push_back(std::chrono::duration<double, std::milli>(reloj::now() - a).count());
-        }
-        std::system((std::string("\"") + KALVEX_PROGRAMA + "\" > traza.txt 2> " + NULO).c_str());
-        std::string traza = leer("traza.txt");
-        fs::remove("traza.txt");
-        size_t otro = traza.find("otros valores de partida");
-        size_t evap = std::min(traza.find("CALCULO DEL EVAPORADOR"), traza.size());
-        std::fprintf(stderr, "PASS.txt \"%s\": %s, median of 5 whole runs %.0f ms\n", pass,
-                     codigo == 0 ? "answered" : "no answer (exit code not 0)", mediana(t));
-        size_t tramos[3] = {0, std::min(otro, evap), evap};
-        for (int k = 0; k < 2 && tramos[k] < tramos[k + 1]; ++k) {
-            std::fprintf(stderr, "  attempt %d: %ld wall, %ld length, %ld inner passes\n", k + 1,
-                         contar(traza, tramos[k], tramos[k + 1], "Twc cal= "),
-                         contar(traza, tramos[k], tramos[k + 1], "\tLsatSup="),
-                         contar(traza, tramos[k], tramos[k + 1], "\t\t\tT2sup="));
+            m.codigo[k] = correr(programas[k], c.pass == nullptr);
+            t[k].push_back(std::chrono::duration<double, std::milli>(reloj::now() - a).count());
         }
     }
-    fs::current_path(fs::temp_directory_path());
-    fs::remove_all(dir);
+    for (int k = 0; k < engines; ++k) {
+        m.ms[k] = mediana(t[k]);
+        if (c.pass != nullptr) {
+            correr(programas[k], false, "traza.txt");
+            m.intento2[k] = leer("traza.txt").find("otros valores de partida") != std::string::npos;
+            fs::remove("traza.txt");
+        }
+    }
+    return m;
 }
 
 int main(int argc, char** argv) {
-    fs::path tablas = fs::absolute(argc > 1 ? argv[1] : KALVEX_TABLAS);
-    std::string dir = directorio_de_prueba(true, tablas.string());
-    std::fprintf(stderr, "tables: %s\n", tablas.string().c_str());
-
-    const int N = 21;
-    const char* pases[] = {"25 25 697.3 10 73 12 1 2", "25 25 697.3 10 73 12 0 2"};
-    long llamadas[2];
-    for (int m = 0; m < 2; ++m) {
-        escribir("PASS.txt", pases[m]);
-        std::string orden = std::string("\"") + KALVEX_PROGRAMA + "\" > " + NULO;
-        std::vector<double> t;
-        for (int i = 0; i < N; ++i) {
-            auto a = reloj::now();
-            if (std::system(orden.c_str()) != 0) {
-                std::fprintf(stderr, "kalvex failed on %s\n", pases[m]);
-                return 1;
-            }
-            t.push_back(std::chrono::duration<double, std::milli>(reloj::now() - a).count());
-        }
-        std::fprintf(stderr, "PASS.txt \"%s\": median of %d whole runs %.1f ms\n", pases[m], N,
-                     mediana(t));
+    std::string viejo;
+    int a = 1;
+    if (a + 1 < argc && std::strcmp(argv[a], "--viejo") == 0) {
+        viejo = fs::absolute(argv[a + 1]).string();
+        a += 2;
     }
-    // The same runs inside this process, to count their lookups.
+    fs::path tablas = fs::absolute(a < argc ? argv[a] : KALVEX_DATOS);
+    if (!viejo.empty() && !fs::exists(viejo)) {
+        std::fprintf(stderr, "kalvex-bench: no such engine: %s\n", viejo.c_str());
+        return 2;
+    }
+    const std::string programas[2] = {KALVEX_PROGRAMA, viejo};
+    const int engines = viejo.empty() ? 1 : 2;
+    std::string dir = directorio_de_prueba(true, tablas.string());
+    std::fprintf(stderr, "tables: %s\nnew engine: %s\n", tablas.string().c_str(), KALVEX_PROGRAMA);
+    if (engines == 2) {
+        std::fprintf(stderr, "old engine: %s (runs interleaved with the new one)\n", viejo.c_str());
+    }
+
+    // The slow cases are the slowest of their kind on the grid of bench/rejilla.py.
+    const Caso casos[] = {
+        {"process start (kalvex --help)", nullptr, 101},
+        {"design point, method 1", "25 25 697.3 10 73 12 1 2", 41},
+        {"design point, method 0", "25 25 697.3 10 73 12 0 2", 41},
+        {"slowest second-attempt answer", "37.5 25 697.3 35 73 21 1 2", 7},
+        {"slowest failure (no solution)", "37.5 25 697.3 15 73 27 0 2", 5},
+    };
+    std::fprintf(stderr, "\n%-32s %-28s %10s", "median of whole runs", "PASS.txt", "new ms");
+    if (engines == 2) {
+        std::fprintf(stderr, " %10s %8s", "old ms", "old/new");
+    }
+    std::fprintf(stderr, "  exit codes\n");
+    for (const Caso& c : casos) {
+        Medida m = medir(c, programas, engines);
+        std::fprintf(stderr, "%-32s %-28s %10.2f", c.que, c.pass ? c.pass : "", m.ms[0]);
+        if (engines == 2) {
+            std::fprintf(stderr, " %10.2f %8.1f", m.ms[1], m.ms[1] / m.ms[0]);
+        }
+        std::fprintf(stderr, "  %d", m.codigo[0]);
+        if (engines == 2) {
+            std::fprintf(stderr, " / %d%s", m.codigo[1],
+                         m.codigo[0] == m.codigo[1] && m.intento2[0] == m.intento2[1]
+                             ? ""
+                             : "  (the engines disagree)");
+        }
+        std::fprintf(stderr, "%s\n", m.intento2[0] ? ", second attempt" : "");
+    }
+
+    // The design point inside this process, to count its lookups; then one lookup.
     if (std::freopen(NULO, "w", stdout) == nullptr) {
         return 1;
     }
-    for (int m = 0; m < 2; ++m) {
-        escribir("PASS.txt", pases[m]);
-        KALVEX(1, argv);
-        llamadas[m] = llamadas_buscar;
-    }
-    std::fprintf(stderr, "lookups per run: %ld (method 1), %ld (method 0)\n", llamadas[0],
-                 llamadas[1]);
-
-    // One lookup: a liquid property in the middle of bd.txt and a saturation property in the
-    // middle of bd2.txt.
-    const int M = 20000;
-    auto a = reloj::now();
+    escribir("PASS.txt", casos[1].pass);
+    KALVEX(1, argv);
+    std::fprintf(stderr, "\nlookups in a design-point run: %ld\n", llamadas_buscar);
+    const int M = 200000;
+    auto t0 = reloj::now();
     float s = 0;
     for (int i = 0; i < M; ++i) {
         s += BUSCAR(4, 60.0f) + BUSCAR(13, 100.0f);
     }
-    double us = std::chrono::duration<double, std::micro>(reloj::now() - a).count() / (2 * M);
-    std::fprintf(stderr, "one lookup: %.2f us (checksum %g)\n", us, s);
+    double us = std::chrono::duration<double, std::micro>(reloj::now() - t0).count() / (2 * M);
+    std::fprintf(stderr,
+                 "one lookup (a row in the middle of bd.txt and of bd2.txt): %.3f us "
+                 "(checksum %g)\n",
+                 us, s);
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(dir);
-    intentos(fs::absolute(KALVEX_DATOS));
     return 0;
 }

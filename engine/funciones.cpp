@@ -5,11 +5,18 @@
 #include "archivos.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 float T1, Tamb, Pamb, Pop, nivel, Qrot, TsatPamb, TsatOp, T2, T6, T4, T4cal;
 
@@ -35,6 +42,37 @@ void FALLO_FICHERO(int codigo, const char* texto, ...) {
     va_list args;
     va_start(args, texto);
     vfallo(codigo, texto, args);
+}
+
+size_t FORMATO_F(char* s, double v) {
+#if defined(__cpp_lib_to_chars)
+    return (size_t)(std::to_chars(s, s + LARGO_F_MAX, v, std::chars_format::fixed, 6).ptr - s);
+#else
+    // Where the library has no to_chars for floating point: printf's own "%f" (the engine never
+    // sets a locale, so the decimal separator is the point).
+    return (size_t)std::snprintf(s, LARGO_F_MAX + 1, "%f", v);
+#endif
+}
+
+void TRAZA(const char* formato, ...) {
+    char linea[1024];
+    size_t n = 0;
+    va_list args;
+    va_start(args, formato);
+    for (const char* p = formato; *p != '\0'; ++p) {
+        if (n + LARGO_F_MAX >= sizeof linea) {
+            std::fwrite(linea, 1, n, stdout);
+            n = 0;
+        }
+        if (p[0] == '%' && p[1] == 'f') {
+            n += FORMATO_F(linea + n, va_arg(args, double));
+            ++p;
+        } else {
+            linea[n++] = *p;
+        }
+    }
+    va_end(args);
+    std::fwrite(linea, 1, n, stdout);
 }
 
 Prueba PRUEBA(double dif, double tol, int& pasadas, int& total, Topes topes, bool solo_contar) {
@@ -147,13 +185,6 @@ const Tabla TABLAS[21] = {
     {BD2, 12, 2, 12},   // 20 saturated-liquid specific heat
 };
 
-// The table file is read in large blocks and its numbers parsed straight from the block:
-// tables up to the block's size take one read. Within a block only whole numbers are parsed:
-// when the file goes on, the block ends at its last blank and the rest waits for the next read.
-// A NUL after the parsed part stops every scan.
-const size_t TAM_BLOQUE = 1 << 16;
-char bloque[TAM_BLOQUE + 1];
-
 enum { OTRO, BLANCO, CIFRA };
 
 struct Clases {
@@ -177,150 +208,103 @@ inline int clase(char c) {
     return CLASES.de[(unsigned char)c];
 }
 
-struct Lector {
-    std::FILE* f;
-    const char* nombre;
-    size_t pos;  // next character to read
-    size_t lim;  // end of the whole numbers in the block, where the NUL stands
-    size_t fin;  // end of the data in the block
-    bool final;  // the block holds the end of the file
-    char tapado; // the character the NUL covers: the first of a number cut by the block's end
-};
-
-[[noreturn]] void tabla_mala(Lector& l) {
-    std::fclose(l.f);
-    FALLO(SALIDA_TABLA, "la tabla %s no se puede leer: debe tener solo filas completas de valores.",
-          l.nombre);
-}
-
-// Keeps the unread rest of the block and reads on after it.
-void recargar(Lector& l) {
-    if (l.lim < l.fin) {
-        bloque[l.lim] = l.tapado;
-    }
-    std::memmove(bloque, bloque + l.pos, l.fin - l.pos);
-    l.fin -= l.pos;
-    l.pos = 0;
-    size_t pedido = TAM_BLOQUE - l.fin;
-    size_t n = std::fread(bloque + l.fin, 1, pedido, l.f);
-    l.fin += n;
-    if (n < pedido) {
-        if (std::ferror(l.f)) {
-            tabla_mala(l);
-        }
-        l.final = true;
-    }
-    l.lim = l.fin;
-    if (!l.final) {
-        while (l.lim > 0 && clase(bloque[l.lim - 1]) != BLANCO) {
-            --l.lim;
-        }
-        if (l.lim == 0) {
-            tabla_mala(l); // a "number" as long as the block
-        }
-    }
-    l.tapado = bloque[l.lim];
-    bloque[l.lim] = '\0';
-}
-
-// Moves to the start of the next number; false at the end of the file.
-bool siguiente(Lector& l) {
-    for (;;) {
-        while (clase(bloque[l.pos]) == BLANCO) {
-            ++l.pos;
-        }
-        if (l.pos < l.lim) {
-            return true;
-        }
-        if (l.final) {
-            return false;
-        }
-        recargar(l);
-    }
-}
-
-// The next number of the file, converted as scanf's "%f" does; false at the end of the file.
-bool numero(Lector& l, float& v) {
-    if (!siguiente(l)) {
-        return false;
-    }
-    const char* p = bloque + l.pos;
-    if (*p == '+' && clase(p[1]) == CIFRA && p[1] != '-' && p[1] != '+') {
-        ++p; // LEER_REAL takes no plus sign
-    }
-    const char* fin = LEER_REAL(p, bloque + l.lim, v);
-    if (fin == nullptr || (clase(*fin) != BLANCO && fin != bloque + l.lim)) {
-        tabla_mala(l);
-    }
-    l.pos = fin - bloque;
-    return true;
-}
-
-// Passes over a number of a column the lookup does not use, checking only its characters;
-// false at the end of the file.
-bool saltar(Lector& l) {
-    if (!siguiente(l)) {
-        return false;
-    }
-    size_t e = l.pos;
-    while (clase(bloque[e]) == CIFRA) {
-        ++e;
-    }
-    if (clase(bloque[e]) != BLANCO && e != l.lim) {
-        tabla_mala(l);
-    }
-    l.pos = e;
-    return true;
-}
-
-// The next row of the table; false at the end of the file. A partial row is an error. Only the
-// key and value columns are converted.
-bool fila(Lector& l, float* prop, const Tabla& t) {
-    for (int i = 0; i < t.ancho; ++i) {
-        bool leido = (i == t.x - 1 || i == t.y - 1) ? numero(l, prop[i]) : saltar(l);
-        if (!leido) {
-            if (i == 0) {
-                return false;
-            }
-            tabla_mala(l);
-        }
-    }
-    return true;
-}
-
-// ---- The whole check of a table, once per run at its first lookup
+// ---- Each table read once per run, at its first lookup: checked whole and converted into
+// rows of floats, which every lookup of the run then scans.
 
 const size_t TAM_TABLA_MAX = 256 * 1024; // a larger table makes every lookup slow
+// Numbers are separated by at least one blank: a table holds at most this many.
+const size_t CELDAS_MAX = TAM_TABLA_MAX / 2 + 1;
+// A lookup reads no number this long or longer: the run ends where a lookup reaches one.
+const size_t LARGO_NUMERO_MAX = 1 << 16;
+
+// What a lookup finds in a cell of a table.
+enum Celda : unsigned char {
+    BUENA,        // a number
+    NO_CONVIERTE, // ends the run when a lookup takes it as key or value (NUMERO_TABLA fails)
+    ILEGIBLE,     // ends the run when a lookup reaches its row
+};
+
+struct Leida {
+    bool leida;   // read in this run
+    bool fallos;  // some cell is not BUENA
+    size_t filas; // two at least
+    float valor[CELDAS_MAX];
+    unsigned char celda[CELDAS_MAX]; // a Celda
+};
+
 char texto_tabla[TAM_TABLA_MAX + 2];
 const char* const ARCHIVOS[4] = {BD, BD2, BD3, BD4};
-bool comprobada[4]; // by ARCHIVOS: checked in this run
+Leida leidas[4]; // by ARCHIVOS
 
 [[noreturn]] void tabla_invalida(const char* nombre, int linea, const char* que) {
     FALLO(SALIDA_TABLA, "la tabla %s no es valida en su linea %d: %s.", nombre, linea, que);
 }
 
-// Reads the table whole and checks it: at most TAM_TABLA_MAX bytes; nothing but plain decimal
-// numbers that a float holds, in any layout of white space; a whole number of rows of the
-// table's width, two at least; the key column strictly increasing down the rows (in bd2.txt both
-// key columns, pressure and saturation temperature).
-void COMPROBAR_TABLA(const Tabla& t) {
-    std::FILE* f = std::fopen(t.nombre, "rb");
+[[noreturn]] void tabla_ilegible(const char* nombre) {
+    FALLO(SALIDA_TABLA, "la tabla %s no se puede leer: debe tener solo filas completas de valores.",
+          nombre);
+}
+
+// Reads the whole file into texto_tabla, at most TAM_TABLA_MAX + 1 bytes; returns its length.
+// Only a regular file is read: opening a named pipe would wait for a writer, a device may never
+// end.
+size_t LEER_ARCHIVO(const char* nombre) {
+#if defined(_WIN32)
+    std::FILE* f = std::fopen(nombre, "rb");
     if (f == nullptr) {
-        FALLO_FICHERO(SALIDA_TABLA, "no se puede abrir la tabla %s.", t.nombre);
+        FALLO_FICHERO(SALIDA_TABLA, "no se puede abrir la tabla %s.", nombre);
     }
     size_t n = std::fread(texto_tabla, 1, TAM_TABLA_MAX + 1, f);
     bool error = std::ferror(f) != 0;
     std::fclose(f);
+#else
+    int fd = open(nombre, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) {
+        FALLO_FICHERO(SALIDA_TABLA, "no se puede abrir la tabla %s.", nombre);
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        FALLO(SALIDA_TABLA, "la tabla %s no es un fichero regular.", nombre);
+    }
+    size_t n = 0;
+    bool error = false;
+    while (n <= TAM_TABLA_MAX) {
+        ssize_t r = read(fd, texto_tabla + n, TAM_TABLA_MAX + 1 - n);
+        if (r < 0 && errno == EINTR) {
+            continue;
+        }
+        if (r <= 0) {
+            error = r < 0;
+            break;
+        }
+        n += (size_t)r;
+    }
+    close(fd);
+#endif
     if (error) {
-        FALLO(SALIDA_TABLA, "no se puede leer la tabla %s.", t.nombre);
+        FALLO(SALIDA_TABLA, "no se puede leer la tabla %s.", nombre);
     }
     if (n > TAM_TABLA_MAX) {
-        FALLO(SALIDA_TABLA, "la tabla %s es mayor que %d KiB.", t.nombre,
+        FALLO(SALIDA_TABLA, "la tabla %s es mayor que %d KiB.", nombre,
               (int)(TAM_TABLA_MAX / 1024));
     }
+    return n;
+}
+
+// Reads the table whole, checks it and converts it into d: at most TAM_TABLA_MAX bytes;
+// nothing but plain decimal numbers that a float holds, in any layout of white space; a whole
+// number of rows of the table's width, two at least; the key column strictly increasing down
+// the rows (in bd2.txt both key columns, pressure and saturation temperature). A number that
+// passes the check but that NUMERO_TABLA does not convert is kept as such for the lookup that
+// reaches it.
+void LEER_TABLA(const Tabla& t, Leida& d) {
+    size_t n = LEER_ARCHIVO(t.nombre);
     const int claves = t.nombre == BD2 ? 2 : 1; // key columns, the first ones of a row
     float previa[2] = {0, 0};
-    int linea = 1, linea_fila = 1, columna = 0, filas = 0;
+    int linea = 1, linea_fila = 1, columna = 0;
+    size_t filas = 0, celdas = 0;
+    d.fallos = false;
     size_t i = 0;
     for (;;) {
         for (; i < n && clase(texto_tabla[i]) == BLANCO; ++i) {
@@ -338,7 +322,7 @@ void COMPROBAR_TABLA(const Tabla& t) {
         }
         char c = texto_tabla[i];
         texto_tabla[i] = '\0';
-        float v = std::strtof(texto_tabla + ini, nullptr);
+        float v = VALOR_DECIMAL(texto_tabla + ini);
         texto_tabla[i] = c;
         if (!std::isfinite(v)) {
             tabla_invalida(t.nombre, linea, "tiene un numero demasiado grande");
@@ -352,6 +336,15 @@ void COMPROBAR_TABLA(const Tabla& t) {
             }
             previa[columna] = v;
         }
+        Celda e = BUENA;
+        d.valor[celdas] = 0;
+        if (i - ini >= LARGO_NUMERO_MAX) {
+            e = ILEGIBLE;
+        } else if (!NUMERO_TABLA(texto_tabla + ini, texto_tabla + i, d.valor[celdas])) {
+            e = NO_CONVIERTE;
+        }
+        d.celda[celdas++] = e;
+        d.fallos = d.fallos || e != BUENA;
         if (++columna == t.ancho) {
             columna = 0;
             ++filas;
@@ -363,60 +356,96 @@ void COMPROBAR_TABLA(const Tabla& t) {
     if (filas < 2) {
         FALLO(SALIDA_TABLA, "la tabla %s no es valida: tiene menos de dos filas.", t.nombre);
     }
+    d.filas = filas;
+    d.leida = true;
+}
+
+// The table of t as this run read it: read at the run's first lookup in it.
+const Leida& TABLA_LEIDA(const Tabla& t) {
+    int k = 0;
+    while (ARCHIVOS[k] != t.nombre) {
+        ++k;
+    }
+    Leida& d = leidas[k];
+    if (!d.leida) {
+        LEER_TABLA(t, d);
+    }
+    return d;
+}
+
+// The row at which a lookup of temp stops: the first whose key reaches temp, else the last.
+size_t FILA_DE(const Leida& d, const Tabla& t, float temp) {
+    const float* clave = d.valor + (t.x - 1);
+    size_t r = 0;
+    while (clave[r * t.ancho] < temp && r + 1 < d.filas) {
+        ++r;
+    }
+    return r;
+}
+
+// True when a lookup can read row r: none of its cells ILEGIBLE, its key and value converted.
+bool FILA_LEGIBLE(const Leida& d, const Tabla& t, size_t r) {
+    const unsigned char* celda = d.celda + r * t.ancho;
+    for (int i = 0; i < t.ancho; ++i) {
+        if (celda[i] == ILEGIBLE || (celda[i] == NO_CONVIERTE && (i == t.x - 1 || i == t.y - 1))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Ends the run when a lookup of temp reaches a row it cannot read. It reads the rows from the
+// top, each before it compares that row's key, down to the row it stops at, and the second row
+// when it stops at the first.
+void COMPROBAR_FILAS(const Leida& d, const Tabla& t, float temp) {
+    size_t r = 0;
+    for (;;) {
+        if (!FILA_LEGIBLE(d, t, r)) {
+            tabla_ilegible(t.nombre);
+        }
+        if (!(d.valor[r * t.ancho + t.x - 1] < temp && r + 1 < d.filas)) {
+            break;
+        }
+        ++r;
+    }
+    if (r == 0 && !FILA_LEGIBLE(d, t, 1)) {
+        tabla_ilegible(t.nombre);
+    }
 }
 
 } // namespace
 
+float VALOR_DECIMAL(const char* texto) {
+    return std::strtof(texto, nullptr);
+}
+
+bool NUMERO_TABLA(const char* ini, const char* fin, float& v) {
+    if (fin - ini > 1 && *ini == '+' && clase(ini[1]) == CIFRA && ini[1] != '-' && ini[1] != '+') {
+        ++ini; // LEER_REAL takes no plus sign
+    }
+    return LEER_REAL(ini, fin, v) == fin;
+}
+
 void EMPEZAR_CORRIDA() {
     pasadas_evaporador = 0;
     llamadas_buscar = 0;
-    for (bool& c : comprobada) {
-        c = false;
+    for (Leida& d : leidas) {
+        d.leida = false;
     }
 }
 
 float BUSCAR(int bus, float temp) {
     ++llamadas_buscar;
     const Tabla& t = TABLAS[bus];
-    for (int k = 0; k < 4; ++k) {
-        if (ARCHIVOS[k] == t.nombre && !comprobada[k]) {
-            COMPROBAR_TABLA(t);
-            comprobada[k] = true;
-        }
+    const Leida& d = TABLA_LEIDA(t);
+    if (d.fallos) {
+        COMPROBAR_FILAS(d, t, temp);
     }
-    std::FILE* f = std::fopen(t.nombre, "rb");
-    if (f == nullptr) {
-        FALLO_FICHERO(SALIDA_TABLA, "no se puede abrir la tabla %s.", t.nombre);
-    }
-    std::setvbuf(f, nullptr, _IONBF, 0); // the block is the buffer
-    Lector l = {f, t.nombre, 0, 0, 0, false, '\0'};
-    recargar(l);
-    float filas[2][12];
-    float* prop = filas[0];  // current row
-    float* prop1 = filas[1]; // previous row
-    if (!fila(l, prop, t)) {
-        tabla_mala(l);
-    }
-    bool hay_anterior = false;
-    while (prop[t.x - 1] < temp) {
-        if (!fila(l, prop1, t)) {
-            break; // rows ran out: extrapolate from the last two
-        }
-        float* c = prop;
-        prop = prop1;
-        prop1 = c;
-        hay_anterior = true;
-    }
-    if (!hay_anterior) {
-        // A key at or below the first row's key: the first two rows, by the same formula.
-        float* c = prop;
-        prop = prop1;
-        prop1 = c;
-        if (!fila(l, prop, t)) {
-            tabla_mala(l);
-        }
-    }
-    std::fclose(f);
+    size_t r = FILA_DE(d, t, temp);
+    // Between the row before it and that row; a key at or below the first row's key: the first
+    // two rows, by the same formula; above the last: the last two.
+    const float* prop = d.valor + (r == 0 ? 1 : r) * t.ancho; // current row
+    const float* prop1 = prop - t.ancho;                      // previous row
     const double x1 = prop1[t.x - 1], x0 = prop[t.x - 1];
     const double y1 = prop1[t.y - 1], y0 = prop[t.y - 1];
     return (float)(y1 - (x1 - temp) / (x1 - x0) * (y1 - y0));
@@ -686,7 +715,7 @@ float DTMLSCI(float qevap, float qse, float qsat, float qsc, float DTmli, float 
 }
 
 float TT4(float Twi, float DTmlsci) {
-    std::printf("\t\tT4= %f\t", T4);
+    TRAZA("\t\tT4= %f\t", T4);
     float r = (float)(((double)Twi - T4) / ((double)Twi - TsatPamb));
     return (float)(TsatPamb - std::log(std::fabs((double)r)) * DTmlsci);
 }

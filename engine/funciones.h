@@ -43,6 +43,18 @@ void EMPEZAR_CORRIDA();
 // output: the report of a file that cannot be opened or created.
 [[noreturn]] void FALLO_FICHERO(int codigo, const char* texto, ...);
 
+// The trace on standard output. TRAZA writes its format as printf does, for formats that hold
+// only plain text and "%f" (each given a float or a double); the numbers through FORMATO_F.
+#if defined(__GNUC__)
+__attribute__((format(printf, 1, 2)))
+#endif
+void TRAZA(const char* formato, ...);
+// Writes v at s as printf's "%f" does (fixed notation, six decimals, the exact value correctly
+// rounded, "nan" and "inf" with their sign), whatever the locale; at most LARGO_F_MAX
+// characters, no NUL; returns their count.
+const size_t LARGO_F_MAX = 320;
+size_t FORMATO_F(char* s, double v);
+
 // The end-of-pass test of every loop of the two solvers, and its pass bounds. Converging cases
 // stay far below the bounds.
 struct Topes {
@@ -72,8 +84,9 @@ extern int pasadas_evaporador; // passes of the evaporator's loops so far in thi
 bool SIGUE_EVAPORADOR(double dif, double tol, int& pasadas, const char* lazo);
 
 // Property lookup: code 1 to 20, key in ºC (in bar for codes 1 and 2); the property in SI
-// units. Opens, scans and closes its table at every call; the first lookup of a run in a table
-// checks that table whole first.
+// units. The first lookup of a run in a table reads that table (a regular file) whole, checks
+// it and converts it into rows of floats; every lookup scans those rows from the top. A table
+// changed or removed during a run is not seen by that run.
 float BUSCAR(int bus, float temp);
 extern long llamadas_buscar; // lookups so far in this run
 // The mean of two temperatures, ºC: their sum, then halved.
@@ -83,6 +96,14 @@ float PROM(float T, float t);
 // at most one point (one digit at least), an optional exponent: "e" or "E", an optional sign,
 // digits. No hexadecimal form, no "inf" or "nan", no blanks.
 bool ES_DECIMAL(const char* s, size_t n);
+
+// The two conversions of numbers, each in one place. VALOR_DECIMAL: the value of a NUL-ended
+// text that ES_DECIMAL accepts, correctly rounded to float (beyond the float range ±inf), as
+// PASS.txt's fields and the table check read it. NUMERO_TABLA: the value of a table's number
+// (the characters from ini to fin, which ES_DECIMAL accepts) as a lookup takes it, through
+// LEER_REAL (real.h); false when it is beyond the float range or rounds to 0 without being 0.
+float VALOR_DECIMAL(const char* texto);
+bool NUMERO_TABLA(const char* ini, const char* fin, float& v);
 
 // Condenser: 19 tubes 1.12 m long; vapour condenses inside over Lsat at TsatPamb and is then
 // subcooled to T6; cooling water in the shell from T1 to T2, Ti at the zone boundary.

@@ -5,6 +5,7 @@
 // on standard output and writes resultados.txt. Exit codes: see salidas.h. The program's entry
 // (kalvex.cpp) only calls KALVEX, so that the benchmark can link the same run.
 #include "archivos.h"
+#include "caudal.h"
 #include "directo.h"
 #include "funciones.h"
 #include "rangos.h"
@@ -96,7 +97,7 @@ static float REAL(int i) {
                           ? "tiene una coma; en PASS.txt el separador decimal es el punto"
                           : "no es un numero decimal");
     }
-    float v = std::strtof(t, nullptr);
+    float v = VALOR_DECIMAL(t);
     if (!std::isfinite(v)) {
         CAMPO_MALO(i, "es un numero demasiado grande");
     }
@@ -311,20 +312,20 @@ static void PASADA_TWC() {
         PTwc = PTwccal;
     }
     Twof = PROM(T1, T6);
-    std::printf("Twof= %f\t Twc= %f\n", Twof, PTwc);
+    TRAZA("Twof= %f\t Twc= %f\n", Twof, PTwc);
     // The water's temperature rise shared out linearly along the tube: PTi at the zone boundary.
     PTi = (float)(((double)T2 - T1) / L_COND * (L_COND - CLsat) + T1);
-    std::printf("Ti= %f\n", PTi);
+    TRAZA("Ti= %f\n", PTi);
     float PReosec = REOSESAT(PTi, T1);
-    std::printf("Reosec= %f\n", PReosec);
+    TRAZA("Reosec= %f\n", PReosec);
     float Phosec = HOSEC(PReosec, PTi, PTwc, Twof);
-    std::printf("Phosec= %f\n", Phosec);
+    TRAZA("Phosec= %f\n", Phosec);
     Pqsec = QSEC(Pmevap);
-    std::printf("Qsec= %f\n", Pqsec);
+    TRAZA("Qsec= %f\n", Pqsec);
     PDTmlose = DTMLOSE(Pqsec, CLsat, Phosec);
-    std::printf("DTmlose= %f\n", PDTmlose);
+    TRAZA("DTmlose= %f\n", PDTmlose);
     PTwccal = TWOC(PTi, PDTmlose, Twof, PTwc);
-    std::printf("Twc cal= %f\n\n", PTwccal);
+    TRAZA("Twc cal= %f\n\n", PTwccal);
 }
 
 // The wall-temperature loop, until |PTwccal - PTwc| < 0.005. False when the attempt fails.
@@ -365,13 +366,13 @@ static bool LAZO_LSAT() {
         if (!LAZO_TWC()) {
             return false;
         }
-        std::printf("\tfin de iteracion de Twc\n\n");
+        TRAZA("\tfin de iteracion de Twc\n\n");
         Phisatc = HISATC(Pmevap, PTwccal);
-        std::printf("Hisatc=%f\n", Phisatc);
+        TRAZA("Hisatc=%f\n", Phisatc);
         Pqsatc = QSAT(Pmevap);
-        std::printf("Qsatc=%f\n", Pqsatc);
+        TRAZA("Qsatc=%f\n", Pqsatc);
         CLsatcal = LSAT(Pqsatc, Phisatc, PTwccal);
-        std::printf("\tLsatSup=%f\tLsatcal=%f\n", CLsat, CLsatcal);
+        TRAZA("\tLsatSup=%f\tLsatcal=%f\n", CLsat, CLsatcal);
         if (segundo &&
             (fallo_longitud || !(PTwccal > PTi && PTwccal < TsatPamb) || std::isnan(CLsatcal))) {
             fallo_longitud = true;
@@ -429,29 +430,29 @@ static void CIERRE_T6() {
         CLsat = 0.001f;
         CLsatcal = 0.001f;
     }
-    std::printf("\tfin de iteracion de Lsat\n");
+    TRAZA("\tfin de iteracion de Lsat\n");
     float PReic = REI(Pmevap, T6);
-    std::printf("Reic=%f\n", PReic);
+    TRAZA("Reic=%f\n", PReic);
     float Phisec = HISEC(PReic, CLsatcal, PTwccal, Twof);
-    std::printf("Phisec=%f\n", Phisec);
+    TRAZA("Phisec=%f\n", Phisec);
     float Phibec = HIBEC(Phisatc, CLsatcal, Phisec);
-    std::printf("Phibec=%f\n", Phibec);
+    TRAZA("Phibec=%f\n", Phibec);
     float q = QCOND(); // equal to Pqcond: nothing it reads has changed
     float PDTmlbc = DTMLI(q, Phibec, (float)L_COND);
-    std::printf("DTmlbc=%f\n", PDTmlbc);
+    TRAZA("DTmlbc=%f\n", PDTmlbc);
     float PDTmlise = DTMLISE(Pqsec, q, Pqsatc, PDTmlbc, PTwccal);
-    std::printf("PDTmlise=%f\n", PDTmlise);
+    TRAZA("PDTmlise=%f\n", PDTmlise);
     T6cal = TT6(PDTmlise, PTwccal, Twof);
-    std::printf("T6sup=%f\tT6cal=%f\n\n", T6, T6cal);
+    TRAZA("T6sup=%f\tT6cal=%f\n\n", T6, T6cal);
     float PReo = REOSESAT(T2, T1);
-    std::printf("Reo= %f\n", PReo);
+    TRAZA("Reo= %f\n", PReo);
     float Phoc = HOC(PReo, T2, PTwc, Twof);
-    std::printf("Phoc= %f\n", Phoc);
+    TRAZA("Phoc= %f\n", Phoc);
     float PDTmlo = DTMLO(q, Phoc);
-    std::printf("DTmlo=%f\n", PDTmlo);
+    TRAZA("DTmlo=%f\n", PDTmlo);
     T2cal = TT2(Pqsatc, Pqsec, q, PDTmlo, PDTmlose, PTwccal, PTi);
-    std::printf("\t\t\tT6sup=%f\tT6cal=%f\n", T6, T6cal);
-    std::printf("\t\t\tT2sup=%f\tT2cal=%f\n", T2, T2cal);
+    TRAZA("\t\t\tT6sup=%f\tT6cal=%f\n", T6, T6cal);
+    TRAZA("\t\t\tT2sup=%f\tT2cal=%f\n", T2, T2cal);
 }
 
 // The inner loop, until |T6 - T6cal| < 0.01. False when the attempt fails; a stalled bisection
@@ -469,11 +470,11 @@ static bool LAZO_T6() {
             return segundo;
         }
         fallo_longitud = false;
-        std::printf(" T2= %f\n T6= %f\n Qrot= %f\n", T2, T6, Qrot);
+        TRAZA(" T2= %f\n T6= %f\n Qrot= %f\n", T2, T6, Qrot);
         Pqcond = QCOND();
-        std::printf("qcond= %f\n", Pqcond);
+        TRAZA("qcond= %f\n", Pqcond);
         Pmevap = MEVAP(Pqcond);
-        std::printf("mevap= %f\n\n", Pmevap);
+        TRAZA("mevap= %f\n\n", Pmevap);
         CLsatcal = CLsat;
         PTwc = (float)((double)T2 + 1.5);
         PTwccal = PTwc;
@@ -569,73 +570,73 @@ static float Pqsc, Pqevap, PTwocal, Pqsateva, Pqse, Phibe, PDTmlsei;
 
 // The outer-wall loop, until |PTwo - PTwocal| < 0.0001, from where the last pass left PTwo.
 static void LAZO_TWO() {
-    std::printf("inicio de iteracion de Two\n\n");
+    TRAZA("inicio de iteracion de Two\n\n");
     PTwocal = PTwo;
     int pasadas_Two = 0;
     do {
         PTwo = PTwocal;
-        std::printf("Twosup= %f\n", PTwo);
+        TRAZA("Twosup= %f\n", PTwo);
         float Pho = HO(Pmconde, PTwo);
-        std::printf("Ho= %f\n", Pho);
+        TRAZA("Ho= %f\n", Pho);
         PTwocal = TWO3(Pqevap, Pho);
-        std::printf("Twocal= %f\n", PTwocal);
+        TRAZA("Twocal= %f\n", PTwocal);
     } while (SIGUE_EVAPORADOR((double)PTwo - PTwocal, 0.0001, pasadas_Two, "Two"));
 }
 
 // The inner-wall loop, until |PTwi - PTwical| < 0.0001.
 static void LAZO_TWI() {
-    std::printf("\ninicio de iteracion de Twi\n\n");
+    TRAZA("\ninicio de iteracion de Twi\n\n");
     PTwical = PTwi;
     int pasadas_Twi = 0;
     do {
         PTwi = PTwical;
-        std::printf("Twi SUP= %f\n", PTwi);
+        TRAZA("Twi SUP= %f\n", PTwi);
         PTwical = TWI4(PTwi, PTwocal, Pqevap);
-        std::printf("Twical= %f\n", PTwical);
+        TRAZA("Twical= %f\n", PTwical);
     } while (SIGUE_EVAPORADOR((double)PTwi - PTwical, 0.0001, pasadas_Twi, "Twi"));
-    std::printf("\nfin de iteracion de Twi\n\n");
+    TRAZA("\nfin de iteracion de Twi\n\n");
 }
 
 // The tube coefficient by the new correlation.
 static void NUEVA_CORRELACION() {
     float PReSat = REI(Pmevap, TsatPamb);
-    std::printf("Reisat= %f\n", PReSat);
+    TRAZA("Reisat= %f\n", PReSat);
     Phibe = HNEWCOEF(PTwical, PReSat);
-    std::printf("Hibe= %f\n", Phibe);
+    TRAZA("Hibe= %f\n", Phibe);
     PDTmlsei = DTMLSEI(PTwical);
-    std::printf("DTmlsei= %f\n", PDTmlsei);
+    TRAZA("DTmlsei= %f\n", PDTmlsei);
 }
 
 // The tube coefficient by the literature equations: boiling, then the preheating-length loop
 // until |PLse - PLsecal| < 0.0001, then superheating, weighted by the sections' lengths.
 static void ECUACIONES_BIBLIOGRAFICAS() {
     float Phisat = HISAT(PTwical);
-    std::printf("Hisat= %f\n", Phisat);
+    TRAZA("Hisat= %f\n", Phisat);
     float PLsat = LSAT(Pqsateva, Phisat, PTwical);
-    std::printf("Lsat= %f\n", PLsat);
-    std::printf("\ninicio de iteracion de Lse\n\n");
+    TRAZA("Lsat= %f\n", PLsat);
+    TRAZA("\ninicio de iteracion de Lse\n\n");
     float PLsecal = PLse, Phisee = 0;
     int pasadas_Lse = 0;
     do {
         PLse = PLsecal;
-        std::printf("Lse sup= %f\n", PLse);
+        TRAZA("Lse sup= %f\n", PLse);
         float PReSE = REI(Pmevap, T1);
-        std::printf("ReiSE= %f\n", PReSE);
+        TRAZA("ReiSE= %f\n", PReSE);
         Phisee = HISEE(PReSE, PLse, PTwical, T1);
-        std::printf("hiSE= %f\n", Phisee);
+        TRAZA("hiSE= %f\n", Phisee);
         PDTmlsei = DTMLSEI(PTwical);
-        std::printf("DTmlsei= %f\n", PDTmlsei);
+        TRAZA("DTmlsei= %f\n", PDTmlsei);
         PLsecal = LSE(Pqse, Phisee, PDTmlsei);
-        std::printf("Lse cal= %f\n\n", PLsecal);
+        TRAZA("Lse cal= %f\n\n", PLsecal);
     } while (SIGUE_EVAPORADOR((double)PLse - PLsecal, 0.0001, pasadas_Lse, "Lse"));
-    std::printf("\nfin de iteracion de Lse\n");
+    TRAZA("\nfin de iteracion de Lse\n");
     float PReSC = REI(Pmevap, T4);
-    std::printf("ReiSC= %f\n", PReSC);
+    TRAZA("ReiSC= %f\n", PReSC);
     // The superheating length with the supposed PLse; HIBE takes the calculated PLsecal.
     float Phisce = HISEE(PReSC, (float)(L_EVAP - PLse - PLsat), PTwical, T4);
-    std::printf("hiSC= %f\n", Phisce);
+    TRAZA("hiSC= %f\n", Phisce);
     Phibe = HIBE(Phisee, Phisat, Phisce, PLsecal, PLsat);
-    std::printf("hibe= %f\n", Phibe);
+    TRAZA("hibe= %f\n", Phibe);
 }
 
 // The heats of a pass at the supposed T4, and the steam they condense in the shell.
@@ -649,14 +650,14 @@ static void CALORES_T4() {
                       BUSCAR(2, Pamb)) *
                          Pmevap +
                      Pqsc);
-    std::printf("T4= %f\n\n\n", T4);
-    std::printf("TsatPamb= %f\n", TsatPamb);
-    std::printf("Cpl= %f\n", BUSCAR(4, PROM(TsatPamb, T1)));
-    std::printf("Cpg= %f\n", BUSCAR(3, PROM(T4, TsatPamb)));
-    std::printf("Qevap= %f\n\n", Pqevap);
-    std::printf("Hfg Pop= %f\n", BUSCAR(2, Pop));
+    TRAZA("T4= %f\n\n\n", T4);
+    TRAZA("TsatPamb= %f\n", TsatPamb);
+    TRAZA("Cpl= %f\n", BUSCAR(4, PROM(TsatPamb, T1)));
+    TRAZA("Cpg= %f\n", BUSCAR(3, PROM(T4, TsatPamb)));
+    TRAZA("Qevap= %f\n\n", Pqevap);
+    TRAZA("Hfg Pop= %f\n", BUSCAR(2, Pop));
     Pmconde = MCONDE(Pqevap);
-    std::printf("Mconde= %f\n\n", Pmconde);
+    TRAZA("Mconde= %f\n\n", Pmconde);
 }
 
 // The evaporator stage: finds T4 and Pmconde, by the new correlation when newc is 1 and by the
@@ -680,21 +681,21 @@ static void EVAPORADOR() {
         LAZO_TWO();
         LAZO_TWI();
         Pqsateva = QSAT(Pmevap);
-        std::printf("Qsat= %f\n", Pqsateva);
+        TRAZA("Qsat= %f\n", Pqsateva);
         Pqse = QSE(Pmevap, T1);
-        std::printf("Qse= %f\n", Pqse);
-        std::printf("Qsc= %f\n", Pqsc);
+        TRAZA("Qse= %f\n", Pqse);
+        TRAZA("Qsc= %f\n", Pqsc);
         if (newc == 1) {
             NUEVA_CORRELACION();
         } else {
             ECUACIONES_BIBLIOGRAFICAS();
         }
         float PDTmli = DTMLI(Pqevap, Phibe, (float)L_EVAP);
-        std::printf("DTmli= %f\n", PDTmli);
+        TRAZA("DTmli= %f\n", PDTmli);
         float PDTmlsc = DTMLSCI(Pqevap, Pqse, Pqsateva, Pqsc, PDTmli, PDTmlsei, PTwical);
-        std::printf("DTmlsc= %f\n", PDTmlsc);
+        TRAZA("DTmlsc= %f\n", PDTmlsc);
         T4cal = TT4(PTwi, PDTmlsc);
-        std::printf("T4cal= %f\n", T4cal);
+        TRAZA("T4cal= %f\n", T4cal);
     } while (SIGUE_EVAPORADOR((double)T4 - T4cal, 0.01, pasadas_T4, "T4") && PTwical > T4);
 }
 
@@ -729,8 +730,8 @@ static void COMPROBAR_RESULTADOS() {
 }
 
 static void RESULTADOS() {
-    std::printf("mconde= %f\tmevap= %f\n", Pmconde, Pmevap);
-    std::printf("T2= %f\tT6= %f\n", T2, T6);
+    TRAZA("mconde= %f\tmevap= %f\n", Pmconde, Pmevap);
+    TRAZA("T2= %f\tT6= %f\n", T2, T6);
     if (T4 > PTwical) {
         T4 = TsatPamb;
     }
@@ -773,7 +774,7 @@ int KALVEX(int argc, char** argv) {
     BORRAR_RESULTADOS();
     EMPEZAR_CORRIDA();
     LEER_PASS();
-    Qrot = (float)(((double)VQrot * 1.171 - 0.2806) * 0.00379 / 60);
+    Qrot = (float)CAUDAL_ROTAMETRO(VQrot);
     Pamb = (float)(VPamb / MMHG_POR_BAR);
     nivel = (float)(Vnivel / 100.0);
     Pop = (float)(Pamb + VPop * BAR_POR_PSI); // with Pamb as just stored
@@ -792,16 +793,16 @@ int KALVEX(int argc, char** argv) {
     PTwi = (float)((double)PTwo - 4);
     PLse = 0.85f;
 
-    std::printf("***************************\n**CALCULO DEL CONDENSADOR**\n"
-                "***************************\n");
+    TRAZA("***************************\n**CALCULO DEL CONDENSADOR**\n"
+          "***************************\n");
     if (!CONDENSADOR(1)) {
-        std::printf("\nSe calcula de nuevo el condensador desde otros valores de partida\n\n");
+        TRAZA("\nSe calcula de nuevo el condensador desde otros valores de partida\n\n");
         if (!CONDENSADOR(2)) {
             TERCER_INTENTO();
         }
     }
-    std::printf("**************************\n* CALCULO DEL EVAPORADOR *\n"
-                "**************************\n");
+    TRAZA("**************************\n* CALCULO DEL EVAPORADOR *\n"
+          "**************************\n");
     EVAPORADOR();
     if (!std::isfinite(T4cal) || !std::isfinite(PTwical)) {
         FALLO(SALIDA_NO_NUMERO, "el evaporador no da resultados finitos.");

@@ -3,6 +3,7 @@
 #define KALVEX_REAL_H
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #if !defined(__EMSCRIPTEN__)
@@ -53,7 +54,7 @@ inline const char* LEER_REAL(const char* desde, const char* hasta, float& v) {
             fin = p;
         }
     }
-    char copia[128];
+    static char copia[1 << 16];
     if (fin - desde >= (long)sizeof copia) {
         return nullptr;
     }
@@ -61,7 +62,9 @@ inline const char* LEER_REAL(const char* desde, const char* hasta, float& v) {
     copia[fin - desde] = '\0';
     errno = 0;
     float x = std::strtof(copia, nullptr);
-    if (errno == ERANGE) {
+    // strtof says ERANGE for a result below the normal range too; from_chars fails only where
+    // the number rounds to 0 without being 0, or beyond the largest float.
+    if (errno == ERANGE && (x == 0 || std::isinf(x))) {
         return nullptr;
     }
     v = x;

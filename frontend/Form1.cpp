@@ -7,6 +7,7 @@
 #include "drawing.h"
 #include "editcommands.h"
 #include "fittext.h"
+#include "flow.h"
 #include "frmAbout.h"
 #include "numbers.h"
 #include "numerickeys.h"
@@ -78,6 +79,8 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::For
     startDirectory_ = QDir::currentPath();
     directoryInUse_ = lockStartDirectory();
     loadError_ = run::loadCorrectionTables(startDirectory_, &tables_);
+    // Without the property table the flow is shown in L/min only.
+    run::loadWaterDensity(startDirectory_);
     for (QComboBox* list :
          {ui->listGradosT3, ui->listT2, ui->ListT1, ui->ListT4, ui->listT5, ui->listT6})
         list->setCurrentIndex(1);
@@ -314,7 +317,33 @@ void Form1::showSolution() {
         (marked ? QStringLiteral("\n") + run::t4WithoutSuperheatingNote() : QString()));
 }
 
+void Form1::showFlow() {
+    // The flow the reading stands for, in units a report uses, at the T1 of the boxes.
+    if (!rotameterReading_) {
+        ui->lblCaudal->clear();
+        return;
+    }
+    run::RunInput input;
+    input.rotameter = *rotameterReading_;
+    input.unit = ui->ListT1->currentIndex() + 1;
+    input.t1 = run::parseNumber(ui->TextT1->text()).value_or(-1000);
+    const run::CoolingFlow flow = run::coolingFlow(input);
+    QString text = run::shownNumber(run::flowShown(flow.litresPerMinute), QLocale()) +
+                   QStringLiteral(" L/min");
+    if (flow.kgPerSecond)
+        text += QLatin1Char('\n') + run::shownNumber(run::flowShown(*flow.kgPerSecond), QLocale()) +
+                QStringLiteral(" kg/s");
+    ui->lblCaudal->setText(text);
+    ui->lblCaudal->setToolTip(
+        QStringLiteral("Caudal de agua de enfriamiento que indica la lectura del rotámetro "
+                       "(calibración del rotámetro%1).")
+            .arg(flow.kgPerSecond ? QStringLiteral("; el flujo másico con la densidad del agua a "
+                                                   "T1 de las tablas")
+                                  : QStringLiteral("; el flujo másico, cuando T1 es válida")));
+}
+
 void Form1::inputChanged() {
+    showFlow();
     if (engine_)
         inputChangedDuringRun_ = true;
     if (results_)
@@ -434,6 +463,7 @@ void Form1::setRotameterReading(double reading) {
     if (rotameterReading_ != reading)
         inputChanged();
     rotameterReading_ = reading;
+    showFlow();
     ui->Label9->setText(run::shownNumber(reading, QLocale()) + QStringLiteral(" GPM"));
     ui->CommandRot->setIcon(rotameterIcon(reading));
 }

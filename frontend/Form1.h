@@ -95,6 +95,7 @@ private:
     void markT4();
     void showSolution();
     void inputChanged();
+    void showFlow();
     void markResultsStale(bool stale);
 
     QString lockStartDirectory();

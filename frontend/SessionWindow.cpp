@@ -1,7 +1,9 @@
 #include "SessionWindow.h"
 
 #include "Form1.h"
+#include "GroupDialog.h"
 #include "alerts.h"
+#include "csvmenu.h"
 #include "sessionplots.h"
 #include "sessionreport.h"
 #include "sessiontable.h"
@@ -30,6 +32,11 @@ namespace {
 SessionWindow::FileDialog& fileDialog() {
     static SessionWindow::FileDialog dialog;
     return dialog;
+}
+
+SessionWindow::GroupChooser& groupChooser() {
+    static SessionWindow::GroupChooser chooser;
+    return chooser;
 }
 
 SessionWindow::Question& question() {
@@ -90,19 +97,14 @@ SessionWindow::SessionWindow(QWidget* parent)
             .arg(session::largeTemperatureDeviation)
             .arg(session::largeFlowDeviation));
 
+    connect(ui->cmdGrupo, &QPushButton::clicked, this, &SessionWindow::chooseGroup);
     connect(ui->cmdNueva, &QPushButton::clicked, this, &SessionWindow::newSession);
     connect(ui->cmdAbrir, &QPushButton::clicked, this, &SessionWindow::openSession);
     connect(ui->cmdGuardar, &QPushButton::clicked, this, &SessionWindow::saveSessionAs);
     connect(ui->cmdBorrar, &QPushButton::clicked, this, &SessionWindow::deleteSelectedRuns);
     connect(ui->cmdCopiar, &QPushButton::clicked, this, &SessionWindow::copyTable);
     connect(ui->cmdPdf, &QPushButton::clicked, this, &SessionWindow::askReport);
-    auto* csvMenu = new QMenu(this);
-    csvMenu->addAction(
-        QStringLiteral("Punto y coma y coma decimal (hoja de cálculo en español)..."), this,
-        [this] { askCsv(run::CsvDialect::Comma); });
-    csvMenu->addAction(QStringLiteral("Coma y punto decimal..."), this,
-                       [this] { askCsv(run::CsvDialect::Point); });
-    ui->cmdCsv->setMenu(csvMenu);
+    ui->cmdCsv->setMenu(csvDialectMenu(this, [this](run::CsvDialect d) { askCsv(d); }));
     auto* deleteKey = new QShortcut(QKeySequence::Delete, ui->tableRuns);
     deleteKey->setContext(Qt::WidgetShortcut);
     connect(deleteKey, &QShortcut::activated, this, &SessionWindow::deleteSelectedRuns);
@@ -132,6 +134,11 @@ SessionWindow* SessionWindow::attach(Form1* form) {
             window->show();
             window->raise();
             window->activateWindow();
+            // The group is asked for when its session starts: at the first opening after the
+            // program starts, so that the next group on this computer does not carry on in the
+            // session of the one before.
+            if (!window->groupAsked_)
+                window->chooseGroup();
         });
     return window;
 }
@@ -161,6 +168,51 @@ QString SessionWindow::keepUnreadFile(const QString& path, const QString& proble
     return fresh;
 }
 
+bool SessionWindow::chooseGroup() {
+    groupAsked_ = true;
+    const QList<session::Group> known = session::knownGroups();
+    std::optional<session::Group> chosen;
+    if (groupChooser()) {
+        chosen = groupChooser()(this, known, session_.group());
+    } else {
+        GroupDialog dialog(known, session_.group(), this);
+        if (dialog.exec() == QDialog::Accepted)
+            chosen = dialog.group();
+    }
+    if (!chosen || chosen->isEmpty())
+        return false;
+    useGroup(*chosen);
+    return true;
+}
+
+void SessionWindow::useGroup(const session::Group& group) {
+    const QString path = session::groupSessionPath(group.name);
+    if (session_.autosaveFile() != path) {
+        if (!QFile::exists(path)) {
+            // A group new on this computer starts with an empty session.
+            session_.setAutosaveFile(QString());
+            session_.replaceRows({});
+        }
+        restoreFrom(path);
+    }
+    session_.setGroup(group);
+    showGroup();
+}
+
+void SessionWindow::showGroup() {
+    const session::Group& group = session_.group();
+    if (group.isEmpty()) {
+        ui->lblGrupo->setText(QStringLiteral("Sesión sin grupo. Con «Sesión del grupo...» cada "
+                                             "grupo guarda sus ejecuciones en una sesión propia."));
+        return;
+    }
+    QString text = QStringLiteral("<b>Grupo:</b> %1").arg(group.name.toHtmlEscaped());
+    if (!group.students.isEmpty())
+        text += QStringLiteral(" &nbsp; <b>Alumnos:</b> %1")
+                    .arg(group.students.join(QStringLiteral(", ")).toHtmlEscaped());
+    ui->lblGrupo->setText(text);
+}
+
 void SessionWindow::addRun(const run::RunInput& input, const run::Results& results) {
     session_.addRun(input, results);
     ui->tableRuns->scrollToBottom();
@@ -168,6 +220,7 @@ void SessionWindow::addRun(const run::RunInput& input, const run::Results& resul
 
 void SessionWindow::sessionChanged() {
     showAutosaveState();
+    showGroup();
     plots_->show(session_.rows());
     const bool any = !session_.rows().isEmpty();
     for (QPushButton* b : {ui->cmdBorrar, ui->cmdCopiar, ui->cmdCsv, ui->cmdPdf, ui->cmdGuardar})
@@ -255,14 +308,21 @@ void SessionWindow::copyTable() {
 }
 
 QString SessionWindow::exportCsv(const QString& path, run::CsvDialect dialect) {
-    const QList<QStringList> cells = session::tableCells(
+    QList<QStringList> cells = session::tableCells(
         session_.rows(), [dialect](double v) { return run::csvNumber(v, dialect); });
-    return run::saveFileWhole(path, run::csvDocument(session::columnTitles(), cells, dialect));
+    // The group on every row, so that the rows of several groups can be put together.
+    const session::Group& group = session_.group();
+    for (QStringList& row : cells)
+        row << group.name << group.students.join(QStringLiteral(", "));
+    return run::saveFileWhole(path,
+                              run::csvDocument(session::columnTitles() << QStringLiteral("Grupo")
+                                                                       << QStringLiteral("Alumnos"),
+                                               cells, dialect));
 }
 
 QString SessionWindow::exportReport(const QString& path) {
     const std::unique_ptr<QTextDocument> document =
-        session::reportDocument(session_.rows(), plots_->figures(800, 370, 2.5));
+        session::reportDocument(session_.rows(), plots_->figures(800, 370, 2.5), session_.group());
     return session::writeReportPdf(*document, path);
 }
 
@@ -306,6 +366,10 @@ void SessionWindow::warn(const QString& text) {
 
 SessionWindow::FileDialog SessionWindow::setFileDialog(FileDialog dialog) {
     return std::exchange(fileDialog(), std::move(dialog));
+}
+
+SessionWindow::GroupChooser SessionWindow::setGroupChooser(GroupChooser chooser) {
+    return std::exchange(groupChooser(), std::move(chooser));
 }
 
 SessionWindow::Question SessionWindow::setQuestion(Question q) {

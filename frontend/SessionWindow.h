@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class SessionWindow;
@@ -38,6 +39,13 @@ public:
     // session is saved in a new file beside it.
     void restoreFrom(const QString& path);
 
+    // Asks which group the session is for ("Sesión del grupo") and moves to that group's
+    // session; false when the question was cancelled.
+    bool chooseGroup();
+    // Moves to the session of `group`: its own file in the user's data directory, restored when
+    // it exists, a new session otherwise. The session left behind stays in its file.
+    void useGroup(const session::Group& group);
+
     // Adds a run that gave results.
     void addRun(const run::RunInput& input, const run::Results& results);
 
@@ -53,6 +61,9 @@ public:
     static FileDialog setFileDialog(FileDialog dialog);
     using Question = std::function<bool(QWidget* parent, const QString& text)>;
     static Question setQuestion(Question question);
+    using GroupChooser = std::function<std::optional<session::Group>(
+        QWidget* parent, const QList<session::Group>& known, const session::Group& current)>;
+    static GroupChooser setGroupChooser(GroupChooser chooser);
 
 private:
     void newSession();
@@ -65,6 +76,7 @@ private:
     void sessionChanged();
     QString keepUnreadFile(const QString& path, const QString& problem);
     void showAutosaveState();
+    void showGroup();
     void warnAutosaveFailed(const QString& message);
 
     QString chooseFile(bool save, const QString& filter, const QString& suggested);
@@ -77,4 +89,5 @@ private:
     session::SessionPlots* plots_ = nullptr;
     QString autosaveProblem_; // why the session is not saved automatically
     bool autosaveWarned_ = false;
+    bool groupAsked_ = false; // the group was asked for since the program started
 };

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cmath>
 
 namespace session {
@@ -179,18 +180,33 @@ QString runsPhrase(const QList<int>& indexes) {
     return QStringLiteral("las ejecuciones %1 y %2").arg(numbers.join(QStringLiteral(", ")), last);
 }
 
-QByteArray toJson(const QList<Row>& rows, const QJsonObject& kept) {
+QString groupLine(const Group& group) {
+    if (group.isEmpty())
+        return QString();
+    if (group.students.isEmpty())
+        return group.name;
+    return QStringLiteral("%1 (%2)").arg(group.name, group.students.join(QStringLiteral(", ")));
+}
+
+QByteArray toJson(const QList<Row>& rows, const QJsonObject& kept, const Group& group) {
     QJsonArray runs;
     for (const Row& row : rows)
         runs.append(rowObject(row));
     QJsonObject file = kept;
     file.insert(QStringLiteral("formato"), QString::fromUtf8(fileFormat));
     file.insert(QStringLiteral("version"), fileVersion);
+    file.remove(QStringLiteral("grupo"));
+    if (!group.isEmpty()) {
+        QJsonObject g;
+        g.insert(QStringLiteral("nombre"), group.name);
+        g.insert(QStringLiteral("alumnos"), QJsonArray::fromStringList(group.students));
+        file.insert(QStringLiteral("grupo"), g);
+    }
     file.insert(QStringLiteral("ejecuciones"), runs);
     return QJsonDocument(file).toJson(QJsonDocument::Indented);
 }
 
-QString fromJson(const QByteArray& bytes, QList<Row>* rows, QJsonObject* kept) {
+QString fromJson(const QByteArray& bytes, QList<Row>* rows, QJsonObject* kept, Group* group) {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (doc.isNull())
@@ -209,6 +225,24 @@ QString fromJson(const QByteArray& bytes, QList<Row>* rows, QJsonObject* kept) {
     if (!runs.isArray())
         return QStringLiteral("no tiene la lista de ejecuciones.");
 
+    Group readGroup;
+    const QJsonValue g = file.value(QStringLiteral("grupo"));
+    if (!g.isUndefined()) {
+        const QJsonObject o = g.toObject();
+        const QJsonValue name = o.value(QStringLiteral("nombre"));
+        const QJsonValue students = o.value(QStringLiteral("alumnos"));
+        if (!g.isObject() || !name.isString() || name.toString().trimmed().isEmpty())
+            return QStringLiteral("no tiene el nombre del grupo (\"grupo\": {\"nombre\": ...}).");
+        if (!students.isUndefined() && !students.isArray())
+            return QStringLiteral("no tiene la lista de alumnos del grupo como lista de textos.");
+        readGroup.name = name.toString();
+        for (const QJsonValue& student : students.toArray()) {
+            if (!student.isString())
+                return QStringLiteral("tiene en la lista de alumnos algo que no es un texto.");
+            readGroup.students << student.toString();
+        }
+    }
+
     Reader reader;
     QList<Row> read;
     for (const QJsonValue& v : runs.toArray()) {
@@ -222,12 +256,62 @@ QString fromJson(const QByteArray& bytes, QList<Row>* rows, QJsonObject* kept) {
     *rows = read;
     if (kept)
         *kept = file;
+    if (group)
+        *group = readGroup;
     return QString();
 }
 
 QString autosavePath() {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
         .filePath(QStringLiteral("sesion-laboratorio.json"));
+}
+
+QString groupSessionPath(const QString& name) {
+    QString slug;
+    for (const QChar c : name.normalized(QString::NormalizationForm_KD).toLower()) {
+        if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+            (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+            slug += c;
+        else if (c.category() != QChar::Mark_NonSpacing && !slug.endsWith(QLatin1Char('-')))
+            slug += QLatin1Char('-');
+    }
+    while (slug.startsWith(QLatin1Char('-')))
+        slug.remove(0, 1);
+    while (slug.endsWith(QLatin1Char('-')))
+        slug.chop(1);
+    // A name of signs only, or of letters outside the Latin alphabet, still gets a file of its
+    // own.
+    if (slug.isEmpty())
+        slug = QString::fromLatin1(name.toUtf8().toHex());
+    return QFileInfo(autosavePath())
+        .dir()
+        .filePath(QStringLiteral("sesion-grupo-%1.json").arg(slug));
+}
+
+QList<Group> knownGroups() {
+    QList<Group> groups;
+    const QDir dir = QFileInfo(autosavePath()).dir();
+    for (const QFileInfo& info :
+         dir.entryInfoList({QStringLiteral("sesion-grupo-*.json")}, QDir::Files, QDir::Name)) {
+        QFile file(info.filePath());
+        QList<Row> rows;
+        Group group;
+        if (file.open(QIODevice::ReadOnly) &&
+            fromJson(file.readAll(), &rows, nullptr, &group).isEmpty() && !group.isEmpty() &&
+            groupSessionPath(group.name) == info.filePath())
+            groups << group;
+    }
+    std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
+        return QString::localeAwareCompare(a.name, b.name) < 0;
+    });
+    return groups;
+}
+
+void LabSession::setGroup(const Group& group) {
+    if (group_ == group)
+        return;
+    group_ = group;
+    commit();
 }
 
 void LabSession::addRun(const run::RunInput& input, const run::Results& results,
@@ -272,7 +356,7 @@ void LabSession::replaceRows(const QList<Row>& rows, const QJsonObject& kept) {
 
 QString LabSession::saveTo(const QString& path) const {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    return run::saveFileWhole(path, toJson(rows_, kept_));
+    return run::saveFileWhole(path, toJson(rows_, kept_, group_));
 }
 
 QString LabSession::openFrom(const QString& path) {
@@ -282,10 +366,12 @@ QString LabSession::openFrom(const QString& path) {
             .arg(QDir::toNativeSeparators(path));
     QList<Row> read;
     QJsonObject kept;
-    const QString problem = fromJson(file.readAll(), &read, &kept);
+    Group group;
+    const QString problem = fromJson(file.readAll(), &read, &kept, &group);
     if (!problem.isEmpty())
         return QStringLiteral("El archivo %1 %2").arg(QDir::toNativeSeparators(path), problem);
     kept.remove(QStringLiteral("ejecuciones"));
+    group_ = group;
     replaceRows(read, kept);
     return QString();
 }

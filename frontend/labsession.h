@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 
@@ -51,20 +52,43 @@ bool isLarge(int quantity, double deviation);
 // "las ejecuciones 1, 2 y 4".
 QString runsPhrase(const QList<int>& indexes);
 
+// The group whose session it is: its name and, optionally, its students' names. A session
+// without a name has no group (the files written before groups existed).
+struct Group {
+    QString name;
+    QStringList students;
+    bool isEmpty() const { return name.isEmpty(); }
+    bool operator==(const Group& other) const {
+        return name == other.name && students == other.students;
+    }
+};
+
+// The group as one line: "Grupo 3 (Ana Pérez, Luis Gil)"; empty without a group.
+QString groupLine(const Group& group);
+
 // The session file: JSON, UTF-8, described in the README.
 inline constexpr char fileFormat[] = "TERVAL SIMULATOR, sesión de laboratorio";
 inline constexpr int fileVersion = 1;
 
 // `kept` holds the file's own entries as read (those this version does not know are written
 // back as they were).
-QByteArray toJson(const QList<Row>& rows, const QJsonObject& kept = {});
-// An empty text when `bytes` is a session file of this version (then *rows holds its runs and
-// *kept, if given, the file's entries), else why it is not, as a Spanish sentence; *rows is
-// then left unchanged.
-QString fromJson(const QByteArray& bytes, QList<Row>* rows, QJsonObject* kept = nullptr);
+QByteArray toJson(const QList<Row>& rows, const QJsonObject& kept = {}, const Group& group = {});
+// An empty text when `bytes` is a session file of this version (then *rows holds its runs,
+// *kept, if given, the file's entries, and *group, if given, its group), else why it is not, as
+// a Spanish sentence; *rows and *group are then left unchanged.
+QString fromJson(const QByteArray& bytes, QList<Row>* rows, QJsonObject* kept = nullptr,
+                 Group* group = nullptr);
 
-// Where the session is kept between starts: a file in the user's data directory.
+// Where the session is kept between starts: a file in the user's data directory. It is the
+// session without a group; each group has a file of its own beside it.
 QString autosavePath();
+// The session file of the group named `name`, beside autosavePath(): "sesion-grupo-<name>.json",
+// the name in lower case without accents, blanks and signs as "-". Names that differ only in
+// case, accents or signs share the file.
+QString groupSessionPath(const QString& name);
+// The groups that have a session file in the user's data directory (readable ones only), by
+// name.
+QList<Group> knownGroups();
 
 // The session's runs, saved automatically after every change once an autosave file is set.
 class LabSession : public QObject {
@@ -81,6 +105,8 @@ public:
     void setMeasured(int index, int quantity, std::optional<double> value);
     // A session of its own: `kept` holds the entries of the file it comes from, if any.
     void replaceRows(const QList<Row>& rows, const QJsonObject& kept = {});
+    const Group& group() const { return group_; }
+    void setGroup(const Group& group);
 
     // Writes the session to `path`; an empty text on success, else a Spanish sentence.
     QString saveTo(const QString& path) const;
@@ -103,6 +129,7 @@ private:
     void commit();
 
     QList<Row> rows_;
+    Group group_;
     QJsonObject kept_; // the entries of the file the runs were read from
     QString autosaveFile_;
     QString autosaveError_;

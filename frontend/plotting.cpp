@@ -40,9 +40,9 @@ QString saveWhole(const QString& path, const QString& suffix,
     if (!in.open(QIODevice::ReadOnly))
         return failure;
     const QByteArray bytes = in.readAll();
-    if (bytes.isEmpty() || !run::saveFileWhole(path, bytes).isEmpty())
+    if (bytes.isEmpty())
         return failure;
-    return QString();
+    return run::saveFileWhole(path, bytes);
 }
 
 } // namespace

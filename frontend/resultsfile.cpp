@@ -103,10 +103,7 @@ QString copyResultsFile(const QString& startDir, const QString& destination) {
 
     // The whole source is in memory before the destination is touched, and the destination is
     // only replaced by the rename of a complete copy.
-    if (run::saveFileWhole(destination, bytes).isEmpty())
-        return QString();
-    return QStringLiteral("No se pudo guardar el archivo %1.")
-        .arg(QDir::toNativeSeparators(destination));
+    return run::saveFileWhole(destination, bytes);
 }
 
 QString saveResultsAs(QWidget* parent, const QString& startDir) {
@@ -160,7 +157,10 @@ bool printLines(QPrinter& printer, const QStringList& lines) {
     const qreal pageHeight = printer.height();
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
-    option.setTabStopDistance(8 * metrics.averageCharWidth());
+    // Tab stops every eight average characters. The layout takes the distance in pixels of
+    // 96 to the inch, whatever the printer's resolution: given in the printer's own pixels,
+    // the stops fall off the page and the file's columns with them.
+    option.setTabStopDistance(8 * metrics.averageCharWidth() * 96 / printer.logicalDpiX());
     qreal top = 0;
     for (const QString& line : lines) {
         if (top > 0 && top + lineHeight > pageHeight) {

@@ -95,6 +95,14 @@ QString notesList(const QList<Row>& rows) {
 
 } // namespace
 
+QString conditionsTableHtml(const QList<Row>& rows) {
+    return runsTable(rows, conditionsAndResults());
+}
+
+QString deviationsTableHtml(const QList<Row>& rows) {
+    return runsTable(rows, measuredAndDeviations());
+}
+
 QString modelParagraph(const QList<Row>& rows) {
     const QString newMethods = runsOf(rows, 1), literature = runsOf(rows, 0);
     QString method;
@@ -121,16 +129,24 @@ QString modelParagraph(const QList<Row>& rows) {
 }
 
 std::unique_ptr<QTextDocument> reportDocument(const QList<Row>& rows,
-                                              const QList<SessionPlots::Figure>& figures) {
+                                              const QList<SessionPlots::Figure>& figures,
+                                              const Group& group) {
     // Two figures fit on a page.
     const int figureWidth = 620;
     auto document = std::make_unique<QTextDocument>();
-    document->setPageSize(pageLayout().paintRect(QPageLayout::Inch).size() * 96);
+    setReportPage(*document);
     QString html =
         QStringLiteral("<h2>TERVAL SIMULATOR: sesión de laboratorio</h2>"
                        "<p>Informe del %1; %2 ejecuciones.</p>")
             .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")))
             .arg(rows.size());
+    if (!group.isEmpty()) {
+        html += QStringLiteral("<p><b>Grupo:</b> %1").arg(group.name.toHtmlEscaped());
+        if (!group.students.isEmpty())
+            html += QStringLiteral("<br><b>Alumnos:</b> %1")
+                        .arg(group.students.join(QStringLiteral(", ")).toHtmlEscaped());
+        html += QStringLiteral("</p>");
+    }
     html += QStringLiteral("<p>%1</p>").arg(modelParagraph(rows).toHtmlEscaped());
     html += QStringLiteral("<h3>Condiciones y resultados simulados</h3>") +
             runsTable(rows, conditionsAndResults());
@@ -159,6 +175,10 @@ std::unique_ptr<QTextDocument> reportDocument(const QList<Row>& rows,
     }
     document->setHtml(html);
     return document;
+}
+
+void setReportPage(QTextDocument& document) {
+    document.setPageSize(pageLayout().paintRect(QPageLayout::Inch).size() * 96);
 }
 
 QString writeReportPdf(QTextDocument& document, const QString& path) {

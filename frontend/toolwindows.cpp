@@ -1,5 +1,6 @@
 #include "toolwindows.h"
 
+#include "CompareWindow.h"
 #include "Form1.h"
 #include "HelpWindow.h"
 #include "SessionWindow.h"
@@ -12,6 +13,8 @@ void connectToolWindows(Form1* form) {
     if (auto* entry = form->findChild<QAction*>(QStringLiteral("mnuEstudio")))
         QObject::connect(entry, &QAction::triggered, form, [form] { StudyWindow::open(form); });
     SessionWindow::attach(form); // mnuSesion
+    if (auto* entry = form->findChild<QAction*>(QStringLiteral("mnuComparar")))
+        QObject::connect(entry, &QAction::triggered, form, [form] { CompareWindow::open(form); });
     if (auto* entry = form->findChild<QAction*>(QStringLiteral("mnuManual")))
         QObject::connect(entry, &QAction::triggered, form, [form] { HelpWindow::showPage(form); });
 }

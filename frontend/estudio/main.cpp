@@ -7,6 +7,7 @@
 #include "numbers.h"
 #include "practice.h"
 #include "rundir.h"
+#include "sessioncompare.h"
 #include "study.h"
 
 #include <QCommandLineParser>
@@ -37,6 +38,7 @@ const int kStopped = 130;
 const char* const kHelp =
     R"(Uso: terval-estudio --variable t1|presion|nivel|rotametro --desde A --hasta B
                       (--puntos N | --paso S) [opciones]
+       terval-estudio --comparar SESION.json... [--csv coma|punto] [--salida FICHERO]
 
 Estudio paramétrico del simulador TERVAL: varía una condición de operación desde A
 hasta B, ejecuta kalvex una vez por punto (tantos a la vez como núcleos tiene la
@@ -65,6 +67,13 @@ la práctica de --practica; cada opción dada manda sobre ellos):
   --nivel V         nivel de los tubos, cm (73)
   --rotametro V     lectura del rotámetro (12)
   --metodo M        nueva, bibliografica o ambos (nueva)
+
+Comparación de sesiones:
+  --comparar F...   en lugar de un estudio, compara los archivos de sesión de laboratorio
+                    F... (uno por grupo): escribe en CSV cada ejecución de cada grupo (las
+                    condiciones, los valores simulados y medidos, las desviaciones) y,
+                    tras una línea vacía, la desviación absoluta media de cada grupo por
+                    magnitud. Los archivos solo se leen.
 
 Salida:
   --csv coma        campos separados por punto y coma, coma decimal (por defecto)
@@ -268,9 +277,7 @@ bool runStudy(const QList<run::RunInput>& inputs, run::Study* study) {
     return !interrupted;
 }
 
-int writeTable(const Request& request, const run::Study& study) {
-    // Temperatures in ºC.
-    const QByteArray csv = run::studyCsv(study.points(), 2, request.dialect);
+int writeCsv(const Request& request, const QByteArray& csv) {
     if (request.output.isEmpty()) {
 #ifdef Q_OS_WIN
         // The CSV carries its own CR LF line ends: no text-mode translation on the way out.
@@ -285,6 +292,28 @@ int writeTable(const Request& request, const run::Study& study) {
     return failure.isEmpty() ? kDone : fail(kNotRun, failure);
 }
 
+int writeTable(const Request& request, const run::Study& study) {
+    // Temperatures in ºC.
+    return writeCsv(request, run::studyCsv(study.points(), 2, request.dialect));
+}
+
+// --comparar: the groups' sessions, read and never written, as one CSV.
+int compareSessions(const QCommandLineParser& parser, Request* request) {
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty())
+        return fail(kBadInput, QStringLiteral("--comparar necesita uno o más archivos de sesión"));
+    if (const QString problem = readOutput(parser, request); !problem.isEmpty())
+        return fail(kBadInput, problem);
+    QList<session::GroupSession> sessions;
+    for (const QString& file : files) {
+        session::GroupSession read;
+        if (const QString problem = session::readSessionFile(file, &read); !problem.isEmpty())
+            return fail(kBadInput, problem);
+        sessions << read;
+    }
+    return writeCsv(*request, session::comparisonCsv(sessions, request->dialect));
+}
+
 void addOptions(QCommandLineParser* parser) {
     for (const char* name :
          {"variable", "desde", "hasta", "puntos", "paso", "t1", "unidad", "tamb", "barometro",
@@ -292,6 +321,7 @@ void addOptions(QCommandLineParser* parser) {
         parser->addOption(
             QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("valor")));
     parser->addOption(QCommandLineOption(QStringList{QStringLiteral("help"), QStringLiteral("h")}));
+    parser->addOption(QCommandLineOption(QStringLiteral("comparar")));
     parser->addOption(QCommandLineOption(QStringLiteral("version")));
 }
 
@@ -345,10 +375,12 @@ int main(int argc, char* argv[]) {
                     TERVAL_VERSION_PATCH);
         return kDone;
     }
+    Request request;
+    if (parser.isSet(QStringLiteral("comparar")))
+        return compareSessions(parser, &request);
     if (!parser.positionalArguments().isEmpty())
         return fail(kBadInput, QStringLiteral("argumento no esperado: \"%1\"")
                                    .arg(parser.positionalArguments().first()));
-    Request request;
     // The base case before the range: a practice's range of T1 is read in the unit of T1.
     for (const auto& read : {readPracticeFile, readBase, readRange, readOutput}) {
         const QString problem = read(parser, &request);

@@ -74,10 +74,12 @@ QByteArray passFileContents(const RunInput& input) {
 }
 
 QString writePassFile(const QString& directory, const RunInput& input) {
-    if (!saveFileWhole(QDir(directory).filePath(kRunInputFile), passFileContents(input)).isEmpty())
+    const QString failure =
+        saveFileWhole(QDir(directory).filePath(kRunInputFile), passFileContents(input));
+    if (!failure.isEmpty())
         return QStringLiteral("No se pudo escribir el fichero de datos de la simulación "
-                              "(PASS.txt) en ") +
-               QDir::toNativeSeparators(directory) + QStringLiteral(".");
+                              "(PASS.txt) en %1.\n\n%2")
+            .arg(QDir::toNativeSeparators(directory), failure);
     return QString();
 }
 

@@ -2,8 +2,18 @@
 #include "apoyo.h"
 #include "funciones.h"
 
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using Buscar = EnDirectorio;
 
@@ -107,11 +117,11 @@ TEST_F(Buscar, LargeTableReadsWhole) {
     EXPECT_FLOAT_EQ(BUSCAR(15, 13999.75f), 41999.0f); // extrapolated from the last two rows
 }
 
-// Tables are read 64 KiB at a time. Whichever character of a row the end of the first read
-// falls on (a digit of the key, of the value, of the unused column, or a blank), the rows
-// around it and after it read as written.
-TEST_F(Buscar, ARowCutByTheEndOfARead) {
+// Whichever character of a row byte 65536 falls on (a digit of the key, of the value, of the
+// unused column, or a blank), the rows around it and after it read as written.
+TEST_F(Buscar, ARowAcrossByte65536) {
     for (int relleno = 0; relleno < 14; ++relleno) {
+        EMPEZAR_CORRIDA();
         std::string tabla(relleno, ' ');
         int filas = 0;
         while (tabla.size() < 65536 + 100) {
@@ -127,6 +137,45 @@ TEST_F(Buscar, ARowCutByTheEndOfARead) {
     }
 }
 
+// A table is read once per run, at its first lookup: changing or removing it later in the run
+// changes nothing; the next run reads it again.
+TEST_F(Buscar, ATableIsReadOncePerRun) {
+    escribir("bd3.txt", FILAS);
+    EXPECT_FLOAT_EQ(BUSCAR(15, 12.5f), 125);
+    escribir("bd3.txt", "10 1000 0\n20 2000 0\n");
+    EXPECT_FLOAT_EQ(BUSCAR(15, 12.5f), 125);
+    std::remove("bd3.txt");
+    EXPECT_FLOAT_EQ(BUSCAR(15, 35), 290);
+    escribir("bd3.txt", "10 1000 0\n20 2000 0\n");
+    EMPEZAR_CORRIDA();
+    EXPECT_FLOAT_EQ(BUSCAR(15, 12.5f), 1250);
+}
+
+// "%f" written as printf writes it: every tie at the sixth decimal (odd multiples of 1/128),
+// signed zeros, the largest floats, NaN and infinities with their signs, and a spread of floats.
+TEST(FormatoF, WritesWhatPrintfWrites) {
+    std::vector<double> valores = {0.0,     -0.0,  30,      0.0078125, 0.0234375, 1e-7,
+                                   5e-7,    -5e-7, FLT_MAX, -FLT_MAX,  FLT_MIN,   1e300,
+                                   DBL_MAX, NAN,   -NAN,    INFINITY,  -INFINITY};
+    for (int m = 1; m < 200000; m += 2) {
+        valores.push_back(m / 128.0);
+        valores.push_back(-(m + 12345678) / 128.0);
+    }
+    unsigned bits = 12345;
+    for (int i = 0; i < 200000; ++i) {
+        bits = bits * 1664525u + 1013904223u;
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        valores.push_back(f);
+    }
+    for (double v : valores) {
+        char esperado[LARGO_F_MAX + 1], escrito[LARGO_F_MAX + 1];
+        std::snprintf(esperado, sizeof esperado, "%f", v);
+        escrito[FORMATO_F(escrito, v)] = '\0';
+        ASSERT_STREQ(escrito, esperado);
+    }
+}
+
 using BuscarDeathTest = Buscar;
 
 TEST_F(BuscarDeathTest, MissingTableEndsTheRun) {
@@ -134,6 +183,67 @@ TEST_F(BuscarDeathTest, MissingTableEndsTheRun) {
     EXPECT_EXIT(BUSCAR(7, 100), ::testing::ExitedWithCode(SALIDA_TABLA),
                 "^kalvex: no se puede abrir la tabla bd4.txt.\n$");
 }
+
+// A number that the table check accepts but a lookup cannot take (it rounds to 0 without being
+// 0) or cannot read (64 KiB long) ends the run only in a lookup that reaches its row and, for
+// the first kind, takes it as key or value. Code 15 reads columns 1 and 2, code 16 columns 1
+// and 3.
+TEST_F(BuscarDeathTest, ANumberALookupCannotTakeEndsOnlyTheLookupsThatReachIt) {
+    const std::string largo = "0." + std::string(70000, '0');
+    const struct {
+        std::string fila3; // the third row; the others are 10 100 0, 20 200 0 and 40 400 0
+        int codigo;
+        float clave;
+        bool termina;
+    } casos[] = {
+        {"30 1e-50 0", 15, 15, false},  // the lookup stops at the second row
+        {"30 1e-50 0", 15, 25, true},   // stops at it
+        {"30 1e-50 0", 15, 35, true},   // passes it
+        {"30 1e-50 0", 16, 35, false},  // a column the code does not read
+        {"30 300 1e-50", 16, 35, true}, // the column it reads
+        {"30 300 " + largo, 15, 15, false},
+        {"30 300 " + largo, 15, 35, true}, // not read even in a column the code does not use
+    };
+    for (const auto& c : casos) {
+        EMPEZAR_CORRIDA();
+        escribir("bd3.txt", "10 100 0\n20 200 0\n" + c.fila3 + "\n40 400 0\n");
+        const std::string caso = c.fila3.substr(0, 20) + ", code " + std::to_string(c.codigo) +
+                                 ", key " + std::to_string(c.clave);
+        if (c.termina) {
+            EXPECT_EXIT(BUSCAR(c.codigo, c.clave), ::testing::ExitedWithCode(SALIDA_TABLA),
+                        "^kalvex: la tabla bd3.txt no se puede leer")
+                << caso;
+        } else {
+            EXPECT_EQ(BUSCAR(c.codigo, c.clave), c.codigo == 15 ? 10 * c.clave : 0) << caso;
+        }
+    }
+}
+
+#if !defined(_WIN32)
+// A table that is not a regular file ends the run at once: a named pipe without a writer
+// (opening it for reading would wait for one), a directory, a device.
+TEST_F(BuscarDeathTest, ATableThatIsNotARegularFileEndsTheRunAtOnce) {
+    std::remove("bd2.txt");
+    ASSERT_EQ(mkfifo("bd2.txt", 0600), 0);
+    std::remove("bd4.txt");
+    ASSERT_EQ(mkdir("bd4.txt", 0700), 0);
+    std::remove("bd3.txt");
+    ASSERT_EQ(symlink("/dev/zero", "bd3.txt"), 0);
+    const struct {
+        int codigo;
+        const char* tabla;
+    } casos[] = {{1, "bd2.txt"}, {7, "bd4.txt"}, {15, "bd3.txt"}};
+    for (auto c : casos) {
+        EXPECT_EXIT(
+            {
+                alarm(10); // a lookup that waits on the pipe is killed
+                BUSCAR(c.codigo, 1);
+            },
+            ::testing::ExitedWithCode(SALIDA_TABLA),
+            std::string("^kalvex: la tabla ") + c.tabla + " no es un fichero regular.\n$");
+    }
+}
+#endif
 
 TEST_F(BuscarDeathTest, MalformedTableEndsTheRun) {
     const struct {

@@ -75,10 +75,7 @@ private slots:
             return label ? label->text() : QStringLiteral("<missing>");
         };
         QCOMPARE(text("lblTitle"), QStringLiteral("TERVAL SIMULATOR"));
-        QCOMPARE(text("lblVersion"), QStringLiteral("Versión %1.%2.%3")
-                                         .arg(TERVAL_VERSION_MAJOR)
-                                         .arg(TERVAL_VERSION_MINOR)
-                                         .arg(TERVAL_VERSION_PATCH));
+        QCOMPARE(text("lblVersion"), QStringLiteral("Versión 1.0.0"));
         QCOMPARE(text("lblDescription"),
                  QStringLiteral("Simulador del Sistema Evaporador-Condensador del Laboratorio de "
                                 "Ingeniería Química de la Facultad de Ingenieria en la "
@@ -86,8 +83,8 @@ private slots:
         QCOMPARE(text("lblDisclaimer"), QString());
         const QString contacts = text("Label1");
         QVERIFY(contacts.startsWith(QStringLiteral("Para mayor información contactenos por:")));
-        QVERIFY(contacts.contains(QString::fromLatin1(contactAddressLab)));
-        QVERIFY(contacts.contains(QString::fromLatin1(contactAddressSupport)));
+        QVERIFY(contacts.contains(QStringLiteral("laboratorio@example.org")));
+        QVERIFY(contacts.contains(QStringLiteral("soporte@example.org")));
         QCOMPARE(about->findChild<QPushButton*>("cmdOK")->text(), QStringLiteral("Aceptar"));
         QCOMPARE(about->findChild<QPushButton*>("cmdSysInfo")->text(),
                  QStringLiteral("&Info. del sistema..."));
@@ -173,20 +170,28 @@ private slots:
         const QString program = QStandardPaths::findExecutable(QStringLiteral("true"));
         if (program.isEmpty())
             QSKIP("no 'true' program to stand for a tool");
+        // The tools are looked for in this order, and the first one found is started.
+        const QStringList tools = {"hardinfo2", "hardinfo", "kinfocenter", "lshw-gtk",
+                                   "gnome-system-monitor"};
         QStringList asked;
         setExecutableFinder([&asked, program](const QString& name) {
             asked << name;
-            return name == sysInfoToolNames().value(1) ? program : QString();
+            return name == QLatin1String("hardinfo") ? program : QString();
         });
         int messages = 0;
         setSysInfoMessage([&messages](QWidget*, const QString&, const QString&) { ++messages; });
         QVERIFY(startSysInfoTool());
-        QCOMPARE(asked, sysInfoToolNames().mid(0, 2));
+        QCOMPARE(asked, tools.mid(0, 2));
         showSysInfo(nullptr);
         QCOMPARE(messages, 0);
 
-        setExecutableFinder([](const QString&) { return QString(); });
+        asked.clear();
+        setExecutableFinder([&asked](const QString& name) {
+            asked << name;
+            return QString();
+        });
         QVERIFY(!startSysInfoTool());
+        QCOMPARE(asked, tools);
         showSysInfo(nullptr);
         QCOMPARE(messages, 1);
     }

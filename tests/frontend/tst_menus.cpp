@@ -1,4 +1,5 @@
 #include "Form1.h"
+#include "faultydisk.h"
 #include "frmAbout.h"
 #include "resultsfile.h"
 #include "windowfixture.h"
@@ -8,15 +9,15 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -29,106 +30,23 @@ QClipboard* clipboard() {
     return QGuiApplication::clipboard();
 }
 
-// The text lines of a one-page PDF as the front end's printer writes it, by line number from
-// the top of the page: each line's pieces (split at tabs) joined by one blank, blanks and tabs
-// collapsed. Lines with nothing drawn on them are absent. Empty when the file cannot be read.
-QMap<int, QString> pdfTextLines(const QByteArray& pdf) {
-    // Glyph codes to characters, from the fonts' ToUnicode maps (written uncompressed).
-    QHash<uint, QChar> toUnicode;
-    static const QRegularExpression range(QStringLiteral(
-        "<([0-9A-Fa-f]{4})>\\s*<([0-9A-Fa-f]{4})>\\s*(\\[[^\\]]*\\]|<[0-9A-Fa-f]+>)"));
-    static const QRegularExpression hex(QStringLiteral("<([0-9A-Fa-f]+)>"));
-    const QString text = QString::fromLatin1(pdf);
-    for (const QString& map : text.split(QStringLiteral("beginbfrange")).mid(1)) {
-        const QString body = map.left(map.indexOf(QStringLiteral("endbfrange")));
-        for (const QRegularExpressionMatch& m : range.globalMatch(body)) {
-            const uint first = m.captured(1).toUInt(nullptr, 16);
-            const uint last = m.captured(2).toUInt(nullptr, 16);
-            const QString target = m.captured(3);
-            if (target.startsWith(QLatin1Char('['))) {
-                uint code = first;
-                for (const QRegularExpressionMatch& c : hex.globalMatch(target))
-                    toUnicode[code++] = QChar(c.captured(1).toUShort(nullptr, 16));
-            } else {
-                const uint base = target.mid(1, target.size() - 2).toUInt(nullptr, 16);
-                for (uint code = first; code <= last; ++code)
-                    toUnicode[code] = QChar(base + code - first);
-            }
-        }
-    }
-
-    // The page's content stream: the Flate-compressed stream that draws text.
-    QByteArray content;
-    for (qsizetype at = pdf.indexOf("stream\n"); at >= 0 && content.isEmpty();
-         at = pdf.indexOf("stream\n", at + 1)) {
-        const qsizetype begin = at + 7;
-        const qsizetype end = pdf.indexOf("endstream", begin);
-        if (end < 0 || pdf.mid(at - 3, 3) == "end")
-            continue;
-        QByteArray packed = pdf.mid(begin, end - begin);
-        packed.prepend(QByteArray("\x00\x10\x00\x00", 4)); // qUncompress's size hint
-        const QByteArray unpacked = qUncompress(packed);
-        if (unpacked.contains("BT\n") && unpacked.contains(" Tj"))
-            content = unpacked;
-    }
-
-    // Text objects: "x y Td" moves (relative within one object), "<codes> Tj" draws.
-    struct Piece {
-        double x, y;
-        QString text;
-    };
-    QList<Piece> pieces;
-    static const QRegularExpression op(
-        QStringLiteral("(-?[0-9.]+) (-?[0-9.]+) Td|<([0-9A-Fa-f]*)> Tj|\\bBT\\b"));
-    double x = 0, y = 0;
-    for (const QRegularExpressionMatch& m : op.globalMatch(QString::fromLatin1(content))) {
-        if (m.captured(0) == QLatin1String("BT")) {
-            x = y = 0;
-            pieces.append({0, 0, QString()});
-        } else if (!m.captured(1).isEmpty()) {
-            x += m.captured(1).toDouble();
-            y += m.captured(2).toDouble();
-            if (pieces.last().text.isEmpty())
-                pieces.last().x = x, pieces.last().y = -y; // the text space is flipped
-        } else {
-            const QString codes = m.captured(3);
-            for (int i = 0; i + 4 <= codes.size(); i += 4)
-                pieces.last().text += toUnicode.value(codes.mid(i, 4).toUInt(nullptr, 16), '?');
-        }
-    }
-    pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
-                                [](const Piece& p) { return p.text.isEmpty(); }),
-                 pieces.end());
-    if (pieces.isEmpty())
+// The text of a printout read back by pdftotext, as its lines with something on them, blanks
+// and tabs collapsed, and the ligature glyph that the printer's font may put for "fl" written
+// as the two letters. Empty when there is no pdftotext or the file cannot be read.
+QStringList printedLines(const QString& pdf) {
+    const QString reader = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (reader.isEmpty())
         return {};
-
-    // Baselines sit one line spacing apart, each below its line's top by less than one spacing.
-    QList<double> baselines;
-    for (const Piece& p : pieces)
-        baselines.append(p.y);
-    std::sort(baselines.begin(), baselines.end());
-    double spacing = 0;
-    for (int i = 1; i < baselines.size(); ++i)
-        if (baselines[i] - baselines[i - 1] > 1 &&
-            (spacing == 0 || baselines[i] - baselines[i - 1] < spacing))
-            spacing = baselines[i] - baselines[i - 1];
-    std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
-        return a.y < b.y || (a.y == b.y && a.x < b.x);
-    });
-    QMap<int, QString> lines;
-    for (const Piece& p : pieces) {
-        const int line = spacing > 0 ? int(std::floor(p.y / spacing)) : 0;
-        lines[line] = (lines[line] + QLatin1Char(' ') + p.text).simplified();
+    QProcess p;
+    p.start(reader, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    QStringList lines;
+    for (QString line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        line = line.simplified().replace(QChar(0xFB02), QStringLiteral("fl"));
+        if (!line.isEmpty())
+            lines << line;
     }
-    return lines;
-}
-
-// The text lines of a printout as pdfTextLines() gives them, with the ligature glyph that the
-// printer's font may put for "fl" written as the two letters.
-QMap<int, QString> printedLines(const QString& pdf) {
-    QMap<int, QString> lines = pdfTextLines(readAll(pdf));
-    for (QString& line : lines)
-        line.replace(QChar(0xFB02), QStringLiteral("fl"));
     return lines;
 }
 } // namespace
@@ -373,42 +291,22 @@ private slots:
 
     // "Guardar como..." from the menu: the copy, the start directory afterwards, and failures in
     // the window's own message box.
-    void saveAs_data() {
-        QTest::addColumn<QString>("name"); // "<results>" for resultados.txt itself
-        QTest::addColumn<QByteArray>("existing");
-        QTest::newRow("new name, no extension") << "copia" << QByteArray();
-        QTest::newRow("existing file replaced") << "viejo.txt" << QByteArray(5000, 'x');
-        QTest::newRow("the results file itself") << "<results>" << QByteArray();
-    }
+    // "Guardar como..." from the menu: the save dialog over the window, the results copied.
+    // (The copy itself, the dialog's settings and the start directory are the results file's
+    // own tests.)
     void saveAs() {
-        QFETCH(QString, name);
-        QFETCH(QByteArray, existing);
         QTemporaryDir other;
-        const QString destination = name == QLatin1String("<results>")
-                                        ? dir->file(QStringLiteral("resultados.txt"))
-                                        : other.filePath(name);
-        if (!existing.isEmpty()) {
-            QFile f(destination);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(existing);
-        }
+        const QString destination = other.filePath(QStringLiteral("copia"));
         runWithSampleResults();
-        QString filter;
         QWidget* parent = nullptr;
-        setSaveNameDialog(
-            [&](QWidget* shownOver, const QString& shownFilter, QFileDialog::Options) {
-                parent = shownOver;
-                filter = shownFilter;
-                QDir::setCurrent(other.path()); // the dialog browsed elsewhere
-                return destination;
-            });
+        setSaveNameDialog([&](QWidget* shownOver, const QString&, QFileDialog::Options) {
+            parent = shownOver;
+            return destination;
+        });
         choose("mnuArchivo", "mnuGC");
         QCOMPARE(parent, w);
-        QCOMPARE(filter, QStringLiteral("Archivos de texto (*.txt)"));
         QVERIFY2(alerts->messages.isEmpty(), qPrintable(alerts->lastText()));
         QCOMPARE(readAll(destination), sampleResults());
-        QCOMPARE(readAll(dir->file(QStringLiteral("resultados.txt"))), sampleResults());
-        QCOMPARE(QDir::current().canonicalPath(), QDir(w->startDirectory()).canonicalPath());
     }
 
     void saveFailuresAreShown() {
@@ -433,23 +331,38 @@ private slots:
         QCOMPARE(alerts->messages.size(), 2);
         QCOMPARE(alerts->messages[1].title, QStringLiteral("AVISO"));
         QVERIFY(alerts->lastText().contains(QDir::toNativeSeparators(destination)));
+        // A full disk: the copy saved before stays byte for byte, and the warning names it.
+        destination = other.filePath(QStringLiteral("copia.txt"));
+        QFile earlier(destination);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("copia anterior");
+        earlier.close();
+        {
+            const FaultyDisk disk(FaultyDisk::FullAtWrite, 40);
+            choose("mnuArchivo", "mnuGC");
+        }
+        QCOMPARE(alerts->messages.size(), 3);
+        QVERIFY2(alerts->lastText().contains(QDir::toNativeSeparators(destination)),
+                 qPrintable(alerts->lastText()));
+        QCOMPARE(readAll(destination), QByteArray("copia anterior"));
         // Cancelled: nothing written, nothing said.
         destination.clear();
         choose("mnuArchivo", "mnuGC");
-        QCOMPARE(alerts->messages.size(), 2);
+        QCOMPARE(alerts->messages.size(), 3);
         QCOMPARE(readAll(dir->file(QStringLiteral("resultados.txt"))), sampleResults());
     }
 
-    // "&Imprimir" from the menu, printed to a PDF file: an empty line, then the file's lines,
-    // and nothing else.
+    // "&Imprimir" from the menu, printed to a PDF file over the window: the file's lines and
+    // nothing else. (The empty line in front, the dialog's settings and a missing file are the
+    // results file's own tests.)
     void printing() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("no pdftotext to read the printout back");
         QTemporaryDir other;
         const QString pdf = other.filePath(QStringLiteral("impreso.pdf"));
         QWidget* parent = nullptr;
-        QString title;
         setPrintDialogRunner([&](QPrintDialog& dialog) {
             parent = dialog.parentWidget();
-            title = dialog.windowTitle();
             dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
             dialog.printer()->setOutputFileName(pdf);
             return true;
@@ -457,25 +370,15 @@ private slots:
         runWithSampleResults();
         choose("mnuArchivo", "mnuImprimir");
         QCOMPARE(parent, w);
-        QCOMPARE(title, QStringLiteral("Imprimir"));
         QVERIFY(alerts->messages.isEmpty());
-        QMap<int, QString> expected;
-        const QStringList lines = fromWindows1252(sampleResults()).split(QStringLiteral("\r\n"));
-        for (int i = 0; i < lines.size(); ++i)
-            if (!lines[i].isEmpty())
-                expected[i + 1] = lines[i].simplified(); // line 0: the empty line
+        QStringList expected;
+        for (const QString& line : fromWindows1252(sampleResults()).split(QStringLiteral("\r\n")))
+            if (!line.simplified().isEmpty())
+                expected << line.simplified();
         QCOMPARE(expected.first(), QStringLiteral("DATOS DE ENTRADA"));
         QCOMPARE(expected.last(),
                  QStringLiteral("Mcond= Flujo màsico del fluido en los tubos del condensador."));
         QCOMPARE(printedLines(pdf), expected);
-
-        // Without a results file: a job with the empty line only.
-        QVERIFY(QFile::remove(pdf));
-        QVERIFY(QFile::remove(dir->file(QStringLiteral("resultados.txt"))));
-        choose("mnuArchivo", "mnuImprimir");
-        QVERIFY(readAll(pdf).startsWith("%PDF"));
-        QVERIFY(pdfTextLines(readAll(pdf)).isEmpty());
-        QVERIFY(alerts->messages.isEmpty());
     }
 
     // With no printer, "&Imprimir" says so and offers the printout as a PDF document instead.
@@ -501,10 +404,14 @@ private slots:
         QCOMPARE(printDialogs, 0);
         // The same printout as on paper, in the file named, with its extension added.
         const QString pdf = name + QStringLiteral(".pdf");
-        const QMap<int, QString> lines = printedLines(pdf);
-        QCOMPARE(lines.value(1), QStringLiteral("DATOS DE ENTRADA"));
-        QCOMPARE(lines.last(),
-                 QStringLiteral("Mcond= Flujo màsico del fluido en los tubos del condensador."));
+        QVERIFY(readAll(pdf).startsWith("%PDF"));
+        if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+            const QStringList lines = printedLines(pdf);
+            QCOMPARE(lines.value(0), QStringLiteral("DATOS DE ENTRADA"));
+            QCOMPARE(
+                lines.value(lines.size() - 1),
+                QStringLiteral("Mcond= Flujo màsico del fluido en los tubos del condensador."));
+        }
         QCOMPARE(QDir::currentPath(), dir->path());
         QVERIFY(alerts->messages.isEmpty());
 

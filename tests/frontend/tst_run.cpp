@@ -12,15 +12,19 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QWheelEvent>
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 // The simulation run: the run-input file, the engine process and the results it leaves.
@@ -50,13 +54,15 @@ class TestRun : public WindowTest {
             QTest::mouseClick(list, Qt::LeftButton);
             QAbstractItemView* view = list->view();
             QTRY_VERIFY(view->isVisible());
-            // A release right after the list opened belongs to the click that opened it.
-            QTest::qWait(QApplication::doubleClickInterval() + 50);
             // (The item may be wider than the narrow list; its left end is inside it.)
             const QPoint item(4, view->visualRect(list->model()->index(target, 0)).center().y());
             QTest::mouseMove(view->viewport(), item);
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item);
-            QTRY_VERIFY(!view->isVisible());
+            // The popup ignores a release for a double-click interval after it opened (it
+            // belongs to the click that opened it): the click is repeated until the popup has
+            // taken one and closed.
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item), !view->isVisible()),
+                5000);
         } else if (way == QLatin1String("wheel")) {
             const QPointF at = QRectF(list->rect()).center();
             for (int i = 0; i < std::abs(steps); ++i) {
@@ -73,6 +79,11 @@ class TestRun : public WindowTest {
     }
 
 private slots:
+    void initTestCase() {
+        // A short double-click interval keeps the unit lists' popups from holding the clicks
+        // that pick an entry for long (see pick()).
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(50);
+    }
     void init() {
 #ifndef Q_OS_UNIX
         if (qstrcmp(QTest::currentTestFunction(), "wholeRunWithTheRealEngine") != 0)
@@ -144,6 +155,26 @@ private slots:
         QVERIFY(later.directoryInUse().isEmpty());
     }
 
+#ifdef Q_OS_UNIX
+    // A window that ended without removing its lock (killed, or the machine went down) does
+    // not keep the directory.
+    void lockOfAnEndedWindowIsTakenOver() {
+        closeWindow();
+        const StartDirectory start;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            QLockFile lock(start.file(QStringLiteral("terval-simulator.lock")));
+            ::_exit(lock.tryLock(0) ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QVERIFY(QFile::exists(start.file(QStringLiteral("terval-simulator.lock"))));
+        const Form1 window;
+        QVERIFY2(window.directoryInUse().isEmpty(), qPrintable(window.directoryInUse()));
+    }
+#endif
+
     // Once an input changes after a run, the results on show are those of the earlier inputs:
     // dimmed, and the status bar says so, until the next run. A unit list only converts.
     void resultsOfEarlierInputsAreMarked_data() {
@@ -166,6 +197,18 @@ private slots:
             return dimmed;
         };
         QCOMPARE(marked(), 0);
+        // The window's style sheet draws the results bright, and dimmed once marked.
+        auto hasColour = [&](const QColor& colour) {
+            const QImage image = label("lblT2")->grab().toImage();
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixelColor(x, y) == colour)
+                        return true;
+            return false;
+        };
+        const QColor bright(120, 255, 160), dim(95, 125, 105);
+        QVERIFY(hasColour(bright));
+        QVERIFY(!hasColour(dim));
         if (change.startsWith(QLatin1String("Text"))) {
             control<QLineEdit>(*w, qPrintable(change))->setFocus();
             QTest::keyClick(control<QLineEdit>(*w, qPrintable(change)), '1');
@@ -179,6 +222,8 @@ private slots:
             control<QComboBox>(*w, qPrintable(change))->setCurrentIndex(0);
         }
         QCOMPARE(marked(), stale ? 7 : 0);
+        QCOMPARE(hasColour(dim), stale);
+        QCOMPARE(hasColour(bright), !stale);
         QCOMPARE(label("sbrMensaje")->text(),
                  stale ? QStringLiteral("Resultados de la corrida anterior: pulse CALCULAR!!!!")
                        : QStringLiteral("Listo!!!!"));

@@ -458,6 +458,7 @@ private slots:
         w.window.addRun(someInput(33.7), someResults);
         w.window.session()->setMeasured(0, T2, 38.5);
         w.window.session()->setNote(0, QStringLiteral("nota; con separadores, y \"comillas\""));
+        w.window.session()->setGroup({QStringLiteral("Grupo 4"), {"Ana Pérez", "Luis Gil"}});
         const struct {
             run::CsvDialect dialect;
             QChar separator;
@@ -469,8 +470,12 @@ private slots:
             QCOMPARE(w.window.exportCsv(file, c.dialect), QString());
             const QList<QStringList> rows = readCsv(readAll(file), c.separator);
             QCOMPARE(rows.size(), 2);
-            QCOMPARE(rows[0], columnTitles());
-            QCOMPARE(rows[1].size(), int(ColumnCount));
+            // The group on every row, after the table's own columns.
+            QCOMPARE(rows[0], columnTitles() << "Grupo"
+                                             << "Alumnos");
+            QCOMPARE(rows[1].size(), int(ColumnCount) + 2);
+            QCOMPARE(rows[1].mid(ColumnCount),
+                     QStringList({"Grupo 4", QStringLiteral("Ana Pérez, Luis Gil")}));
             QCOMPARE(rows[1][T1Column], c.t1);
             QCOMPARE(rows[1][UnitColumn], QStringLiteral("ºC"));
             QCOMPARE(rows[1][quantityColumn(FlowEvap, Cell::Simulated)], c.flow);

@@ -103,11 +103,25 @@ private slots:
         QCOMPARE(saved.last().results.solution, run::Solution::Direct);
         QCOMPARE(saved[before].results.solution, run::Solution::Iterative);
 
-        // The menu entry shows the one window.
+        // The menu entry shows the one window; its first opening asks for the group, whose
+        // session of its own then takes the runs.
+        int asked = 0;
+        SessionWindow::setGroupChooser(
+            [&](QWidget*, const QList<session::Group>&, const session::Group&) {
+                ++asked;
+                return std::optional<session::Group>({QStringLiteral("Grupo A"), {}});
+            });
         QAction* entry = control<QAction>(*w, "mnuSesion");
         entry->trigger();
         QVERIFY(sessionWindow->isVisible());
         entry->trigger();
+        SessionWindow::setGroupChooser({});
+        QCOMPARE(asked, 1);
+        QCOMPARE(s->autosaveFile(), session::groupSessionPath(QStringLiteral("Grupo A")));
+        QVERIFY(s->rows().isEmpty());
+        run(QStringLiteral("40"));
+        QCOMPARE(s->rows().size(), 1);
+        QFile::remove(s->autosaveFile());
         QCOMPARE(w->findChildren<SessionWindow*>().size(), 1);
         QCOMPARE(sessionWindow->windowTitle(), QStringLiteral("Sesión de laboratorio"));
         QVERIFY(!sessionWindow->isModal());

@@ -120,6 +120,10 @@ private slots:
         QTest::newRow("tenths sent as written")
             << with(20, 20.3, 0.1, 0) << QList<double>{20, 20.1, 20.2, 20.3} << QList<int>{1, 1}
             << QString();
+        // (20.7 - 20) / 0.1 is 6.999999999999993 in double: the last point is there all the same.
+        QTest::newRow("tenths up to an end that division falls short of")
+            << with(20, 20.7, 0.1, 0) << QList<double>{20, 20.1, 20.2, 20.3, 20.4, 20.5, 20.6, 20.7}
+            << QList<int>{1, 1} << QString();
         QTest::newRow("downwards, the step's sign aside")
             << with(30, 20, 5, 0) << QList<double>{30, 25, 20} << QList<int>{1, 1} << QString();
         QTest::newRow("points evenly spaced, to a thousandth of the spacing")

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "runinput.h"
+
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <optional>
+#include <utility>
+
+namespace run {
+
+// The cooling-water flow a rotameter reading stands for, by the calibration the engine uses
+// (caudal.h): m³/s, in single precision as the engine holds it.
+double rotameterFlow(double reading);
+// The same in litres per minute.
+double litresPerMinute(double reading);
+
+// The liquid water density of the property tables (bd.txt), interpolated at a temperature as
+// the engine interpolates it.
+class WaterDensity {
+public:
+    // Reads bd.txt from `directory`; an empty text on success, else a Spanish sentence.
+    QString load(const QString& directory);
+    bool isLoaded() const { return rows_.size() >= 2; }
+    // kg/m³ at `celsius`, in single precision as the engine takes it; nothing before a table
+    // was loaded.
+    std::optional<double> at(double celsius) const;
+
+private:
+    QList<std::pair<float, float>> rows_; // temperature, density
+};
+
+// The density table of the program's data, loaded once by whoever knows where the data lie
+// (the main window from its start directory, terval-estudio from its data directory).
+const WaterDensity& waterDensity();
+QString loadWaterDensity(const QString& directory);
+
+// The flow of an input: L/min, and kg/s with the density at its T1; the mass flow is nothing
+// when no density table is loaded or T1 lies outside what the checks accept.
+struct CoolingFlow {
+    double litresPerMinute = 0;
+    std::optional<double> kgPerSecond;
+};
+CoolingFlow coolingFlow(const RunInput& input, const WaterDensity& density = waterDensity());
+
+// A flow rounded to four significant digits, as it is shown beside the reading: "52.19", and
+// the two as one line, "52.19 L/min, 0.8673 kg/s" (the mass flow left out when unknown).
+double flowShown(double value);
+QString flowLine(const CoolingFlow& flow, const QLocale& locale);
+
+} // namespace run

@@ -1,0 +1,220 @@
+#include "CompareWindow.h"
+#include "SessionWindow.h"
+#include "labsession.h"
+#include "sessioncompare.h"
+#include "windowfixture.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace session;
+
+namespace {
+
+// A session file written by hand: the group member (or none) and the runs, all simulated alike
+// (T2 40, T4 98.12, Mevap 0.0123, Mcond 0.002), each with the members of its "medido".
+QByteArray sessionFile(const QByteArray& group, const QList<QByteArray>& runs) {
+    QByteArray list;
+    for (const QByteArray& measured : runs) {
+        if (!list.isEmpty())
+            list += ",";
+        list += R"({"hora": "2026-05-04T10:15:30+02:00",
+            "entrada": {"T1": 25, "unidadT1": "ºC", "Tamb": 25, "Pamb": 695.42, "presion": 10,
+                        "nivel": 73, "rotametro": 12, "metodo": "nueva"},
+            "simulado": {"T2": 40, "T3": 96.1, "T4": 98.12, "T5": 96.1, "T6": 35.5,
+                         "Mevap": 0.0123, "Mcond": 0.002}, "medido": {)" +
+                measured + R"(}, "nota": ""})";
+    }
+    return R"({"formato": "TERVAL SIMULATOR, sesión de laboratorio", "version": 1, )" +
+           (group.isEmpty() ? QByteArray() : group + ", ") + R"("ejecuciones": [)" + list + "]}";
+}
+
+} // namespace
+
+// Groups in the lab session, each with a file of its own, and several groups' sessions compared.
+class TestGroups : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir scratch_;
+
+    QString write(const QString& name, const QByteArray& bytes) {
+        const QString path = scratch_.filePath(name);
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+        return path;
+    }
+
+    // Three small sessions. Deviations by hand (simulated − measured):
+    // Grupo 1: run 1 T2 40 − 38.5 = 1.5 K, Mevap (0.0123 − 0.012) / 0.012 = 2.5 %;
+    //          run 2 T2 40 − 41 = −1 K.
+    //          Means: |ΔT2| (1.5 + 1) / 2 = 1.25 K, |ΔMevap| 2.5 % over one run.
+    // Grupo 2: T4 98.12 − 95 = 3.12 K, Mcond (0.002 − 0.0025) / 0.0025 = −20 %.
+    // The third has no group and nothing measured.
+    QStringList threeSessions() {
+        return {write("g1.json", sessionFile(R"("grupo": {"nombre": "Grupo 1", "alumnos": []})",
+                                             {R"("T2": 38.5, "Mevap": 0.012)", R"("T2": 41)"})),
+                write("g2.json",
+                      sessionFile(R"("grupo": {"nombre": "Grupo 2", "alumnos": ["Ana", "Luis"]})",
+                                  {R"("T4": 95, "Mcond": 0.0025)"})),
+                write("antigua.json", sessionFile({}, {QByteArray()}))};
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QLocale::setDefault(QLocale::c());
+        QVERIFY(scratch_.isValid());
+        QDir(QFileInfo(autosavePath()).absolutePath()).removeRecursively();
+    }
+    void cleanupTestCase() { QDir(QFileInfo(autosavePath()).absolutePath()).removeRecursively(); }
+
+    void groupFileNames() {
+        const QString dir = QFileInfo(autosavePath()).absolutePath() + QLatin1Char('/');
+        QCOMPARE(groupSessionPath(QStringLiteral("Grupo Ñandú 3")),
+                 dir + QStringLiteral("sesion-grupo-grupo-nandu-3.json"));
+        QCOMPARE(groupSessionPath(QStringLiteral(" grupo  ñandu-3 ")),
+                 groupSessionPath(QStringLiteral("Grupo Ñandú 3")));
+        QCOMPARE(groupSessionPath(QStringLiteral("../..")),
+                 dir + QStringLiteral("sesion-grupo-2e2e2f2e2e.json"));
+    }
+
+    // Two groups on one login: each group's runs in its own file, the other's untouched; a
+    // group chosen again finds its runs, and both are offered by name with their students.
+    void twoGroupsKeptApart() {
+        SessionWindow::setQuestion([](QWidget*, const QString&) { return false; });
+        Alerts alerts;
+        SessionWindow w;
+        w.restoreFrom(autosavePath());
+        const run::Results results = {40.0, 96.1, 98.12, 96.1, 35.5, 0.0123, 0.002};
+        w.addRun(run::RunInput(), results); // before any group: the session without one
+        const Group a{QStringLiteral("Grupo A"), {QStringLiteral("Ana Pérez")}};
+        const Group b{QStringLiteral("Grupo B"), {}};
+        w.useGroup(a);
+        QVERIFY(w.session()->rows().isEmpty());
+        w.addRun(run::RunInput(), results);
+        w.addRun(run::RunInput(), results);
+        QVERIFY(control<QLabel>(w, "lblGrupo")->text().contains(QStringLiteral("Ana Pérez")));
+        w.useGroup(b);
+        QVERIFY(w.session()->rows().isEmpty());
+        w.addRun(run::RunInput(), results);
+
+        const auto saved = [](const QString& path, Group* group) {
+            QFile f(path);
+            QList<Row> rows;
+            if (!f.open(QIODevice::ReadOnly) || !fromJson(f.readAll(), &rows, nullptr, group).isEmpty())
+                return -1;
+            return int(rows.size());
+        };
+        Group group;
+        QCOMPARE(saved(groupSessionPath(a.name), &group), 2);
+        QCOMPARE(group, a);
+        QCOMPARE(saved(groupSessionPath(b.name), &group), 1);
+        QCOMPARE(group, b);
+        QCOMPARE(saved(autosavePath(), &group), 1);
+        QVERIFY(group.isEmpty());
+        QCOMPARE(knownGroups(), (QList<Group>{a, b}));
+
+        w.useGroup(a);
+        QCOMPARE(w.session()->rows().size(), 2);
+        QCOMPARE(w.session()->group(), a);
+        QVERIFY(alerts.messages.isEmpty());
+        SessionWindow::setQuestion({});
+    }
+
+    void comparisonAgainstHandWorkedDeviations() {
+        QList<GroupSession> sessions;
+        for (const QString& path : threeSessions()) {
+            GroupSession s;
+            QCOMPARE(readSessionFile(path, &s), QString());
+            sessions << s;
+        }
+        const NumberText number = [](double v) { return QString::number(v); };
+        const QList<QStringList> runs = comparisonRows(sessions, number);
+        QCOMPARE(runs.size(), 4);
+        const QStringList header = comparisonHeader();
+        const auto cell = [&](int row, const QString& title) {
+            return runs[row].value(header.indexOf(title));
+        };
+        QCOMPARE(
+            (QStringList{cell(0, "Grupo"), cell(1, "Grupo"), cell(2, "Grupo"), cell(3, "Grupo")}),
+            (QStringList{"Grupo 1", "Grupo 1", "Grupo 2", "(sin grupo: antigua.json)"}));
+        QCOMPARE(cell(1, QStringLiteral("Nº")), QStringLiteral("2"));
+        QCOMPARE(cell(0, QStringLiteral("ΔT2 (K)")), QStringLiteral("1.5"));
+        QCOMPARE(cell(1, QStringLiteral("ΔT2 (K)")), QStringLiteral("-1"));
+        QCOMPARE(cell(0, QStringLiteral("ΔMevap (%)")), QStringLiteral("2.5"));
+        QCOMPARE(cell(2, QStringLiteral("ΔT4 (K)")), QStringLiteral("3.12"));
+        QCOMPARE(cell(2, QStringLiteral("ΔMcond (%)")), QStringLiteral("-20"));
+        QCOMPARE(cell(2, QStringLiteral("T4 medido (ºC)")), QStringLiteral("95"));
+        QCOMPARE(cell(3, QStringLiteral("ΔT2 (K)")), QString());
+
+        const QStringList meanTitles = meansHeader();
+        const QList<QStringList> means = meansRows(sessions, number);
+        const auto mean = [&](int row, const char* title) {
+            return means[row].value(meanTitles.indexOf(QString::fromUtf8(title)));
+        };
+        QCOMPARE(mean(0, "|ΔT2| medio (K)"), QStringLiteral("1.25"));
+        QCOMPARE(mean(0, "|ΔMevap| medio (%)"), QStringLiteral("2.5"));
+        QCOMPARE(mean(0, "|ΔT4| medio (K)"), QString());
+        QCOMPARE(mean(0, "Ejecuciones"), QStringLiteral("2"));
+        QCOMPARE(mean(1, "|ΔT4| medio (K)"), QStringLiteral("3.12"));
+        QCOMPARE(mean(1, "|ΔMcond| medio (%)"), QStringLiteral("20"));
+        QCOMPARE(mean(1, "Alumnos"), QStringLiteral("Ana, Luis"));
+        QCOMPARE(mean(2, "|ΔT2| medio (K)"), QString());
+    }
+
+    // The window and the command line read the files and never change them; a damaged one is
+    // named and left out, the others compared.
+    void filesOnlyRead() {
+        const QStringList files = threeSessions();
+        const QString damaged = write("rota.json", "{\"formato\": ");
+        QList<QPair<QByteArray, QDateTime>> before;
+        for (const QString& f : files)
+            before << qMakePair(readAll(f), QFileInfo(f).lastModified());
+
+        Alerts alerts;
+        CompareWindow w;
+        const QString problem = w.addFiles(files + QStringList{damaged});
+        QVERIFY(problem.contains(QStringLiteral("rota.json")));
+        QCOMPARE(alerts.messages.size(), 1);
+        QCOMPARE(w.sessions().size(), 3);
+        w.addFiles({files[0]}); // again: in its place, not twice
+        QCOMPARE(control<QTableWidget>(w, "tableEjecuciones")->rowCount(), 4);
+        QCOMPARE(control<QTableWidget>(w, "tableMedias")->rowCount(), 3);
+
+        const QString csv = scratch_.filePath(QStringLiteral("comparacion.csv"));
+        QCOMPARE(w.exportCsv(csv, run::CsvDialect::Point), QString());
+        const QString pdf = scratch_.filePath(QStringLiteral("comparacion.pdf"));
+        QCOMPARE(w.exportReport(pdf), QString());
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        const QString words = QString::fromUtf8(text.readAllStandardOutput());
+        for (const char* expected : {"Grupo 1", "Grupo 2", "Ana, Luis", "1.25", "3.12", "antigua"})
+            QVERIFY2(words.contains(QString::fromUtf8(expected)), expected);
+
+        QProcess estudio;
+        estudio.start(QStringLiteral(TERVAL_APP_DIR "/terval-estudio"),
+                      QStringList{"--comparar"} + files + QStringList{"--csv", "punto"});
+        QVERIFY(estudio.waitForFinished(60000));
+        QCOMPARE(estudio.exitCode(), 0);
+        QCOMPARE(estudio.readAllStandardOutput(), readAll(csv));
+        estudio.start(QStringLiteral(TERVAL_APP_DIR "/terval-estudio"),
+                      {"--comparar", files[0], damaged});
+        QVERIFY(estudio.waitForFinished(60000));
+        QCOMPARE(estudio.exitCode(), 2);
+        QVERIFY(estudio.readAllStandardError().contains("rota.json"));
+
+        for (int i = 0; i < files.size(); ++i) {
+            QCOMPARE(readAll(files[i]), before[i].first);
+            QCOMPARE(QFileInfo(files[i]).lastModified(), before[i].second);
+        }
+    }
+};
+
+QTEST_MAIN(TestGroups)
+#include "tst_groups.moc"

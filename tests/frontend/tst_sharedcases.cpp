@@ -1,0 +1,138 @@
+// The table of cases that the web page's tests read too (tests/shared/casos.json): the main
+// window's checks of a run with their messages, the barometer correction, the numbers shown and
+// the messages of a run without results. Both faces pass the same rows, so they cannot drift
+// apart.
+#include "barometer.h"
+#include "engine.h"
+#include "numbers.h"
+#include "runinput.h"
+#include "windowfixture.h"
+
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QtTest>
+
+namespace {
+
+QJsonObject sharedCases() {
+    QFile f(QStringLiteral(TERVAL_SOURCE_DIR "/tests/shared/casos.json"));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read the shared cases");
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+QStringList dataTables() {
+    return {QStringLiteral(TERVAL_SOURCE_DIR "/data/temperatura.txt"),
+            QStringLiteral(TERVAL_SOURCE_DIR "/data/latitud.txt")};
+}
+
+} // namespace
+
+class TestSharedCases : public WindowTest {
+    Q_OBJECT
+
+    QJsonObject cases = sharedCases();
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+    void cleanup() { closeWindow(); }
+
+    void inputs_data() {
+        QTest::addColumn<QJsonObject>("row");
+        for (const QJsonValue& row : cases.value(QStringLiteral("entradas")).toArray())
+            QTest::newRow(qPrintable(row[QStringLiteral("por_que")].toString())) << row.toObject();
+    }
+    void inputs() {
+        QFETCH(QJsonObject, row);
+        openWindow(dataTables());
+        QJsonObject boxes = cases.value(QStringLiteral("base")).toObject();
+        const QJsonObject change = row.value(QStringLiteral("cajas")).toObject();
+        for (auto it = change.begin(); it != change.end(); ++it)
+            boxes.insert(it.key(), it.value());
+        // The texts exactly as the table gives them, whatever typing them would do.
+        for (const char* name : {"TextPress", "TextNivel", "TextT1", "TextTamb", "TextPamb"}) {
+            QLineEdit* box = control<QLineEdit>(*w, name);
+            const QSignalBlocker quiet(box);
+            box->setText(boxes.value(QLatin1String(name)).toString());
+        }
+        const QStringList units = {QStringLiteral("K"), QStringLiteral("ºC"), QStringLiteral("ºF")};
+        control<QComboBox>(*w, "ListT1")
+            ->setCurrentIndex(units.indexOf(boxes.value(QStringLiteral("ListT1")).toString()));
+        // The rotameter reading as the dialog hands it over, or none taken.
+        if (const QJsonValue reading = boxes.value(QStringLiteral("rotametro"));
+            !reading.isNull()) {
+            run::Conditions reading_only;
+            reading_only.rotameter = reading.toDouble();
+            w->setConditions(reading_only);
+        }
+        control<QRadioButton>(*w, qPrintable(boxes.value(QStringLiteral("metodo")).toString()))
+            ->setChecked(true);
+
+        const std::optional<run::RunInput> input = w->checkedInput();
+        if (row.contains(QStringLiteral("aviso"))) {
+            QVERIFY(!input);
+            QCOMPARE(alerts->messages.size(), 1);
+            QCOMPARE(alerts->lastText(), row.value(QStringLiteral("aviso")).toString());
+            if (row.contains(QStringLiteral("TextPambc")))
+                QCOMPARE(control<QLineEdit>(*w, "TextPambc")->text(),
+                         row.value(QStringLiteral("TextPambc")).toString());
+        } else {
+            QVERIFY2(input, qPrintable(alerts->lastText()));
+            QVERIFY(alerts->messages.isEmpty());
+            QCOMPARE(QString::fromLatin1(run::passFileContents(*input)),
+                     row.value(QStringLiteral("pass")).toString());
+            QCOMPARE(control<QLineEdit>(*w, "TextPambc")->text(),
+                     row.value(QStringLiteral("TextPambc")).toString());
+        }
+    }
+
+    void barometer() {
+        run::CorrectionTables tables;
+        QCOMPARE(run::loadCorrectionTables(QStringLiteral(TERVAL_SOURCE_DIR "/data"), &tables),
+                 QString());
+        for (const QJsonValue& row : cases.value(QStringLiteral("barometro")).toArray()) {
+            const std::optional<double> v =
+                run::correctedPressure(tables, row[QStringLiteral("Tamb")].toDouble(),
+                                       row[QStringLiteral("Pamb")].toDouble());
+            const QJsonValue wanted = row[QStringLiteral("corregida")];
+            QCOMPARE(v ? QJsonValue(run::shownNumber(*v)) : QJsonValue(), wanted);
+        }
+    }
+
+    void shownNumbers() {
+        for (const QJsonValue& row : cases.value(QStringLiteral("mostrados")).toArray())
+            QCOMPARE(run::shownNumber(row[QStringLiteral("valor")].toDouble()),
+                     row[QStringLiteral("texto")].toString());
+    }
+
+    void shownResults() {
+        for (const QJsonValue& row : cases.value(QStringLiteral("resultados")).toArray())
+            QCOMPARE(run::shownResult(row[QStringLiteral("valor")].toDouble(),
+                                      row[QStringLiteral("decimales")].toInt()),
+                     row[QStringLiteral("texto")].toString());
+    }
+
+    void outcomes() {
+        for (const QJsonValue& row : cases.value(QStringLiteral("salidas")).toArray()) {
+            run::RunOutcome outcome;
+            if (row[QStringLiteral("ajenos")].toBool()) {
+                outcome.outcome = run::Outcome::Foreign;
+            } else if (row.toObject().contains(QStringLiteral("tiempo_agotado_ms"))) {
+                outcome.outcome = run::Outcome::TimedOut;
+                outcome.timeLimitMs = row[QStringLiteral("tiempo_agotado_ms")].toInt();
+            } else {
+                outcome.outcome = run::Outcome::Failed;
+                outcome.exitCode = row[QStringLiteral("salida")].toInt();
+                outcome.engineMessage = row[QStringLiteral("detalle")].toString();
+            }
+            QCOMPARE(outcome.message(), row[QStringLiteral("aviso")].toString());
+        }
+    }
+};
+
+QTEST_MAIN(TestSharedCases)
+#include "tst_sharedcases.moc"

@@ -1,0 +1,228 @@
+#!/usr/bin/env python3
+"""The web page in a real browser: headless Chromium opens terval-simulator.html from disk.
+
+    test_page.py PAGE.html KALVEX TREE CHROMEDRIVER
+
+A run typed into the boxes shows what the native kalvex gives for the same PASS.txt, and its
+download is that kalvex's resultados.txt byte for byte; a decimal comma; an out-of-range box gets
+its AVISO; a run without a physical solution says so and shows no numbers; a unit list converts;
+the manual opens and follows its links; the page fits a tablet's width; and no request leaves
+the page.
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.options import Options
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+PAGE, KALVEX, TREE, DRIVER = (os.path.abspath(a) for a in sys.argv[1:5])
+TABLES = ("bd.txt", "bd2.txt", "bd3.txt", "bd4.txt")
+RESULT_BOXES = ("lblT2", "lblT3", "lblT4", "lblT5", "lblT6", "lblFlujoEvap", "lblFlujoCond")
+failures = []
+
+
+def check(what, ok, detail=""):
+    print(("ok   " if ok else "FAIL ") + what + ("" if ok else f": {detail}"))
+    if not ok:
+        failures.append(what)
+
+
+def native(pass_text):
+    """The native engine's exit code and resultados.txt for this PASS.txt."""
+    with tempfile.TemporaryDirectory(prefix="kalvex-page-") as d:
+        for t in TABLES:
+            shutil.copy(os.path.join(TREE, "data", t), d)
+        with open(os.path.join(d, "PASS.txt"), "w", newline="") as f:
+            f.write(pass_text)
+        p = subprocess.run([KALVEX], cwd=d, capture_output=True, timeout=60)
+        path = os.path.join(d, "resultados.txt")
+        return p.returncode, (open(path, "rb").read() if os.path.exists(path) else None)
+
+
+def shown(value, decimals):
+    """A result as the boxes show it in the browser's language (Spanish: a decimal comma), with
+    the decimals of the results file."""
+    return f"{value:.{decimals}f}".replace(".", ",")
+
+
+def boxes_for(results):
+    """What the seven boxes show for a results file: its own texts, with a decimal comma."""
+    lines = results.split(b"\r\n")
+    t = [x.decode().replace(".", ",") for x in lines[8].split()]
+    flows = [x.decode().replace(".", ",") for x in lines[10].split()]
+    return t[:5] + flows[:2]
+
+
+def pass_line(case):
+    rows = json.load(open(os.path.join(TREE, "tests", "shared", "casos.json"), encoding="utf-8"))
+    return next(r["pass"] for r in rows["entradas"] if r["por_que"] == case)
+
+
+download_dir = tempfile.mkdtemp(prefix="terval-descargas-")
+options = Options()
+for a in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=1280,800",
+          "--lang=es-ES", "--disable-background-networking", "--no-first-run"):
+    options.add_argument(a)
+# A Spanish browser: the page's numbers take its decimal comma.
+options.add_experimental_option("prefs", {"intl.accept_languages": "es-ES,es"})
+options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
+driver = webdriver.Chrome(service=Service(DRIVER), options=options)
+driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                       {"behavior": "allow", "downloadPath": download_dir})
+js = driver.execute_script
+by_id = lambda i: driver.find_element(By.ID, i)
+
+
+def wait(condition, seconds=30):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        value = js("return " + condition)
+        if value:
+            return value
+        time.sleep(0.05)
+    return None
+
+
+def aviso_text():
+    """The text of the open AVISO, closed by its button; None when no AVISO is open."""
+    if not wait("document.getElementById('AVISO').open", 5):
+        return None
+    text = js("return document.getElementById('AvisoTexto').textContent")
+    by_id("AvisoAceptar").click()
+    wait("!document.getElementById('AVISO').open", 5)
+    return text
+
+
+def type_into(box, text):
+    element = by_id(box)
+    element.click()
+    element.send_keys(Keys.CONTROL, "a")
+    element.send_keys(Keys.BACKSPACE)
+    element.send_keys(text)
+
+
+def results_on_show():
+    return [js(f"return document.getElementById('{b}').textContent") for b in RESULT_BOXES]
+
+
+def run_and_wait(press):
+    runs = js("return Number(document.body.dataset.corridas || 0)")
+    press()
+    return wait(f"Number(document.body.dataset.corridas || 0) > {runs}", 30)
+
+
+try:
+    driver.get("file://" + os.path.abspath(PAGE))
+    check("the page gets ready", wait("document.body.dataset.listo", 20) is not None)
+
+    # A run typed as a student types it: the boxes, the rotameter dialog, the button.
+    type_into("TextPress", "10")
+    type_into("TextNivel", "73")
+    type_into("TextT1", "25")
+    by_id("CommandRot").click()
+    type_into("TextRota", "12")
+    by_id("OKButton").click()
+    check("the rotameter reading is taken", by_id("Label9").text == "12 GPM", by_id("Label9").text)
+    code, results = native(pass_line("el punto de diseño"))
+    ran = run_and_wait(lambda: by_id("ComaCalcular").click())
+    check("a typed run ends with results", ran and by_id("sbrMensaje").text == "Listo!!!!",
+          by_id("sbrMensaje").text)
+    check("a typed run shows the native engine's results", results_on_show() == boxes_for(results),
+          f"{results_on_show()} against {boxes_for(results)}")
+    check("the corrected barometer reading is shown with the language's decimal comma",
+          by_id("TextPambc").get_attribute("value") == "695,3856",
+          by_id("TextPambc").get_attribute("value"))
+
+    by_id("mnuGC").click()
+    saved = os.path.join(download_dir, "resultados.txt")
+    end = time.monotonic() + 10
+    while not os.path.exists(saved) and time.monotonic() < end:
+        time.sleep(0.05)
+    check("the saved resultados.txt is the native engine's, byte for byte",
+          os.path.exists(saved) and open(saved, "rb").read() == results)
+
+    # The unit lists convert the box beside them, and back.
+    t2 = float(results.split(b"\r\n")[8].split()[0])
+    for unit, value in (("K", t2 + 273.15), ("ºF", t2 * (9 / 5) + 32), ("ºC", t2)):
+        js("const l = document.getElementById('listT2'); l.value = arguments[0];"
+           "l.dispatchEvent(new Event('change'));", unit)
+        check(f"listT2 in {unit}", by_id("lblT2").text == shown(value, 2),
+              f"{by_id('lblT2').text} against {shown(value, 2)}")
+
+    # A decimal comma, and Enter in a box presses "CALCULAR!!!!".
+    type_into("TextT1", "25,5")
+    code, results = native(pass_line("coma decimal"))
+    run_and_wait(lambda: by_id("TextT1").send_keys(Keys.ENTER))
+    check("a decimal comma runs as a point", results_on_show() == boxes_for(results),
+          f"{results_on_show()} against {boxes_for(results)}")
+
+    # A letter is not typed into a numeric box.
+    by_id("TextPress").send_keys("a")
+    check("a letter is refused", by_id("TextPress").get_attribute("value") == "10",
+          by_id("TextPress").get_attribute("value"))
+
+    # Results on show that no longer answer the inputs are marked as such.
+    type_into("TextPress", "11")
+    check("results of earlier inputs are marked",
+          js("return document.getElementById('lblT2').classList.contains('anterior')")
+          and by_id("sbrMensaje").text == "Resultados de la corrida anterior: pulse CALCULAR!!!!",
+          by_id("sbrMensaje").text)
+
+    # An out-of-range box gets its AVISO and the run ends there.
+    type_into("TextPress", "212")
+    by_id("ComaCalcular").click()
+    check("an out-of-range pressure gets its AVISO",
+          aviso_text() == "La presión de entrada debe ser mayor que 0 psig y no pasar de 211 psig.")
+    type_into("TextPress", "10")
+
+    # A run the model cannot answer: the engine's own outcome, no numbers on show.
+    type_into("TextT1", "90")
+    run_and_wait(lambda: by_id("ComaCalcular").click())
+    text = aviso_text() or ""
+    check("a run without a physical solution says so",
+          text.startswith("El modelo de la unidad no tiene solución física"), text)
+    check("and shows no numbers", all(t == "" for t in results_on_show()), results_on_show())
+
+    # The manual, and a link between its pages.
+    by_id("mnuManual").click()
+    check("the manual opens", wait("document.getElementById('Manual').open", 5)
+          and "Manual del simulador" in by_id("ManualPagina").text)
+    driver.find_element(By.CSS_SELECTOR, "#ManualPagina a[href='entradas.html']").click()
+    check("a link of the manual opens its page",
+          "Los datos de operación" in by_id("ManualPagina").find_element(By.TAG_NAME, "h1").text,
+          by_id("ManualPagina").text[:80])
+    by_id("ManualCerrar").click()
+
+    # A tablet's width: the schematic scaled down, nothing cut off at the sides.
+    driver.set_window_size(768, 1024)
+    time.sleep(0.3)
+    widths = js("return [document.documentElement.scrollWidth, window.innerWidth,"
+                "document.getElementById('escenario').getBoundingClientRect().width]")
+    check("the page fits 768 px", widths[0] <= widths[1] and widths[2] <= widths[1], widths)
+
+    # Nothing but the page itself was requested: no address on any network, no other file.
+    page_url = "file://" + os.path.abspath(PAGE)
+    requested = []
+    for entry in driver.get_log("performance"):
+        message = json.loads(entry["message"])["message"]
+        if message["method"] == "Network.requestWillBeSent":
+            url = message["params"]["request"]["url"]
+            if not (url == page_url or url.startswith("data:") or url.startswith("blob:")):
+                requested.append(url)
+    check("no request leaves the page", not requested, requested)
+    errors = [e["message"] for e in driver.get_log("browser") if e["level"] == "SEVERE"]
+    check("no error in the browser's console", not errors, errors)
+finally:
+    driver.quit()
+    shutil.rmtree(download_dir, ignore_errors=True)
+
+print(f"{len(failures)} failed" if failures else "all passed")
+sys.exit(1 if failures else 0)

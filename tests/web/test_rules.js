@@ -1,0 +1,63 @@
+// The page's rules against the table of cases that the desktop window's tests read too: the
+// checks of a run and their messages, the barometer correction, the numbers shown, the
+// messages of an engine run without results.
+//
+//     node test_rules.js TREE
+"use strict";
+const fs = require("fs");
+const path = require("path");
+const vm = require("vm");
+
+const top = process.argv[2];
+for (const f of ["numbers.js", "barometer.js", "checks.js", "results.js"])
+    vm.runInThisContext(fs.readFileSync(path.join(top, "web", "js", f), "utf8"), { filename: f });
+const { checks, barometer, numbers, results } = globalThis.terval;
+const cases = JSON.parse(fs.readFileSync(path.join(top, "tests", "shared", "casos.json"), "utf8"));
+const tables = barometer.loadTables(fs.readFileSync(path.join(top, "data", "temperatura.txt"), "utf8"),
+                                    fs.readFileSync(path.join(top, "data", "latitud.txt"), "utf8"));
+
+let failures = 0, count = 0;
+function expect(what, got, wanted) {
+    count++;
+    if (got !== wanted) {
+        failures++;
+        console.log(`FAIL ${what}\n  got    ${JSON.stringify(got)}\n  wanted ${JSON.stringify(wanted)}`);
+    }
+}
+
+for (const row of cases.entradas) {
+    const b = Object.assign({}, cases.base, row.cajas);
+    const r = checks.checkRun({
+        TextPress: b.TextPress, TextNivel: b.TextNivel, TextT1: b.TextT1,
+        unit: ["K", "ºC", "ºF"].indexOf(b.ListT1), rotameter: b.rotametro, TextTamb: b.TextTamb,
+        TextPamb: b.TextPamb, method: b.metodo === "OpCOCO" ? 1 : 0,
+    }, tables);
+    if (row.aviso !== undefined) {
+        expect(`${row.por_que}: AVISO`, r.message, row.aviso);
+        if (row.TextPambc !== undefined)
+            expect(`${row.por_que}: TextPambc emptied`, r.correctionRefused ? "" : "unchanged", row.TextPambc);
+    } else {
+        expect(`${row.por_que}: PASS.txt`, r.input && checks.passFileContents(r.input), row.pass);
+        expect(`${row.por_que}: TextPambc`, r.input && numbers.shownNumber(r.corrected), row.TextPambc);
+    }
+}
+for (const row of cases.barometro) {
+    const v = barometer.correctedPressure(tables, row.Tamb, row.Pamb);
+    expect(`barómetro ${row.Tamb} ºC, ${row.Pamb} mmHg`, v === null ? null : numbers.shownNumber(v),
+           row.corregida);
+}
+for (const row of cases.mostrados)
+    expect(`mostrado ${row.expresion}`, numbers.shownNumber(row.valor), row.texto);
+for (const row of cases.resultados)
+    expect(`resultado ${row.valor} con ${row.decimales} decimales`,
+           numbers.shownResult(row.valor, row.decimales), row.texto);
+for (const row of cases.salidas) {
+    const outcome = row.tiempo_agotado_ms !== undefined
+        ? { outcome: "timedOut", timeLimitMs: row.tiempo_agotado_ms }
+        : row.ajenos ? { outcome: "foreign" }
+        : { outcome: "failed", exitCode: row.salida, engineMessage: row.detalle };
+    expect(`salida ${JSON.stringify(row)}`, results.outcomeMessage(outcome), row.aviso);
+}
+
+console.log(`${count} checks, ${failures} failed`);
+process.exit(failures ? 1 : 0);

@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""Puts the web edition together into one self-contained HTML file.
+
+    web/assemble.py --top TREE --engine kalvex-web.js --wasm kalvex-web.wasm --out PAGE.html
+
+Everything goes inside the page: the styles, the scripts, the worker with the engine compiled
+to WebAssembly (base64), the property and barometer tables of data/, the pictures of
+frontend/images/ and the manual's pages of frontend/help/. The page loads nothing else.
+"""
+import argparse
+import base64
+import json
+import os
+import re
+import sys
+
+# The page's scripts, in the order they build on each other.
+SCRIPTS = ["numbers.js", "barometer.js", "checks.js", "results.js", "aviso.js", "engine.js",
+           "tabs.js", "rotameter.js", "form1.js", "files.js", "help.js", "app.js"]
+TABLES = ["bd.txt", "bd2.txt", "bd3.txt", "bd4.txt", "temperatura.txt", "latitud.txt"]
+HELP_PAGES = ["index.html", "unidad.html", "entradas.html", "resultados.html", "barometro.html",
+              "metodos.html", "responde.html", "estudio.html", "sesion.html", "tablas.html",
+              "ficheros.html"]
+# Pictures the scripts draw afresh, carried as SVG text.
+DRAWN = ["rotametro-boton.svg"]
+LIMIT = 2 * 1024 * 1024
+
+
+def read(path, mode="r"):
+    with open(path, mode, **({} if "b" in mode else {"encoding": "utf-8"})) as f:
+        return f.read()
+
+
+def inside_script(text, what):
+    """Text that goes inside a <script> element as it is: it must not close the element."""
+    if re.search(r"</script", text, re.IGNORECASE):
+        sys.exit(f"assemble: {what} holds '</script' and cannot go inside the page")
+    return text
+
+
+def as_json(value):
+    # "<" escaped, so that no text of the data can end its <script> element.
+    return json.dumps(value, ensure_ascii=False).replace("<", "\\u003c")
+
+
+def svg_markup(text):
+    """An SVG file as markup to put inside the page: no XML declaration, no comments."""
+    text = re.sub(r"<\?xml[^>]*\?>", "", text)
+    return re.sub(r"<!--.*?-->", "", text, flags=re.DOTALL).strip()
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--top", required=True)
+    ap.add_argument("--engine", required=True)
+    ap.add_argument("--wasm", required=True)
+    ap.add_argument("--out", required=True)
+    a = ap.parse_args()
+    web = os.path.join(a.top, "web")
+    images = os.path.join(a.top, "frontend", "images")
+
+    page = read(os.path.join(web, "index.html"))
+    page = page.replace("@@STYLE@@", read(os.path.join(web, "style.css")))
+    page = page.replace("@@INTER_SVG@@", svg_markup(read(os.path.join(images, "inter.svg"))))
+
+    def image(m):
+        svg = read(os.path.join(images, m.group(1)), "rb")
+        return "data:image/svg+xml;base64," + base64.b64encode(svg).decode("ascii")
+
+    page = re.sub(r"@@IMG:([a-z0-9-]+\.svg)@@", image, page)
+
+    data = {name: read(os.path.join(a.top, "data", name)) for name in TABLES}
+    data["images"] = {name: read(os.path.join(images, name)) for name in DRAWN}
+    page = page.replace("@@TABLES@@", as_json(data))
+    help_dir = os.path.join(a.top, "frontend", "help")
+    page = page.replace("@@HELP@@", as_json({n: read(os.path.join(help_dir, n)) for n in HELP_PAGES}))
+
+    wasm = base64.b64encode(read(a.wasm, "rb")).decode("ascii")
+    page = page.replace("@@WASM@@", wasm)
+    worker = read(a.engine) + "\n" + read(os.path.join(web, "js", "worker.js"))
+    page = page.replace("@@WORKER@@", inside_script(worker, "the worker"))
+    scripts = "\n".join(inside_script(read(os.path.join(web, "js", s)), s) for s in SCRIPTS)
+    page = page.replace("@@SCRIPTS@@", scripts)
+
+    left = re.findall(r"@@[A-Z_:a-z0-9.-]+@@", page)
+    if left:
+        sys.exit(f"assemble: placeholders left in the page: {', '.join(sorted(set(left)))}")
+    size = len(page.encode("utf-8"))
+    if size > LIMIT:
+        sys.exit(f"assemble: the page is {size} bytes, more than {LIMIT}")
+    tmp = a.out + ".tmp"
+    with open(tmp, "w", encoding="utf-8") as f:
+        f.write(page)
+    os.replace(tmp, a.out)
+    print(f"{a.out}: {size} bytes")
+
+
+if __name__ == "__main__":
+    main()

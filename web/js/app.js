@@ -1,0 +1,52 @@
+// The page's start: the data it carries unpacked, the engine prepared in its worker, the
+// window wired, the schematic scaled to the browser's width. body[data-listo] tells that the
+// page is ready for a run.
+(function (terval) {
+    "use strict";
+    const $ = (id) => document.getElementById(id);
+
+    function fromBase64(text) {
+        const raw = atob(text.trim());
+        const bytes = new Uint8Array(raw.length);
+        for (let i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
+        return bytes;
+    }
+
+    // The schematic at the largest scale that fits the window: 1280 × 800 shows it whole, a
+    // tablet's 768 px width shows it smaller.
+    function fit() {
+        const room = window.innerWidth - 8;
+        const height = window.innerHeight - $("barra").offsetHeight - $("StatusBar").offsetHeight - 12;
+        const scale = Math.max(0.5, Math.min(room / 1138, Math.max(height, 400) / 620, 1.25));
+        document.documentElement.style.setProperty("--escala", scale.toFixed(4));
+    }
+
+    function start() {
+        const started = performance.now();
+        const data = JSON.parse($("datos-tablas").textContent);
+        const encoder = new TextEncoder();
+        const engineFiles = {};
+        for (const name of ["bd.txt", "bd2.txt", "bd3.txt", "bd4.txt"]) engineFiles[name] = encoder.encode(data[name]);
+        const tables = terval.barometer.loadTables(data["temperatura.txt"], data["latitud.txt"]);
+        terval.aviso.wire();
+        terval.tabs.wire();
+        terval.rotameter.wire();
+        terval.form1.wire(tables, data.images);
+        terval.files.wire();
+        terval.help.wire(JSON.parse($("datos-ayuda").textContent));
+        $("mnuAcercaDe").addEventListener("click", () => $("frmAbout").showModal());
+        $("AboutAceptar").addEventListener("click", () => $("frmAbout").close());
+        fit();
+        window.addEventListener("resize", fit);
+        const wasm = fromBase64($("datos-motor").textContent).buffer;
+        terval.engine.prepare($("fuente-trabajador").textContent, wasm, engineFiles).then(() => {
+            document.body.dataset.listo = String(Math.round(performance.now() - started));
+        }, (error) => {
+            terval.aviso.warn("No se pudo preparar el programa de simulación en este navegador (" +
+                              error.message + ").");
+        });
+    }
+
+    if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", start);
+    else start();
+})(globalThis.terval || (globalThis.terval = {}));

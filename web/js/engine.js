@@ -1,0 +1,91 @@
+// One run of the engine in the page: PASS.txt in, the outcome out, the page never blocked.
+// The engine runs in a Web Worker made from the worker's source held in the page; a run that
+// passes the time limit is stopped by ending that worker, and a new one takes its place.
+(function (terval) {
+    "use strict";
+
+    // The desktop window's time limit for one run.
+    const timeLimitMs = 20000;
+
+    let source = null; // { workerUrl, wasm, files }
+    let worker = null;
+    let ready = null;  // a promise of the worker's first "ready"
+    let pending = null;
+    let nextId = 1;
+
+    function startWorker() {
+        worker = new Worker(source.workerUrl);
+        ready = new Promise((resolve, reject) => {
+            worker.onmessage = (event) => {
+                const m = event.data;
+                if (m.type === "ready") resolve();
+                else if (m.type === "done" && pending && pending.id === m.id) finish(m);
+            };
+            worker.onerror = (event) => {
+                event.preventDefault();
+                if (pending) finish({ id: pending.id, exitCode: null, crashed: event.message });
+                else reject(new Error(event.message));
+            };
+        });
+        // A copy of the engine's code for each worker: ending one makes its copy unusable.
+        worker.postMessage({ type: "init", wasm: source.wasm.slice(0), files: source.files });
+        return ready;
+    }
+
+    function finish(m) {
+        const p = pending;
+        pending = null;
+        clearTimeout(p.timer);
+        const outcome = { exitCode: m.exitCode, engineMessage: m.stderr || "",
+                          trace: m.stdout || "", resultsBytes: m.results || null,
+                          ms: m.ms, phases: m.phases, timeLimitMs };
+        if (m.crashed !== undefined) {
+            outcome.outcome = "crashed";
+        } else if (m.exitCode !== 0) {
+            outcome.outcome = "failed";
+        } else {
+            const results = terval.results.readResults(m.results);
+            if (results.message) {
+                outcome.outcome = "badResults";
+            } else if (p.expected && !terval.results.echoes(results.echo, p.expected)) {
+                outcome.outcome = "foreign";
+            } else {
+                outcome.outcome = "ok";
+                outcome.results = results;
+            }
+        }
+        p.resolve(outcome);
+    }
+
+    // Prepares the engine: workerSource, the worker's script; wasm, the engine's module
+    // (ArrayBuffer); files, the property tables by name (Uint8Array). Resolves once the worker
+    // has compiled the engine.
+    function prepare(workerSource, wasm, files) {
+        const url = URL.createObjectURL(new Blob([workerSource], { type: "text/javascript" }));
+        source = { workerUrl: url, wasm, files };
+        return startWorker();
+    }
+
+    // One run with this PASS.txt (text), written for `expected` (its eight values; the results
+    // must echo them). Resolves with { outcome: "ok" | "failed" | "timedOut" | "crashed" |
+    // "badResults" | "foreign", exitCode, engineMessage, trace, results, resultsBytes, ms }.
+    function run(passText, expected) {
+        if (pending) return Promise.reject(new Error("a run is already going on"));
+        const id = nextId++;
+        return ready.then(() => new Promise((resolve) => {
+            pending = { id, resolve, expected };
+            pending.timer = setTimeout(() => {
+                const p = pending;
+                pending = null;
+                worker.terminate();
+                startWorker();
+                p.resolve({ outcome: "timedOut", exitCode: null, engineMessage: "",
+                            trace: "", resultsBytes: null, timeLimitMs });
+            }, timeLimitMs);
+            const pass = new TextEncoder().encode(passText);
+            worker.postMessage({ type: "run", id, files: { "PASS.txt": pass } });
+        }));
+    }
+
+    terval.engine = { prepare, run, timeLimitMs };
+})(globalThis.terval || (globalThis.terval = {}));

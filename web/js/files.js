@@ -1,0 +1,65 @@
+// The results handed on: resultados.txt downloaded byte for byte as the engine wrote it,
+// printed (an empty line, then its lines) or copied as text. Only the results on show: never
+// those of an earlier run.
+(function (terval) {
+    "use strict";
+    const state = terval.form1.state;
+
+    function hasResults(refusal) {
+        if (!state.resultsBytes) terval.aviso.warn(refusal);
+        return state.resultsBytes !== null;
+    }
+
+    function resultsText() {
+        return new TextDecoder("windows-1252").decode(state.resultsBytes);
+    }
+
+    function save() {
+        if (!hasResults("No hay resultados de la última simulación que guardar.")) return;
+        const url = URL.createObjectURL(new Blob([state.resultsBytes], { type: "text/plain" }));
+        const link = document.createElement("a");
+        link.href = url;
+        link.download = "resultados.txt";
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+        setTimeout(() => URL.revokeObjectURL(url), 1000);
+    }
+
+    function print() {
+        if (!hasResults("No hay resultados de la última simulación que imprimir.")) return;
+        const lines = resultsText().split("\r\n");
+        if (lines[lines.length - 1] === "") lines.pop();
+        document.getElementById("impresion").textContent = "\n" + lines.join("\n");
+        window.print();
+    }
+
+    function copy() {
+        if (!hasResults("No hay resultados de la última simulación que copiar.")) return;
+        const text = resultsText();
+        const fallback = () => {
+            const area = document.createElement("textarea");
+            area.value = text;
+            document.body.appendChild(area);
+            area.select();
+            const done = document.execCommand("copy");
+            area.remove();
+            if (!done) terval.aviso.warn("No se pudieron copiar los resultados al portapapeles.");
+        };
+        if (navigator.clipboard && navigator.clipboard.writeText)
+            navigator.clipboard.writeText(text).catch(fallback);
+        else
+            fallback();
+    }
+
+    function wire() {
+        const printout = document.createElement("pre");
+        printout.id = "impresion";
+        document.body.appendChild(printout);
+        document.getElementById("mnuGC").addEventListener("click", save);
+        document.getElementById("mnuImprimir").addEventListener("click", print);
+        document.getElementById("mnuCopiar").addEventListener("click", copy);
+    }
+
+    terval.files = { wire, save, print, copy };
+})(globalThis.terval || (globalThis.terval = {}));

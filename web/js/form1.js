@@ -1,0 +1,267 @@
+// The main window: the unit's schematic with its input boxes at the instruments, the run of
+// "CALCULAR!!!!" and the result boxes with their unit lists, as the desktop window has them.
+(function (terval) {
+    "use strict";
+    const { leadingNumber, shownNumber, shownResult } = terval.numbers;
+    const { checkRun, correction, passFileContents, shownTemperature } = terval.checks;
+    const $ = (id) => document.getElementById(id);
+
+    const state = {
+        tables: null,        // the barometer correction tables
+        images: {},          // the pictures that are drawn afresh, by name (SVG text)
+        pressCount: 0,       // presses of "CALCULAR!!!!"
+        running: false,
+        results: null,       // the results on show, ºC and kg/s, or null
+        resultsBytes: null,  // their resultados.txt, as the engine wrote it
+        rotameter: null,     // the rotameter reading taken, or null before one is taken
+        stale: false,        // the results on show answer earlier inputs
+        changedDuringRun: false,
+        lastOutcome: null,
+    };
+
+    // The result boxes: box, unit list (null for a flow), value of the results, and the
+    // decimals resultados.txt writes it with.
+    const resultRows = [
+        ["lblT2", "listT2", "t2", 2], ["lblT3", "listGradosT3", "t3", 2],
+        ["lblT4", "ListT4", "t4", 2], ["lblT5", "listT5", "t5", 2], ["lblT6", "listT6", "t6", 2],
+        ["lblFlujoEvap", null, "flowEvap", 7], ["lblFlujoCond", null, "flowCond", 7],
+    ];
+
+    // The decimal separator of the user's language, for the corrected barometer reading.
+    function localePoint() {
+        try {
+            const part = new Intl.NumberFormat(navigator.language).formatToParts(1.5)
+                .find((p) => p.type === "decimal");
+            return part ? part.value : ".";
+        } catch (e) {
+            return ".";
+        }
+    }
+
+    // A number too wide for its box is rounded to what fits; the whole value is its tooltip.
+    function showFitted(box, text) {
+        box.textContent = text;
+        box.title = "";
+        const m = /^(-?\d+)([.,])(\d+)$/.exec(text);
+        if (!m || box.scrollWidth <= box.clientWidth) return;
+        for (let decimals = m[3].length - 1; decimals >= 0; decimals--) {
+            let shorter = Number(m[1] + "." + m[3]).toFixed(decimals);
+            if (shorter.includes(".")) shorter = shorter.replace(/0+$/, "").replace(/\.$/, "");
+            if (shorter === "-0") shorter = "0";
+            box.textContent = shorter.replace(".", m[2]);
+            if (box.scrollWidth <= box.clientWidth) break;
+        }
+        box.title = text;
+    }
+
+    function showResult([boxId, listId, key, decimals]) {
+        const box = $(boxId);
+        if (!state.results) {
+            showFitted(box, "");
+            return;
+        }
+        const value = state.results[key];
+        // Entries K, ºC, ºF stand for the unit codes 1, 2, 3.
+        const shown = listId ? shownTemperature(value, $(listId).selectedIndex + 1) : value;
+        showFitted(box, shownResult(shown, decimals, localePoint()));
+    }
+
+    function showResults(results, bytes) {
+        state.results = results;
+        state.resultsBytes = results ? bytes : null;
+        resultRows.forEach(showResult);
+        markResultsStale(false);
+    }
+
+    // Results of earlier inputs are dimmed, and the status bar says so, until the next run.
+    function markResultsStale(stale) {
+        stale = stale && state.results !== null;
+        if (stale === state.stale) return;
+        state.stale = stale;
+        for (const [boxId] of resultRows) $(boxId).classList.toggle("anterior", stale);
+        if (stale) $("sbrMensaje").textContent = "Resultados de la corrida anterior: pulse CALCULAR!!!!";
+    }
+
+    function inputChanged() {
+        if (state.running) state.changedDuringRun = true;
+        if (state.results) markResultsStale(true);
+    }
+
+    // ---- The drawing follows the inputs ----------------------------------------------------
+
+    function showGauge(psig) {
+        // The dial sweeps 270 degrees for 0 to 250 psig.
+        const angle = 270 * Math.min(250, Math.max(0, psig)) / 250;
+        const needle = document.querySelector("#inter #aguja");
+        if (needle) needle.parentNode.setAttribute("transform", "rotate(" + angle.toFixed(2) + " 100 132)");
+    }
+
+    function showTubes(level) {
+        // The liquid rises from the bottom of the tubes: 2820 twips high at 147 cm.
+        const tubes = $("Tubos");
+        const height = Math.fround(level * 2820 / 147), top = Math.fround(5295 - level * 2835 / 147);
+        tubes.style.top = Math.round(top / 12.5) + "px";
+        tubes.style.height = Math.round(height / 12.5) + "px";
+    }
+
+    function showRotameterButton(reading) {
+        const rise = 33 * (Math.min(30, Math.max(3, reading)) - 3) / 27;
+        const svg = state.images["rotametro-boton.svg"].replace(
+            'transform="translate(0 0)"', 'transform="translate(0 -' + rise.toFixed(2) + ')"');
+        $("rotametro-boton").src = "data:image/svg+xml;charset=utf-8," + encodeURIComponent(svg);
+    }
+
+    // ---- Inputs -----------------------------------------------------------------------------
+
+    // The numeric boxes take digits, signs, commas and points; anything else is refused with
+    // a beep.
+    function filterKeys(box) {
+        box.addEventListener("beforeinput", (event) => {
+            if (!event.inputType.startsWith("insert") || event.inputType === "insertLineBreak")
+                return;
+            const text = event.data !== null && event.data !== undefined ? event.data
+                : event.dataTransfer ? event.dataTransfer.getData("text/plain") : "";
+            if (!/^[0-9+,.\-]*$/.test(text)) {
+                event.preventDefault();
+                terval.aviso.beep();
+            }
+        });
+    }
+
+    function levelTextChanged() {
+        const text = $("TextNivel").value;
+        // An emptied box stays empty, and the bar and the tubes where they were: the run then
+        // says that data are missing.
+        if (text === "") return;
+        const bar = $("VSNivel");
+        const v = leadingNumber(text);
+        if (v > 147) {
+            // The bar shows full tubes, but the text stays as typed: the run refuses a level
+            // longer than the tubes instead of taking another one.
+            bar.value = "147";
+            showTubes(147);
+            return;
+        }
+        // A level below 1 cm keeps the bar at its bottom end.
+        const level = Math.min(147, Math.max(1, Math.floor(v)));
+        if (Number(bar.value) !== level) {
+            bar.value = String(level);
+            levelBarChanged();
+        }
+    }
+
+    function levelBarChanged() {
+        $("TextNivel").value = $("VSNivel").value;
+        showTubes(Number($("VSNivel").value));
+    }
+
+    function boxes() {
+        return {
+            TextPress: $("TextPress").value, TextNivel: $("TextNivel").value,
+            TextT1: $("TextT1").value, unit: $("ListT1").selectedIndex,
+            rotameter: state.rotameter, TextTamb: $("TextTamb").value,
+            TextPamb: $("TextPamb").value, method: $("OpCOCO").checked ? 1 : 0,
+        };
+    }
+
+    function correctPressure() {
+        const c = correction(boxes(), state.tables, localePoint());
+        if (c.message) {
+            // A refused correction leaves no earlier corrected value beside these values.
+            $("TextPambc").value = "";
+            terval.aviso.warn(c.message);
+            return;
+        }
+        $("TextPambc").value = shownNumber(c.value, localePoint());
+    }
+
+    function setRotameterReading(reading) {
+        if (state.rotameter !== reading) inputChanged();
+        state.rotameter = reading;
+        $("Label9").textContent = shownNumber(reading, localePoint()) + " GPM";
+        showRotameterButton(reading);
+    }
+
+    // ---- The run ----------------------------------------------------------------------------
+
+    function setRunning(running) {
+        state.running = running;
+        $("ComaCalcular").disabled = running;
+        $("Commpress").disabled = running;
+    }
+
+    function runSimulation() {
+        if (state.running) return Promise.resolve();
+        state.pressCount++;
+        const checked = checkRun(boxes(), state.tables, localePoint());
+        if (checked.message) {
+            if (checked.correctionRefused) $("TextPambc").value = "";
+            return terval.aviso.warn(checked.message);
+        }
+        $("TextPambc").value = shownNumber(checked.corrected, localePoint());
+        $("sbrMensaje").textContent = "Calculando...";
+        setRunning(true);
+        state.changedDuringRun = false;
+        const clicked = performance.now();
+        return terval.engine.run(passFileContents(checked.input), checked.input).then((outcome) => {
+            setRunning(false);
+            state.lastOutcome = outcome;
+            // A run without valid results leaves no earlier run's numbers on show.
+            showResults(outcome.outcome === "ok" ? outcome.results : null, outcome.resultsBytes);
+            $("sbrMensaje").textContent = outcome.outcome === "ok" ? "Listo!!!!" : "";
+            markResultsStale(state.changedDuringRun);
+            outcome.shownAfterMs = performance.now() - clicked;
+            document.body.dataset.corridas = String(Number(document.body.dataset.corridas || 0) + 1);
+            if (outcome.outcome !== "ok") return terval.aviso.warn(terval.results.outcomeMessage(outcome));
+        });
+    }
+
+    // ---- Status bar -------------------------------------------------------------------------
+
+    function updateClock() {
+        const now = new Date();
+        $("sbrFecha").textContent = now.toLocaleDateString("es-ES",
+            { day: "2-digit", month: "2-digit", year: "2-digit" });
+        $("sbrHora").textContent = now.toLocaleTimeString("es-ES", { hour: "2-digit", minute: "2-digit" });
+    }
+
+    // The unit lists hold "K", "ºC", "ºF" in this order (unit codes 1, 2, 3), ºC selected.
+    function fillUnitLists() {
+        for (const list of document.querySelectorAll("select.unidades")) {
+            for (const unit of ["K", "ºC", "ºF"]) list.add(new Option(unit));
+            list.selectedIndex = 1;
+        }
+    }
+
+    function wire(tables, images) {
+        state.tables = tables;
+        state.images = images;
+        fillUnitLists();
+        for (const id of ["TextT1", "TextNivel", "TextPamb", "TextPress", "TextTamb"]) filterKeys($(id));
+        $("TextPress").addEventListener("input", () => showGauge(leadingNumber($("TextPress").value)));
+        $("TextNivel").addEventListener("input", levelTextChanged);
+        $("VSNivel").addEventListener("input", levelBarChanged);
+        $("CommandRot").addEventListener("click",
+            () => terval.rotameter.open(state.rotameter, setRotameterReading, localePoint()));
+        $("Commpress").addEventListener("click", correctPressure);
+        // Every input of a run; the result unit lists only convert and are not among them.
+        for (const id of ["TextPress", "TextNivel", "VSNivel", "TextT1", "TextTamb", "TextPamb"])
+            $(id).addEventListener("input", inputChanged);
+        for (const id of ["OpCOCO", "OpEqBi", "ListT1"]) $(id).addEventListener("change", inputChanged);
+        // Enter in a box presses the default button, "CALCULAR!!!!".
+        $("Form1").addEventListener("submit", (event) => {
+            event.preventDefault();
+            runSimulation();
+        });
+        for (const row of resultRows)
+            if (row[1]) $(row[1]).addEventListener("change", () => showResult(row));
+        showGauge(0);
+        showTubes(0);
+        showRotameterButton(3);
+        showResults(null, null);
+        updateClock();
+        setInterval(updateClock, 1000);
+    }
+
+    terval.form1 = { wire, state, runSimulation, filterKeys, setRotameterReading };
+})(globalThis.terval || (globalThis.terval = {}));
