@@ -77,7 +77,7 @@ def main():
         driver.execute_script("""const $ = (id) => document.getElementById(id);
             $('TextPress').value = '10'; $('TextNivel').value = '73';
             $('TextNivel').dispatchEvent(new Event('input'));
-            $('TextT1').value = '25'; $('Label9').textContent = '12 GPM';""")
+            $('TextT1').value = '25'; terval.form1.setRotameterReading(12);""")
         shown, engine, phases = [], [], []
         for i in range(a.runs):
             driver.execute_script("document.getElementById('ComaCalcular').click()")

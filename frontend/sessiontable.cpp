@@ -186,6 +186,9 @@ QVariant SessionTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
+        // A simulated value with the decimals of the results file, as the main window shows it.
+        if (q >= 0 && columnCell(column) == Cell::Simulated)
+            return run::shownResult(simulatedValue(row.results, q), isFlow(q) ? 7 : 2, QLocale());
         return cellText(row, column, &SessionTableModel::shown, true);
     case Qt::TextAlignmentRole:
         return int((column == NoteColumn || column == MethodColumn || column == SolutionColumn

@@ -4,6 +4,7 @@
 #include "barometer.h"
 #include "checks.h"
 #include "export.h"
+#include "flow.h"
 #include "numbers.h"
 #include "practice.h"
 #include "rundir.h"
@@ -87,9 +88,10 @@ Salida:
 Columnas: 1-8 los ocho valores de PASS.txt del punto (T1 tal como se envía, temperatura
 ambiente, presión ambiente corregida, presión, nivel, rotámetro, método 1/0, código de
 unidad de T1), 9-13 T2 a T6 en ºC, 14-15 los dos flujos másicos de resultados.txt (kg/s),
-16 el estado ("ok" o el motivo en palabras), 17 la solución del condensador ("iterativa"
-o "directa"), 18 "sí" cuando T4 es la temperatura de saturación a la presión ambiente por
-no haber sobrecalentamiento ("no" si no); un punto sin resultados deja vacías 9-15, 17 y 18.
+16 el estado ("ok" o el motivo en palabras), 17-18 el caudal de agua de enfriamiento
+que indica la lectura (L/min y kg/s), 19 la solución del condensador ("iterativa" o
+"directa"), 20 "sí" cuando T4 es la temperatura de saturación a la presión ambiente por no
+haber sobrecalentamiento ("no" si no); un punto sin resultados deja vacías 9-15, 19 y 20.
 Los números se admiten con coma o con punto decimal.
 
 Códigos de salida: 0 el estudio se ejecutó y se escribió su tabla (aunque algún punto no
@@ -347,6 +349,8 @@ QString checkData(const Request& request, run::CorrectionTables* tables) {
     const run::RunDirectory probe(dir);
     if (!probe.error().isEmpty())
         return probe.error();
+    // The water density for the flow's kg/s column; without it the column stays empty.
+    run::loadWaterDensity(dir);
     return run::loadCorrectionTables(dir, tables);
 }
 
@@ -394,8 +398,7 @@ int main(int argc, char* argv[]) {
     const std::optional<double> pamb =
         run::correctedPressure(tables, request.plan.base.tamb, request.barometer);
     if (!pamb)
-        return fail(kBadInput,
-                    run::correctionProblem(request.plan.base.tamb, request.barometer));
+        return fail(kBadInput, run::correctionProblem(request.plan.base.tamb, request.barometer));
     request.plan.base.pamb = *pamb;
     QString problem;
     const QList<run::RunInput> inputs = run::studyInputs(request.plan, &problem);

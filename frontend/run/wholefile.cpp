@@ -113,8 +113,11 @@ QString replaceRegular(const QByteArray& target, const struct stat* existing,
     }
     if (fd < 0)
         return failed(shown, QStringLiteral("no se puede crear en esa carpeta") + kept);
-    if (existing)
+    // The new file keeps the earlier one's permissions and, where allowed, its owner.
+    if (existing) {
         ::fchmod(fd, existing->st_mode & 07777);
+        [[maybe_unused]] const int owned = ::fchown(fd, existing->st_uid, existing->st_gid);
+    }
 
     int error = writeAll(fd, bytes);
     if (!error && durability == Durability::Flushed && fileCalls().sync(fd) != 0)

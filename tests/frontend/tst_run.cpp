@@ -124,6 +124,28 @@ private slots:
         QCOMPARE(succeeded[0].second.flowCond, 0.0122331);
     }
 
+    // Enter after a run, wherever the focus is, is one more press: one run, one result.
+    void enterAfterARunIsOneRun_data() {
+        QTest::addColumn<QString>("focus");
+        for (const char* name :
+             {"TextT1", "TextTamb", "ComaCalcular", "ListT1", "OpCOCO", "VSNivel"})
+            QTest::newRow(name) << name;
+    }
+    void enterAfterARunIsOneRun() {
+        QFETCH(QString, focus);
+        QSignalSpy succeeded(w, &Form1::runSucceeded);
+        runWithSampleResults();
+        QCOMPARE(succeeded.size(), 1);
+        QWidget* target = control<QWidget>(*w, qPrintable(focus));
+        target->setFocus();
+        const int presses = w->pressCount();
+        QTest::keyClick(target, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isRunning(), 10000);
+        QTest::qWait(200);
+        QCOMPARE(w->pressCount(), presses + 1);
+        QCOMPARE(succeeded.size(), 2);
+    }
+
     // A results file that does not echo the inputs of this run (another window writing in the
     // same directory) is not taken for this run's results.
     void resultsOfOtherInputsAreRefused() {

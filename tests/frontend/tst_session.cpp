@@ -304,6 +304,18 @@ private slots:
         QCOMPARE(w.model()->rowCount(), 2);
     }
 
+    // The simulated values show the decimals of the results file, as in the main window.
+    void simulatedValuesWithTheFilesDecimals() {
+        Window w(path("sesion.json"));
+        w.window.addRun(someInput(), someResults);
+        auto text = [&](int q) {
+            return w.model()->index(0, quantityColumn(q, Cell::Simulated)).data().toString();
+        };
+        QCOMPARE(text(T2), QStringLiteral("40.00"));
+        QCOMPARE(text(T6), QStringLiteral("35.50"));
+        QCOMPARE(text(FlowCond), QStringLiteral("0.0020000"));
+    }
+
     // On a full disk the autosave keeps the file it had, byte for byte, and says so naming it.
     void autosaveOnAFullDiskKeepsTheFile() {
         const QString file = path("sesion.json");

@@ -379,14 +379,14 @@ private slots:
                 QCOMPARE(number(rows[1][13]), r.flowEvap);
                 QCOMPARE(number(rows[1][14]), r.flowCond);
                 QCOMPARE(rows[1][15], QStringLiteral("ok"));
-                QCOMPARE(rows[1].mid(16), QStringList({"directa", "sí"}));
+                QCOMPARE(rows[1].mid(18), QStringList({"directa", "sí"}));
                 QCOMPARE(r.t4, r.t3);
                 QCOMPARE(rows[2][15], QStringLiteral("ok"));
-                QCOMPARE(rows[2].mid(16), QStringList({"iterativa", "no"}));
+                QCOMPARE(rows[2].mid(18), QStringList({"iterativa", "no"}));
                 QCOMPARE(number(rows[3][0]), 20.0);
                 QCOMPARE(rows[3].mid(8, 7), QStringList(7, QString()));
                 QCOMPARE(rows[3][15], QStringLiteral("sin solución física"));
-                QCOMPARE(rows[3].mid(16), QStringList(2, QString()));
+                QCOMPARE(rows[3].mid(18), QStringList(2, QString()));
             }
         }
     }

@@ -89,6 +89,18 @@ private slots:
     }
 
 #ifdef Q_OS_UNIX
+    void replacedFileKeepsItsPermissions() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("informe.pdf"));
+        QCOMPARE(run::saveFileWhole(path, "primero"), QString());
+        QVERIFY(
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        QCOMPARE(run::saveFileWhole(path, "segundo"), QString());
+        QCOMPARE(QFile::permissions(path) & 0x7077,
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        QCOMPARE(readFile(path), QByteArray("segundo"));
+    }
+
     void linkStaysALink() {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("real.csv"));

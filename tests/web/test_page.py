@@ -20,6 +20,7 @@ import time
 from selenium import webdriver
 from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
@@ -128,6 +129,12 @@ try:
     type_into("TextNivel", "73")
     type_into("TextT1", "25")
     by_id("CommandRot").click()
+    # The float follows the mouse on the drawn rotameter, up to the top of its scale.
+    tube = by_id("Image1")
+    ActionChains(driver).move_to_element_with_offset(tube, 0, 100).click_and_hold() \
+        .move_to_element_with_offset(tube, 0, -140).release().perform()
+    check("dragging the float to the top reads 30", by_id("TextRota").get_attribute("value") == "30",
+          by_id("TextRota").get_attribute("value"))
     type_into("TextRota", "12")
     by_id("OKButton").click()
     check("the rotameter reading is taken", by_id("Label9").text == "12 GPM", by_id("Label9").text)
@@ -148,6 +155,20 @@ try:
         time.sleep(0.05)
     check("the saved resultados.txt is the native engine's, byte for byte",
           os.path.exists(saved) and open(saved, "rb").read() == results)
+
+    # Printed: an empty line, then the lines of resultados.txt; copied: its text.
+    js("window.print = () => {};")
+    by_id("mnuImprimir").click()
+    lines = results.decode("cp1252").split("\r\n")
+    check("the printout holds the results file's lines",
+          js("return document.getElementById('impresion').textContent")
+          == "\n" + "\n".join(lines[:-1] if lines[-1] == "" else lines))
+    driver.execute_cdp_cmd("Browser.grantPermissions",
+                           {"permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+    by_id("mnuCopiar").click()
+    copied = driver.execute_async_script(
+        "const done = arguments[0]; navigator.clipboard.readText().then(done, (e) => done('! ' + e));")
+    check("the copy is the results file's text", copied == results.decode("cp1252"), repr(copied[:80]))
 
     # The unit lists convert the box beside them, and back.
     t2 = float(results.split(b"\r\n")[8].split()[0])
@@ -194,6 +215,16 @@ try:
     check("a run without a physical solution says so",
           text.startswith("El modelo de la unidad no tiene solución física"), text)
     check("and shows no numbers", all(t == "" for t in results_on_show()), results_on_show())
+
+    # A run stopped at the time limit says so; the next run has an engine again.
+    type_into("TextT1", "25")
+    js("terval.engine.setTimeLimit(1)")
+    run_and_wait(lambda: by_id("ComaCalcular").click())
+    check("a run past the time limit is stopped and says so",
+          aviso_text() == "La simulación no terminó en 0.001 segundos y se detuvo.")
+    js("terval.engine.setTimeLimit(20000)")
+    run_and_wait(lambda: by_id("ComaCalcular").click())
+    check("the next run gives results", by_id("sbrMensaje").text == "Listo!!!!", by_id("sbrMensaje").text)
 
     # The manual, and a link between its pages.
     by_id("mnuManual").click()

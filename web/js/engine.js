@@ -5,7 +5,7 @@
     "use strict";
 
     // The desktop window's time limit for one run.
-    const timeLimitMs = 20000;
+    let timeLimitMs = 20000;
 
     let source = null; // { workerUrl, wasm, files }
     let worker = null;
@@ -87,5 +87,10 @@
         }));
     }
 
-    terval.engine = { prepare, run, timeLimitMs };
+    // Another time limit (the tests stop a run with a short one).
+    function setTimeLimit(milliseconds) {
+        timeLimitMs = milliseconds;
+    }
+
+    terval.engine = { prepare, run, setTimeLimit };
 })(globalThis.terval || (globalThis.terval = {}));
