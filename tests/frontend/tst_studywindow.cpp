@@ -198,11 +198,11 @@ private slots:
         const QList<run::StudyPoint>& points = s->study().points();
         QCOMPARE(points.size(), 8);
         QCOMPARE(table->horizontalHeaderItem(4)->text(), QStringLiteral("T2 (ºC)"));
-        // The flow beside the varied value: 12 GPM is 52.19 L/min whatever T1.
+        // The flow beside the varied value: 30 GPM is 132.1 L/min whatever T1.
         for (int row = 0; row < 8; ++row) {
             const run::StudyPoint& p = points[row];
             QCOMPARE(table->item(row, 0)->text(), run::shownNumber(p.input.t1, QLocale()));
-            QCOMPARE(table->item(row, 2)->text(), QStringLiteral("52.19"));
+            QCOMPARE(table->item(row, 2)->text(), QStringLiteral("132.1"));
             QVERIFY(!table->item(row, 3)->text().isEmpty());
             if (p.outcome.ok()) {
                 QCOMPARE(table->item(row, 4)->text(),
