@@ -616,6 +616,7 @@ void Form1::lookForAnswersNearby(const QString& message) {
         QStringLiteral("Buscando condiciones cercanas en las que el modelo responde...");
     panelMessage_->setText(searching);
     nearby_ = new run::NearbyConditions(startDirectory_, this);
+    nearby_->setTimeLimit(nearbyTimeLimitMs_);
     connect(nearby_, &run::NearbyConditions::finished, this, [this, message, searching] {
         const QString nearby = nearby_->text();
         nearby_->deleteLater();

@@ -48,6 +48,8 @@ public:
     // The longest the run waits for the engine before it stops it (20 s unless changed).
     void setEngineTimeLimit(int milliseconds) { timeLimitMs_ = milliseconds; }
     int engineTimeLimit() const { return timeLimitMs_; }
+    // The time the scans after a refused run may take (2 s unless set).
+    void setNearbyTimeLimit(int milliseconds) { nearbyTimeLimitMs_ = milliseconds; }
 
     // The checks of "CALCULAR!!!!" on the boxes as they are, in its order and with its
     // messages, the barometer correction included (which shows its result in the window): the
@@ -151,6 +153,7 @@ private:
     QPointer<Dialog> rotameter_;
     run::EngineRun* engine_ = nullptr;        // the run under way
     run::NearbyConditions* nearby_ = nullptr; // where a refused run's model answers nearby
+    int nearbyTimeLimitMs_ = 2000;
     int timeLimitMs_ = 20000;
 
     QLabel* panelMessage_ = nullptr;

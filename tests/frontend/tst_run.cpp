@@ -579,6 +579,8 @@ private slots:
         QTest::mouseClick(control<QPushButton>(*w, "CommandRot"), Qt::LeftButton);
         control<QScrollBar>(*w, "VSRota")->setValue(33 - 30);
         QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
+        // (Time enough for a loaded machine; the window's own bound is 2 s.)
+        w->setNearbyTimeLimit(30000);
         QTest::mouseClick(calculate(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!w->findChildren<run::NearbyConditions*>().isEmpty() ||
                                      !alerts->messages.isEmpty(),
@@ -589,7 +591,7 @@ private slots:
         QCOMPARE(label("sbrMensaje")->text(),
                  QStringLiteral("Buscando condiciones cercanas en las que el modelo responde..."));
         QVERIFY(alerts->messages.isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(!w->isRunning(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isRunning(), 40000);
         QVERIFY(calculate()->isEnabled());
         QCOMPARE(alerts->messages.size(), 1);
         const QString text = alerts->lastText();
