@@ -101,6 +101,13 @@
     // results) | "failed" | "crashed" | "badResults" | "foreign" (results that do not echo
     // `expected`, the eight values sent, when given), exitCode, engineMessage, trace,
     // resultsBytes, ms, phases, timeLimitMs }.
+    // How the engine solved the condenser, from its trace: "directa" when both iterative
+    // attempts failed and its equations were solved directly, "iterativa" otherwise.
+    function solutionOf(trace) {
+        return String(trace).includes("El condensador se resuelve directamente: ") ? "directa"
+                                                                                   : "iterativa";
+    }
+
     function outcomeOfDone(m, timeLimitMs, expected) {
         const outcome = { exitCode: m.exitCode, engineMessage: m.stderr || "",
                           trace: m.stdout || "", resultsBytes: m.results || null, ms: m.ms,
@@ -117,11 +124,12 @@
                 outcome.outcome = "foreign";
             } else {
                 outcome.outcome = "ok";
+                results.solution = solutionOf(outcome.trace);
                 outcome.results = results;
             }
         }
         return outcome;
     }
 
-    terval.results = { readResults, echoes, outcomeMessage, outcomeOfDone };
+    terval.results = { readResults, echoes, outcomeMessage, outcomeOfDone, solutionOf };
 })(globalThis.terval || (globalThis.terval = {}));
