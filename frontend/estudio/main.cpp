@@ -304,6 +304,8 @@ int compareSessions(const QCommandLineParser& parser, Request* request) {
         return fail(kBadInput, QStringLiteral("--comparar necesita uno o más archivos de sesión"));
     if (const QString problem = readOutput(parser, request); !problem.isEmpty())
         return fail(kBadInput, problem);
+    // The flow's kg/s needs the water density of the data directory's tables.
+    run::loadWaterDensity(request->dataDirectory);
     QList<session::GroupSession> sessions;
     for (const QString& file : files) {
         session::GroupSession read;
@@ -396,8 +398,7 @@ int main(int argc, char* argv[]) {
     const std::optional<double> pamb =
         run::correctedPressure(tables, request.plan.base.tamb, request.barometer);
     if (!pamb)
-        return fail(kBadInput,
-                    run::correctionProblem(request.plan.base.tamb, request.barometer));
+        return fail(kBadInput, run::correctionProblem(request.plan.base.tamb, request.barometer));
     request.plan.base.pamb = *pamb;
     QString problem;
     const QList<run::RunInput> inputs = run::studyInputs(request.plan, &problem);

@@ -1,6 +1,7 @@
 #include "CompareWindow.h"
 #include "SessionWindow.h"
 #include "labsession.h"
+#include "run/flow.h"
 #include "sessioncompare.h"
 #include "windowfixture.h"
 
@@ -69,6 +70,7 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         QLocale::setDefault(QLocale::c());
         QVERIFY(scratch_.isValid());
+        QCOMPARE(run::loadWaterDensity(QStringLiteral(TERVAL_APP_DIR)), QString());
         QDir(QFileInfo(autosavePath()).absolutePath()).removeRecursively();
     }
     void cleanupTestCase() { QDir(QFileInfo(autosavePath()).absolutePath()).removeRecursively(); }
@@ -106,7 +108,8 @@ private slots:
         const auto saved = [](const QString& path, Group* group) {
             QFile f(path);
             QList<Row> rows;
-            if (!f.open(QIODevice::ReadOnly) || !fromJson(f.readAll(), &rows, nullptr, group).isEmpty())
+            if (!f.open(QIODevice::ReadOnly) ||
+                !fromJson(f.readAll(), &rows, nullptr, group).isEmpty())
                 return -1;
             return int(rows.size());
         };
@@ -151,6 +154,9 @@ private slots:
         QCOMPARE(cell(2, QStringLiteral("ΔMcond (%)")), QStringLiteral("-20"));
         QCOMPARE(cell(2, QStringLiteral("T4 medido (ºC)")), QStringLiteral("95"));
         QCOMPARE(cell(3, QStringLiteral("ΔT2 (K)")), QString());
+        // The flow of 12 GPM at 25 ºC beside the reading.
+        QCOMPARE(cell(0, QStringLiteral("Caudal (L/min)")), QStringLiteral("52.19"));
+        QCOMPARE(cell(0, QStringLiteral("Caudal (kg/s)")), QStringLiteral("0.8673"));
 
         const QStringList meanTitles = meansHeader();
         const QList<QStringList> means = meansRows(sessions, number);
