@@ -70,9 +70,12 @@ class TestGroups : public QObject {
 
 private slots:
     void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        QLocale::setDefault(QLocale::c());
+        // A data directory of this run's own, away from the user's and from other runs of this
+        // test (the test mode's directory is shared by every run of a program).
         QVERIFY(scratch_.isValid());
+        qputenv("XDG_DATA_HOME", scratch_.filePath(QStringLiteral("datos")).toLocal8Bit());
+        QVERIFY(autosavePath().startsWith(scratch_.path()));
+        QLocale::setDefault(QLocale::c());
         QCOMPARE(run::loadWaterDensity(QStringLiteral(TERVAL_APP_DIR)), QString());
         QDir(QFileInfo(autosavePath()).absolutePath()).removeRecursively();
     }
