@@ -248,9 +248,12 @@ QString readOutput(const QCommandLineParser& parser, Request* request) {
         return problem;
     request->dialect = csv == 0 ? run::CsvDialect::Comma : run::CsvDialect::Point;
     request->output = parser.value(QStringLiteral("salida"));
-    request->dataDirectory = parser.isSet(QStringLiteral("datos"))
-                                 ? parser.value(QStringLiteral("datos"))
-                                 : QCoreApplication::applicationDirPath();
+    // Absolute: each engine is started from a run directory of its own, where a relative path
+    // would name nothing.
+    request->dataDirectory =
+        parser.isSet(QStringLiteral("datos"))
+            ? QFileInfo(parser.value(QStringLiteral("datos"))).absoluteFilePath()
+            : QCoreApplication::applicationDirPath();
     return QString();
 }
 
