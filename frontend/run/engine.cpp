@@ -249,7 +249,12 @@ void EngineRun::start() {
     process_->setProgram(program_);
     process_->setWorkingDirectory(directory_);
     process_->setStandardInputFile(QProcess::nullDevice());
-    connect(process_, &QProcess::readyReadStandardOutput, this, &EngineRun::readTrace);
+    // The trace is not shown, only kept when asked for, and looked through for the line of a
+    // condenser solved directly; the engine's error line is shown.
+    if (keepTrace_)
+        process_->setStandardOutputFile(QDir(directory_).filePath(QLatin1String(traceFileName)));
+    else
+        connect(process_, &QProcess::readyReadStandardOutput, this, &EngineRun::readTrace);
 #ifdef Q_OS_WIN
     process_->setCreateProcessArgumentsModifier(
         [](QProcess::CreateProcessArguments* args) { args->flags |= CREATE_NO_WINDOW; });
@@ -277,11 +282,14 @@ void EngineRun::cancel() {
 // The trace is not kept: only the line of a condenser solved directly is looked for, across the
 // ends of the pieces it comes in.
 void EngineRun::readTrace() {
-    if (!process_)
-        return;
+    if (process_)
+        lookForDirectLine(process_->readAllStandardOutput());
+}
+
+void EngineRun::lookForDirectLine(const QByteArray& piece) {
     const QByteArray line = QByteArray::fromRawData(TRAZA_CONDENSADOR_DIRECTO,
                                                     int(sizeof TRAZA_CONDENSADOR_DIRECTO) - 1);
-    traceTail_ += process_->readAllStandardOutput();
+    traceTail_ += piece;
     if (!direct_ && traceTail_.contains(line))
         direct_ = true;
     if (traceTail_.size() >= line.size())
@@ -289,7 +297,15 @@ void EngineRun::readTrace() {
 }
 
 void EngineRun::processFinished(int exitCode, QProcess::ExitStatus status) {
-    readTrace();
+    if (keepTrace_) {
+        // The trace kept in its file, read through in pieces.
+        QFile trace(QDir(directory_).filePath(QLatin1String(traceFileName)));
+        if (trace.open(QIODevice::ReadOnly))
+            while (!direct_ && !trace.atEnd())
+                lookForDirectLine(trace.read(1 << 20));
+    } else {
+        readTrace();
+    }
     RunOutcome outcome;
     outcome.timeLimitMs = timeLimitMs_;
     outcome.engineMessage = readableText(process_->readAllStandardError());

@@ -75,14 +75,18 @@ struct RunOutcome {
     QString message() const;
 };
 
+// The engine's trace (its standard output), kept in the working directory by a run that asks
+// for it: replaced at every such run, so that it is always the last run's.
+inline constexpr char traceFileName[] = "traza.txt";
+
 // The engine's program file in `directory`: directory + separator + "kalvex" (".exe" on
 // Windows).
 QString enginePath(const QString& directory);
 
 // One run of kalvex in a working directory that already holds PASS.txt and the tables: no
-// arguments, no shell, no console window; standard output is read only for the line of a
-// condenser solved directly. Asynchronous: finished() comes once, also after cancel() or the
-// time limit.
+// arguments, no shell, no console window; standard output discarded unless the trace is kept,
+// and looked through for the line of a condenser solved directly. Asynchronous: finished()
+// comes once, also after cancel() or the time limit.
 class EngineRun : public QObject {
     Q_OBJECT
 public:
@@ -94,6 +98,8 @@ public:
     // The results are taken only if their file echoes these inputs (another program writing
     // in the same directory would otherwise pass its results for this run's).
     void expectInput(const RunInput& input) { expected_ = input; }
+    // Writes the trace to traceFileName in the working directory instead of discarding it.
+    void setKeepTrace(bool keep) { keepTrace_ = keep; }
     void start();
     void cancel(); // stops the engine at once; finished() reports Cancelled
     bool isRunning() const;
@@ -104,6 +110,7 @@ signals:
 private:
     void processFinished(int exitCode, QProcess::ExitStatus status);
     void readTrace();
+    void lookForDirectLine(const QByteArray& piece);
     void finish(run::RunOutcome outcome);
 
     QString program_, directory_;
@@ -111,6 +118,7 @@ private:
     QTimer timer_;
     int timeLimitMs_ = 20000;
     bool timedOut_ = false, cancelled_ = false;
+    bool keepTrace_ = false;
     QByteArray traceTail_; // the end of the trace read so far, where the line may start
     bool direct_ = false;  // the trace has the line of a condenser solved directly
     std::optional<RunInput> expected_;
