@@ -57,7 +57,7 @@ double engineRunsAlone(const QString& data, const QList<run::RunInput>& inputs, 
     for (int lane = 0; lane < lanes; ++lane)
         threads.emplace_back([&, lane] {
             for (int i = next++; i < inputs.size(); i = next++) {
-                run::writePassFile(dirs[lane]->path(), inputs[i]);
+                run::writePassFile(dirs[lane]->path(), inputs[i], run::Durability::Unflushed);
                 QProcess engine;
                 engine.setWorkingDirectory(dirs[lane]->path());
                 engine.setStandardOutputFile(QProcess::nullDevice());

@@ -73,9 +73,9 @@ QByteArray passFileContents(const RunInput& input) {
     return line.toLatin1() + "\r\n";
 }
 
-QString writePassFile(const QString& directory, const RunInput& input) {
+QString writePassFile(const QString& directory, const RunInput& input, Durability durability) {
     const QString failure =
-        saveFileWhole(QDir(directory).filePath(kRunInputFile), passFileContents(input));
+        saveFileWhole(QDir(directory).filePath(kRunInputFile), passFileContents(input), durability);
     if (!failure.isEmpty())
         return QStringLiteral("No se pudo escribir el fichero de datos de la simulación "
                               "(PASS.txt) en %1.\n\n%2")

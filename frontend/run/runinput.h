@@ -1,6 +1,8 @@
 #pragma once
 
+#include "wholefile.h"
 #include <QByteArray>
+
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +42,7 @@ QStringList passFields(const RunInput& input);
 QByteArray passFileContents(const RunInput& input);
 
 // Writes PASS.txt into `directory`; an empty text on success, else a Spanish sentence.
-QString writePassFile(const QString& directory, const RunInput& input);
+QString writePassFile(const QString& directory, const RunInput& input,
+                      Durability durability = Durability::Flushed);
 
 } // namespace run

@@ -166,7 +166,9 @@ void Study::startNext() {
         slot->index = index;
         QString failure = slot->directory.error();
         if (failure.isEmpty())
-            failure = writePassFile(slot->directory.path(), points_[index].input);
+            // A point's run directory goes with the study: its PASS.txt need not reach the disk.
+            failure =
+                writePassFile(slot->directory.path(), points_[index].input, Durability::Unflushed);
         if (!failure.isEmpty()) {
             RunOutcome outcome;
             outcome.engineMessage = failure;
