@@ -3,14 +3,17 @@
 #include "Form1.h"
 #include "alerts.h"
 #include "plotting.h"
+#include "run/flow.h"
 #include "run/numbers.h"
 #include "ui_StudyWindow.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QScreen>
 #include <QStandardPaths>
 #include <algorithm>
@@ -31,7 +34,20 @@ const Sweep kSweeps[] = {{20, 95, 2.5}, {2, 40, 2}, {10, 140, 10}, {3, 30, 1}};
 // The outputs the plot can show: their check boxes' names, in the order of the table.
 const char* const kOutputs[] = {"chkT2", "chkT3",    "chkT4",   "chkT5",
                                 "chkT6", "chkMevap", "chkMcond"};
-const int kFirstResultColumn = 2; // after the varied value and the method
+const int kFirstResultColumn = 4; // after the varied value, the method and the two flows
+
+// A step that reads well for about `points` points over `span`: 1, 2, 2.5 or 5 times a power
+// of ten, and never below `least`.
+double roundStep(double span, int points, double least) {
+    const double raw = std::fabs(span) / points;
+    if (!(raw > 0))
+        return least;
+    const double ten = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 2.5, 5.0, 10.0})
+        if (m * ten >= raw)
+            return std::max(least, m * ten);
+    return std::max(least, 10 * ten);
+}
 
 // The seven outputs of a point, temperatures in `unit`; NaN for a point without results.
 QVector<double> outputs(const run::StudyPoint& point, int unit) {
@@ -56,6 +72,9 @@ StudyWindow* StudyWindow::open(Form1* main) {
         window = new StudyWindow(main);
         window->base_ = *base;
         window->showBaseCase();
+        // The variable a practice asks to vary comes first.
+        if (main->practice() && main->practice()->vary)
+            window->ui->cmbVariable->setCurrentIndex(static_cast<int>(*main->practice()->vary));
         window->variableChanged();
         // On the main window's screen, centred, and no larger than the screen leaves room for.
         if (const QScreen* screen = main->screen()) {
@@ -74,8 +93,27 @@ StudyWindow* StudyWindow::open(Form1* main) {
 
 StudyWindow::StudyWindow(Form1* main)
     : QWidget(main, Qt::Window), ui(std::make_unique<Ui::StudyWindow>()), main_(main),
-      study_(std::make_unique<run::Study>(main->startDirectory())) {
+      study_(std::make_unique<run::Study>(main->startDirectory())),
+      scan_(std::make_unique<run::RangeScan>(main->startDirectory())) {
     ui->setupUi(this);
+    rangeState_ = new QLabel(this);
+    rangeState_->setObjectName(QStringLiteral("lblRango"));
+    rangeState_->setWordWrap(true);
+    ui->layVariable->addWidget(rangeState_, ui->layVariable->rowCount(), 0, 1, 2);
+    across_ = new QComboBox(this);
+    across_->setObjectName(QStringLiteral("cmbEjeX"));
+    across_->addItems({QStringLiteral("la variable estudiada"),
+                       QStringLiteral("el caudal de agua (L/min)"),
+                       QStringLiteral("el caudal de agua (kg/s)")});
+    auto* acrossLabel = new QLabel(QStringLiteral("&Eje horizontal:"), this);
+    acrossLabel->setBuddy(across_);
+    const int acrossRow = ui->layMostrar->rowCount();
+    ui->layMostrar->addWidget(acrossLabel, acrossRow, 0, 1, 2);
+    ui->layMostrar->addWidget(across_, acrossRow, 2, 1, 3);
+    connect(across_, &QComboBox::currentIndexChanged, this, &StudyWindow::drawPlot);
+    for (QLineEdit* box : {ui->txtDesde, ui->txtHasta, ui->txtPaso})
+        connect(box, &QLineEdit::textEdited, this, [this] { rangeEdited_ = true; });
+    connect(scan_.get(), &run::RangeScan::finished, this, &StudyWindow::scanFinished);
     ui->cmbUnidad->setCurrentIndex(1);
     // The bar counts points once a study has started.
     ui->barProgreso->setTextVisible(false);
@@ -119,6 +157,7 @@ bool StudyWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void StudyWindow::closeEvent(QCloseEvent* event) {
     // No engine runs on, and no run directory stays, once the window is closed.
+    scan_->cancel();
     cancelStudy();
     QWidget::closeEvent(event);
 }
@@ -138,9 +177,12 @@ bool StudyWindow::takeBaseCase() {
     if (!base)
         return false;
     const bool unitChanged = base->unit != base_.unit;
+    const bool changed = unitChanged || run::passFields(*base) != run::passFields(base_);
     base_ = *base;
     showBaseCase();
-    if (unitChanged)
+    // Another base case answers over another range: found again, unless typed by hand (and not
+    // while a study is being started from the boxes as they are).
+    if (unitChanged || (changed && !rangeEdited_ && !starting_))
         variableChanged();
     return true;
 }
@@ -171,15 +213,58 @@ void StudyWindow::variableChanged() {
     ui->txtDesde->setText(run::shownNumber(sweep.from, locale));
     ui->txtHasta->setText(run::shownNumber(sweep.to, locale));
     ui->txtPaso->setText(run::shownNumber(sweep.step, locale));
+    rangeEdited_ = false;
+    scanRange();
     const QString title = run::variableTitle(static_cast<run::StudyVariable>(v), base_.unit);
     const QString unit = title.mid(title.lastIndexOf(QLatin1Char('(')));
     ui->lblDesde->setText(QStringLiteral("&Desde %1:").arg(unit));
     ui->lblHasta->setText(QStringLiteral("&Hasta %1:").arg(unit));
 }
 
+void StudyWindow::scanRange() {
+    // The default range is where the model answers at this base case; the whole range of the
+    // variable stands in the boxes meanwhile.
+    run::ScanPlan plan;
+    plan.base = base_;
+    plan.variable = static_cast<run::StudyVariable>(ui->cmbVariable->currentIndex());
+    rangeState_->setText(QStringLiteral("Buscando el rango en que responde el modelo..."));
+    scan_->start(plan);
+}
+
+void StudyWindow::scanFinished() {
+    const run::ScanResult& result = scan_->result();
+    const std::optional<run::ValueRange> range = result.answeringRange();
+    if (!range) {
+        rangeState_->setText(result.complete
+                                 ? QStringLiteral("Con este caso base el modelo no responde en "
+                                                  "ningún valor probado de la variable.")
+                                 : QString());
+        return;
+    }
+    const QLocale locale;
+    const run::StudyVariable variable = scan_->plan().variable;
+    rangeState_->setText(
+        QStringLiteral("El modelo responde con este caso base de %1 a %2%3.")
+            .arg(run::shownNumber(range->from, locale), run::shownNumber(range->to, locale),
+                 result.complete ? QString() : QStringLiteral(" (búsqueda incompleta)")));
+    if (rangeEdited_ || range->from == range->to)
+        return;
+    const double least = variable == run::StudyVariable::Rotameter ? 1 : 0.1;
+    ui->txtDesde->setText(run::shownNumber(range->from, locale));
+    ui->txtHasta->setText(run::shownNumber(range->to, locale));
+    ui->txtPaso->setText(run::shownNumber(roundStep(range->to - range->from, 20, least), locale));
+}
+
 bool StudyWindow::startStudy() {
     if (study_->isRunning())
         return false;
+    // The base case is the main window's as it is now.
+    starting_ = true;
+    const bool taken = takeBaseCase();
+    starting_ = false;
+    if (!taken)
+        return false;
+    scan_->cancel();
     run::StudyPlan plan;
     plan.base = base_;
     plan.variable = static_cast<run::StudyVariable>(ui->cmbVariable->currentIndex());
@@ -224,6 +309,7 @@ bool StudyWindow::startStudy() {
     ui->barProgreso->setTextVisible(true);
     ui->barProgreso->setValue(0);
     study_->start(inputs);
+    showProgress();
     fillTable();
     return true;
 }
@@ -232,8 +318,20 @@ void StudyWindow::cancelStudy() {
     study_->cancel();
 }
 
-void StudyWindow::pointFinished(int index) {
+void StudyWindow::showProgress() {
+    int unanswered = 0;
+    for (const run::StudyPoint& p : study_->points())
+        if (p.finished && !p.outcome.ok())
+            ++unanswered;
     ui->barProgreso->setValue(study_->finishedCount());
+    ui->barProgreso->setFormat(QStringLiteral("%1 de %2 puntos, %3 sin solución")
+                                   .arg(study_->finishedCount())
+                                   .arg(study_->points().size())
+                                   .arg(unanswered));
+}
+
+void StudyWindow::pointFinished(int index) {
+    showProgress();
     fillRow(index);
     // The first point shows at once; later ones are drawn together a little later, so that
     // redrawing the plot never holds up the engines waiting to be started.
@@ -245,6 +343,7 @@ void StudyWindow::pointFinished(int index) {
 
 void StudyWindow::studyFinished() {
     redraw_.stop();
+    showProgress();
     ui->btnCalcular->setEnabled(true);
     ui->btnTomarBase->setEnabled(true);
     ui->btnCancelar->setEnabled(false);
@@ -255,7 +354,8 @@ void StudyWindow::studyFinished() {
 
 void StudyWindow::fillTable() {
     const QStringList header =
-        QStringList{run::variableTitle(variable_, base_.unit), QStringLiteral("Método")} +
+        QStringList{run::variableTitle(variable_, base_.unit), QStringLiteral("Método"),
+                    QStringLiteral("Caudal (L/min)"), QStringLiteral("Caudal (kg/s)")} +
         run::resultHeader(displayUnit());
     QTableWidget* table = ui->tblPuntos;
     table->clearSpans();
@@ -287,6 +387,10 @@ void StudyWindow::fillRow(int row) {
     set(0, run::shownNumber(run::variedValue(point.input, variable_), locale));
     set(1, point.input.method == 1 ? QStringLiteral("nueva") : QStringLiteral("bibliográfica"));
     table->item(row, 1)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const run::CoolingFlow flow = run::coolingFlow(point.input);
+    set(2, run::shownNumber(run::flowShown(flow.litresPerMinute), locale));
+    set(3,
+        flow.kgPerSecond ? run::shownNumber(run::flowShown(*flow.kgPerSecond), locale) : QString());
     const QVector<double> values = outputs(point, displayUnit());
     if (point.outcome.ok()) {
         if (table->columnSpan(row, kFirstResultColumn) > 1)
@@ -315,7 +419,7 @@ void StudyWindow::drawPlot() {
     QCustomPlot* plot = ui->grafico;
     plot->clearGraphs();
     const int unit = displayUnit();
-    plot->xAxis->setLabel(run::variableTitle(variable_, base_.unit));
+    plot->xAxis->setLabel(acrossTitle());
     plot->yAxis->setLabel(QStringLiteral("Temperatura (%1)").arg(run::unitName(unit)));
     plot->yAxis2->setLabel(QStringLiteral("Flujo másico (kg/s)"));
     const QStringList names = {
@@ -334,7 +438,7 @@ void StudyWindow::drawPlot() {
             for (const run::StudyPoint& p : study_->points()) {
                 if (p.input.method != method)
                     continue;
-                x.append(run::variedValue(p.input, variable_));
+                x.append(acrossValue(p));
                 y.append(outputs(p, unit)[output]);
             }
             QString name = names[output];
@@ -368,11 +472,70 @@ void StudyWindow::fitAxes() {
     // Across, the whole range studied, points without results included.
     double low = qInf(), high = -qInf();
     for (const run::StudyPoint& p : study_->points()) {
-        low = std::min(low, run::variedValue(p.input, variable_));
-        high = std::max(high, run::variedValue(p.input, variable_));
+        low = std::min(low, acrossValue(p));
+        high = std::max(high, acrossValue(p));
     }
     if (low < high)
         plot->xAxis->setRange(low - (high - low) * 0.04, high + (high - low) * 0.04);
+}
+
+double StudyWindow::acrossValue(const run::StudyPoint& point) const {
+    const run::CoolingFlow flow = run::coolingFlow(point.input);
+    switch (static_cast<Across>(across_->currentIndex())) {
+    case Across::Litres:
+        return flow.litresPerMinute;
+    case Across::Kilograms:
+        return flow.kgPerSecond.value_or(std::numeric_limits<double>::quiet_NaN());
+    case Across::Varied:
+        break;
+    }
+    return run::variedValue(point.input, variable_);
+}
+
+QString StudyWindow::acrossTitle() const {
+    switch (static_cast<Across>(across_->currentIndex())) {
+    case Across::Litres:
+        return QStringLiteral("Caudal de agua de enfriamiento (L/min)");
+    case Across::Kilograms:
+        return QStringLiteral("Caudal de agua de enfriamiento (kg/s)");
+    case Across::Varied:
+        break;
+    }
+    return run::variableTitle(variable_, base_.unit);
+}
+
+QString StudyWindow::plotTitle() const {
+    // What the study varied, and every condition it held fixed.
+    const QLocale locale;
+    auto n = [&locale](double v) { return run::shownNumber(v, locale); };
+    QStringList fixed;
+    if (variable_ != run::StudyVariable::Inlet)
+        fixed << QStringLiteral("T1 %1 %2").arg(n(base_.t1), run::unitName(base_.unit));
+    if (variable_ != run::StudyVariable::Pressure)
+        fixed << QStringLiteral("%1 psig").arg(n(base_.pressure));
+    if (variable_ != run::StudyVariable::Level)
+        fixed << QStringLiteral("nivel %1 cm").arg(n(base_.level));
+    if (variable_ != run::StudyVariable::Rotameter)
+        fixed << QStringLiteral("rotámetro %1 GPM (%2)")
+                     .arg(n(base_.rotameter), run::flowLine(run::coolingFlow(base_), locale));
+    fixed << QStringLiteral("Tamb %1 ºC").arg(n(base_.tamb))
+          << QStringLiteral("Pamb %1 mmHg").arg(n(run::flowShown(base_.pamb)));
+    QList<int> methods;
+    for (const run::StudyPoint& p : study_->points())
+        if (!methods.contains(p.input.method))
+            methods << p.input.method;
+    if (methods.size() == 1)
+        fixed << run::methodName(methods.first()).toLower();
+    const QString varied = run::variableTitle(variable_, base_.unit);
+    return QStringLiteral("Estudio de %1\n%2")
+        .arg(varied.left(varied.lastIndexOf(QLatin1String(" ("))),
+             fixed.join(QStringLiteral(", ")));
+}
+
+QString StudyWindow::savePlot(const QString& path) const {
+    return path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
+               ? plotting::savePdf(ui->grafico, path, plotTitle())
+               : plotting::savePng(ui->grafico, path, plotTitle());
 }
 
 // ---- Export -------------------------------------------------------------------------------
@@ -419,9 +582,7 @@ void StudyWindow::choosePlotFile() {
     const QString path = askSavePath(QStringLiteral("Guardar gráfico"), {png, pdf}, &filter);
     if (path.isEmpty())
         return;
-    const QString failure = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
-                                ? plotting::savePdf(ui->grafico, path)
-                                : plotting::savePng(ui->grafico, path);
+    const QString failure = savePlot(path);
     if (!failure.isEmpty())
         warn(failure);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "run/export.h"
+#include "run/scan.h"
 #include "run/study.h"
 
 #include <QTimer>
@@ -11,6 +12,8 @@ namespace Ui {
 class StudyWindow;
 }
 class Form1;
+class QComboBox;
+class QLabel;
 
 // "Estudio paramétrico": the main window's conditions as a base case, one of them varied over a
 // range, every point run by the engine, the points in a table and a plot, and their export.
@@ -33,6 +36,17 @@ public:
     bool startStudy();
     void cancelStudy();
     const run::Study& study() const { return *study_; }
+    // The quick scan that finds the default range of the variable chosen.
+    const run::RangeScan& rangeScan() const { return *scan_; }
+
+    // What the plot's horizontal axis shows: the varied value, or the cooling-water flow of
+    // each point in L/min or kg/s.
+    enum class Across { Varied, Litres, Kilograms };
+
+    // The plot saved for a report: at the width of an A4 page at 300 dpi, with a title naming
+    // the conditions held fixed.
+    QString savePlot(const QString& path) const;
+    QString plotTitle() const;
 
     // The table as the export writes it, in the unit the window shows temperatures in.
     QByteArray csv(run::CsvDialect dialect) const;
@@ -46,6 +60,11 @@ protected:
 private:
     explicit StudyWindow(Form1* main);
     void variableChanged();
+    void scanRange();
+    void scanFinished();
+    void showProgress();
+    double acrossValue(const run::StudyPoint& point) const;
+    QString acrossTitle() const;
     void showBaseCase();
     int displayUnit() const;
     void pointFinished(int index);
@@ -66,4 +85,9 @@ private:
     std::unique_ptr<run::Study> study_;
     run::StudyVariable variable_ = run::StudyVariable::Inlet; // of the study shown
     QTimer redraw_;
+    std::unique_ptr<run::RangeScan> scan_;
+    bool starting_ = false;    // startStudy() is reading the base case
+    bool rangeEdited_ = false; // "Desde", "Hasta" or "Paso" typed since the variable was chosen
+    QLabel* rangeState_ = nullptr;
+    QComboBox* across_ = nullptr;
 };

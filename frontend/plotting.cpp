@@ -45,6 +45,34 @@ QString saveWhole(const QString& path, const QString& suffix,
     return run::saveFileWhole(path, bytes);
 }
 
+// A title above the plot for as long as it lives.
+class TitleRow {
+public:
+    TitleRow(QCustomPlot* plot, const QString& title) : plot_(plot) {
+        if (title.isEmpty())
+            return;
+        plot->plotLayout()->insertRow(0);
+        QFont font = plot->font();
+        font.setPointSizeF(font.pointSizeF() * 1.1);
+        font.setBold(true);
+        element_ = new QCPTextElement(plot, title, font);
+        plot->plotLayout()->addElement(0, 0, element_);
+    }
+    ~TitleRow() {
+        if (!element_)
+            return;
+        plot_->plotLayout()->remove(element_);
+        plot_->plotLayout()->simplify();
+        plot_->replot();
+    }
+    TitleRow(const TitleRow&) = delete;
+    TitleRow& operator=(const TitleRow&) = delete;
+
+private:
+    QCustomPlot* plot_;
+    QCPTextElement* element_ = nullptr;
+};
+
 } // namespace
 
 void setUp(QCustomPlot* plot, const QString& xTitle, const QString& yTitle) {
@@ -76,14 +104,19 @@ QCPGraph* addSeries(QCustomPlot* plot, const QString& name, const QVector<double
     return graph;
 }
 
-QString savePng(QCustomPlot* plot, const QString& path) {
-    return saveWhole(path, QStringLiteral("png"),
-                     [plot](const QString& file) { return plot->savePng(file); });
+QString savePng(QCustomPlot* plot, const QString& path, const QString& title) {
+    const TitleRow row(plot, title);
+    return saveWhole(path, QStringLiteral("png"), [plot](const QString& file) {
+        return plot->savePng(file, kPrintWidth, kPrintHeight, kPrintScale, -1, kPrintDpi,
+                             QCP::ruDotsPerInch);
+    });
 }
 
-QString savePdf(QCustomPlot* plot, const QString& path) {
+QString savePdf(QCustomPlot* plot, const QString& path, const QString& title) {
+    const TitleRow row(plot, title);
     return saveWhole(path, QStringLiteral("pdf"), [plot](const QString& file) {
-        return plot->savePdf(file, 0, 0, QCP::epNoCosmetic, QStringLiteral("TERVAL SIMULATOR"));
+        return plot->savePdf(file, kPrintWidth, kPrintHeight, QCP::epNoCosmetic,
+                             QStringLiteral("TERVAL SIMULATOR"));
     });
 }
 

@@ -18,8 +18,14 @@ void setUp(QCustomPlot* plot, const QString& xTitle, const QString& yTitle);
 QCPGraph* addSeries(QCustomPlot* plot, const QString& name, const QVector<double>& x,
                     const QVector<double>& y, int index);
 
-// Saves the plot as it is shown; an empty text on success, else a Spanish sentence.
-QString savePng(QCustomPlot* plot, const QString& path);
-QString savePdf(QCustomPlot* plot, const QString& path);
+// Saves the plot for a report, with `title` above it when given: laid out at
+// kPrintWidth × kPrintHeight and drawn kPrintScale times as large, so that a PNG is as wide as an
+// A4 page (210 mm) at 300 dpi and says so; a PDF is drawn as lines and text. An empty text on
+// success, else a Spanish sentence.
+inline constexpr int kPrintWidth = 827, kPrintHeight = 517;
+inline constexpr double kPrintScale = 3.0;
+inline constexpr int kPrintDpi = 300;
+QString savePng(QCustomPlot* plot, const QString& path, const QString& title = {});
+QString savePdf(QCustomPlot* plot, const QString& path, const QString& title = {});
 
 } // namespace plotting

@@ -16,7 +16,8 @@ import sys
 
 # The page's scripts, in the order they build on each other.
 SCRIPTS = ["numbers.js", "barometer.js", "checks.js", "results.js", "aviso.js", "engine.js",
-           "tabs.js", "rotameter.js", "form1.js", "files.js", "help.js", "app.js"]
+           "tabs.js", "rotameter.js", "form1.js", "files.js", "help.js", "study.js", "studyrun.js",
+           "session.js", "plot.js", "studywindow.js", "sessionwindow.js", "app.js"]
 TABLES = ["bd.txt", "bd2.txt", "bd3.txt", "bd4.txt", "temperatura.txt", "latitud.txt"]
 HELP_PAGES = ["index.html", "unidad.html", "entradas.html", "resultados.html", "barometro.html",
               "metodos.html", "responde.html", "estudio.html", "sesion.html", "tablas.html",
@@ -38,6 +39,15 @@ def inside_script(text, what):
     return text
 
 
+def library(package, name):
+    """A library from npm, with its licence in a comment in front of it."""
+    meta = json.loads(read(os.path.join(package, "package.json")))
+    licence = read(os.path.join(package, "LICENSE")).replace("*/", "* /")
+    code = read(os.path.join(package, "dist", name))
+    return inside_script(f"/*! {meta['name']} {meta['version']} ({meta['license']})\n{licence}*/\n"
+                         f"{code}", name)
+
+
 def as_json(value):
     # "<" escaped, so that no text of the data can end its <script> element.
     return json.dumps(value, ensure_ascii=False).replace("<", "\\u003c")
@@ -55,12 +65,16 @@ def main():
     ap.add_argument("--engine", required=True)
     ap.add_argument("--wasm", required=True)
     ap.add_argument("--out", required=True)
+    ap.add_argument("--uplot", required=True, help="the uplot package as npm installed it")
     a = ap.parse_args()
     web = os.path.join(a.top, "web")
     images = os.path.join(a.top, "frontend", "images")
 
     page = read(os.path.join(web, "index.html"))
-    page = page.replace("@@STYLE@@", read(os.path.join(web, "style.css")))
+    uplot = os.path.join(a.uplot, "dist")
+    styles = [read(os.path.join(web, "style.css")), read(os.path.join(web, "vistas.css")),
+              read(os.path.join(uplot, "uPlot.min.css"))]
+    page = page.replace("@@STYLE@@", "\n".join(styles))
     page = page.replace("@@INTER_SVG@@", svg_markup(read(os.path.join(images, "inter.svg"))))
 
     def image(m):
@@ -79,7 +93,8 @@ def main():
     page = page.replace("@@WASM@@", wasm)
     worker = read(a.engine) + "\n" + read(os.path.join(web, "js", "worker.js"))
     page = page.replace("@@WORKER@@", inside_script(worker, "the worker"))
-    scripts = "\n".join(inside_script(read(os.path.join(web, "js", s)), s) for s in SCRIPTS)
+    scripts = "\n".join([library(a.uplot, "uPlot.iife.min.js")] +
+                        [inside_script(read(os.path.join(web, "js", s)), s) for s in SCRIPTS])
     page = page.replace("@@SCRIPTS@@", scripts)
 
     left = re.findall(r"@@[A-Z_:a-z0-9.-]+@@", page)

@@ -4,6 +4,7 @@
 #include "barometer.h"
 #include "checks.h"
 #include "export.h"
+#include "flow.h"
 #include "numbers.h"
 #include "practice.h"
 #include "rundir.h"
@@ -87,7 +88,8 @@ Salida:
 Columnas: 1-8 los ocho valores de PASS.txt del punto (T1 tal como se envía, temperatura
 ambiente, presión ambiente corregida, presión, nivel, rotámetro, método 1/0, código de
 unidad de T1), 9-13 T2 a T6 en ºC, 14-15 los dos flujos másicos de resultados.txt (kg/s),
-16 el estado ("ok" o el motivo en palabras); un punto sin resultados deja vacías 9-15.
+16 el estado ("ok" o el motivo en palabras), 17-18 el caudal de agua de enfriamiento
+que indica la lectura (L/min y kg/s); un punto sin resultados deja vacías 9-15.
 Los números se admiten con coma o con punto decimal.
 
 Códigos de salida: 0 el estudio se ejecutó y se escribió su tabla (aunque algún punto no
@@ -345,6 +347,8 @@ QString checkData(const Request& request, run::CorrectionTables* tables) {
     const run::RunDirectory probe(dir);
     if (!probe.error().isEmpty())
         return probe.error();
+    // The water density for the flow's kg/s column; without it the column stays empty.
+    run::loadWaterDensity(dir);
     return run::loadCorrectionTables(dir, tables);
 }
 

@@ -1,6 +1,7 @@
 #include "study.h"
 
 #include "checks.h"
+#include "flow.h"
 
 #include <QThread>
 #include <algorithm>
@@ -243,7 +244,10 @@ QStringList studyHeader(int t1UnitCode, int unitCode) {
         QStringLiteral("Rotámetro (GPM)"),
         QStringLiteral("Método (1 nueva correlación / 0 ecuaciones bibliográficas)"),
         QStringLiteral("Unidad de T1 (1 K / 2 ºC / 3 ºF)")};
-    return header << resultHeader(unitCode) << QStringLiteral("Estado");
+    // The flow the reading stands for comes last, so that the columns before keep their places.
+    return header << resultHeader(unitCode) << QStringLiteral("Estado")
+                  << QStringLiteral("Caudal de agua (L/min)")
+                  << QStringLiteral("Caudal de agua (kg/s)");
 }
 
 QString pointState(const StudyPoint& point) {
@@ -277,6 +281,9 @@ QList<QStringList> studyRows(const QList<StudyPoint>& points, int unitCode,
                 row.append(QString());
         }
         row.append(pointState(point));
+        const CoolingFlow flow = coolingFlow(in);
+        row << number(flowShown(flow.litresPerMinute))
+            << (flow.kgPerSecond ? number(flowShown(*flow.kgPerSecond)) : QString());
         rows.append(row);
     }
     return rows;

@@ -96,8 +96,9 @@ private:
 
 // The table of a study as it is exported: a header naming each column and its unit, then one
 // row per point: the eight PASS.txt values, T2 to T6 in `unitCode`, the two flows of the results
-// file and the state ("ok", or the reason in words); a point without results leaves T2 to the
-// flows empty. `number` writes each number.
+// file, the state ("ok", or the reason in words), then the cooling-water flow of the reading in
+// L/min and kg/s (four significant digits; kg/s empty without the density table); a point
+// without results leaves T2 to the flows empty. `number` writes each number.
 QStringList studyHeader(int t1UnitCode, int unitCode);
 // The titles of the seven result columns: T2 to T6 in `unitCode`, then the two flows.
 QStringList resultHeader(int unitCode);

@@ -1,5 +1,6 @@
 #include "barometer.h"
 #include "export.h"
+#include "flow.h"
 #include "study.h"
 
 #include <QProcess>
@@ -116,6 +117,8 @@ private slots:
     void tableOfTheStudy() {
         run::CorrectionTables tables;
         QCOMPARE(run::loadCorrectionTables(QStringLiteral(TERVAL_APP_DIR), &tables), QString());
+        // The command line reads the water density from its data directory for the flow.
+        QCOMPARE(run::loadWaterDensity(QStringLiteral(TERVAL_APP_DIR)), QString());
         run::StudyPlan plan;
         plan.base.tamb = 24;
         plan.base.pamb = *run::correctedPressure(tables, 24, 690);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -106,6 +107,69 @@ private slots:
         QVERIFY(!w->findChild<StudyWindow*>());
     }
 
+    // The window follows the main window: the range offered is where the model answers at the
+    // base case (unless typed), each "Calcular" takes the base case afresh, the bar says how many
+    // points had no answer, and the plot is saved at print size with the fixed conditions.
+    void followsTheMainWindow() {
+        openWindow(installedFiles());
+        enterInputs();
+        StudyWindow* s = StudyWindow::open(w);
+        QVERIFY(s);
+        QVERIFY(s->rangeScan().isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!s->rangeScan().isRunning(), 60000);
+        const std::optional<run::ValueRange> range = s->rangeScan().result().answeringRange();
+        QVERIFY(range);
+        QVERIFY(range->from > 20 || range->to < 97.8); // narrower than the whole input range
+        QCOMPARE(control<QLineEdit>(*s, "txtDesde")->text(), run::shownNumber(range->from));
+        QCOMPARE(control<QLineEdit>(*s, "txtHasta")->text(), run::shownNumber(range->to));
+        QVERIFY(control<QLabel>(*s, "lblRango")->text().contains(run::shownNumber(range->to)));
+
+        // A range typed by hand stays when the scan of the next variable ends.
+        control<QComboBox>(*s, "cmbVariable")->setCurrentIndex(3);
+        QLineEdit* from = control<QLineEdit>(*s, "txtDesde");
+        from->selectAll();
+        QTest::keyClicks(from, QStringLiteral("5"));
+        QTRY_VERIFY_WITH_TIMEOUT(!s->rangeScan().isRunning(), 60000);
+        QCOMPARE(from->text(), QStringLiteral("5"));
+
+        // Changed in the main window after the study window opened: the study runs with it.
+        control<QLineEdit>(*w, "TextPress")->setText(QStringLiteral("12"));
+        runStudy(s, QStringLiteral("20"), QStringLiteral("95"), QStringLiteral("25"), 0);
+        QCOMPARE(s->baseCase().pressure, 12.0);
+        int unanswered = 0;
+        for (const run::StudyPoint& p : s->study().points()) {
+            QCOMPARE(p.input.pressure, 12.0);
+            unanswered += p.outcome.ok() ? 0 : 1;
+        }
+        QVERIFY(unanswered > 0); // 95 ºC
+        QCOMPARE(control<QProgressBar>(*s, "barProgreso")->text(),
+                 QStringLiteral("4 de 4 puntos, %1 sin solución").arg(unanswered));
+
+        // Against the flow: 12 GPM throughout, so every point stands at 52.19 L/min.
+        control<QComboBox>(*s, "cmbEjeX")->setCurrentIndex(1);
+        QCustomPlot* plot = control<QCustomPlot>(*s, "grafico");
+        QCOMPARE(plot->xAxis->label(), QStringLiteral("Caudal de agua de enfriamiento (L/min)"));
+        QVERIFY(std::fabs(plot->graph(0)->data()->at(0)->key - 52.1936) < 1e-3);
+        control<QComboBox>(*s, "cmbEjeX")->setCurrentIndex(0);
+
+        const QString title = s->plotTitle();
+        for (const char* part : {"12 psig", "nivel 73 cm", "rotámetro 12 GPM (52.19 L/min",
+                                 "Tamb 25 ºC", "nueva correlación"})
+            QVERIFY2(title.contains(QString::fromUtf8(part)), qPrintable(title));
+        QVERIFY(!title.contains(QStringLiteral("T1 25")));
+        const QString png = dir->file(QStringLiteral("grafico.png"));
+        QCOMPARE(s->savePlot(png), QString());
+        const QImage image(png);
+        QVERIFY(image.width() >= 2480); // 210 mm at 300 dpi
+        QVERIFY(std::abs(image.dotsPerMeterX() - 11811) < 10);
+        QCOMPARE(plot->plotLayout()->rowCount(), 1); // the title only in the file
+        const QString pdf = dir->file(QStringLiteral("grafico.pdf"));
+        QCOMPARE(s->savePlot(pdf), QString());
+        QVERIFY(readAll(pdf).startsWith("%PDF"));
+        s->close();
+        QTRY_VERIFY(runDirectoriesLeft().isEmpty());
+    }
+
     // A finished study fills the table and the plot; its export is what the command line writes
     // for the same study; the main window's files are not touched and no run directory stays.
     void finishedStudyFillsTableAndPlot() {
@@ -125,19 +189,22 @@ private slots:
         QCOMPARE(table->rowCount(), 8); // 20, 45, 70, 95, both methods
         const QList<run::StudyPoint>& points = s->study().points();
         QCOMPARE(points.size(), 8);
-        QCOMPARE(table->horizontalHeaderItem(2)->text(), QStringLiteral("T2 (ºC)"));
+        QCOMPARE(table->horizontalHeaderItem(4)->text(), QStringLiteral("T2 (ºC)"));
+        // The flow beside the varied value: 12 GPM is 52.19 L/min whatever T1.
         for (int row = 0; row < 8; ++row) {
             const run::StudyPoint& p = points[row];
             QCOMPARE(table->item(row, 0)->text(), run::shownNumber(p.input.t1, QLocale()));
+            QCOMPARE(table->item(row, 2)->text(), QStringLiteral("52.19"));
+            QVERIFY(!table->item(row, 3)->text().isEmpty());
             if (p.outcome.ok()) {
-                QCOMPARE(table->item(row, 2)->text(),
+                QCOMPARE(table->item(row, 4)->text(),
                          run::shownResult(p.outcome.results->t2, 2, QLocale()));
-                QCOMPARE(table->item(row, 8)->text(),
+                QCOMPARE(table->item(row, 10)->text(),
                          run::shownResult(p.outcome.results->flowCond, 7, QLocale()));
             } else {
-                QCOMPARE(table->item(row, 2)->text(), QStringLiteral("sin solución física"));
-                QCOMPARE(table->columnSpan(row, 2), 7);
-                for (int c = 3; c < 9; ++c)
+                QCOMPARE(table->item(row, 4)->text(), QStringLiteral("sin solución física"));
+                QCOMPARE(table->columnSpan(row, 4), 7);
+                for (int c = 5; c < 11; ++c)
                     QVERIFY(!table->item(row, c));
             }
         }
@@ -156,7 +223,7 @@ private slots:
 
         // Shown in kelvin, the table and the plot convert; the export follows the table.
         control<QComboBox>(*s, "cmbUnidad")->setCurrentIndex(0);
-        QCOMPARE(table->item(0, 2)->text(),
+        QCOMPARE(table->item(0, 4)->text(),
                  run::shownResult(points[0].outcome.results->t2 + 273.15, 2, QLocale()));
         QCOMPARE(plot->graph(0)->data()->at(0)->value, points[0].outcome.results->t2 + 273.15);
         QVERIFY(s->csv(run::CsvDialect::Point).contains("T2 (K)"));

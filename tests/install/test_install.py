@@ -103,7 +103,7 @@ class InstalledCopy(unittest.TestCase):
                               cwd=self.home, capture_output=True, timeout=120)
         self.assertEqual(done.returncode, 0, done.stderr)
         rows = done.stdout.decode("utf-8-sig").splitlines()[1:]
-        self.assertEqual([r.split(";")[-1] for r in rows], ["ok"] * 3, rows)
+        self.assertEqual([r.split(";")[15] for r in rows], ["ok"] * 3, rows)
         self.assertEqual(os.listdir(self.home), [])
 
     def test_start_directory_and_a_run_there(self):

@@ -34,6 +34,8 @@
         terval.form1.wire(tables, data.images);
         terval.files.wire();
         terval.help.wire(JSON.parse($("datos-ayuda").textContent));
+        terval.studyWindow.wire();
+        terval.sessionWindow.wire();
         $("mnuAcercaDe").addEventListener("click", () => $("frmAbout").showModal());
         $("AboutAceptar").addEventListener("click", () => $("frmAbout").close());
         fit();

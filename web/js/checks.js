@@ -115,6 +115,15 @@
         return { input, corrected: corrected.value };
     }
 
+    // The first problem of a whole input (the eight PASS.txt values), in the order T1,
+    // pressure, level, rotameter, as a study checks each of its points; "" when it can be sent
+    // to the engine.
+    function inputProblem(input) {
+        return inletProblem(inletCelsius(input.t1, input.unit)) ||
+               pressureProblem(input.pressure) || levelProblem(input.level) ||
+               rotameterProblem(input.rotameter);
+    }
+
     // The eight fields as PASS.txt receives them, and the whole file: one line, a blank before
     // every value that has no minus sign, ended by CR LF.
     function passFields(input) {
@@ -133,5 +142,6 @@
     }
 
     terval.checks = { ranges, captions, unitNames, inletCelsius, shownTemperature, checkRun,
-                      correction, passFields, passFileContents, rotameterProblem, numberProblem };
+                      correction, inputProblem, passFields, passFileContents, rotameterProblem,
+                      numberProblem };
 })(globalThis.terval || (globalThis.terval = {}));

@@ -36,25 +36,7 @@
         const p = pending;
         pending = null;
         clearTimeout(p.timer);
-        const outcome = { exitCode: m.exitCode, engineMessage: m.stderr || "",
-                          trace: m.stdout || "", resultsBytes: m.results || null,
-                          ms: m.ms, phases: m.phases, timeLimitMs };
-        if (m.crashed !== undefined) {
-            outcome.outcome = "crashed";
-        } else if (m.exitCode !== 0) {
-            outcome.outcome = "failed";
-        } else {
-            const results = terval.results.readResults(m.results);
-            if (results.message) {
-                outcome.outcome = "badResults";
-            } else if (p.expected && !terval.results.echoes(results.echo, p.expected)) {
-                outcome.outcome = "foreign";
-            } else {
-                outcome.outcome = "ok";
-                outcome.results = results;
-            }
-        }
-        p.resolve(outcome);
+        p.resolve(terval.results.outcomeOfDone(m, timeLimitMs, p.expected));
     }
 
     // Prepares the engine: workerSource, the worker's script; wasm, the engine's module
@@ -87,10 +69,20 @@
         }));
     }
 
+    // A worker of its own, already sent the engine, for runs made elsewhere (the study's points
+    // in parallel): it answers "ready", then one "done" per "run".
+    function spawnWorker() {
+        if (!source) throw new Error("El programa de simulación todavía no está preparado.");
+        const w = new Worker(source.workerUrl);
+        w.postMessage({ type: "init", wasm: source.wasm.slice(0), files: source.files });
+        return w;
+    }
+
     // Another time limit (the tests stop a run with a short one).
     function setTimeLimit(milliseconds) {
         timeLimitMs = milliseconds;
     }
 
-    terval.engine = { prepare, run, setTimeLimit };
+    terval.engine = { prepare, run, spawnWorker, setTimeLimit,
+                      get timeLimitMs() { return timeLimitMs; } };
 })(globalThis.terval || (globalThis.terval = {}));

@@ -36,7 +36,11 @@
 
     function copy() {
         if (!hasResults("No hay resultados de la última simulación que copiar.")) return;
-        const text = resultsText();
+        copyText(resultsText(), "No se pudieron copiar los resultados al portapapeles.");
+    }
+
+    // Puts text on the clipboard; `failure` is the "AVISO" when the browser does not let it.
+    function copyText(text, failure) {
         const fallback = () => {
             const area = document.createElement("textarea");
             area.value = text;
@@ -44,7 +48,7 @@
             area.select();
             const done = document.execCommand("copy");
             area.remove();
-            if (!done) terval.aviso.warn("No se pudieron copiar los resultados al portapapeles.");
+            if (!done) terval.aviso.warn(failure);
         };
         if (navigator.clipboard && navigator.clipboard.writeText)
             navigator.clipboard.writeText(text).catch(fallback);
@@ -61,5 +65,5 @@
         document.getElementById("mnuCopiar").addEventListener("click", copy);
     }
 
-    terval.files = { wire, save, print, copy };
+    terval.files = { wire, save, print, copy, copyText };
 })(globalThis.terval || (globalThis.terval = {}));

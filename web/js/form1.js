@@ -190,6 +190,17 @@
         $("Commpress").disabled = running;
     }
 
+    // The eight PASS.txt values the boxes hold, checked as "CALCULAR!!!!" checks them (not a
+    // press); null after its "AVISO" (none when quiet) when they do not pass.
+    function checkedInput(quiet) {
+        const checked = checkRun(boxes(), state.tables, localePoint());
+        if (checked.message) {
+            if (!quiet) terval.aviso.warn(checked.message);
+            return null;
+        }
+        return checked.input;
+    }
+
     function runSimulation() {
         if (state.running) return Promise.resolve();
         state.pressCount++;
@@ -211,6 +222,9 @@
             $("sbrMensaje").textContent = outcome.outcome === "ok" ? "Listo!!!!" : "";
             markResultsStale(state.changedDuringRun);
             outcome.shownAfterMs = performance.now() - clicked;
+            // The lab session keeps every run that gave results.
+            document.dispatchEvent(new CustomEvent("terval-corrida",
+                                                   { detail: { input: checked.input, outcome } }));
             document.body.dataset.corridas = String(Number(document.body.dataset.corridas || 0) + 1);
             if (outcome.outcome !== "ok") return terval.aviso.warn(terval.results.outcomeMessage(outcome));
         });
@@ -263,5 +277,6 @@
         setInterval(updateClock, 1000);
     }
 
-    terval.form1 = { wire, state, runSimulation, filterKeys, setRotameterReading };
+    terval.form1 = { wire, state, runSimulation, filterKeys, setRotameterReading, checkedInput,
+                     localePoint };
 })(globalThis.terval || (globalThis.terval = {}));

@@ -97,5 +97,31 @@
         return sentence;
     }
 
-    terval.results = { readResults, echoes, outcomeMessage };
+    // How one engine run ended, from its worker's "done" message: { outcome: "ok" (with
+    // results) | "failed" | "crashed" | "badResults" | "foreign" (results that do not echo
+    // `expected`, the eight values sent, when given), exitCode, engineMessage, trace,
+    // resultsBytes, ms, phases, timeLimitMs }.
+    function outcomeOfDone(m, timeLimitMs, expected) {
+        const outcome = { exitCode: m.exitCode, engineMessage: m.stderr || "",
+                          trace: m.stdout || "", resultsBytes: m.results || null, ms: m.ms,
+                          phases: m.phases, timeLimitMs };
+        if (m.crashed !== undefined) {
+            outcome.outcome = "crashed";
+        } else if (m.exitCode !== 0) {
+            outcome.outcome = "failed";
+        } else {
+            const results = readResults(m.results);
+            if (results.message) {
+                outcome.outcome = "badResults";
+            } else if (expected && !echoes(results.echo, expected)) {
+                outcome.outcome = "foreign";
+            } else {
+                outcome.outcome = "ok";
+                outcome.results = results;
+            }
+        }
+        return outcome;
+    }
+
+    terval.results = { readResults, echoes, outcomeMessage, outcomeOfDone };
 })(globalThis.terval || (globalThis.terval = {}));

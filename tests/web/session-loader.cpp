@@ -1,0 +1,65 @@
+// The desktop's session code as a command for the page's tests:
+//   session-loader leer FILE   reads FILE as the desktop reads a session file: on success writes
+//                              the session again as the desktop saves it (exit 0), else the
+//                              reason it gives (exit 1)
+//   session-loader ejemplo     writes a session made by the desktop's own session code
+#include "labsession.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonObject>
+#include <QTimeZone>
+#include <cstdio>
+
+namespace {
+
+int write(const QByteArray& bytes, int code) {
+    std::fwrite(bytes.constData(), 1, bytes.size(), stdout);
+    return code;
+}
+
+int readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return write("no se pudo abrir\n", 2);
+    QList<session::Row> rows;
+    QJsonObject kept;
+    session::Group group;
+    const QString problem = session::fromJson(file.readAll(), &rows, &kept, &group);
+    if (!problem.isEmpty())
+        return write(problem.toUtf8(), 1);
+    kept.remove(QStringLiteral("ejecuciones"));
+    return write(session::toJson(rows, kept, group), 0);
+}
+
+int example() {
+    session::LabSession lab;
+    lab.setGroup(
+        {QStringLiteral("Grupo 3"), {QStringLiteral("Ana Pérez"), QStringLiteral("Luis Gil")}});
+    run::RunInput input;
+    input.pamb = 695.38560000000123; // more digits than PASS.txt receives
+    run::Results results{31.25, 96.85, 101.5, 96.85, 29.75, 0.0123456, 0.0021234};
+    const QDateTime time(QDate(2026, 5, 4), QTime(10, 15, 30), QTimeZone(7200));
+    lab.addRun(input, results, time);
+    lab.setMeasured(0, session::T2, 30.5);
+    lab.setMeasured(0, session::FlowEvap, 0.011);
+    lab.setNote(0, QStringLiteral("caudal inestable, válvula «B»"));
+    input.t1 = 300;
+    input.unit = 1;
+    input.method = 0;
+    lab.addRun(input, results, time.addSecs(600));
+    return write(session::toJson(lab.rows(), {}, lab.group()), 0);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 3 && args[1] == QLatin1String("leer"))
+        return readFile(args[2]);
+    if (args.size() == 2 && args[1] == QLatin1String("ejemplo"))
+        return example();
+    std::fputs("uso: session-loader leer FICHERO | ejemplo\n", stderr);
+    return 2;
+}

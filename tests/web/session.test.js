@@ -1,0 +1,211 @@
+// The lab session in the page: deviations and marks, the session file both ways with the
+// desktop's session code, its refusals, and the session kept in the browser's storage.
+"use strict";
+const test = require("node:test");
+const assert = require("node:assert");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const { spawnSync } = require("child_process");
+const terval = require("./load")();
+const s = terval.session;
+
+const input = { t1: 25, tamb: 25, pamb: 695.38560000000123, pressure: 10, level: 73,
+                rotameter: 12, method: 1, unit: 2 };
+const results = { t2: 31.25, t3: 96.85, t4: 101.5, t5: 96.85, t6: 29.75, flowEvap: 0.0123456,
+                  flowCond: 0.0021234 };
+
+// The desktop's session code, through the loader program of this build.
+function desktop(...args) {
+    const loader = process.env.TERVAL_SESSION_LOADER;
+    if (!loader) throw new Error("TERVAL_SESSION_LOADER must name the session loader");
+    const r = spawnSync(loader, args, { encoding: "utf8" });
+    return { code: r.status, text: r.stdout };
+}
+function desktopReads(text) {
+    const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "terval-ses-")), "s.json");
+    fs.writeFileSync(file, text);
+    const out = desktop("leer", file);
+    fs.rmSync(path.dirname(file), { recursive: true });
+    return out;
+}
+
+test("deviations: K for temperatures, % of the measured value for flows; marks beyond 2 K, 10 %",
+     () => {
+    const row = { results, measured: { T2: 29.25, T3: 98.85, T4: 99.4, Mevap: 0.011,
+                                       Mcond: 0.002 } };
+    const cases = [
+        // [quantity, deviation, large]
+        [0, 2, false],   // exactly 2 K is not beyond
+        [1, -2, false],
+        [2, 2.1, true],
+        [3, null],       // not measured
+        [5, 12.2327272727273, true],
+        [6, 6.17, false],
+    ];
+    for (const [q, expected, large] of cases) {
+        const d = s.deviation(row, q);
+        if (expected === null) {
+            assert.strictEqual(d, null, s.quantities[q]);
+            continue;
+        }
+        assert.ok(Math.abs(d - expected) < 1e-9, s.quantities[q] + ": " + d);
+        assert.strictEqual(s.isLarge(q, d), large, s.quantities[q]);
+    }
+    // A flow measured as 0 has no deviation in %.
+    assert.strictEqual(s.deviation({ results, measured: { Mcond: 0 } }, 6), null);
+    assert.strictEqual(s.isLarge(5, 10), false);
+    assert.strictEqual(s.isLarge(5, -10.01), true);
+});
+
+function pageSession() {
+    const session = s.newSession();
+    session.group = { name: "Grupo 3 (mañana)", students: ["Ana Pérez", "Luis Gil"] };
+    const time = new Date(2026, 4, 4, 10, 15, 30, 700);
+    const first = s.addRun(session, input, results, time);
+    first.measured.T2 = 30.5;
+    first.measured.Mevap = 0.011;
+    first.note = "caudal inestable, válvula «B»";
+    s.addRun(session, Object.assign({}, input, { t1: 300, unit: 1, method: 0 }), results,
+             new Date(time.getTime() + 600000));
+    return session;
+}
+const plain = (session) => session.rows.map((r) =>
+    ({ time: r.time, input: r.input, results: r.results, measured: r.measured, note: r.note }));
+
+test("a run is kept as it was sent, at whole seconds with the offset from UTC", () => {
+    const row = pageSession().rows[0];
+    assert.strictEqual(row.input.pamb, 695.385600000001);
+    assert.match(row.time, /^2026-05-04T10:15:30[+-]\d\d:\d\d$/);
+    assert.ok(s.validTime(row.time));
+});
+
+test("a session written by the page opens in the desktop, and the desktop's in the page", () => {
+    const session = pageSession();
+    const desktopCopy = desktopReads(s.toJson(session));
+    assert.strictEqual(desktopCopy.code, 0, desktopCopy.text);
+    const back = s.fromJson(desktopCopy.text);
+    assert.ok(back.session, back.problem);
+    // The desktop may write the time in another form of the same instant.
+    const instant = (rows) => rows.map((r) => Object.assign(r, { time: Date.parse(r.time) }));
+    assert.deepStrictEqual(instant(plain(back.session)), instant(plain(session)));
+    assert.deepStrictEqual(back.session.group,
+                           { name: "Grupo 3 (mañana)", students: ["Ana Pérez", "Luis Gil"] });
+
+    const made = desktop("ejemplo");
+    assert.strictEqual(made.code, 0);
+    const read = s.fromJson(made.text);
+    assert.ok(read.session, read.problem);
+    assert.deepStrictEqual(read.session.group, { name: "Grupo 3", students: ["Ana Pérez", "Luis Gil"] });
+    assert.deepStrictEqual(plain(read.session), [
+        { time: "2026-05-04T10:15:30+02:00", input: Object.assign({}, input, { pamb: 695.385600000001 }),
+          results, measured: { T2: 30.5, Mevap: 0.011 }, note: "caudal inestable, válvula «B»" },
+        { time: "2026-05-04T10:25:30+02:00",
+          input: Object.assign({}, input, { pamb: 695.385600000001, t1: 300, unit: 1, method: 0 }),
+          results, measured: {}, note: "" }]);
+});
+
+test("entries the page does not read are written back as they were", () => {
+    const file = JSON.parse(s.toJson(pageSession()));
+    file.profesor = { nombre: "R. Ibáñez" };
+    file.ejecuciones[0].solucion = "directa";
+    file.ejecuciones[0].entrada.presionReal = 1.2;
+    file.ejecuciones[0].medido.T7 = 3;
+    const read = s.fromJson(JSON.stringify(file));
+    read.session.rows[0].measured.T3 = 97;
+    delete read.session.rows[0].measured.T2;
+    const again = JSON.parse(s.toJson(read.session));
+    assert.deepStrictEqual(again.profesor, file.profesor);
+    assert.deepStrictEqual(again.grupo, { nombre: "Grupo 3 (mañana)",
+                                          alumnos: ["Ana Pérez", "Luis Gil"] });
+    assert.strictEqual(again.ejecuciones[0].solucion, "directa");
+    assert.strictEqual(again.ejecuciones[0].entrada.presionReal, 1.2);
+    assert.deepStrictEqual(again.ejecuciones[0].medido, { Mevap: 0.011, T3: 97, T7: 3 });
+});
+
+test("damaged, foreign and later-version files are refused as the desktop refuses them", () => {
+    const good = JSON.parse(s.toJson(pageSession()));
+    const edit = (change) => {
+        const f = JSON.parse(JSON.stringify(good));
+        change(f);
+        return JSON.stringify(f, null, 1);
+    };
+    const run = (change) => edit((f) => change(f.ejecuciones[1]));
+    const cases = [
+        ['{"formato": "TERVAL SIMULATOR, sesión de laboratorio", "version": 1, "ejec', null],
+        ["[1, 2]", "no es un archivo de sesión de laboratorio del simulador."],
+        [edit((f) => { f.formato = "Hoja de cálculo"; }),
+         "no es un archivo de sesión de laboratorio del simulador."],
+        [edit((f) => { f.version = 2; }),
+         "es de una versión del formato que este programa no conoce (2)."],
+        [edit((f) => { f.version = "1"; }),
+         "es de una versión del formato que este programa no conoce (sin número)."],
+        [edit((f) => { delete f.ejecuciones; }), "no tiene la lista de ejecuciones."],
+        [edit((f) => { f.grupo = "Grupo 3"; }),
+         'no tiene el nombre del grupo ("grupo": {"nombre": ...}).'],
+        [edit((f) => { f.grupo.nombre = " "; }),
+         'no tiene el nombre del grupo ("grupo": {"nombre": ...}).'],
+        [edit((f) => { f.grupo.alumnos = "Ana"; }),
+         "no tiene la lista de alumnos del grupo como lista de textos."],
+        [edit((f) => { f.grupo.alumnos = ["Ana", 3]; }),
+         "tiene en la lista de alumnos algo que no es un texto."],
+        [edit((f) => { f.ejecuciones[1] = 7; }), "la ejecución 2 no es un apartado de la lista."],
+        [run((r) => { r.hora = "ayer"; }), "la ejecución 2 no tiene una hora válida."],
+        [run((r) => { delete r.entrada; }), "la ejecución 2 no tiene el apartado «entrada»."],
+        [run((r) => { r.entrada.nivel = "73"; }), "la ejecución 2 no tiene un número en «nivel»."],
+        [run((r) => { r.entrada.unidadT1 = "C"; }),
+         "la ejecución 2 no tiene una unidad de T1 válida (K, ºC o ºF)."],
+        [run((r) => { r.entrada.metodo = "otra"; }),
+         "la ejecución 2 no tiene un método válido (nueva o bibliografica)."],
+        [run((r) => { delete r.simulado.Mcond; }), "la ejecución 2 no tiene un número en «Mcond»."],
+        [run((r) => { r.medido.T4 = null; }), "la ejecución 2 no tiene un número en «T4»."],
+        [run((r) => { delete r.medido; }), "la ejecución 2 no tiene el apartado «medido»."],
+        [run((r) => { r.nota = 5; }), "la ejecución 2 tiene una nota que no es un texto."],
+    ];
+    for (const [text, problem] of cases) {
+        const page = s.fromJson(text);
+        const mine = desktopReads(text);
+        assert.strictEqual(mine.code, 1, text);
+        if (problem === null) {
+            // Not JSON: each face names the fault in its own words.
+            assert.match(page.problem, /^no es un archivo JSON válido \(.+\)\.$/);
+            assert.match(mine.text, /^no es un archivo JSON válido \(.+\)\.$/);
+        } else {
+            assert.strictEqual(page.problem, problem);
+            assert.strictEqual(mine.text, problem);
+        }
+    }
+});
+
+// A stand-in for the page's localStorage.
+function storage(failWrites) {
+    const items = new Map();
+    return {
+        items,
+        getItem: (k) => (items.has(k) ? items.get(k) : null),
+        setItem: (k, v) => {
+            if (failWrites) throw new Error("QuotaExceededError");
+            items.set(k, String(v));
+        },
+    };
+}
+
+test("the session kept in the browser: restored, a damaged one set aside, a failed save told", () => {
+    const store = storage(false);
+    assert.deepStrictEqual(s.loadStored(store), { session: s.newSession() });
+    const session = pageSession();
+    assert.strictEqual(s.saveStored(store, session), "");
+    assert.deepStrictEqual(plain(s.loadStored(store).session), plain(session));
+    assert.strictEqual(s.groupLine(s.loadStored(store).session.group),
+                       "Grupo 3 (mañana) (Ana Pérez, Luis Gil)");
+
+    store.items.set(s.storageKey, '{"formato": "otra cosa"}');
+    const damaged = s.loadStored(store, new Date(2026, 0, 2, 3, 4, 5));
+    assert.deepStrictEqual(damaged.session.rows, []);
+    assert.match(damaged.problem, /^La sesión guardada en el navegador no es un archivo de sesión/);
+    assert.strictEqual(store.items.get(damaged.setAside), '{"formato": "otra cosa"}');
+    assert.ok(damaged.setAside.startsWith(s.storageKey + "-no-leido-2026-01-02T03:04:05"));
+
+    const full = storage(true);
+    assert.match(s.saveStored(full, session), /^No se pudo guardar la sesión en el navegador/);
+});

@@ -1,0 +1,132 @@
+// The study's points in parallel workers: with stand-in workers that run the native engine, or
+// never answer, or fail.
+"use strict";
+const test = require("node:test");
+const assert = require("node:assert");
+const terval = require("./load")();
+const { runKalvex, outcomeOf } = require("./native");
+const { StudyRun } = terval.studyRun;
+
+// A stand-in for the page's engine worker, speaking its protocol. behaviour(pass) resolves with
+// the "done" message's fields, or never.
+function fakeWorkers(behaviour) {
+    const made = { count: 0, running: 0, most: 0, terminated: 0 };
+    made.spawn = () => {
+        made.count++;
+        const w = { alive: true };
+        w.postMessage = (m) => {
+            if (m.type === "init") return;
+            made.running++;
+            made.most = Math.max(made.most, made.running);
+            const pass = Buffer.from(m.files["PASS.txt"]).toString("latin1");
+            Promise.resolve(behaviour(pass)).then((fields) => {
+                made.running--;
+                if (w.alive && fields)
+                    w.onmessage({ data: Object.assign({ type: "done", id: m.id }, fields) });
+            });
+        };
+        w.terminate = () => {
+            if (w.alive) made.terminated++;
+            w.alive = false;
+        };
+        setTimeout(() => w.alive && w.onmessage({ data: { type: "ready" } }), 1);
+        return w;
+    };
+    return made;
+}
+
+const native = async (pass) => {
+    const r = await runKalvex(pass);
+    return { exitCode: r.exitCode, stdout: r.stdout, stderr: "", results: r.resultsBytes, ms: 1 };
+};
+const never = () => new Promise(() => {});
+// An answer at once, the design point's, whatever the load on the machine.
+let designPoint = null;
+const instant = async (pass) => {
+    designPoint = designPoint || await native(pass);
+    return designPoint;
+};
+const base = { t1: 25, tamb: 25, pamb: 695.3856, pressure: 10, level: 73, rotameter: 12,
+               method: 1, unit: 2 };
+const inputs = (t1s) => t1s.map((t1) => Object.assign({}, base, { t1 }));
+
+function study(workers, options) {
+    return new Promise((resolve) => {
+        const seen = [];
+        const run = StudyRun(Object.assign({
+            spawn: workers.spawn, parallel: 3,
+            onPoint: (i) => seen.push(i),
+            onFinished: (points) => resolve({ run, points, seen }),
+        }, options));
+        run.start(options.inputs);
+    });
+}
+
+test("every point runs once, at most `parallel` at once, each with its own PASS.txt", async () => {
+    const workers = fakeWorkers(native);
+    const t1s = [25, 40, 55, 70, 90];
+    const { points, seen } = await study(workers, { inputs: inputs(t1s) });
+    assert.deepStrictEqual(seen.slice().sort(), [0, 1, 2, 3, 4]);
+    assert.strictEqual(workers.most, 3);
+    assert.strictEqual(workers.count, 3);
+    for (let i = 0; i < t1s.length; i++) {
+        const pass = terval.checks.passFileContents(points[i].input);
+        const expected = outcomeOf(terval, await runKalvex(pass));
+        assert.strictEqual(points[i].outcome.outcome, expected.outcome);
+        assert.deepStrictEqual(points[i].outcome.results, expected.results);
+    }
+    assert.strictEqual(terval.study.pointState(points[4]), "sin solución física");
+});
+
+test("cancel keeps the finished points and stops the running workers at once", async () => {
+    let answered = 0;
+    const workers = fakeWorkers((pass) => (answered++ < 2 ? native(pass) : never()));
+    let run;
+    const finished = new Promise((resolve) => {
+        run = StudyRun({ spawn: workers.spawn, parallel: 2, onFinished: resolve,
+                         onPoint: () => run.finishedCount === 2 &&
+                                        setTimeout(() => run.cancel(), 20) });
+    });
+    run.start(inputs([25, 40, 55, 60, 65]));
+    const points = await finished;
+    assert.deepStrictEqual(points.map(terval.study.pointState),
+                           ["ok", "ok", "cancelado", "cancelado", "cancelado"]);
+    assert.ok(points[0].outcome.results.t2 > 25);
+    assert.strictEqual(run.running, false);
+    assert.strictEqual(workers.terminated, 2);
+});
+
+test("a run past the time limit is stopped; its worker is replaced and the study goes on",
+     async () => {
+    await instant(terval.checks.passFileContents(base));
+    const workers = fakeWorkers((pass) => (pass.includes(" 40 ") ? never() : instant(pass)));
+    const { points } = await study(workers, { inputs: inputs([25, 40, 25]), parallel: 1,
+                                              timeLimitMs: 300 });
+    assert.deepStrictEqual(points.map(terval.study.pointState), ["ok", "tiempo agotado", "ok"]);
+    assert.strictEqual(workers.count, 2);
+});
+
+test("results that do not echo a point's inputs are not taken as its results", async () => {
+    await instant(terval.checks.passFileContents(base));
+    const { points } = await study(fakeWorkers(instant), { inputs: inputs([25, 40]) });
+    assert.deepStrictEqual(points.map(terval.study.pointState),
+                           ["ok", "resultados de otros datos"]);
+});
+
+test("an engine that traps ends its point abnormally; one that cannot start ends them all",
+     async () => {
+    const trapping = fakeWorkers((pass) =>
+        (pass.includes(" 40 ") ? { crashed: "unreachable" } : native(pass)));
+    let r = await study(trapping, { inputs: inputs([25, 40]) });
+    assert.deepStrictEqual(r.points.map(terval.study.pointState),
+                           ["ok", "terminó de forma anormal"]);
+
+    const dead = { spawn: () => {
+        const w = { postMessage() {}, terminate() {} };
+        setTimeout(() => w.onerror({ message: "no WebAssembly" }), 1);
+        return w;
+    } };
+    r = await study(dead, { inputs: inputs([25, 40, 55]) });
+    assert.deepStrictEqual(r.points.map(terval.study.pointState),
+                           ["no se pudo iniciar", "no se pudo iniciar", "no se pudo iniciar"]);
+});

@@ -1,0 +1,319 @@
+#!/usr/bin/env python3
+"""The page's study and lab session in a real browser: headless Chromium opens
+terval-simulator.html from disk.
+
+    test_study_session.py PAGE.html APP_DIR SESSION_LOADER CHROMEDRIVER
+
+APP_DIR holds the native kalvex, terval-estudio and the tables of the same build; SESSION_LOADER
+reads and writes session files with the desktop's session code. A 5-point study's table shows
+what native kalvex runs give for the same PASS.txt lines; its CSV download is terval-estudio's,
+byte for byte, in both dialects; cancelling keeps the finished points; a session exported from
+the page opens in the desktop's loader and one the desktop wrote opens in the page; a damaged or
+later-version file is refused with the desktop's reason; the session survives a reload.
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.options import Options
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import Select
+
+PAGE, APP, LOADER, DRIVER = (os.path.abspath(a) for a in sys.argv[1:5])
+TABLES = ("bd.txt", "bd2.txt", "bd3.txt", "bd4.txt")
+REASONS = {2: "datos no válidos", 3: "error en una tabla", 4: "no converge",
+           5: "sin valor numérico", 7: "sin solución física"}
+failures = []
+
+
+def check(what, ok, detail=""):
+    print(("ok   " if ok else "FAIL ") + what + ("" if ok else f": {detail}"))
+    if not ok:
+        failures.append(what)
+
+
+def native(pass_text):
+    """The native engine's exit code and the numbers of its resultados.txt (T2 to T6, the two
+    flows) for this PASS.txt."""
+    with tempfile.TemporaryDirectory(prefix="kalvex-estudio-") as d:
+        for t in TABLES:
+            os.symlink(os.path.join(APP, t), os.path.join(d, t))
+        with open(os.path.join(d, "PASS.txt"), "w", newline="") as f:
+            f.write(pass_text)
+        p = subprocess.run([os.path.join(APP, "kalvex")], cwd=d, capture_output=True, timeout=60)
+        path = os.path.join(d, "resultados.txt")
+        if p.returncode != 0 or not os.path.exists(path):
+            return p.returncode, None
+        lines = open(path, "rb").read().split(b"\r\n")
+        return 0, [float(x) for x in lines[8].split()] + [float(x) for x in lines[10].split()]
+
+
+def estudio(*args):
+    return subprocess.run([os.path.join(APP, "terval-estudio"), "--datos", APP, *args],
+                          capture_output=True, check=True, timeout=120).stdout
+
+
+download_dir = tempfile.mkdtemp(prefix="terval-descargas-")
+work = tempfile.mkdtemp(prefix="terval-sesiones-")
+options = Options()
+for a in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=1280,900",
+          "--lang=es-ES", "--disable-background-networking", "--no-first-run"):
+    options.add_argument(a)
+options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+driver = webdriver.Chrome(service=Service(DRIVER), options=options)
+driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                       {"behavior": "allow", "downloadPath": download_dir})
+js = driver.execute_script
+by_id = lambda i: driver.find_element(By.ID, i)
+
+
+def wait(condition, seconds=60):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        value = js("return " + condition)
+        if value:
+            return value
+        time.sleep(0.05)
+    return None
+
+
+def aviso_text():
+    if not wait("document.getElementById('AVISO').open", 5):
+        return None
+    text = js("return document.getElementById('AvisoTexto').textContent")
+    by_id("AvisoAceptar").click()
+    wait("!document.getElementById('AVISO').open", 5)
+    return text
+
+
+def type_into(box, text):
+    element = by_id(box)
+    element.click()
+    element.send_keys(Keys.CONTROL, "a")
+    element.send_keys(Keys.BACKSPACE)
+    element.send_keys(text)
+
+
+def downloaded(name, seconds=10):
+    """The bytes of a finished download, removed from the download folder."""
+    path = os.path.join(download_dir, name)
+    end = time.monotonic() + seconds
+    while not os.path.exists(path) and time.monotonic() < end:
+        time.sleep(0.05)
+    if not os.path.exists(path):
+        return None
+    data = open(path, "rb").read()
+    os.remove(path)
+    return data
+
+
+def table_rows(table):
+    return js("return Array.from(document.querySelectorAll('#' + arguments[0] + ' tbody tr'))"
+              ".map((r) => Array.from(r.cells).map((c) => c.textContent))", table)
+
+
+def run_study(variable, start, end, points, method="nueva"):
+    Select(by_id("EstVariable")).select_by_value(variable)
+    type_into("EstDesde", start)
+    type_into("EstHasta", end)
+    by_id("EstOpPuntos").click()
+    type_into("EstPuntos", points)
+    Select(by_id("EstMetodo")).select_by_value(method)
+    js("delete document.body.dataset.estudio")
+    by_id("EstCalcular").click()
+
+
+def run_and_wait():
+    runs = js("return Number(document.body.dataset.corridas || 0)")
+    by_id("ComaCalcular").click()
+    return wait(f"Number(document.body.dataset.corridas || 0) > {runs}", 30)
+
+
+def tab(name):
+    by_id("pestana-" + name).click()
+
+
+try:
+    driver.get("file://" + PAGE)
+    check("the page gets ready", wait("document.body.dataset.listo", 20) is not None)
+    type_into("TextPress", "10")
+    type_into("TextNivel", "73")
+    type_into("TextT1", "25")
+    by_id("CommandRot").click()
+    type_into("TextRota", "12")
+    by_id("OKButton").click()
+
+    # ---- The study --------------------------------------------------------------------------
+    tab("estudio")
+    check("the study takes the base case from the boxes",
+          "Pamb corregida: 695.3856 mmHg" in by_id("EstBase").text, by_id("EstBase").text)
+    run_study("t1", "20", "90", "5")
+    check("a 5-point study ends", wait("document.body.dataset.estudio") == "5")
+    passes = js("return terval.studyWindow.state.points.map((p) => "
+                "terval.checks.passFileContents(p.input))")
+    rows = table_rows("EstTabla")
+    same = len(rows) == 5
+    for pass_text, row in zip(passes, rows):
+        code, values = native(pass_text)
+        if values is None:
+            same = same and row[2:] == [REASONS.get(code, f"error {code}")]
+        else:
+            same = same and [float(c.replace(",", ".")) for c in row[2:]] == values
+    check("its table shows the native engine's runs of the same PASS.txt lines", same, rows)
+    check("its progress counts the points without an answer",
+          by_id("EstProgresoTexto").text == "5 de 5 puntos, 1 sin respuesta",
+          by_id("EstProgresoTexto").text)
+
+    args = ["--variable", "t1", "--desde", "20", "--hasta", "90", "--puntos", "5"]
+    by_id("EstCSV").click()
+    check("its CSV download is terval-estudio's, byte for byte",
+          downloaded("estudio.csv") == estudio(*args))
+    Select(by_id("EstDialecto")).select_by_value("punto")
+    by_id("EstCSV").click()
+    check("also with commas and a decimal point",
+          downloaded("estudio.csv") == estudio(*args, "--csv", "punto"))
+    by_id("EstSVG").click()
+    svg = (downloaded("estudio.svg") or b"").decode("utf-8")
+    check("the plot downloads as SVG with its axis titles and legend",
+          "T1 (ºC)" in svg and "Temperatura (ºC)" in svg and "T4" in svg, svg[:200])
+    by_id("EstPNG").click()
+    check("and as PNG", (downloaded("estudio.png") or b"")[:8] == b"\x89PNG\r\n\x1a\n")
+
+    # A study refused before it starts: the desktop's sentence, nothing run.
+    run_study("presion", "0", "10", "3")
+    check("a range outside the inputs' ranges gets its AVISO", aviso_text() ==
+          "La presión de entrada debe ser mayor que 0 psig y no pasar de 211 psig.")
+
+    # Cancel: the finished points stay, the others say "cancelado", nothing runs on.
+    js("terval.studyWindow.setParallel(2)")
+    run_study("rotametro", "3", "30", "28", "ambos")
+    wait("terval.studyWindow.state.points.filter((p) => p.finished).length >= 3")
+    by_id("EstCancelar").click()
+    check("a cancelled study ends at once", wait("document.body.dataset.estudio", 5) == "56")
+    done = js("return terval.studyWindow.state.points.map((p) => p.finished)")
+    time.sleep(1.0)
+    rows = table_rows("EstTabla")
+    kept = [r for r, d in zip(rows, done) if d]
+    cut = [r for r, d in zip(rows, done) if not d]
+    check("cancel keeps the finished points with their numbers",
+          len(kept) >= 3 and all(len(r) == 9 and r[2] and r[2][0].isdigit() for r in kept), kept)
+    check("and marks the others cancelled",
+          cut and all(r[2:] == ["cancelado"] for r in cut), cut[:3])
+    check("no point finishes after the cancel",
+          js("return terval.studyWindow.state.points.map((p) => p.finished)") == done)
+    js("terval.studyWindow.setParallel(0)")
+
+    # ---- The session ------------------------------------------------------------------------
+    tab("simulador")
+    run_and_wait()
+    type_into("TextT1", "40")
+    run_and_wait()
+    type_into("TextT1", "90")
+    run_and_wait()
+    aviso_text()  # no physical solution: no row
+    tab("sesion")
+    check("every run with results adds a row, a failed one none",
+          wait("document.body.dataset.sesion") == "2", js("return document.body.dataset.sesion"))
+    check("the storage notice is shown",
+          "Borrar los datos de navegación" in by_id("SesAlmacen").text, by_id("SesAlmacen").text)
+    type_into("SesMedido-1-T2", "29,5")
+    by_id("SesMedido-1-T2").send_keys(Keys.TAB)
+    type_into("SesMedido-2-Mevap", "0.0113")
+    by_id("SesMedido-2-Mevap").send_keys(Keys.TAB)
+    type_into("SesNota-1", "caudal inestable")
+    by_id("SesNota-1").send_keys(Keys.TAB)
+    type_into("SesGrupo", "Grupo 4")
+    type_into("SesAlumnos", "Ana Pérez\nLuis Gil")
+    by_id("SesAlumnos").send_keys(Keys.TAB)
+    session_rows = table_rows("SesTabla")
+    simulated_t2 = float(session_rows[0][11].replace(",", "."))
+    deviation = session_rows[0][13].replace(",", ".")
+    check("a measured value with a decimal comma gives its deviation in K",
+          float(deviation) == round(simulated_t2 - 29.5, 2), session_rows[0][11:14])
+    large = js("return document.querySelector('#SesTabla tbody tr td:nth-child(14)')"
+               ".classList.contains('grande')")
+    check("a deviation beyond 2 K is marked", large == (abs(simulated_t2 - 29.5) > 2))
+    type_into("SesMedido-1-T3", "9x")
+    by_id("SesMedido-1-T3").send_keys(Keys.TAB)
+    check("a measured value that is not a number gets its AVISO",
+          aviso_text() == "El valor medido de T3 de la ejecución 1 no es un número: «9x».")
+
+    by_id("SesExportar").click()
+    name = "sesion-laboratorio-" + js("return terval.session.isoTime(new Date()).slice(0, 10)")
+    exported = downloaded(name + ".json")
+    path = os.path.join(work, "de-la-pagina.json")
+    open(path, "wb").write(exported or b"")
+    read = subprocess.run([LOADER, "leer", path], capture_output=True, text=True)
+    check("a session exported from the page opens in the desktop's session loader",
+          read.returncode == 0, read.stdout)
+    if read.returncode == 0:
+        runs = json.loads(read.stdout)["ejecuciones"]
+        check("with its runs, measured values and notes",
+              len(runs) == 2 and runs[0]["medido"] == {"T2": 29.5} and
+              runs[1]["medido"] == {"Mevap": 0.0113} and runs[0]["nota"] == "caudal inestable",
+              runs)
+        check("and its group", json.loads(read.stdout).get("grupo") ==
+              {"nombre": "Grupo 4", "alumnos": ["Ana Pérez", "Luis Gil"]}, read.stdout)
+
+    # The session survives a reload of the page.
+    before = table_rows("SesTabla")
+    driver.refresh()
+    wait("document.body.dataset.listo", 20)
+    tab("sesion")
+    check("the session survives a reload", table_rows("SesTabla") == before and
+          by_id("SesGrupo").get_attribute("value") == "Grupo 4" and
+          by_id("SesAlumnos").get_attribute("value") == "Ana Pérez\nLuis Gil")
+
+    # A session the desktop wrote opens in the page, replacing this one after a question.
+    desktop = os.path.join(work, "del-escritorio.json")
+    open(desktop, "wb").write(subprocess.run([LOADER, "ejemplo"], capture_output=True,
+                                             check=True).stdout)
+    by_id("SesArchivo").send_keys(desktop)
+    if wait("document.getElementById('SesPregunta').open", 5):
+        by_id("SesSi").click()
+    wait("document.body.dataset.sesion === '2' && document.querySelector('#SesNota-1').value"
+         " !== 'caudal inestable'", 5)
+    rows = table_rows("SesTabla")
+    note = by_id("SesNota-1").get_attribute("value")
+    check("a session the desktop wrote opens in the page",
+          len(rows) == 2 and rows[0][1:4] == ["1", "10:15:30", "25"] and rows[1][3] == "300" and
+          by_id("SesMedido-1-T2").get_attribute("value") == "30.5" and
+          note == "caudal inestable, válvula «B»" and
+          by_id("SesGrupo").get_attribute("value") == "Grupo 3", [rows, note])
+
+    # Files the desktop refuses, the page refuses with the same reason, and keeps its session.
+    later = os.path.join(work, "posterior.json")
+    text = json.load(open(desktop, encoding="utf-8"))
+    text["version"] = 2
+    json.dump(text, open(later, "w", encoding="utf-8"))
+    damaged = os.path.join(work, "roto.json")
+    text["version"] = 1
+    text["ejecuciones"][1]["simulado"]["T4"] = "alto"
+    json.dump(text, open(damaged, "w", encoding="utf-8"))
+    for path, reason in ((later, "es de una versión del formato que este programa no conoce (2)."),
+                         (damaged, "la ejecución 2 no tiene un número en «T4».")):
+        by_id("SesArchivo").send_keys(path)
+        desktop_reason = subprocess.run([LOADER, "leer", path], capture_output=True,
+                                        text=True).stdout
+        shown = aviso_text()
+        check(f"{os.path.basename(path)} is refused as the desktop refuses it",
+              shown == f"El archivo {os.path.basename(path)} {reason}" and desktop_reason == reason,
+              [shown, desktop_reason])
+    check("a refused file leaves the session as it was", table_rows("SesTabla") == rows)
+
+    errors = [e["message"] for e in driver.get_log("browser") if e["level"] == "SEVERE"]
+    check("no error in the browser's console", not errors, errors)
+finally:
+    driver.quit()
+    shutil.rmtree(download_dir, ignore_errors=True)
+    shutil.rmtree(work, ignore_errors=True)
+
+print(f"{len(failures)} failed" if failures else "all passed")
+sys.exit(1 if failures else 0)

@@ -1,0 +1,342 @@
+// The laboratory session: every run of the page that gave results, with the values the group
+// measured on the real unit beside the simulated ones. Its file is the desktop's session file
+// (the same format and version, read with the same refusals), so that a session moves between
+// the page and the desktop both ways; in the browser it is kept in the page's local storage.
+(function (terval) {
+    "use strict";
+
+    const fileFormat = "TERVAL SIMULATOR, sesión de laboratorio";
+    const fileVersion = 1;
+
+    // The seven quantities a run gives, in the table's order: their names in the file, and the
+    // fields of the engine's results.
+    const quantities = ["T2", "T3", "T4", "T5", "T6", "Mevap", "Mcond"];
+    const resultFields = ["t2", "t3", "t4", "t5", "t6", "flowEvap", "flowCond"];
+    // The inputs' keys in the file, in PASS.txt's order, and their fields.
+    const inputKeys = ["T1", "Tamb", "Pamb", "presion", "nivel", "rotametro"];
+    const inputFields = ["t1", "tamb", "pamb", "pressure", "level", "rotameter"];
+
+    // A deviation is large beyond these: 2 K for a temperature, 10 % of the measured value for
+    // a flow.
+    const largeTemperatureDeviation = 2.0;
+    const largeFlowDeviation = 10.0;
+
+    function isFlow(q) {
+        return q >= 5;
+    }
+
+    function simulatedValue(row, q) {
+        return row.results[resultFields[q]];
+    }
+
+    // Simulated − measured: in K for a temperature, in % of the measured value for a flow;
+    // null without a measured value (or for a flow measured as 0).
+    function deviation(row, q) {
+        const measured = row.measured[quantities[q]];
+        if (measured === undefined || measured === null) return null;
+        const difference = simulatedValue(row, q) - measured;
+        if (!isFlow(q)) return difference;
+        if (measured === 0) return null;
+        return (difference / measured) * 100.0;
+    }
+
+    function isLarge(q, d) {
+        return Math.abs(d) > (isFlow(q) ? largeFlowDeviation : largeTemperatureDeviation);
+    }
+
+    // A deviation as the table shows it: to 0.01 K, or to 0.1 % for a flow (halves away from
+    // zero).
+    function roundedDeviation(q, d) {
+        const scale = isFlow(q) ? 10.0 : 100.0;
+        return (Math.sign(d) * Math.round(Math.abs(d) * scale)) / scale;
+    }
+
+    // Runs named by their numbers in the table (indexes from 0), as a phrase: "la ejecución
+    // 3", "las ejecuciones 1, 2 y 4".
+    function runsPhrase(indexes) {
+        const numbers = indexes.map((i) => String(i + 1));
+        if (numbers.length <= 1) return numbers.length ? "la ejecución " + numbers[0] : "";
+        const last = numbers.pop();
+        return "las ejecuciones " + numbers.join(", ") + " y " + last;
+    }
+
+    // The report's paragraph on the model and the evaporator method of the runs.
+    function modelParagraph(rows) {
+        const runsOf = (method) => runsPhrase(rows.map((r, i) => [r, i])
+            .filter(([r]) => (r.input.method === 1) === (method === 1)).map(([, i]) => i));
+        const newMethod = runsOf(1), literature = runsOf(0);
+        const method = !literature ? "con la nueva correlación"
+            : !newMethod ? "con las ecuaciones bibliográficas"
+            : "con la nueva correlación en " + newMethod + " y con las ecuaciones " +
+              "bibliográficas en " + literature;
+        return "Los valores simulados son los del modelo del equipo evaporador-condensador del " +
+            "simulador: los balances de calor del condensador y, después, del evaporador, " +
+            "resueltos por iteraciones de punto fijo anidadas. Las propiedades del agua y del " +
+            "vapor se interpolan en tablas generadas a partir de las formulaciones de la IAPWS: " +
+            "IAPWS-IF97 (formulación industrial de 1997) para las propiedades termodinámicas y " +
+            "las formulaciones de la IAPWS para la viscosidad, la conductividad térmica y la " +
+            "tensión superficial (véase data/README.md). El evaporador se calculó " + method + ".";
+    }
+
+    // A time as the file keeps it: ISO 8601, whole seconds, the offset from UTC it was taken at.
+    function isoTime(date) {
+        const two = (n) => String(n).padStart(2, "0");
+        const offset = -date.getTimezoneOffset();
+        const sign = offset < 0 ? "-" : "+";
+        return date.getFullYear() + "-" + two(date.getMonth() + 1) + "-" + two(date.getDate()) +
+               "T" + two(date.getHours()) + ":" + two(date.getMinutes()) + ":" +
+               two(date.getSeconds()) + sign + two(Math.floor(Math.abs(offset) / 60)) + ":" +
+               two(Math.abs(offset) % 60);
+    }
+
+    // Whether a text is an ISO 8601 date and time as the desktop reads one: a date, optionally a
+    // time (minutes, seconds, a fraction) and an offset ("Z", "+02:00", "+0200", "+02").
+    function validTime(text) {
+        if (typeof text !== "string") return false;
+        const m = new RegExp("^(\\d{4})-(\\d{2})-(\\d{2})" +
+                             "(?:[T ](\\d{2}):(\\d{2})(?::(\\d{2})(?:[.,]\\d+)?)?" +
+                             "(Z|[+-](\\d{2})(?::?(\\d{2}))?)?)?$").exec(text);
+        if (!m) return false;
+        const [year, month, day] = [Number(m[1]), Number(m[2]), Number(m[3])];
+        const days = new Date(Date.UTC(year, month, 0)).getUTCDate();
+        if (month < 1 || month > 12 || day < 1 || day > days) return false;
+        if (m[4] !== undefined) {
+            const [h, min, s] = [Number(m[4]), Number(m[5]), Number(m[6] || 0)];
+            if (h > 24 || min > 59 || s > 59 || (h === 24 && (min || s))) return false;
+            if (m[8] !== undefined && (Number(m[8]) > 14 || Number(m[9] || 0) > 59)) return false;
+        }
+        return true;
+    }
+
+    function plainObject(v) {
+        return v !== null && typeof v === "object" && !Array.isArray(v);
+    }
+
+    // ---- One session --------------------------------------------------------------------
+
+    // A session: { rows, kept } where kept holds the file's own entries that this page does not
+    // read, written back as they were; group, the group whose session it is: its name ("" for a
+    // session without a group) and its students' names.
+    function newSession() {
+        return { rows: [], kept: {}, group: { name: "", students: [] } };
+    }
+
+    // The group as one line: "Grupo 3 (Ana Pérez, Luis Gil)"; "" without a group.
+    function groupLine(group) {
+        if (!group.name) return "";
+        return group.students.length ? group.name + " (" + group.students.join(", ") + ")"
+                                     : group.name;
+    }
+
+    // Adds a run that gave results: the inputs as PASS.txt gave them to the engine (15
+    // significant digits), the results as resultados.txt gave them.
+    function addRun(session, input, results, now) {
+        const sent = Object.assign({}, input);
+        for (const f of inputFields) sent[f] = Number(terval.numbers.shownNumber(input[f]));
+        const row = { time: isoTime(now || new Date()), input: sent,
+                      results: Object.assign({}, results), measured: {}, note: "", kept: {} };
+        session.rows.push(row);
+        return row;
+    }
+
+    // ---- The file -----------------------------------------------------------------------
+
+    // The same object with its keys in order at every level, as the desktop writes them.
+    function sorted(v) {
+        if (Array.isArray(v)) return v.map(sorted);
+        if (!plainObject(v)) return v;
+        const out = {};
+        for (const k of Object.keys(v).sort()) out[k] = sorted(v[k]);
+        return out;
+    }
+
+    // A run as the file holds it: written over what was read for it, so that entries this
+    // page does not know stay.
+    function rowObject(row) {
+        const o = Object.assign({}, row.kept);
+        const input = Object.assign({}, plainObject(o.entrada) ? o.entrada : {});
+        inputKeys.forEach((k, i) => { input[k] = row.input[inputFields[i]]; });
+        input.unidadT1 = terval.checks.unitNames[row.input.unit];
+        input.metodo = row.input.method === 1 ? "nueva" : "bibliografica";
+        const simulated = Object.assign({}, plainObject(o.simulado) ? o.simulado : {});
+        quantities.forEach((q, i) => { simulated[q] = row.results[resultFields[i]]; });
+        const measured = Object.assign({}, plainObject(o.medido) ? o.medido : {});
+        for (const q of quantities) {
+            delete measured[q];
+            const v = row.measured[q];
+            if (v !== undefined && v !== null) measured[q] = v;
+        }
+        o.hora = row.time;
+        o.entrada = input;
+        o.simulado = simulated;
+        o.medido = measured;
+        o.nota = row.note;
+        return o;
+    }
+
+    // The session file's text: JSON in UTF-8, indented.
+    function toJson(session) {
+        const file = Object.assign({}, session.kept);
+        delete file.grupo;
+        if (session.group.name)
+            file.grupo = { nombre: session.group.name, alumnos: session.group.students.slice() };
+        file.formato = fileFormat;
+        file.version = fileVersion;
+        file.ejecuciones = session.rows.map(rowObject);
+        return JSON.stringify(sorted(file), null, 4) + "\n";
+    }
+
+    // Reading a file: each step names what it found wrong; the first problem is kept.
+    function reader() {
+        const r = { problem: "", run: 0 };
+        r.fail = (what) => {
+            if (!r.problem) r.problem = "la ejecución " + r.run + " " + what;
+        };
+        r.object = (parent, key) => {
+            const v = parent[key];
+            if (!plainObject(v)) {
+                r.fail("no tiene el apartado «" + key + "»");
+                return {};
+            }
+            return v;
+        };
+        r.number = (parent, key, required) => {
+            const v = parent[key];
+            if (v === undefined && !required) return null;
+            if (typeof v !== "number" || !Number.isFinite(v)) {
+                r.fail("no tiene un número en «" + key + "»");
+                return null;
+            }
+            return v;
+        };
+        return r;
+    }
+
+    function readRow(r, o) {
+        const row = { kept: o, input: {}, results: {}, measured: {}, note: "" };
+        row.time = o.hora;
+        if (!validTime(o.hora)) r.fail("no tiene una hora válida");
+        const input = r.object(o, "entrada");
+        inputKeys.forEach((k, i) => {
+            row.input[inputFields[i]] = r.number(input, k, true) || 0;
+        });
+        const names = terval.checks.unitNames;
+        const unit = Object.keys(names).find((code) => names[code] === input.unidadT1);
+        row.input.unit = unit ? Number(unit) : 0;
+        if (!unit) r.fail("no tiene una unidad de T1 válida (K, ºC o ºF)");
+        row.input.method = input.metodo === "nueva" ? 1 : 0;
+        if (input.metodo !== "nueva" && input.metodo !== "bibliografica")
+            r.fail("no tiene un método válido (nueva o bibliografica)");
+        const simulated = r.object(o, "simulado");
+        quantities.forEach((q, i) => {
+            row.results[resultFields[i]] = r.number(simulated, q, true) || 0;
+        });
+        const measured = r.object(o, "medido");
+        for (const q of quantities) {
+            const v = r.number(measured, q, false);
+            if (v !== null) row.measured[q] = v;
+        }
+        if (typeof o.nota !== "string" && o.nota !== undefined)
+            r.fail("tiene una nota que no es un texto");
+        row.note = typeof o.nota === "string" ? o.nota : "";
+        return row;
+    }
+
+    // A number as the desktop names a version it does not know: up to 6 significant digits.
+    function versionText(v) {
+        return String(Number(v.toPrecision(6)));
+    }
+
+    // Reads a session file's text: { session } when it is a session file of this version, else
+    // { problem }, why it is not, as the end of a Spanish sentence that begins with the file's
+    // name ("El archivo X no es un archivo JSON válido (...)").
+    function fromJson(text) {
+        let doc;
+        try {
+            doc = JSON.parse(text);
+        } catch (error) {
+            return { problem: "no es un archivo JSON válido (" + error.message + ")." };
+        }
+        const file = plainObject(doc) ? doc : {};
+        if (file.formato !== fileFormat)
+            return { problem: "no es un archivo de sesión de laboratorio del simulador." };
+        const version = file.version;
+        if (typeof version !== "number" || version !== fileVersion)
+            return { problem: "es de una versión del formato que este programa no conoce (" +
+                              (typeof version === "number" ? versionText(version) : "sin número") +
+                              ")." };
+        if (!Array.isArray(file.ejecuciones))
+            return { problem: "no tiene la lista de ejecuciones." };
+        const group = { name: "", students: [] };
+        if (file.grupo !== undefined) {
+            const g = plainObject(file.grupo) ? file.grupo : {};
+            if (typeof g.nombre !== "string" || g.nombre.trim() === "")
+                return { problem: "no tiene el nombre del grupo (\"grupo\": {\"nombre\": ...})." };
+            if (g.alumnos !== undefined && !Array.isArray(g.alumnos))
+                return { problem: "no tiene la lista de alumnos del grupo como lista de textos." };
+            if ((g.alumnos || []).some((a) => typeof a !== "string"))
+                return { problem: "tiene en la lista de alumnos algo que no es un texto." };
+            group.name = g.nombre;
+            group.students = (g.alumnos || []).slice();
+        }
+        const r = reader();
+        const rows = [];
+        for (const v of file.ejecuciones) {
+            ++r.run;
+            if (!plainObject(v)) r.fail("no es un apartado de la lista");
+            rows.push(readRow(r, plainObject(v) ? v : {}));
+            if (r.problem) return { problem: r.problem + "." };
+        }
+        const kept = Object.assign({}, file);
+        delete kept.ejecuciones;
+        delete kept.grupo;
+        return { session: { rows, kept, group } };
+    }
+
+    // ---- Kept in the browser ------------------------------------------------------------
+
+    const storageKey = "terval-simulator/sesion-laboratorio";
+
+    // The session kept in `storage` (the page's localStorage): { session } (a new one when
+    // nothing is kept), or { session: a new one, problem, setAside } when what is kept cannot be
+    // read: it is then kept under another key, never overwritten.
+    function loadStored(storage, now) {
+        let text;
+        try {
+            text = storage.getItem(storageKey);
+        } catch (error) {
+            return { session: newSession(), problem: "El navegador no deja leer la sesión " +
+                                                     "guardada (" + error.message + ")." };
+        }
+        if (text === null) return { session: newSession() };
+        const read = fromJson(text);
+        if (read.session) return read;
+        const aside = storageKey + "-no-leido-" + isoTime(now || new Date());
+        try {
+            storage.setItem(aside, text);
+        } catch (error) {
+            return { session: newSession(), problem: "La sesión guardada en el navegador " +
+                     read.problem + " No se pudo apartar: la sesión nueva no se guardará.",
+                     readOnly: true };
+        }
+        return { session: newSession(), setAside: aside,
+                 problem: "La sesión guardada en el navegador " + read.problem +
+                          " Se ha apartado sin cambios y empieza una sesión nueva." };
+    }
+
+    // Keeps the session in `storage`; "" on success, else a Spanish sentence.
+    function saveStored(storage, session) {
+        try {
+            storage.setItem(storageKey, toJson(session));
+            return "";
+        } catch (error) {
+            return "No se pudo guardar la sesión en el navegador (" + error.message + ").";
+        }
+    }
+
+    terval.session = { fileFormat, fileVersion, quantities, resultFields, isFlow, simulatedValue,
+                       deviation, isLarge, largeTemperatureDeviation, largeFlowDeviation,
+                       roundedDeviation, runsPhrase, modelParagraph,
+                       isoTime, validTime, newSession, groupLine, addRun, toJson, fromJson, storageKey,
+                       loadStored, saveStored };
+})(globalThis.terval || (globalThis.terval = {}));

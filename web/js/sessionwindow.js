@@ -1,0 +1,511 @@
+// The page's lab session, as the desktop's session window: every run with valid results adds a
+// row; the group types the values measured on the real unit beside the simulated ones and sees
+// the deviations, marked beyond 2 K or 10 %, and their plots. The session is kept in the
+// browser's storage, moves to and from the desktop as its session file, and prints as the
+// desktop's report.
+(function (terval) {
+    "use strict";
+    const { parseNumber, shownNumber, shownResult } = terval.numbers;
+    const M = terval.session;
+    const $ = (id) => document.getElementById(id);
+
+    const state = { session: M.newSession(), readOnly: false, storage: null };
+
+    const markup = `
+<h2 class="vista-titulo">Sesión de laboratorio</h2>
+<p id="SesAyuda"></p>
+<div class="ses-grupo">
+  <label for="SesGrupo">Grupo:</label>
+  <input id="SesGrupo" type="text" size="24" maxlength="120" autocomplete="off">
+  <label for="SesAlumnos">Alumnos (uno por línea):</label>
+  <textarea id="SesAlumnos" rows="2" cols="28"></textarea>
+  <button type="button" id="SesNueva">Nueva sesión</button>
+  <button type="button" id="SesImportar">Abrir sesión...</button>
+  <input type="file" id="SesArchivo" accept=".json,application/json" hidden>
+  <button type="button" id="SesExportar">Guardar sesión (JSON)</button>
+  <button type="button" id="SesBorrar">Borrar ejecución</button>
+  <button type="button" id="SesImprimir">Informe (imprimir o PDF)</button>
+</div>
+<p id="SesAlmacen" role="status"></p>
+<div class="tabla-marco"><table id="SesTabla" class="tabla"></table></div>
+<div class="ses-graficos">
+  <figure><div id="SesParidadT" class="grafico"></div>
+    <figcaption>Paridad de las temperaturas: simulado frente a medido</figcaption></figure>
+  <figure><div id="SesParidadM" class="grafico"></div>
+    <figcaption>Paridad de los flujos másicos: simulado frente a medido</figcaption></figure>
+  <figure><div id="SesDesviaciones" class="grafico"></div>
+    <figcaption>Desviaciones (simulado − medido) de cada ejecución</figcaption></figure>
+</div>
+<dialog id="SesPregunta" aria-labelledby="SesPreguntaTexto">
+  <p id="SesPreguntaTexto"></p>
+  <div class="botones"><button type="button" id="SesSi">Sí</button>
+    <button type="button" id="SesNo">No</button></div>
+</dialog>`;
+
+    const inputColumns = [
+        ["Hora", (r) => r.time.slice(11, 19)],
+        ["T1", (r, n) => n(r.input.t1)],
+        ["Unidad de T1", (r) => terval.study.unitName(r.input.unit)],
+        ["Tamb (ºC)", (r, n) => n(r.input.tamb)],
+        ["Pamb corregida (mmHg)", (r, n) => n(r.input.pamb)],
+        ["Presión (psig)", (r, n) => n(r.input.pressure)],
+        ["Nivel (cm)", (r, n) => n(r.input.level)],
+        ["Rotámetro", (r, n) => n(r.input.rotameter)],
+        ["Método", (r) => (r.input.method === 1 ? "Nueva correlación"
+                                                  : "Ecuaciones Bibliográficas")],
+    ];
+    const unitOf = (q) => (M.isFlow(q) ? "kg/s" : "ºC");
+    const deviationUnit = (q) => (M.isFlow(q) ? "%" : "K");
+
+    function number(v) {
+        return shownNumber(v, terval.form1.localePoint());
+    }
+
+    function largeHint(q) {
+        return M.isFlow(q) ? "Desviación grande: más del " + M.largeFlowDeviation +
+                             " % del valor medido."
+                           : "Desviación grande: más de " + M.largeTemperatureDeviation + " K.";
+    }
+
+    // ---- Kept in the browser ------------------------------------------------------------
+
+    function showStorage(problem) {
+        const notice = $("SesAlmacen");
+        notice.classList.toggle("problema", !!problem);
+        notice.textContent = problem ||
+            "La sesión se guarda en este navegador, en este equipo, después de cada cambio, y " +
+            "vuelve al abrir de nuevo el simulador. Borrar los datos de navegación del navegador " +
+            "la borra: guárdela también como archivo con «Guardar sesión (JSON)».";
+    }
+
+    function save() {
+        if (state.readOnly || !state.storage) return;
+        const problem = M.saveStored(state.storage, state.session);
+        showStorage(problem);
+    }
+
+    // ---- The table ----------------------------------------------------------------------
+
+    function header() {
+        const titles = ["", "Nº"].concat(inputColumns.map((c) => c[0]));
+        M.quantities.forEach((name, q) => {
+            titles.push(name + " simulado (" + unitOf(q) + ")", name + " medido (" + unitOf(q) + ")",
+                        "Δ" + name + " (" + deviationUnit(q) + ")");
+        });
+        titles.push("Nota");
+        const head = document.createElement("thead");
+        const tr = head.insertRow();
+        for (const t of titles) {
+            const th = document.createElement("th");
+            th.scope = "col";
+            th.textContent = t;
+            tr.appendChild(th);
+        }
+        return head;
+    }
+
+    function deviationCell(td, row, q) {
+        const d = M.deviation(row, q);
+        td.textContent = d === null ? "" : number(M.roundedDeviation(q, d));
+        const large = d !== null && M.isLarge(q, d);
+        td.classList.toggle("grande", large);
+        td.title = large ? largeHint(q) : "";
+    }
+
+    function measuredChanged(box, index, q) {
+        const row = state.session.rows[index];
+        const name = M.quantities[q];
+        const text = box.value.trim();
+        if (text === "") {
+            delete row.measured[name];
+        } else {
+            const v = parseNumber(text);
+            if (v === null) {
+                const previous = row.measured[name];
+                box.value = previous === undefined ? "" : number(previous);
+                terval.aviso.warn("El valor medido de " + name + " de la ejecución " + (index + 1) +
+                                  " no es un número: «" + text + "».");
+                return;
+            }
+            row.measured[name] = v;
+            box.value = number(v);
+        }
+        deviationCell(box.parentElement.nextElementSibling, row, q);
+        save();
+        drawPlots();
+    }
+
+    function fillRow(tr, index) {
+        const row = state.session.rows[index];
+        const pick = tr.insertCell();
+        const box = document.createElement("input");
+        box.type = "checkbox";
+        box.className = "ses-elegir";
+        box.setAttribute("aria-label", "Elegir la ejecución " + (index + 1));
+        pick.appendChild(box);
+        tr.insertCell().textContent = String(index + 1);
+        for (const [, text] of inputColumns) tr.insertCell().textContent = text(row, number);
+        M.quantities.forEach((name, q) => {
+            // A simulated value with the decimals of the results file, as the window shows it.
+            tr.insertCell().textContent = shownResult(M.simulatedValue(row, q), M.isFlow(q) ? 7 : 2,
+                                                      terval.form1.localePoint());
+            const cell = tr.insertCell();
+            cell.className = "medido";
+            const input = document.createElement("input");
+            input.type = "text";
+            input.inputMode = "decimal";
+            input.size = 8;
+            input.id = "SesMedido-" + (index + 1) + "-" + name;
+            input.setAttribute("aria-label", name + " medido, ejecución " + (index + 1));
+            const v = row.measured[name];
+            input.value = v === undefined ? "" : number(v);
+            input.addEventListener("change", () => measuredChanged(input, index, q));
+            cell.appendChild(input);
+            deviationCell(tr.insertCell(), row, q);
+        });
+        const note = document.createElement("input");
+        note.type = "text";
+        note.size = 24;
+        note.id = "SesNota-" + (index + 1);
+        note.setAttribute("aria-label", "Nota de la ejecución " + (index + 1));
+        note.value = row.note;
+        note.addEventListener("change", () => {
+            row.note = note.value;
+            save();
+        });
+        tr.insertCell().appendChild(note);
+    }
+
+    function fillTable() {
+        const body = document.createElement("tbody");
+        $("SesTabla").replaceChildren(header(), body);
+        state.session.rows.forEach((row, i) => fillRow(body.insertRow(), i));
+        $("SesGrupo").value = state.session.group.name;
+        $("SesAlumnos").value = state.session.group.students.join("\n");
+        document.body.dataset.sesion = String(state.session.rows.length);
+        drawPlots();
+    }
+
+    // ---- Plots --------------------------------------------------------------------------
+
+    function paritySpec(first, last, titles) {
+        const series = [];
+        let low = Infinity, high = -Infinity;
+        for (let q = first; q <= last; q++) {
+            const points = [];
+            for (const row of state.session.rows) {
+                const m = row.measured[M.quantities[q]];
+                if (m === undefined) continue;
+                const s = M.simulatedValue(row, q);
+                points.push([m, s]);
+                low = Math.min(low, m, s);
+                high = Math.max(high, m, s);
+            }
+            if (points.length)
+                series.push({ name: M.quantities[q], points, line: false,
+                              color: terval.plot.colors[q] });
+        }
+        if (low <= high) {
+            const margin = Math.max((high - low) * 0.08, Math.abs(high) * 0.02 + 1e-9);
+            low -= margin;
+            high += margin;
+            series.push({ name: "simulado = medido", points: [[low, low], [high, high]],
+                          marker: false, dash: true, spanGaps: true, color: "#808080" });
+        }
+        const square = low <= high ? [low, high] : undefined;
+        return { title: titles[0], xTitle: titles[1], yTitle: titles[2], series, xRange: square,
+                 yRange: square };
+    }
+
+    function deviationSpec() {
+        const series = [];
+        M.quantities.forEach((name, q) => {
+            const points = state.session.rows.map((row, i) => {
+                const d = M.deviation(row, q);
+                return [i + 1, d === null ? null : M.roundedDeviation(q, d)];
+            });
+            if (points.every((p) => p[1] === null)) return;
+            series.push({ name: name + (M.isFlow(q) ? " (%, eje derecho)" : " (K)"), points,
+                          line: false, axis: M.isFlow(q) ? 2 : 1, color: terval.plot.colors[q] });
+        });
+        // Zero in view on both axes, and some room around the points.
+        const around = (axis) => {
+            const values = series.filter((s) => s.axis === axis)
+                .flatMap((s) => s.points.map((p) => p[1])).filter((v) => v !== null);
+            const low = Math.min(0, ...values), high = Math.max(0, ...values);
+            const margin = Math.max((high - low) * 0.1, 0.5);
+            return [low - margin, high + margin];
+        };
+        return { title: "Desviaciones (simulado − medido) de cada ejecución", xTitle: "Ejecución",
+                 yTitle: "Desviación de las temperaturas (K)",
+                 y2Title: "Desviación de los flujos (%)", series,
+                 xRange: [0.5, Math.max(state.session.rows.length, 1) + 0.5], xWhole: true,
+                 yRange: around(1), y2Range: around(2) };
+    }
+
+    function specs() {
+        return [paritySpec(0, 4, ["Paridad de las temperaturas: simulado frente a medido",
+                                  "Temperatura medida (ºC)", "Temperatura simulada (ºC)"]),
+                paritySpec(5, 6, ["Paridad de los flujos másicos: simulado frente a medido",
+                                  "Flujo medido (kg/s)", "Flujo simulado (kg/s)"]),
+                deviationSpec()];
+    }
+
+    function drawPlots() {
+        if ($("vista-sesion") && $("vista-sesion").hidden) return;
+        const [t, m, d] = specs();
+        terval.plot.draw($("SesParidadT"), t, 300);
+        terval.plot.draw($("SesParidadM"), m, 300);
+        terval.plot.draw($("SesDesviaciones"), d, 300);
+    }
+
+    // ---- Questions, files, the report ---------------------------------------------------
+
+    // A yes/no question in the page's own dialog; resolves true for "Sí".
+    function ask(text) {
+        return new Promise((resolve) => {
+            const dialog = $("SesPregunta");
+            $("SesPreguntaTexto").textContent = text;
+            const answer = (yes) => () => {
+                dialog.close();
+                resolve(yes);
+            };
+            $("SesSi").onclick = answer(true);
+            $("SesNo").onclick = answer(false);
+            dialog.oncancel = () => resolve(false);
+            dialog.showModal();
+            $("SesNo").focus();
+        });
+    }
+
+    function replaceSession(session) {
+        state.session = session;
+        state.readOnly = false;
+        save();
+        fillTable();
+    }
+
+    function newSession() {
+        const n = state.session.rows.length;
+        const go = n === 0 ? Promise.resolve(true)
+            : ask("Se borrarán las " + n + " ejecuciones de la sesión actual. ¿Continuar?");
+        // A new session of the same group.
+        return go.then((yes) => yes && replaceSession(Object.assign(M.newSession(),
+                                                                    { group: state.session.group })));
+    }
+
+    function exportSession() {
+        const name = "sesion-laboratorio-" + M.isoTime(new Date()).slice(0, 10) + ".json";
+        terval.plot.download(new TextEncoder().encode(M.toJson(state.session)), name,
+                             "application/json");
+    }
+
+    // Opens a session file the desktop (or this page) saved; its refusals are the desktop's.
+    function importFile(file) {
+        return file.arrayBuffer().then((buffer) => {
+            let text;
+            try {
+                text = new TextDecoder("utf-8", { fatal: true }).decode(buffer);
+            } catch (e) {
+                return terval.aviso.warn("El archivo " + file.name + " no es un archivo JSON " +
+                                         "válido (no es texto UTF-8).");
+            }
+            const read = M.fromJson(text.replace(/^\uFEFF/, ""));
+            if (read.problem) return terval.aviso.warn("El archivo " + file.name + " " + read.problem);
+            const n = state.session.rows.length;
+            const go = n === 0 ? Promise.resolve(true)
+                : ask("La sesión abierta sustituirá a la actual (" + n + " ejecuciones). " +
+                      "¿Continuar?");
+            return go.then((yes) => yes && replaceSession(read.session));
+        });
+    }
+
+    function deleteChosen() {
+        const boxes = Array.from(document.querySelectorAll("#SesTabla .ses-elegir"));
+        const chosen = boxes.map((b, i) => (b.checked ? i : -1)).filter((i) => i >= 0);
+        if (chosen.length === 0)
+            return terval.aviso.warn("Marque primero, en la primera columna, las ejecuciones " +
+                                     "que quiere borrar.");
+        return ask("¿Borrar " + M.runsPhrase(chosen) + " de la sesión?").then((yes) => {
+            if (!yes) return;
+            state.session.rows = state.session.rows.filter((r, i) => !chosen.includes(i));
+            save();
+            fillTable();
+        });
+    }
+
+    // The report: what the desktop's PDF holds, laid out for the browser's print (to paper or
+    // to PDF) by the print stylesheet.
+    function report() {
+        const rows = state.session.rows;
+        const doc = document.createElement("div");
+        const add = (tag, text) => {
+            const e = document.createElement(tag);
+            if (text !== undefined) e.textContent = text;
+            doc.appendChild(e);
+            return e;
+        };
+        add("h2", "TERVAL SIMULATOR: sesión de laboratorio");
+        const now = new Date();
+        const two = (n) => String(n).padStart(2, "0");
+        const group = M.groupLine(state.session.group);
+        add("p", (group ? "Grupo: " + group + ". " : "") +
+                 "Informe del " + two(now.getDate()) + "/" + two(now.getMonth() + 1) + "/" +
+                 now.getFullYear() + " " + two(now.getHours()) + ":" + two(now.getMinutes()) +
+                 "; " + rows.length + " ejecuciones.");
+        add("p", M.modelParagraph(rows));
+        const table = (titles, cells) => {
+            const t = add("table");
+            const tr = t.createTHead().insertRow();
+            for (const title of ["Nº"].concat(titles)) {
+                const th = document.createElement("th");
+                th.textContent = title;
+                tr.appendChild(th);
+            }
+            const body = t.createTBody();
+            rows.forEach((row, i) => {
+                const r = body.insertRow();
+                r.insertCell().textContent = String(i + 1);
+                for (const c of cells(row)) {
+                    const td = r.insertCell();
+                    td.textContent = c.text;
+                    if (c.large) td.className = "grande";
+                }
+            });
+        };
+        add("h3", "Condiciones y resultados simulados");
+        table(inputColumns.map((c) => c[0]).concat(M.quantities.map((n, q) =>
+            n + " simulado (" + unitOf(q) + ")")), (row) =>
+            inputColumns.map((c) => ({ text: c[1](row, number) }))
+                .concat(M.quantities.map((n, q) => ({
+                    text: shownResult(M.simulatedValue(row, q), M.isFlow(q) ? 7 : 2,
+                                      terval.form1.localePoint()) }))));
+        add("h3", "Valores medidos y desviaciones");
+        add("p", "Desviación = simulado − medido: en K para las temperaturas y en % del valor " +
+                 "medido para los flujos. En rojo, las desviaciones grandes (más de " +
+                 M.largeTemperatureDeviation + " K o del " + M.largeFlowDeviation + " %).");
+        table(M.quantities.flatMap((n, q) => [n + " medido (" + unitOf(q) + ")",
+                                               "Δ" + n + " (" + deviationUnit(q) + ")"]),
+              (row) => M.quantities.flatMap((n, q) => {
+                  const m = row.measured[n];
+                  const d = M.deviation(row, q);
+                  return [{ text: m === undefined ? "" : number(m) },
+                          { text: d === null ? "" : number(M.roundedDeviation(q, d)),
+                            large: d !== null && M.isLarge(q, d) }];
+              }));
+        const notes = rows.map((r, i) => [r, i]).filter(([r]) => r.note.trim() !== "");
+        if (notes.length) {
+            add("h3", "Notas");
+            const list = add("ul");
+            for (const [r, i] of notes) {
+                const li = document.createElement("li");
+                li.textContent = "Ejecución " + (i + 1) + ": " + r.note;
+                list.appendChild(li);
+            }
+        }
+        specs().forEach((spec, i) => {
+            const figure = add("figure");
+            figure.className = "figura" + (i === 0 ? " pagina-nueva" : "");
+            figure.innerHTML = terval.plot.svg(spec, 760, 470);
+            const caption = document.createElement("figcaption");
+            caption.innerHTML = "<b>Figura " + (i + 1) + ".</b> ";
+            caption.append(spec.title);
+            figure.appendChild(caption);
+        });
+        return doc;
+    }
+
+    function printReport() {
+        if (state.session.rows.length === 0)
+            return terval.aviso.warn("La sesión no tiene ejecuciones que informar.");
+        let sheet = $("SesInforme");
+        if (!sheet) {
+            sheet = document.createElement("section");
+            sheet.id = "SesInforme";
+            document.body.appendChild(sheet);
+        }
+        sheet.replaceChildren(report());
+        document.body.classList.add("imprimir-sesion");
+        const done = () => document.body.classList.remove("imprimir-sesion");
+        window.addEventListener("afterprint", done, { once: true });
+        window.print();
+        setTimeout(done, 0);
+    }
+
+    // ---- Runs of the simulator ----------------------------------------------------------
+
+    // A run of the simulator's window that gave valid results: a new row.
+    function runFinished(event) {
+        const { input, outcome } = event.detail;
+        if (!outcome || outcome.outcome !== "ok") return;
+        M.addRun(state.session, input, outcome.results);
+        save();
+        fillTable();
+    }
+
+    function wire(storage) {
+        const panel = terval.tabs.add("sesion", "Sesión de laboratorio");
+        panel.innerHTML = markup;
+        $("SesAyuda").textContent =
+            "Cada cálculo del simulador que da resultados añade una fila. Escriba en las " +
+            "columnas amarillas los valores medidos en el equipo (ºC y kg/s; coma o punto " +
+            "decimal). Diferencias: simulado − medido, en K para las temperaturas y en % del " +
+            "valor medido para los flujos; se marcan en rojo las mayores de " +
+            M.largeTemperatureDeviation + " K o del " + M.largeFlowDeviation + " %.";
+        state.storage = storage === undefined ? safeStorage() : storage;
+        const kept = state.storage ? M.loadStored(state.storage)
+            : { session: M.newSession(),
+                problem: "Este navegador no deja guardar datos a la página: la sesión se perderá " +
+                         "al cerrarla. Guárdela como archivo con «Guardar sesión (JSON)»." };
+        state.session = kept.session;
+        state.readOnly = !!kept.readOnly;
+        showStorage(kept.problem && !kept.setAside ? kept.problem : "");
+        fillTable();
+        if (kept.problem && kept.setAside) terval.aviso.warn(kept.problem);
+        // The group: its name, and its students one a line; a session without a name has none.
+        const groupChanged = () => {
+            state.session.group = {
+                name: $("SesGrupo").value.trim(),
+                students: $("SesAlumnos").value.split("\n").map((s) => s.trim()).filter((s) => s),
+            };
+            save();
+        };
+        $("SesGrupo").addEventListener("change", groupChanged);
+        $("SesAlumnos").addEventListener("change", groupChanged);
+        $("SesNueva").addEventListener("click", newSession);
+        $("SesExportar").addEventListener("click", exportSession);
+        $("SesImportar").addEventListener("click", () => $("SesArchivo").click());
+        $("SesArchivo").addEventListener("change", () => {
+            const file = $("SesArchivo").files[0];
+            $("SesArchivo").value = "";
+            if (file) importFile(file);
+        });
+        $("SesBorrar").addEventListener("click", deleteChosen);
+        $("SesImprimir").addEventListener("click", printReport);
+        document.addEventListener("terval-corrida", runFinished);
+        // The page open in two windows: a change saved by the other is taken here at once, so
+        // that neither overwrites the other's runs.
+        window.addEventListener("storage", (event) => {
+            if (event.key !== M.storageKey || event.newValue === null || state.readOnly) return;
+            const read = M.fromJson(event.newValue);
+            if (!read.session) return;
+            state.session = read.session;
+            fillTable();
+        });
+        document.addEventListener("terval-vista", (event) => {
+            if (event.detail === "pestana-sesion") drawPlots();
+        });
+    }
+
+    function safeStorage() {
+        try {
+            const s = window.localStorage;
+            s.getItem(M.storageKey);
+            return s;
+        } catch (e) {
+            return null;
+        }
+    }
+
+    terval.sessionWindow = { wire, state, importFile, report, specs };
+})(globalThis.terval || (globalThis.terval = {}));

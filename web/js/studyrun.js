@@ -1,0 +1,161 @@
+// The points of a study run in parallel engine workers, as many at once as the browser has
+// cores; each run is a fresh instance of the engine inside its worker (the worker's protocol is
+// the page's single run's: "init" once, then "run" per PASS.txt, answered by "done"). A run
+// that passes the time limit is stopped by ending its worker, which a new one replaces;
+// cancelling ends the running workers at once and keeps the points that have finished.
+(function (terval) {
+    "use strict";
+
+    // options: spawn() makes a worker already sent its "init"; parallel, how many at once;
+    // timeLimitMs; onPoint(index, point) as each point ends; onFinished(points) once, also
+    // after cancel(). A point: { input, finished, outcome } (outcome null until it ends).
+    function StudyRun(options) {
+        const parallel = Math.max(1, options.parallel || 1);
+        const timeLimitMs = options.timeLimitMs || 20000;
+        const now = () => (typeof performance !== "undefined" ? performance : Date).now();
+        let slots = [];
+        let points = [];
+        let next = 0, finishedCount = 0, running = false, nextId = 1;
+        let broken = ""; // why a worker could not be prepared
+        // Figures for the benchmark: when each worker was ready, how long each run took.
+        const stats = { started: 0, workerReady: [], runMs: [], ended: 0 };
+
+        function newSlot() {
+            const slot = { worker: null, ready: false, index: -1, id: 0, timer: null,
+                           spawnedAt: now() };
+            try {
+                slot.worker = options.spawn();
+            } catch (error) {
+                broken = error.message;
+                return null;
+            }
+            slot.worker.onmessage = (event) => message(slot, event.data);
+            slot.worker.onerror = (event) => {
+                if (event && event.preventDefault) event.preventDefault();
+                failed(slot, String((event && event.message) || "error"));
+            };
+            return slot;
+        }
+
+        function message(slot, m) {
+            if (!slots.includes(slot)) return;
+            if (m.type === "ready") {
+                slot.ready = true;
+                stats.workerReady.push(now() - slot.spawnedAt);
+                dispatch();
+            } else if (m.type === "done" && slot.index >= 0 && m.id === slot.id) {
+                if (m.ms !== undefined) stats.runMs.push(m.ms);
+                end(slot, terval.results.outcomeOfDone(m, timeLimitMs, points[slot.index].input));
+            }
+        }
+
+        // A worker that fails: its point ended abnormally and the worker is replaced; one that
+        // fails before it is ready means the engine cannot be prepared in this browser.
+        function failed(slot, text) {
+            if (!slots.includes(slot)) return;
+            const index = slot.index;
+            if (!slot.ready) broken = text;
+            replace(slot);
+            if (index >= 0)
+                record(index, { outcome: "crashed", exitCode: null, engineMessage: text,
+                                timeLimitMs });
+            dispatch();
+        }
+
+        function replace(slot) {
+            clearTimeout(slot.timer);
+            slot.worker.terminate();
+            slots = slots.filter((s) => s !== slot);
+        }
+
+        function record(index, outcome) {
+            points[index].finished = true;
+            points[index].outcome = outcome;
+            finishedCount++;
+            if (options.onPoint) options.onPoint(index, points[index]);
+        }
+
+        function end(slot, outcome) {
+            const index = slot.index;
+            clearTimeout(slot.timer);
+            slot.index = -1;
+            record(index, outcome);
+            dispatch();
+        }
+
+        function dispatch() {
+            if (!running) return;
+            const wanted = Math.min(parallel, points.length - finishedCount);
+            while (!broken && slots.length < wanted) {
+                const slot = newSlot();
+                if (slot) slots.push(slot);
+            }
+            if (broken && slots.length === 0)
+                while (next < points.length)
+                    record(next++, { outcome: "notStarted", exitCode: null,
+                                     engineMessage: broken, timeLimitMs });
+            for (const slot of slots) {
+                if (!running || next >= points.length) break;
+                if (!slot.ready || slot.index >= 0) continue;
+                const index = next++;
+                slot.index = index;
+                slot.id = nextId++;
+                slot.timer = setTimeout(() => {
+                    // The engine did not end in time: its worker is stopped, a new one follows.
+                    replace(slot);
+                    record(index, { outcome: "timedOut", exitCode: null, engineMessage: "",
+                                    timeLimitMs });
+                    dispatch();
+                }, timeLimitMs);
+                const pass = terval.checks.passFileContents(points[index].input);
+                slot.worker.postMessage({ type: "run", id: slot.id,
+                                          files: { "PASS.txt": new TextEncoder().encode(pass) } });
+            }
+            if (running && finishedCount === points.length) {
+                running = false;
+                stats.ended = now();
+                if (options.onFinished) options.onFinished(points);
+            }
+        }
+
+        // Starts a study of these inputs (the eight PASS.txt values of each point).
+        function start(inputs) {
+            cancel();
+            points = inputs.map((input) => ({ input, finished: false, outcome: null }));
+            next = 0;
+            finishedCount = 0;
+            running = true;
+            broken = "";
+            stats.started = now();
+            stats.workerReady = [];
+            stats.runMs = [];
+            dispatch();
+        }
+
+        // Stops the running engines at once; the points finished so far keep their results.
+        function cancel() {
+            if (!running) return;
+            running = false;
+            for (const slot of slots.filter((s) => s.index >= 0)) replace(slot);
+            for (const p of points)
+                if (!p.finished) p.outcome = { outcome: "cancelled", exitCode: null };
+            next = points.length;
+            stats.ended = now();
+            if (options.onFinished) options.onFinished(points);
+        }
+
+        // Ends every worker (the page closes, or the engine's source changes).
+        function close() {
+            cancel();
+            for (const slot of slots.slice()) replace(slot);
+        }
+
+        return { start, cancel, close, stats,
+                 get points() { return points; },
+                 get running() { return running; },
+                 get finishedCount() { return finishedCount; },
+                 get workers() { return slots.length; } };
+    }
+
+    terval.studyRun = { StudyRun };
+})(globalThis.terval || (globalThis.terval = {}));

@@ -1,0 +1,389 @@
+// The page's parameter study, as the desktop's study window: the base case from the simulator's
+// boxes with the same checks, one condition varied over a range, the points run in parallel
+// engine workers, a table with the desktop's columns and reasons, a plot, and the table saved
+// as the CSV terval-estudio writes.
+(function (terval) {
+    "use strict";
+    const { parseNumber, shownNumber, shownResult } = terval.numbers;
+    const S = terval.study;
+    const $ = (id) => document.getElementById(id);
+
+    // A range that suits each variable, in its unit (T1 in ºC), with its step.
+    const sweeps = { t1: [20, 95, 2.5], presion: [2, 40, 2], nivel: [10, 140, 10],
+                     rotametro: [3, 30, 1] };
+    const outputNames = ["T2", "T3", "T4", "T5", "T6", "Mevap", "Mcond"];
+
+    const state = { base: null, variable: "t1", runner: null, points: [], redraw: null,
+                    parallel: 0 };
+
+    const markup = `
+<h2 class="vista-titulo">Estudio paramétrico</h2>
+<div class="est-plan">
+  <fieldset>
+    <legend>Caso base (ventana principal)</legend>
+    <p id="EstBase" aria-live="polite"></p>
+  </fieldset>
+  <fieldset>
+    <legend>Variable del estudio</legend>
+    <label for="EstVariable">Variable:</label>
+    <select id="EstVariable">
+      <option value="t1">T1, entrada del agua</option>
+      <option value="presion">Presión de operación</option>
+      <option value="nivel">Nivel de los tubos</option>
+      <option value="rotametro">Rotámetro</option>
+    </select>
+    <label for="EstDesde" id="EstDesdeTitulo">Desde:</label>
+    <input id="EstDesde" type="text" inputmode="decimal" size="8">
+    <label for="EstHasta" id="EstHastaTitulo">Hasta:</label>
+    <input id="EstHasta" type="text" inputmode="decimal" size="8">
+    <span class="est-modo">
+      <input type="radio" name="EstModo" id="EstOpPuntos" checked>
+      <label for="EstOpPuntos">Número de puntos:</label>
+      <input id="EstPuntos" type="number" min="2" max="500" value="30" size="5">
+      <input type="radio" name="EstModo" id="EstOpPaso">
+      <label for="EstOpPaso">Paso:</label>
+      <input id="EstPaso" type="text" inputmode="decimal" size="6" disabled>
+    </span>
+    <label for="EstMetodo">Evaporador:</label>
+    <select id="EstMetodo">
+      <option value="nueva">Nueva correlación</option>
+      <option value="bibliografica">Ecuaciones Bibliográficas</option>
+      <option value="ambos">Ambos métodos (dos series)</option>
+    </select>
+  </fieldset>
+  <div class="est-marcha">
+    <button type="button" id="EstCalcular">Calcular</button>
+    <button type="button" id="EstCancelar" disabled>Cancelar</button>
+    <progress id="EstProgreso" value="0" max="1" aria-labelledby="EstProgresoTexto"></progress>
+    <span id="EstProgresoTexto" aria-live="polite"></span>
+  </div>
+</div>
+<fieldset class="est-resultados">
+  <legend>Resultados</legend>
+  <label for="EstUnidad">Temperaturas en:</label>
+  <select id="EstUnidad"><option>K</option><option selected>ºC</option><option>ºF</option></select>
+  <span id="EstSalidas"></span>
+  <div id="EstGrafico" class="grafico" role="img" aria-label="Gráfico del estudio"></div>
+  <div class="est-exportar">
+    <label for="EstDialecto">Tabla:</label>
+    <select id="EstDialecto">
+      <option value="coma">CSV con punto y coma y coma decimal</option>
+      <option value="punto">CSV con comas y punto decimal</option>
+    </select>
+    <button type="button" id="EstCSV">Guardar tabla (CSV)</button>
+    <button type="button" id="EstCopiar">Copiar tabla</button>
+    <button type="button" id="EstPNG">Guardar gráfico (PNG)</button>
+    <button type="button" id="EstSVG">Guardar gráfico (SVG)</button>
+  </div>
+  <div class="tabla-marco"><table id="EstTabla" class="tabla"></table></div>
+</fieldset>`;
+
+    function displayUnit() {
+        return $("EstUnidad").selectedIndex + 1;
+    }
+
+    function showBase() {
+        const b = state.base;
+        const n = (v) => shownNumber(v, terval.form1.localePoint());
+        $("EstBase").textContent = b === null ? "" :
+            "T1: " + n(b.t1) + " " + S.unitName(b.unit) + "    Tamb: " + n(b.tamb) + " ºC\n" +
+            "Pamb corregida: " + n(b.pamb) + " mmHg\n" +
+            "Presión: " + n(b.pressure) + " psig    Nivel: " + n(b.level) + " cm\n" +
+            "Rotámetro: " + n(b.rotameter) + " GPM";
+    }
+
+    // The base case: what the simulator's boxes hold, checked as "CALCULAR!!!!" checks them
+    // (the same "AVISO", unless quiet); false when they do not pass.
+    function takeBase(quiet) {
+        const checked = terval.form1.checkedInput(quiet);
+        if (!checked) return false;
+        const unitChanged = !state.base || state.base.unit !== checked.unit;
+        state.base = checked;
+        showBase();
+        if (unitChanged) variableChanged();
+        return true;
+    }
+
+    function variableChanged() {
+        const v = $("EstVariable").value;
+        let [from, to, step] = sweeps[v];
+        const unit = state.base ? state.base.unit : 2;
+        if (v === "t1") {
+            from = terval.checks.shownTemperature(from, unit);
+            to = terval.checks.shownTemperature(to, unit);
+            if (unit === 3) step = (step * 9) / 5;
+        }
+        const point = terval.form1.localePoint();
+        $("EstDesde").value = shownNumber(from, point);
+        $("EstHasta").value = shownNumber(to, point);
+        $("EstPaso").value = shownNumber(step, point);
+        const title = S.variableTitle(v, unit);
+        const inUnit = title.slice(title.lastIndexOf("("));
+        $("EstDesdeTitulo").textContent = "Desde " + inUnit + ":";
+        $("EstHastaTitulo").textContent = "Hasta " + inUnit + ":";
+    }
+
+    // ---- The run ------------------------------------------------------------------------
+
+    function plan() {
+        const p = { base: state.base, variable: $("EstVariable").value,
+                    methods: $("EstMetodo").value };
+        for (const [id, name, key] of [["EstDesde", "Desde", "from"],
+                                       ["EstHasta", "Hasta", "to"]]) {
+            const v = parseNumber($(id).value);
+            if (v === null)
+                return { problem: "El valor de \"" + name + "\" no es un número: \"" + $(id).value +
+                                  "\"." };
+            p[key] = v;
+        }
+        if ($("EstOpPaso").checked) {
+            p.step = parseNumber($("EstPaso").value);
+            if (p.step === null)
+                return { problem: "El valor de \"Paso\" no es un número: \"" + $("EstPaso").value +
+                                  "\"." };
+        } else {
+            p.points = Math.round(Number($("EstPuntos").value));
+            if (!Number.isFinite(p.points)) p.points = 0;
+        }
+        return { plan: p };
+    }
+
+    // As many engines at once as the browser says it has cores (the benchmark may set another
+    // number with setParallel before a study).
+    function parallelRuns() {
+        if (state.parallel) return state.parallel;
+        const cores = Number(navigator.hardwareConcurrency);
+        return Number.isFinite(cores) && cores >= 1 ? Math.min(cores, 32) : 4;
+    }
+
+    function setParallel(count) {
+        if (state.runner) state.runner.close();
+        state.runner = null;
+        state.parallel = count;
+    }
+
+    function start() {
+        if (state.runner && state.runner.running) return false;
+        if (!takeBase()) return false;
+        const planned = plan();
+        if (planned.problem) {
+            terval.aviso.warn(planned.problem);
+            return false;
+        }
+        const read = S.studyInputs(planned.plan);
+        if (read.problem) {
+            terval.aviso.warn(read.problem);
+            return false;
+        }
+        state.variable = planned.plan.variable;
+        if (!state.runner)
+            state.runner = terval.studyRun.StudyRun({
+                spawn: terval.engine.spawnWorker, parallel: parallelRuns(),
+                timeLimitMs: terval.engine.timeLimitMs, onPoint: pointFinished,
+                onFinished: finished });
+        setRunning(true);
+        delete document.body.dataset.estudio;
+        state.runner.start(read.inputs);
+        state.points = state.runner.points;
+        fillTable();
+        showProgress();
+        return true;
+    }
+
+    function setRunning(running) {
+        $("EstCalcular").disabled = running;
+        $("EstCancelar").disabled = !running;
+    }
+
+    function showProgress() {
+        const total = state.points.length;
+        const done = state.points.filter((p) => p.finished).length;
+        const without = state.points.filter((p) => p.finished && !S.isOk(p)).length;
+        $("EstProgreso").max = Math.max(total, 1);
+        $("EstProgreso").value = done;
+        $("EstProgresoTexto").textContent = total === 0 ? "" :
+            done + " de " + total + " puntos" + (without ? ", " + without + " sin respuesta" : "");
+    }
+
+    function pointFinished(index) {
+        showProgress();
+        fillRow(index);
+        // The first point shows at once; later ones are drawn together a little later, so
+        // that drawing never holds up the engines waiting for their next point.
+        if (state.points.filter((p) => p.finished).length === 1) drawPlot();
+        else if (!state.redraw) state.redraw = setTimeout(drawPlot, 150);
+    }
+
+    function finished() {
+        setRunning(false);
+        fillTable();
+        showProgress();
+        document.body.dataset.estudio = String(state.points.length);
+    }
+
+    // ---- Table and plot -----------------------------------------------------------------
+
+    function bothMethods() {
+        return state.points.some((p) => p.input.method !== state.points[0].input.method);
+    }
+
+    function fillTable() {
+        const table = $("EstTabla");
+        const unit = state.base ? state.base.unit : 2;
+        const header = [S.variableTitle(state.variable, unit), "Método"]
+            .concat(S.resultHeader(displayUnit()));
+        table.classList.toggle("sin-metodo", !bothMethods());
+        const head = document.createElement("thead");
+        const tr = head.insertRow();
+        header.forEach((title, i) => {
+            const th = document.createElement("th");
+            th.scope = "col";
+            th.textContent = title;
+            if (i === 1) th.className = "metodo";
+            tr.appendChild(th);
+        });
+        const body = document.createElement("tbody");
+        table.replaceChildren(head, body);
+        for (let i = 0; i < state.points.length; i++) body.insertRow();
+        for (let i = 0; i < state.points.length; i++) fillRow(i);
+        drawPlot();
+    }
+
+    function fillRow(index) {
+        const row = $("EstTabla").tBodies[0].rows[index];
+        if (!row) return;
+        const point = state.points[index];
+        const point1 = terval.form1.localePoint();
+        row.replaceChildren();
+        const cell = (text, className) => {
+            const td = row.insertCell();
+            td.textContent = text;
+            if (className) td.className = className;
+            return td;
+        };
+        cell(shownNumber(S.variedValue(point.input, state.variable), point1));
+        cell(point.input.method === 1 ? "nueva" : "bibliográfica", "metodo");
+        const values = S.outputs(point, displayUnit());
+        if (values) {
+            // With the decimals of the results file: 2 for a temperature, 7 for a flow.
+            values.forEach((v, i) => cell(shownResult(v, i < 5 ? 2 : 7, point1)));
+            return;
+        }
+        // A point without results shows why, across the result columns: never a number.
+        const why = cell(S.pointState(point), "motivo");
+        why.colSpan = 7;
+        if (point.outcome && point.outcome.outcome === "notStarted")
+            why.title = "No se pudo preparar el programa de simulación en este navegador (" +
+                        point.outcome.engineMessage + ").";
+        else if (point.finished)
+            why.title = terval.results.outcomeMessage(point.outcome);
+    }
+
+    function plotSpec() {
+        const unit = displayUnit();
+        const base = state.base ? state.base.unit : 2;
+        const methods = Array.from(new Set(state.points.map((p) => p.input.method)));
+        const series = [];
+        outputNames.forEach((name, output) => {
+            if (!$("EstVer" + name).checked) return;
+            for (const method of methods) {
+                const points = state.points.filter((p) => p.input.method === method).map((p) => {
+                    const values = S.outputs(p, unit);
+                    return [S.variedValue(p.input, state.variable), values ? values[output] : null];
+                });
+                series.push({
+                    name: name + (methods.length < 2 ? "" : method === 1 ? " (nueva)"
+                                                                         : " (bibliog.)"),
+                    points, axis: output >= 5 ? 2 : 1, dash: method !== 1,
+                    color: terval.plot.colors[output],
+                });
+            }
+        });
+        const xs = state.points.map((p) => S.variedValue(p.input, state.variable));
+        const low = Math.min(...xs), high = Math.max(...xs);
+        return { title: "Estudio paramétrico: " + S.variableTitle(state.variable, base),
+                 xTitle: S.variableTitle(state.variable, base),
+                 yTitle: "Temperatura (" + S.unitName(unit) + ")",
+                 y2Title: "Flujo másico (kg/s)", series,
+                 xRange: low < high ? [low - (high - low) * 0.04, high + (high - low) * 0.04]
+                                    : undefined };
+    }
+
+    function drawPlot() {
+        clearTimeout(state.redraw);
+        state.redraw = null;
+        if ($("vista-estudio") && $("vista-estudio").hidden) return;
+        terval.plot.draw($("EstGrafico"), plotSpec(), 360);
+    }
+
+    // ---- Export -------------------------------------------------------------------------
+
+    function hasPoints() {
+        if (state.points.length === 0)
+            terval.aviso.warn("Todavía no hay un estudio que guardar: pulse «Calcular».");
+        return state.points.length > 0;
+    }
+
+    function saveCsv() {
+        if (!hasPoints()) return;
+        const bytes = S.studyCsv(state.points, displayUnit(), $("EstDialecto").value);
+        terval.plot.download(bytes, "estudio.csv", "text/csv");
+    }
+
+    function copyTable() {
+        if (!hasPoints()) return;
+        terval.files.copyText(S.studyText(state.points, displayUnit(), terval.form1.localePoint()),
+                              "No se pudo copiar la tabla al portapapeles.");
+    }
+
+    function savePlot(kind) {
+        if (!hasPoints()) return;
+        const spec = plotSpec();
+        if (kind === "svg")
+            terval.plot.download(terval.plot.svg(spec), "estudio.svg", "image/svg+xml");
+        else
+            terval.plot.png(spec).then((blob) => terval.plot.download(blob, "estudio.png"),
+                                       (e) => terval.aviso.warn(e.message));
+    }
+
+    function wire() {
+        const panel = terval.tabs.add("estudio", "Estudio paramétrico");
+        panel.innerHTML = markup;
+        const outputs = $("EstSalidas");
+        outputNames.forEach((name, i) => {
+            const label = document.createElement("label");
+            const box = document.createElement("input");
+            box.type = "checkbox";
+            box.id = "EstVer" + name;
+            box.checked = i === 0 || i === 2 || i === 4;
+            box.addEventListener("change", drawPlot);
+            label.append(box, " " + name);
+            outputs.appendChild(label);
+        });
+        $("EstVariable").addEventListener("change", variableChanged);
+        const mode = () => {
+            $("EstPaso").disabled = !$("EstOpPaso").checked;
+            $("EstPuntos").disabled = $("EstOpPaso").checked;
+        };
+        $("EstOpPaso").addEventListener("change", mode);
+        $("EstOpPuntos").addEventListener("change", mode);
+        $("EstCalcular").addEventListener("click", start);
+        $("EstCancelar").addEventListener("click", () => state.runner && state.runner.cancel());
+        $("EstUnidad").addEventListener("change", fillTable);
+        $("EstCSV").addEventListener("click", saveCsv);
+        $("EstCopiar").addEventListener("click", copyTable);
+        $("EstPNG").addEventListener("click", () => savePlot("png"));
+        $("EstSVG").addEventListener("click", () => savePlot("svg"));
+        // Opening the tab takes the base case afresh, unless a study is running.
+        document.addEventListener("terval-vista", (event) => {
+            if (event.detail !== "pestana-estudio") return;
+            if (!(state.runner && state.runner.running)) takeBase(true);
+            drawPlot();
+        });
+        window.addEventListener("resize", () => state.points.length && drawPlot());
+        variableChanged();
+        fillTable();
+    }
+
+    terval.studyWindow = { wire, start, state, plotSpec, setParallel };
+})(globalThis.terval || (globalThis.terval = {}));
