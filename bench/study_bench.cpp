@@ -1,20 +1,28 @@
-// Times the parameter study: a 30-point sweep of the inlet temperature, 20 to 95 ºC, at the
-// design point's other conditions (25 ºC, 697.3 mmHg, 10 psig, 73 cm, rotameter 12, the new
-// correlation), with 1, 2, 4 and all cores. For each it prints the median wall time of the
-// study, points per second, the time to the first finished point, and the overhead over the
-// engine runs themselves: the same 30 runs of kalvex made as many at once in directories
-// prepared beforehand, without the study's scheduling, run directories and results reading;
-// and against the serial runs divided by the number of engines.
+// Times the parameter study: sweeps of the inlet temperature, 20 to 95 ºC, in 30 and in 500
+// points, at the design point's other conditions (25 ºC, 10 psig, 73 cm, rotameter 12, the new
+// correlation), with 1, 2 and 4 engines at once.
 //
-//   study-bench [directory with kalvex and its tables]   (default: the build's app directory)
+// First whole runs of terval-estudio, the command-line study, each held to as many processor
+// cores as it is to run engines (it runs as many engines as it may use cores). Given an earlier
+// build's directory with --viejo, its terval-estudio runs the same studies in turn with the new
+// one, and both medians are printed with their ratio; the two tables they write must be the
+// same. Then the study inside this process, as the window runs it: median wall time, points
+// per second, the time to the first finished point, and the overhead over the same engine runs
+// made as many at once in directories prepared beforehand, without the study.
+//
+//   study-bench [--viejo OLD_APP_DIR] [directory with kalvex, terval-estudio and the tables]
+//
+// The default directory is the build's app directory.
 
 #include "rundir.h"
 #include "runinput.h"
 #include "study.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -25,24 +33,119 @@
 #include <thread>
 #include <vector>
 
-namespace {
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#endif
 
-const int kRepeats = 7;
+namespace {
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 
-QList<run::RunInput> sweep() {
+QList<run::RunInput> sweep(int points) {
     run::StudyPlan plan;
     plan.base.pamb = 697.3;
     plan.from = 20;
     plan.to = 95;
-    plan.points = 30;
+    plan.points = points;
     QString problem;
     return run::studyInputs(plan, &problem);
 }
+
+// ---- Whole runs of terval-estudio
+
+struct CliRun {
+    double seconds;
+    QByteArray table;
+    bool ok;
+};
+
+// Runs `program` on the sweep, held to the first `cores` processor cores the benchmark may use.
+CliRun runCli(const QString& program, const QString& data, int points, int cores,
+              const QString& output) {
+    QProcess study;
+    study.setProgram(program);
+    study.setArguments({QStringLiteral("--variable"), QStringLiteral("t1"),
+                        QStringLiteral("--desde"), QStringLiteral("20"), QStringLiteral("--hasta"),
+                        QStringLiteral("95"), QStringLiteral("--puntos"), QString::number(points),
+                        QStringLiteral("--datos"), data, QStringLiteral("--salida"), output});
+    study.setStandardOutputFile(QProcess::nullDevice());
+    study.setStandardErrorFile(QProcess::nullDevice());
+#ifdef Q_OS_LINUX
+    study.setChildProcessModifier([cores] {
+        cpu_set_t allowed, held;
+        CPU_ZERO(&held);
+        if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+            int n = 0;
+            for (int c = 0; c < CPU_SETSIZE && n < cores; ++c)
+                if (CPU_ISSET(c, &allowed)) {
+                    CPU_SET(c, &held);
+                    ++n;
+                }
+            sched_setaffinity(0, sizeof held, &held);
+        }
+    });
+#else
+    Q_UNUSED(cores);
+#endif
+    QElapsedTimer clock;
+    clock.start();
+    study.start();
+    const bool ended = study.waitForFinished(-1);
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    QFile table(output);
+    const QByteArray bytes = table.open(QIODevice::ReadOnly) ? table.readAll() : QByteArray();
+    return {seconds, bytes,
+            ended && study.exitStatus() == QProcess::NormalExit && study.exitCode() == 0};
+}
+
+void wholeRuns(const QString& data, const QString& oldData, const std::vector<int>& sizes,
+               const std::vector<int>& widths) {
+    const bool withOld = !oldData.isEmpty();
+    const QString program = QDir(data).filePath(QStringLiteral("terval-estudio"));
+    const QString oldProgram = QDir(oldData).filePath(QStringLiteral("terval-estudio"));
+    QTemporaryDir out;
+    const QString newTable = out.filePath(QStringLiteral("nuevo.csv"));
+    const QString oldTable = out.filePath(QStringLiteral("viejo.csv"));
+    std::printf("Whole runs of terval-estudio, each held to as many cores as engines\n");
+    std::printf("  new: %s\n", qPrintable(QDir::toNativeSeparators(program)));
+    if (withOld)
+        std::printf("  old: %s (run in turn with the new one)\n",
+                    qPrintable(QDir::toNativeSeparators(oldProgram)));
+    std::printf("%8s %8s %8s %10s", "points", "engines", "repeats", "new (s)");
+    if (withOld)
+        std::printf(" %10s %8s %12s", "old (s)", "old/new", "same table");
+    std::printf("\n");
+    for (int points : sizes) {
+        for (int engines : widths) {
+            // The old 500-point study on one engine takes over a minute: one run of it.
+            const int repeats = points > 100 ? (withOld ? 1 : 3) : 5;
+            std::vector<double> t, t0;
+            bool ok = true, same = true;
+            for (int i = 0; i < repeats; ++i) {
+                const CliRun n = runCli(program, data, points, engines, newTable);
+                t.push_back(n.seconds);
+                ok = ok && n.ok;
+                if (withOld) {
+                    const CliRun o = runCli(oldProgram, oldData, points, engines, oldTable);
+                    t0.push_back(o.seconds);
+                    ok = ok && o.ok;
+                    same = same && o.table == n.table;
+                }
+            }
+            std::printf("%8d %8d %8d %10.3f", points, engines, repeats, median(t));
+            if (withOld)
+                std::printf(" %10.3f %8.1f %12s", median(t0), median(t0) / median(t),
+                            same ? "yes" : "NO");
+            std::printf("%s\n", ok ? "" : "  (a study failed)");
+            std::fflush(stdout);
+        }
+    }
+}
+
+// ---- The study in this process
 
 // The engine runs alone: `lanes` threads, each with one directory prepared beforehand, take
 // the points in turn, write the point's PASS.txt and run kalvex to its end. Seconds for all.
@@ -57,7 +160,7 @@ double engineRunsAlone(const QString& data, const QList<run::RunInput>& inputs, 
     for (int lane = 0; lane < lanes; ++lane)
         threads.emplace_back([&, lane] {
             for (int i = next++; i < inputs.size(); i = next++) {
-                run::writePassFile(dirs[lane]->path(), inputs[i], run::Durability::Unflushed);
+                run::writeRunPassFile(dirs[lane]->path(), inputs[i]);
                 QProcess engine;
                 engine.setWorkingDirectory(dirs[lane]->path());
                 engine.setStandardOutputFile(QProcess::nullDevice());
@@ -97,48 +200,58 @@ StudyTimes timeStudy(const QString& data, const QList<run::RunInput>& inputs, in
     return {total, first, ok};
 }
 
+void inProcess(const QString& data, const std::vector<int>& sizes, const std::vector<int>& widths) {
+    std::printf("\nThe study in this process, as the window runs it (medians; the engines not held "
+                "to cores; %d cores)\n",
+                QThread::idealThreadCount());
+    std::printf("%8s %8s %10s %10s %12s %12s %10s %5s\n", "points", "engines", "study (s)",
+                "alone (s)", "points/s", "first (ms)", "overhead", "ok");
+    for (int points : sizes) {
+        const QList<run::RunInput> inputs = sweep(points);
+        const int repeats = points > 100 ? 3 : 7;
+        // The machine may be shared: every repeat times the engines alone and each study in
+        // turn, so that a change of load weighs on all of them alike.
+        std::vector<std::vector<double>> alone(widths.size()), totals(widths.size()),
+            firsts(widths.size());
+        std::vector<int> ok(widths.size());
+        for (int i = 0; i < repeats; ++i) {
+            for (size_t w = 0; w < widths.size(); ++w) {
+                alone[w].push_back(engineRunsAlone(data, inputs, widths[w]));
+                const StudyTimes t = timeStudy(data, inputs, widths[w]);
+                totals[w].push_back(t.total);
+                firsts[w].push_back(t.first);
+                ok[w] = t.ok;
+            }
+        }
+        for (size_t w = 0; w < widths.size(); ++w) {
+            const double total = median(totals[w]);
+            const double engines = median(alone[w]);
+            std::printf("%8d %8d %10.3f %10.3f %12.1f %12.1f %9.1f%% %5d\n", int(inputs.size()),
+                        widths[w], total, engines, inputs.size() / total, median(firsts[w]) * 1000,
+                        (total / engines - 1) * 100, ok[w]);
+        }
+        std::fflush(stdout);
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    const QString data =
-        app.arguments().size() > 1 ? app.arguments().at(1) : QStringLiteral(TERVAL_APP_DIR);
-    const QList<run::RunInput> inputs = sweep();
-    const int cores = QThread::idealThreadCount();
-
-    std::vector<int> widths = {1, 2, 4};
-    if (cores != 1 && cores != 2 && cores != 4)
-        widths.push_back(cores);
-    // The machine may be shared: every repeat times the engines alone and each study in turn,
-    // so that a change of load weighs on all of them alike.
-    std::vector<std::vector<double>> alone(widths.size()), totals(widths.size()),
-        firsts(widths.size());
-    std::vector<int> ok(widths.size());
-    for (int i = 0; i < kRepeats; ++i) {
-        for (size_t w = 0; w < widths.size(); ++w) {
-            alone[w].push_back(engineRunsAlone(data, inputs, widths[w]));
-            const StudyTimes t = timeStudy(data, inputs, widths[w]);
-            totals[w].push_back(t.total);
-            firsts[w].push_back(t.first);
-            ok[w] = t.ok;
+    QStringList args = app.arguments().mid(1);
+    QString oldData;
+    if (args.size() >= 2 && args.first() == QLatin1String("--viejo")) {
+        oldData = QDir(args.at(1)).absolutePath();
+        args = args.mid(2);
+        if (!QFile::exists(QDir(oldData).filePath(QStringLiteral("terval-estudio")))) {
+            std::fprintf(stderr, "study-bench: no terval-estudio in %s\n", qPrintable(oldData));
+            return 2;
         }
     }
-    const double serial = median(alone[0]);
-    std::printf("Study of %d points (T1 20-95 ºC), median of %d; %d cores\n", int(inputs.size()),
-                kRepeats, cores);
-    std::printf("engine runs alone, one after another: %.3f s (%.1f ms a run)\n", serial,
-                serial * 1000 / inputs.size());
-    std::printf("%8s %10s %10s %12s %12s %10s %10s %5s\n", "engines", "study (s)", "alone (s)",
-                "points/s", "first (ms)", "overhead", "vs serial", "ok");
-    for (size_t w = 0; w < widths.size(); ++w) {
-        const double total = median(totals[w]);
-        const double engines = median(alone[w]);
-        // Against the same engine runs made as many at once without the study, and against the
-        // serial runs spread perfectly over that many engines.
-        const double ideal = serial / std::min(widths[w], int(inputs.size()));
-        std::printf("%8d %10.3f %10.3f %12.1f %12.1f %9.1f%% %9.1f%% %5d\n", widths[w], total,
-                    engines, inputs.size() / total, median(firsts[w]) * 1000,
-                    (total / engines - 1) * 100, (total / ideal - 1) * 100, ok[w]);
-    }
+    const QString data =
+        QDir(args.isEmpty() ? QStringLiteral(TERVAL_APP_DIR) : args.first()).absolutePath();
+    const std::vector<int> sizes = {30, 500}, widths = {1, 2, 4};
+    wholeRuns(data, oldData, sizes, widths);
+    inProcess(data, sizes, widths);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "numbers.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace run {
 
@@ -73,13 +74,32 @@ QByteArray passFileContents(const RunInput& input) {
     return line.toLatin1() + "\r\n";
 }
 
-QString writePassFile(const QString& directory, const RunInput& input, Durability durability) {
+namespace {
+
+QString passFileFailure(const QString& directory, const QString& why) {
+    return QStringLiteral("No se pudo escribir el fichero de datos de la simulación "
+                          "(PASS.txt) en %1.\n\n%2")
+        .arg(QDir::toNativeSeparators(directory), why);
+}
+
+} // namespace
+
+QString writePassFile(const QString& directory, const RunInput& input) {
     const QString failure =
-        saveFileWhole(QDir(directory).filePath(kRunInputFile), passFileContents(input), durability);
-    if (!failure.isEmpty())
-        return QStringLiteral("No se pudo escribir el fichero de datos de la simulación "
-                              "(PASS.txt) en %1.\n\n%2")
-            .arg(QDir::toNativeSeparators(directory), failure);
+        saveFileWhole(QDir(directory).filePath(kRunInputFile), passFileContents(input));
+    return failure.isEmpty() ? QString() : passFileFailure(directory, failure);
+}
+
+QString writeRunPassFile(const QString& directory, const RunInput& input) {
+    QFile file(QDir(directory).filePath(kRunInputFile));
+    const QByteArray bytes = passFileContents(input);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size() || !file.flush()) {
+        const QString why = file.errorString();
+        file.close();
+        return passFileFailure(directory, why);
+    }
+    file.close();
     return QString();
 }
 

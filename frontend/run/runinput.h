@@ -1,8 +1,6 @@
 #pragma once
 
-#include "wholefile.h"
 #include <QByteArray>
-
 #include <QString>
 #include <QStringList>
 
@@ -42,7 +40,11 @@ QStringList passFields(const RunInput& input);
 QByteArray passFileContents(const RunInput& input);
 
 // Writes PASS.txt into `directory`; an empty text on success, else a Spanish sentence.
-QString writePassFile(const QString& directory, const RunInput& input,
-                      Durability durability = Durability::Flushed);
+QString writePassFile(const QString& directory, const RunInput& input);
+
+// The same for a run directory of a study's own: written straight into the file, neither
+// synced to the disk nor through a temporary file, since nothing reads it before the engine
+// starts there and it goes with its directory. A write that fails is still reported.
+QString writeRunPassFile(const QString& directory, const RunInput& input);
 
 } // namespace run

@@ -2,6 +2,7 @@
 
 #include "checks.h"
 #include "flow.h"
+#include "salidas.h"
 
 #include <QThread>
 #include <algorithm>
@@ -128,11 +129,21 @@ QList<RunInput> studyInputs(const StudyPlan& plan, QString* problem) {
 
 // ---- The runs -----------------------------------------------------------------------------
 
+namespace {
+
+// Whether the run leaves its directory as a run that went well leaves it: the engine ended by
+// itself with its results, or with an exit code that says nothing about the directory.
+bool directoryReusable(const RunOutcome& outcome) {
+    return outcome.outcome == Outcome::Ok ||
+           (outcome.outcome == Outcome::Failed && outcome.exitCode != SALIDA_RESULTADOS);
+}
+
+} // namespace
+
 // One running point: its run directory, and the engine working in it. The engine goes first
 // (members are destroyed in reverse order), so the directory is removed once nothing runs in it.
 struct Study::Slot {
-    explicit Slot(const QString& dataDirectory) : directory(dataDirectory) {}
-    RunDirectory directory;
+    std::unique_ptr<RunDirectory> directory;
     std::unique_ptr<EngineRun> engine;
     int index = -1;
 };
@@ -143,6 +154,7 @@ Study::Study(const QString& dataDirectory, QObject* parent)
 
 Study::~Study() {
     slots_.clear();
+    spare_.clear();
 }
 
 void Study::start(const QList<RunInput>& inputs) {
@@ -163,13 +175,19 @@ void Study::startNext() {
     starting_ = true;
     while (running_ && int(slots_.size()) < parallel_ && next_ < points_.size()) {
         const int index = next_++;
-        auto slot = std::make_unique<Slot>(dataDirectory_);
+        auto slot = std::make_unique<Slot>();
         slot->index = index;
-        QString failure = slot->directory.error();
+        // A directory that an earlier point left as the engine left it serves the next point:
+        // the engine removes the results of the earlier run before it reads PASS.txt.
+        if (spare_.empty()) {
+            slot->directory = std::make_unique<RunDirectory>(dataDirectory_);
+        } else {
+            slot->directory = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        QString failure = slot->directory->error();
         if (failure.isEmpty())
-            // A point's run directory goes with the study: its PASS.txt need not reach the disk.
-            failure =
-                writePassFile(slot->directory.path(), points_[index].input, Durability::Unflushed);
+            failure = writeRunPassFile(slot->directory->path(), points_[index].input);
         if (!failure.isEmpty()) {
             RunOutcome outcome;
             outcome.engineMessage = failure;
@@ -180,7 +198,7 @@ void Study::startNext() {
             continue;
         }
         slot->engine =
-            std::make_unique<EngineRun>(enginePath(dataDirectory_), slot->directory.path());
+            std::make_unique<EngineRun>(enginePath(dataDirectory_), slot->directory->path());
         slot->engine->setTimeLimit(timeLimitMs_);
         Slot* raw = slot.get();
         connect(raw->engine.get(), &EngineRun::finished, this,
@@ -191,6 +209,7 @@ void Study::startNext() {
     starting_ = false;
     if (running_ && slots_.empty() && next_ >= points_.size()) {
         running_ = false;
+        spare_.clear();
         emit finished();
     }
 }
@@ -202,8 +221,11 @@ void Study::runFinished(Slot* slot, const RunOutcome& outcome) {
     if (it == slots_.end())
         return;
     const int index = slot->index;
-    // The engine has ended; its object goes once this signal has returned, its directory now.
+    // The engine has ended; its object goes once this signal has returned. Its directory serves
+    // a later point, or goes now.
     slot->engine.release()->deleteLater();
+    if (directoryReusable(outcome))
+        spare_.push_back(std::move(slot->directory));
     slots_.erase(it);
     points_[index].finished = true;
     points_[index].outcome = outcome;
@@ -218,6 +240,7 @@ void Study::cancel() {
     running_ = false;
     // Each engine is stopped at once, and its run directory removed after it.
     slots_.clear();
+    spare_.clear();
     for (StudyPoint& point : points_)
         if (!point.finished)
             point.outcome.outcome = Outcome::Cancelled;

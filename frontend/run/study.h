@@ -53,9 +53,11 @@ struct StudyPoint {
     RunOutcome outcome;
 };
 
-// Runs the points of a study, each as one ordinary run of the engine in a run directory of its
-// own, as many at once as the machine has cores. Asynchronous: pointFinished() for each point
-// as it ends, then finished() once (also after cancel()).
+// Runs the points of a study, each as one ordinary run of the engine in a run directory of the
+// study's own, as many at once as the machine has cores. A directory serves one point after
+// another while their runs end by themselves (the engine removes the earlier run's results
+// before it reads PASS.txt); every one is removed when the study ends. Asynchronous:
+// pointFinished() for each point as it ends, then finished() once (also after cancel()).
 class Study : public QObject {
     Q_OBJECT
 public:
@@ -92,6 +94,8 @@ private:
     int next_ = 0, finished_ = 0;
     bool running_ = false, starting_ = false;
     std::vector<std::unique_ptr<Slot>> slots_;
+    // Run directories of finished points, for the next points; removed when the study ends.
+    std::vector<std::unique_ptr<RunDirectory>> spare_;
 };
 
 // The table of a study as it is exported: a header naming each column and its unit, then one

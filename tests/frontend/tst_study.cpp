@@ -293,6 +293,48 @@ private slots:
         }
     }
 
+    // A run directory serves the points after it while their runs end by themselves; one whose
+    // engine had to be stopped is not used again. The stand-in engine notes the directory it
+    // runs in, and runs past the time limit at the rotameter reading 5.
+    void runDirectoriesServeLaterPoints() {
+#ifndef Q_OS_UNIX
+        QSKIP("the stand-in engine is a shell script");
+#endif
+        QTemporaryDir engine;
+        const QByteArray log = QFile::encodeName(engine.filePath(QStringLiteral("dirs.log")));
+        QVERIFY(
+            standInEngine(engine, "pwd >> '" + log +
+                                      "'\n"
+                                      "[ \"$(awk '{print $6}' PASS.txt)\" = 5 ] && exec sleep 60\n"
+                                      "cp '" TERVAL_SOURCE_DIR
+                                      "/tests/frontend/fixtures/resultados.txt' .\nexit 0"));
+        QList<run::RunInput> inputs;
+        for (double reading : {3, 4, 5, 6, 7}) {
+            run::RunInput input = designPoint();
+            input.rotameter = reading;
+            inputs << input;
+        }
+        run::Study study(engine.path());
+        study.setParallelRuns(1);
+        study.setTimeLimit(1000);
+        runToEnd(study, inputs);
+        QList<run::Outcome> outcomes;
+        for (const run::StudyPoint& point : study.points())
+            outcomes << point.outcome.outcome;
+        QCOMPARE(outcomes,
+                 QList<run::Outcome>({run::Outcome::Ok, run::Outcome::Ok, run::Outcome::TimedOut,
+                                      run::Outcome::Ok, run::Outcome::Ok}));
+        QFile f(QString::fromLocal8Bit(log));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> dirs = f.readAll().trimmed().split('\n');
+        QCOMPARE(dirs.size(), 5);
+        QCOMPARE(dirs[1], dirs[0]);
+        QCOMPARE(dirs[2], dirs[0]);
+        QVERIFY(dirs[3] != dirs[0]);
+        QCOMPARE(dirs[4], dirs[3]);
+        QCOMPARE(runDirectoriesLeft(), QStringList());
+    }
+
     void timeLimitPerPoint() {
 #ifndef Q_OS_UNIX
         QSKIP("the stand-in engine is a shell script");

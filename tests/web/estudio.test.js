@@ -43,6 +43,7 @@ test("the page's study CSV is terval-estudio's, byte for byte", async (t) => {
     const app = appDir();
     const read = (name) => fs.readFileSync(path.join(app, name), "latin1");
     const tables = terval.barometer.loadTables(read("temperatura.txt"), read("latitud.txt"));
+    assert.strictEqual(terval.flow.loadDensity(read("bd.txt")), "");
     for (const s of studies) {
         await t.test(s.what, async () => {
             const expected = execFileSync(path.join(app, "terval-estudio"),

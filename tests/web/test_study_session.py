@@ -163,12 +163,12 @@ try:
     for pass_text, row in zip(passes, rows):
         code, values = native(pass_text)
         if values is None:
-            same = same and row[2:] == [REASONS.get(code, f"error {code}")]
+            same = same and row[4:] == [REASONS.get(code, f"error {code}")]
         else:
-            same = same and [float(c.replace(",", ".")) for c in row[2:]] == values
+            same = same and [float(c.replace(",", ".")) for c in row[4:]] == values
     check("its table shows the native engine's runs of the same PASS.txt lines", same, rows)
     check("its progress counts the points without an answer",
-          by_id("EstProgresoTexto").text == "5 de 5 puntos, 1 sin respuesta",
+          by_id("EstProgresoTexto").text == "5 de 5 puntos, 1 sin solución",
           by_id("EstProgresoTexto").text)
 
     args = ["--variable", "t1", "--desde", "20", "--hasta", "90", "--puntos", "5"]
@@ -203,9 +203,9 @@ try:
     kept = [r for r, d in zip(rows, done) if d]
     cut = [r for r, d in zip(rows, done) if not d]
     check("cancel keeps the finished points with their numbers",
-          len(kept) >= 3 and all(len(r) == 9 and r[2] and r[2][0].isdigit() for r in kept), kept)
+          len(kept) >= 3 and all(len(r) == 11 and r[4] and r[4][0].isdigit() for r in kept), kept)
     check("and marks the others cancelled",
-          cut and all(r[2:] == ["cancelado"] for r in cut), cut[:3])
+          cut and all(r[4:] == ["cancelado"] for r in cut), cut[:3])
     check("no point finishes after the cancel",
           js("return terval.studyWindow.state.points.map((p) => p.finished)") == done)
     js("terval.studyWindow.setParallel(0)")

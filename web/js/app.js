@@ -34,6 +34,7 @@
         terval.form1.wire(tables, data.images);
         terval.files.wire();
         terval.help.wire(JSON.parse($("datos-ayuda").textContent));
+        terval.flow.loadDensity(data["bd.txt"]);
         terval.studyWindow.wire();
         terval.sessionWindow.wire();
         $("mnuAcercaDe").addEventListener("click", () => $("frmAbout").showModal());

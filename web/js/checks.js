@@ -142,6 +142,6 @@
     }
 
     terval.checks = { ranges, captions, unitNames, inletCelsius, shownTemperature, checkRun,
-                      correction, inputProblem, passFields, passFileContents, rotameterProblem,
+                      correction, inletProblem, inputProblem, passFields, passFileContents, rotameterProblem,
                       numberProblem };
 })(globalThis.terval || (globalThis.terval = {}));

@@ -165,11 +165,15 @@
         return ["T1 (" + unitName(t1UnitCode) + ")", "Tamb (ºC)", "Pamb corregida (mmHg)",
                 "Presión de operación (psig)", "Nivel (cm)", "Rotámetro (GPM)",
                 "Método (1 nueva correlación / 0 ecuaciones bibliográficas)",
-                "Unidad de T1 (1 K / 2 ºC / 3 ºF)"].concat(resultHeader(unitCode), ["Estado"]);
+                "Unidad de T1 (1 K / 2 ºC / 3 ºF)"].concat(resultHeader(unitCode), ["Estado"],
+                // The flow the reading stands for comes last, so that the columns before keep
+                // their places.
+                ["Caudal de agua (L/min)", "Caudal de agua (kg/s)"]);
     }
 
-    // One row per point: the eight PASS.txt values, T2 to T6 in `unitCode`, the two flows and
-    // the state; a point without results leaves T2 to the flows empty. `number` writes a number.
+    // One row per point: the eight PASS.txt values, T2 to T6 in `unitCode`, the two flows, the
+    // state, then the cooling-water flow of the reading in L/min and kg/s; a point without
+    // results leaves T2 to the flows empty. `number` writes a number.
     function studyRows(points, unitCode, number) {
         return points.map((point) => {
             const i = point.input;
@@ -178,6 +182,10 @@
             const values = outputs(point, unitCode);
             for (let k = 0; k < 7; k++) row.push(values ? number(values[k]) : "");
             row.push(pointState(point));
+            const { coolingFlow, flowShown } = terval.flow;
+            const flow = coolingFlow(i);
+            row.push(number(flowShown(flow.litresPerMinute)),
+                     flow.kgPerSecond === null ? "" : number(flowShown(flow.kgPerSecond)));
             return row;
         });
     }

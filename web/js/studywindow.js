@@ -202,7 +202,7 @@
         $("EstProgreso").max = Math.max(total, 1);
         $("EstProgreso").value = done;
         $("EstProgresoTexto").textContent = total === 0 ? "" :
-            done + " de " + total + " puntos" + (without ? ", " + without + " sin respuesta" : "");
+            done + " de " + total + " puntos, " + without + " sin solución";
     }
 
     function pointFinished(index) {
@@ -230,8 +230,8 @@
     function fillTable() {
         const table = $("EstTabla");
         const unit = state.base ? state.base.unit : 2;
-        const header = [S.variableTitle(state.variable, unit), "Método"]
-            .concat(S.resultHeader(displayUnit()));
+        const header = [S.variableTitle(state.variable, unit), "Método", "Caudal (L/min)",
+                        "Caudal (kg/s)"].concat(S.resultHeader(displayUnit()));
         table.classList.toggle("sin-metodo", !bothMethods());
         const head = document.createElement("thead");
         const tr = head.insertRow();
@@ -263,6 +263,10 @@
         };
         cell(shownNumber(S.variedValue(point.input, state.variable), point1));
         cell(point.input.method === 1 ? "nueva" : "bibliográfica", "metodo");
+        const flow = terval.flow.coolingFlow(point.input);
+        cell(shownNumber(terval.flow.flowShown(flow.litresPerMinute), point1));
+        cell(flow.kgPerSecond === null ? ""
+                                       : shownNumber(terval.flow.flowShown(flow.kgPerSecond), point1));
         const values = S.outputs(point, displayUnit());
         if (values) {
             // With the decimals of the results file: 2 for a temperature, 7 for a flow.
