@@ -14,6 +14,7 @@
         results: null,       // the results on show, ºC and kg/s, or null
         resultsBytes: null,  // their resultados.txt, as the engine wrote it
         rotameter: null,     // the rotameter reading taken, or null before one is taken
+        solution: null,      // how the condenser of the results on show was solved
         stale: false,        // the results on show answer earlier inputs
         changedDuringRun: false,
         lastOutcome: null,
@@ -80,7 +81,8 @@
     // How the condenser of the results on show was solved, in the status bar.
     function showSolution() {
         const panel = $("sbrSolucion");
-        const said = state.results ? terval.results.solutionText(state.results) : { text: "", tooltip: "" };
+        const said = state.results ? terval.results.solutionText(state.results, state.solution)
+                                   : { text: "", tooltip: "" };
         panel.textContent = said.text;
         panel.title = said.tooltip;
     }
@@ -264,6 +266,7 @@
             setRunning(false);
             state.lastOutcome = outcome;
             // A run without valid results leaves no earlier run's numbers on show.
+            state.solution = outcome.solution || null;
             showResults(outcome.outcome === "ok" ? outcome.results : null, outcome.resultsBytes);
             $("sbrMensaje").textContent = outcome.outcome === "ok" ? "Listo!!!!" : "";
             markResultsStale(state.changedDuringRun);

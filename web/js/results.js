@@ -117,8 +117,8 @@
                 outcome.outcome = "foreign";
             } else {
                 outcome.outcome = "ok";
-                results.solution = solutionOf(outcome.trace);
                 outcome.results = results;
+                outcome.solution = solutionOf(outcome.trace);
             }
         }
         return outcome;
@@ -144,12 +144,13 @@
         "(el cálculo del evaporador terminó por encima de la temperatura\n" +
         "de la pared interior de los tubos).";
 
-    // The status bar's words on how the results on show were found, and their explanation.
-    function solutionText(results) {
+    // The status bar's words on how the results on show were found (solution: "iterativa" or
+    // "directa"), and their explanation.
+    function solutionText(results, solution) {
         const marked = t4WithoutSuperheating(results);
-        const direct = results.solution === "directa";
+        const direct = solution === "directa";
         return {
-            text: "Condensador: solución " + results.solution +
+            text: "Condensador: solución " + solution +
                   (marked ? " · T4 sin sobrecalentamiento" : ""),
             tooltip: (direct ? "Los dos cálculos iterativos del condensador no llegaron a una " +
                                "solución; sus ecuaciones se resolvieron directamente."
