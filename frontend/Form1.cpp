@@ -538,6 +538,8 @@ void Form1::startEngine() {
     engine_ = new run::EngineRun(run::enginePath(startDirectory_), startDirectory_, this);
     engine_->setTimeLimit(timeLimitMs_);
     engine_->expectInput(runInput_);
+    // Kept beside the results, so that a run that did not converge can be looked into.
+    engine_->setKeepTrace(true);
     connect(engine_, &run::EngineRun::finished, this, &Form1::endRun);
     engine_->start();
 }

@@ -5,6 +5,7 @@
 #include "HelpWindow.h"
 #include "SessionWindow.h"
 #include "StudyWindow.h"
+#include "TraceWindow.h"
 
 #include <QAction>
 
@@ -15,6 +16,7 @@ void connectToolWindows(Form1* form) {
     SessionWindow::attach(form); // mnuSesion
     if (auto* entry = form->findChild<QAction*>(QStringLiteral("mnuComparar")))
         QObject::connect(entry, &QAction::triggered, form, [form] { CompareWindow::open(form); });
+    TraceWindow::attach(form); // mnuTraza
     if (auto* entry = form->findChild<QAction*>(QStringLiteral("mnuManual")))
         QObject::connect(entry, &QAction::triggered, form, [form] { HelpWindow::showPage(form); });
 }

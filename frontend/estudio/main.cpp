@@ -248,9 +248,12 @@ QString readOutput(const QCommandLineParser& parser, Request* request) {
         return problem;
     request->dialect = csv == 0 ? run::CsvDialect::Comma : run::CsvDialect::Point;
     request->output = parser.value(QStringLiteral("salida"));
-    request->dataDirectory = parser.isSet(QStringLiteral("datos"))
-                                 ? parser.value(QStringLiteral("datos"))
-                                 : QCoreApplication::applicationDirPath();
+    // Absolute: each engine is started from a run directory of its own, where a relative path
+    // would name nothing.
+    request->dataDirectory =
+        parser.isSet(QStringLiteral("datos"))
+            ? QFileInfo(parser.value(QStringLiteral("datos"))).absoluteFilePath()
+            : QCoreApplication::applicationDirPath();
     return QString();
 }
 
@@ -304,6 +307,8 @@ int compareSessions(const QCommandLineParser& parser, Request* request) {
         return fail(kBadInput, QStringLiteral("--comparar necesita uno o más archivos de sesión"));
     if (const QString problem = readOutput(parser, request); !problem.isEmpty())
         return fail(kBadInput, problem);
+    // The flow's kg/s needs the water density of the data directory's tables.
+    run::loadWaterDensity(request->dataDirectory);
     QList<session::GroupSession> sessions;
     for (const QString& file : files) {
         session::GroupSession read;
@@ -396,8 +401,7 @@ int main(int argc, char* argv[]) {
     const std::optional<double> pamb =
         run::correctedPressure(tables, request.plan.base.tamb, request.barometer);
     if (!pamb)
-        return fail(kBadInput,
-                    run::correctionProblem(request.plan.base.tamb, request.barometer));
+        return fail(kBadInput, run::correctionProblem(request.plan.base.tamb, request.barometer));
     request.plan.base.pamb = *pamb;
     QString problem;
     const QList<run::RunInput> inputs = run::studyInputs(request.plan, &problem);

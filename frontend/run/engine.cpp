@@ -228,8 +228,10 @@ void EngineRun::start() {
     process_->setProgram(program_);
     process_->setWorkingDirectory(directory_);
     process_->setStandardInputFile(QProcess::nullDevice());
-    // The trace is not shown; only the engine's error line is.
-    process_->setStandardOutputFile(QProcess::nullDevice());
+    // The trace is not shown, only kept when asked for; the engine's error line is shown.
+    process_->setStandardOutputFile(keepTrace_
+                                        ? QDir(directory_).filePath(QLatin1String(traceFileName))
+                                        : QProcess::nullDevice());
 #ifdef Q_OS_WIN
     process_->setCreateProcessArgumentsModifier(
         [](QProcess::CreateProcessArguments* args) { args->flags |= CREATE_NO_WINDOW; });

@@ -58,13 +58,17 @@ struct RunOutcome {
     QString message() const;
 };
 
+// The engine's trace (its standard output), kept in the working directory by a run that asks
+// for it: replaced at every such run, so that it is always the last run's.
+inline constexpr char traceFileName[] = "traza.txt";
+
 // The engine's program file in `directory`: directory + separator + "kalvex" (".exe" on
 // Windows).
 QString enginePath(const QString& directory);
 
 // One run of kalvex in a working directory that already holds PASS.txt and the tables: no
-// arguments, no shell, no console window, standard output discarded. Asynchronous: finished()
-// comes once, also after cancel() or the time limit.
+// arguments, no shell, no console window, standard output discarded unless the trace is kept.
+// Asynchronous: finished() comes once, also after cancel() or the time limit.
 class EngineRun : public QObject {
     Q_OBJECT
 public:
@@ -76,6 +80,8 @@ public:
     // The results are taken only if their file echoes these inputs (another program writing
     // in the same directory would otherwise pass its results for this run's).
     void expectInput(const RunInput& input) { expected_ = input; }
+    // Writes the trace to traceFileName in the working directory instead of discarding it.
+    void setKeepTrace(bool keep) { keepTrace_ = keep; }
     void start();
     void cancel(); // stops the engine at once; finished() reports Cancelled
     bool isRunning() const;
@@ -92,6 +98,7 @@ private:
     QTimer timer_;
     int timeLimitMs_ = 20000;
     bool timedOut_ = false, cancelled_ = false;
+    bool keepTrace_ = false;
     std::optional<RunInput> expected_;
 };
 

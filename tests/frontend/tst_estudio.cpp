@@ -28,8 +28,10 @@ class TestEstudio : public QObject {
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    static Result estudio(const QStringList& arguments) {
+    static Result estudio(const QStringList& arguments, const QString& workingDirectory = {}) {
         QProcess p;
+        if (!workingDirectory.isEmpty())
+            p.setWorkingDirectory(workingDirectory);
         p.start(QStringLiteral(TERVAL_APP_DIR "/terval-estudio"), arguments);
         Result r;
         if (!p.waitForFinished(120000))
@@ -157,6 +159,12 @@ private slots:
         const Result unwritable = estudio(arguments + QStringList{"--salida", nowhere});
         QCOMPARE(unwritable.exitCode, 1);
         QVERIFY(!QFile::exists(nowhere));
+
+        // A data directory named relative to the current one serves as well.
+        const QFileInfo app(QStringLiteral(TERVAL_APP_DIR));
+        const Result relative =
+            estudio(arguments + QStringList{"--datos", app.fileName()}, app.absolutePath());
+        QCOMPARE(relative.out, expected);
 
         const Result noEngine = estudio(arguments + QStringList{"--datos", dir.path()});
         QCOMPARE(noEngine.exitCode, 1);

@@ -106,13 +106,14 @@ private slots:
             titles << m->text();
         QCOMPARE(titles, QStringList({QStringLiteral("&Archivo"), QStringLiteral("&Edición"),
                                       QStringLiteral("&Herramientas"), QStringLiteral("Ay&uda")}));
-        QCOMPARE(control<QMenu>(*w, "mnuHerramientas")->actions(),
-                 QList<QAction*>(
-                     {control<QAction>(*w, "mnuEstudio"), control<QAction>(*w, "mnuSesion"),
-                      control<QAction>(*w, "mnuComparar")}));
-        QCOMPARE(control<QMenu>(*w, "mnuAyuda")->actions(),
-                 QList<QAction*>(
-                     {control<QAction>(*w, "mnuManual"), control<QAction>(*w, "mnuAcercaDe")}));
+        QCOMPARE(
+            control<QMenu>(*w, "mnuHerramientas")->actions(),
+            QList<QAction*>({control<QAction>(*w, "mnuEstudio"), control<QAction>(*w, "mnuSesion"),
+                             control<QAction>(*w, "mnuComparar")}));
+        QCOMPARE(
+            control<QMenu>(*w, "mnuAyuda")->actions(),
+            QList<QAction*>({control<QAction>(*w, "mnuManual"), control<QAction>(*w, "mnuTraza"),
+                             control<QAction>(*w, "mnuAcercaDe")}));
     }
 
     void salirClosesTheWindow() {

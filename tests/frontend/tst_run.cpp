@@ -1,6 +1,7 @@
 #include "Form1.h"
 #include "resultsfile.h"
 #include "salidas.h"
+#include "toolwindows.h"
 #include "windowfixture.h"
 
 #include <QAbstractItemView>
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QScrollBar>
@@ -378,6 +381,38 @@ private slots:
         QCOMPARE(control<QLineEdit>(*w, "TextPambc")->text(), QStringLiteral("695,42"));
         QCOMPARE(readAll(dir->file("seen.txt")),
                  QByteArray(" 25.5  25  695.42  15  73  12  1  2\r\n"));
+    }
+
+    // The engine's trace is kept beside the results, replaced at each run, and the Help menu
+    // shows it, so that a run that failed can be looked into.
+    void traceKeptAndShown() {
+        connectToolWindows(w);
+        QMenu* help = control<QMenu>(*w, "mnuAyuda");
+        QAction* entry = control<QAction>(*w, "mnuTraza");
+        emit help->aboutToShow();
+        QVERIFY(!entry->isEnabled()); // no run yet
+        const QString trace = dir->file(QStringLiteral("traza.txt"));
+        engine("echo 'T2sup=30.000000\tT2cal=nan'\necho 'kalvex: T2 no es un numero.' >&2\nexit " +
+               exit(SALIDA_NO_NUMERO));
+        enterInputs();
+        runAndWait();
+        QCOMPARE(alerts->messages.size(), 1);
+        QCOMPARE(readAll(trace), QByteArray("T2sup=30.000000\tT2cal=nan\n"));
+        emit help->aboutToShow();
+        QVERIFY(entry->isEnabled());
+        entry->trigger();
+        auto* shown = control<QPlainTextEdit>(*w, "txtTraza");
+        QVERIFY(shown->window()->isVisible());
+        QVERIFY(!shown->window()->isModal());
+        QCOMPARE(shown->toPlainText(), QStringLiteral("T2sup=30.000000\tT2cal=nan\n"));
+
+        // The next run's trace replaces it, and the window shows the new one when asked again.
+        engine("echo 'otra'\n" + writesSampleResults());
+        runAndWait();
+        QCOMPARE(readAll(trace), QByteArray("otra\n"));
+        entry->trigger();
+        QCOMPARE(w->findChildren<QPlainTextEdit*>(QStringLiteral("txtTraza")).size(), 1);
+        QCOMPARE(shown->toPlainText(), QStringLiteral("otra\n"));
     }
 
     void engineFailures_data() {

@@ -275,6 +275,12 @@
         showResults(null, null);
         updateClock();
         setInterval(updateClock, 1000);
+        // The browser tells the Num Lock state with each key.
+        for (const type of ["keydown", "keyup"])
+            document.addEventListener(type, (event) => {
+                if (event.getModifierState)
+                    $("sbrNumLock").textContent = event.getModifierState("NumLock") ? "NÚM" : "";
+            });
     }
 
     terval.form1 = { wire, state, runSimulation, filterKeys, setRotameterReading, checkedInput,
