@@ -19,9 +19,12 @@ enum Column {
     PressureColumn,
     LevelColumn,
     RotameterColumn,
+    FlowLitresColumn, // the cooling-water flow of the reading, L/min
+    FlowKgColumn,     // and kg/s with the water density at T1
     MethodColumn,
     FirstQuantityColumn, // then simulated, measured, deviation for each quantity in order
     NoteColumn = FirstQuantityColumn + 3 * QuantityCount,
+    SolutionColumn, // how the engine solved the condenser: "iterativa" or "directa"
     ColumnCount
 };
 

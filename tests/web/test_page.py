@@ -144,6 +144,11 @@ try:
           by_id("sbrMensaje").text)
     check("a typed run shows the native engine's results", results_on_show() == boxes_for(results),
           f"{results_on_show()} against {boxes_for(results)}")
+    check("the status bar tells how the condenser was solved",
+          by_id("sbrSolucion").text == "Condensador: solución iterativa", by_id("sbrSolucion").text)
+    check("the flow the reading stands for is beside it",
+          js("return document.getElementById('lblCaudal').textContent").endswith(" kg/s"),
+          js("return document.getElementById('lblCaudal').textContent"))
     check("the corrected barometer reading is shown with the language's decimal comma",
           by_id("TextPambc").get_attribute("value") == "695,3856",
           by_id("TextPambc").get_attribute("value"))
@@ -204,8 +209,12 @@ try:
           aviso_text() == "La presión de entrada debe ser mayor que 0 psig y no pasar de 211 psig.")
     type_into("TextPress", "10")
 
-    # A run the model cannot answer: the engine's own outcome, no numbers on show.
-    type_into("TextT1", "90")
+    # A run the model cannot answer (cold water at the rotameter's top): the engine's own
+    # outcome, no numbers on show.
+    type_into("TextT1", "20")
+    by_id("CommandRot").click()
+    type_into("TextRota", "30")
+    by_id("OKButton").click()
     run_and_wait(lambda: by_id("ComaCalcular").click())
     text = aviso_text() or ""
     check("a run without a physical solution says so",
