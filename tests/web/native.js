@@ -53,6 +53,7 @@ function outcomeOf(terval, run) {
     if (run.signal) return { outcome: "crashed", exitCode: null };
     if (run.exitCode !== 0) return { outcome: "failed", exitCode: run.exitCode };
     const results = terval.results.readResults(run.resultsBytes);
+    if (!results.message) results.solution = terval.results.solutionOf(run.stdout);
     return results.message ? { outcome: "badResults", exitCode: 0 }
                            : { outcome: "ok", exitCode: 0, results };
 }
