@@ -5,10 +5,11 @@
 // First whole runs of terval-estudio, the command-line study, each held to as many processor
 // cores as it is to run engines (it runs as many engines as it may use cores). Given an earlier
 // build's directory with --viejo, its terval-estudio runs the same studies in turn with the new
-// one, and both medians are printed with their ratio; the two tables they write must be the
-// same. Then the study inside this process, as the window runs it: median wall time, points
-// per second, the time to the first finished point, and the overhead over the same engine runs
-// made as many at once in directories prepared beforehand, without the study.
+// one, and both medians are printed with their ratio; the two tables they write must hold the
+// same values in the columns the old one writes. Then the study inside this process, as the window
+// runs it: median wall time, points per second, the time to the first finished point, and the
+// overhead over the same engine runs made as many at once in directories prepared beforehand,
+// without the study.
 //
 //   study-bench [--viejo OLD_APP_DIR] [directory with kalvex, terval-estudio and the tables]
 //
@@ -101,6 +102,20 @@ CliRun runCli(const QString& program, const QString& data, int points, int cores
             ended && study.exitStatus() == QProcess::NormalExit && study.exitCode() == 0};
 }
 
+// Whether every line of the old table starts the line of the new one: a later build may add
+// columns after the old ones, and changes nothing before them.
+bool sameColumns(const QByteArray& old, const QByteArray& now) {
+    const QList<QByteArray> a = old.split('\n'), b = now.split('\n');
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        const QByteArray x = a[i].trimmed(), y = b[i].trimmed();
+        if (y != x && !y.startsWith(x + ';'))
+            return false;
+    }
+    return true;
+}
+
 void wholeRuns(const QString& data, const QString& oldData, const std::vector<int>& sizes,
                const std::vector<int>& widths) {
     const bool withOld = !oldData.isEmpty();
@@ -116,7 +131,7 @@ void wholeRuns(const QString& data, const QString& oldData, const std::vector<in
                     qPrintable(QDir::toNativeSeparators(oldProgram)));
     std::printf("%8s %8s %8s %10s", "points", "engines", "repeats", "new (s)");
     if (withOld)
-        std::printf(" %10s %8s %12s", "old (s)", "old/new", "same table");
+        std::printf(" %10s %8s %12s", "old (s)", "old/new", "same values");
     std::printf("\n");
     for (int points : sizes) {
         for (int engines : widths) {
@@ -132,7 +147,7 @@ void wholeRuns(const QString& data, const QString& oldData, const std::vector<in
                     const CliRun o = runCli(oldProgram, oldData, points, engines, oldTable);
                     t0.push_back(o.seconds);
                     ok = ok && o.ok;
-                    same = same && o.table == n.table;
+                    same = same && sameColumns(o.table, n.table);
                 }
             }
             std::printf("%8d %8d %8d %10.3f", points, engines, repeats, median(t));

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -85,7 +86,18 @@ SessionWindow::SessionWindow(QWidget* parent)
     ui->tableRuns->setEditTriggers(QAbstractItemView::DoubleClicked |
                                    QAbstractItemView::EditKeyPressed |
                                    QAbstractItemView::AnyKeyPressed);
-    plots_ = new session::SessionPlots(ui->pageParidadT, ui->pageParidadM, ui->pageDesviaciones);
+    plots_ = new session::SessionPlots(ui->pageParidadT, ui->pageParidadM, ui->pageDesviaciones,
+                                       ui->pageCaudalT, ui->pageCaudalM);
+    // What the plots against the flow have across, beside the tabs.
+    auto* across = new QComboBox(this);
+    across->setObjectName(QStringLiteral("cmbEjeX"));
+    across->addItems({QStringLiteral("Frente a la lectura del rotámetro"),
+                      QStringLiteral("Frente al caudal (L/min)"),
+                      QStringLiteral("Frente al caudal (kg/s)")});
+    ui->tabsPlots->setCornerWidget(across);
+    connect(across, &QComboBox::currentIndexChanged, this, [this](int index) {
+        plots_->setAcross(static_cast<session::SessionPlots::Across>(index));
+    });
     ui->splitter->setSizes({430, 300});
 
     ui->lblAyuda->setText(

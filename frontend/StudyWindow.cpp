@@ -249,10 +249,21 @@ void StudyWindow::scanFinished() {
                  result.complete ? QString() : QStringLiteral(" (búsqueda incompleta)")));
     if (rangeEdited_ || range->from == range->to)
         return;
+    // A practice's range of this variable bounds the one offered.
+    double from = range->from, to = range->to;
+    if (const std::optional<run::Practice>& practice = main_->practice()) {
+        if (const std::optional<run::PracticeRange> bounds =
+                run::practiceStudyRange(*practice, variable, base_.unit)) {
+            from = std::max(from, bounds->from);
+            to = std::min(to, bounds->to);
+            if (!(from < to))
+                return;
+        }
+    }
     const double least = variable == run::StudyVariable::Rotameter ? 1 : 0.1;
-    ui->txtDesde->setText(run::shownNumber(range->from, locale));
-    ui->txtHasta->setText(run::shownNumber(range->to, locale));
-    ui->txtPaso->setText(run::shownNumber(roundStep(range->to - range->from, 20, least), locale));
+    ui->txtDesde->setText(run::shownNumber(from, locale));
+    ui->txtHasta->setText(run::shownNumber(to, locale));
+    ui->txtPaso->setText(run::shownNumber(roundStep(to - from, 20, least), locale));
 }
 
 bool StudyWindow::startStudy() {

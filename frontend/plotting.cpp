@@ -87,6 +87,10 @@ void setUp(QCustomPlot* plot, const QString& xTitle, const QString& yTitle) {
     plot->axisRect()->setRangeZoomAxes({plot->xAxis, plot->xAxis2}, {plot->yAxis, plot->yAxis2});
 }
 
+QColor seriesColour(int index) {
+    return kColours[(index < 0 ? -index : index) % kColourCount];
+}
+
 QCPGraph* addSeries(QCustomPlot* plot, const QString& name, const QVector<double>& x,
                     const QVector<double>& y, int index) {
     QCPGraph* graph = plot->addGraph();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QVector>
 
@@ -17,6 +18,9 @@ void setUp(QCustomPlot* plot, const QString& xTitle, const QString& yTitle);
 // and differ in the marker.
 QCPGraph* addSeries(QCustomPlot* plot, const QString& name, const QVector<double>& x,
                     const QVector<double>& y, int index);
+
+// The colour of the series of `index` in addSeries().
+QColor seriesColour(int index);
 
 // Saves the plot for a report, with `title` above it when given: laid out at
 // kPrintWidth × kPrintHeight and drawn kPrintScale times as large, so that a PNG is as wide as an

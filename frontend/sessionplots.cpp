@@ -1,6 +1,8 @@
 #include "sessionplots.h"
 
 #include "plotting.h"
+#include "run/flow.h"
+#include "run/numbers.h"
 #include "sessiontable.h"
 
 #include <QLayout>
@@ -58,6 +60,22 @@ void drawParity(QCustomPlot* plot, const QList<Row>& rows, int first, int last) 
     addDiagonal(plot, low, high);
 }
 
+// The two value axes scaled so that their zeros stand level: each keeps its own range of
+// values, the one whose zero sits lower in its range is stretched downwards or upwards.
+void alignZeros(QCPAxis* left, QCPAxis* right) {
+    const QCPRange a = left->range(), b = right->range();
+    if (!(a.lower < 0 && a.upper > 0 && b.lower < 0 && b.upper > 0))
+        return;
+    // The share of each axis below zero; both take the larger one.
+    const double fa = -a.lower / a.size(), fb = -b.lower / b.size();
+    const double f = std::max(fa, fb);
+    for (QCPAxis* axis : {left, right}) {
+        const QCPRange r = axis->range();
+        // Keep the top, lower the bottom until zero sits at the share f.
+        axis->setRange(-f * r.upper / (1 - f), r.upper);
+    }
+}
+
 void drawDeviations(QCustomPlot* plot, const QList<Row>& rows) {
     plot->clearGraphs();
     QVector<double> runs;
@@ -90,6 +108,134 @@ void drawDeviations(QCustomPlot* plot, const QList<Row>& rows) {
         const double margin = std::max((high - low) * 0.1, 0.5);
         axis->setRange(low - margin, high + margin);
     }
+    // One zero line for both: a run on it agrees, in K and in %, whichever axis it reads.
+    alignZeros(plot->yAxis, plot->yAxis2);
+}
+
+double acrossValue(const Row& row, SessionPlots::Across across) {
+    switch (across) {
+    case SessionPlots::Across::Litres:
+        return run::coolingFlow(row.input).litresPerMinute;
+    case SessionPlots::Across::Kilograms:
+        return run::coolingFlow(row.input).kgPerSecond.value_or(nan);
+    case SessionPlots::Across::Reading:
+        break;
+    }
+    return row.input.rotameter;
+}
+
+QString acrossTitle(SessionPlots::Across across) {
+    switch (across) {
+    case SessionPlots::Across::Litres:
+        return QStringLiteral("Caudal de agua de enfriamiento (L/min)");
+    case SessionPlots::Across::Kilograms:
+        return QStringLiteral("Caudal de agua de enfriamiento (kg/s)");
+    case SessionPlots::Across::Reading:
+        break;
+    }
+    return QStringLiteral("Lectura del rotámetro (GPM)");
+}
+
+// The quantities first..last against the flow: the simulated values as a line inside a band of
+// ±2 K (or ±10 % for a flow), the measured ones as points of the same colour. Only quantities
+// with a measured value are drawn, unless none has one.
+void drawAgainstFlow(QCustomPlot* plot, const QList<Row>& rows, int first, int last,
+                     SessionPlots::Across across) {
+    plot->clearGraphs();
+    plot->xAxis->setLabel(acrossTitle(across));
+    QList<int> order;
+    for (int i = 0; i < rows.size(); ++i)
+        if (!std::isnan(acrossValue(rows[i], across)))
+            order << i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return acrossValue(rows[a], across) < acrossValue(rows[b], across);
+    });
+    bool anyMeasured = false;
+    for (int q = first; q <= last; ++q)
+        for (const Row& row : rows)
+            anyMeasured = anyMeasured || row.measured[q].has_value();
+    bool bandNamed = false;
+    for (int q = first; q <= last; ++q) {
+        QVector<double> x, simulated, upper, lower, mx, measured;
+        for (int i : order) {
+            const Row& row = rows[i];
+            const double v = simulatedValue(row.results, q);
+            const double half =
+                isFlow(q) ? std::fabs(v) * largeFlowDeviation / 100 : largeTemperatureDeviation;
+            x << acrossValue(row, across);
+            simulated << v;
+            upper << v + half;
+            lower << v - half;
+            if (row.measured[q]) {
+                mx << x.last();
+                measured << *row.measured[q];
+            }
+        }
+        if (x.isEmpty() || (anyMeasured && measured.isEmpty()))
+            continue;
+        const QColor colour = plotting::seriesColour(q);
+        QCPGraph* low = plotting::addSeries(plot, QString(), x, lower, q);
+        QCPGraph* high = plotting::addSeries(plot, QString(), x, upper, q);
+        for (QCPGraph* edge : {low, high}) {
+            edge->setPen(Qt::NoPen);
+            edge->setScatterStyle(QCPScatterStyle::ssNone);
+            edge->removeFromLegend();
+        }
+        QColor fill = colour;
+        fill.setAlpha(45);
+        high->setBrush(fill);
+        high->setChannelFillGraph(low);
+        if (!bandNamed) {
+            high->setName(isFlow(q) ? QStringLiteral("banda ±%1 %").arg(largeFlowDeviation)
+                                    : QStringLiteral("banda ±%1 K").arg(largeTemperatureDeviation));
+            high->addToLegend();
+            bandNamed = true;
+        }
+        plotting::addSeries(plot, quantityName(q) + QStringLiteral(" simulado"), x, simulated, q);
+        if (!measured.isEmpty()) {
+            QCPGraph* points = plotting::addSeries(
+                plot, quantityName(q) + QStringLiteral(" medido"), mx, measured, q + 8);
+            points->setLineStyle(QCPGraph::lsNone);
+            QPen pen(colour);
+            pen.setWidthF(1.5);
+            points->setPen(pen);
+        }
+    }
+    plot->rescaleAxes();
+    for (QCPAxis* axis : {plot->xAxis, plot->yAxis}) {
+        const QCPRange r = axis->range();
+        const double margin = std::max(r.size() * 0.06, std::fabs(r.center()) * 0.01 + 1e-9);
+        axis->setRange(r.lower - margin, r.upper + margin);
+    }
+}
+
+// The inputs every run shared, as a phrase for a figure's title; empty when they all differ.
+QString sharedConditions(const QList<Row>& rows) {
+    if (rows.isEmpty())
+        return QString();
+    const run::RunInput& first = rows.first().input;
+    const auto same = [&](auto get) {
+        return std::all_of(rows.begin(), rows.end(),
+                           [&](const Row& r) { return get(r.input) == get(first); });
+    };
+    const QLocale locale;
+    auto n = [&locale](double v) { return run::shownNumber(v, locale); };
+    QStringList parts;
+    if (same([](const run::RunInput& i) { return std::pair(i.t1, i.unit); }))
+        parts << QStringLiteral("T1 %1 %2").arg(n(first.t1), run::unitName(first.unit));
+    if (same([](const run::RunInput& i) { return i.pressure; }))
+        parts << QStringLiteral("%1 psig").arg(n(first.pressure));
+    if (same([](const run::RunInput& i) { return i.level; }))
+        parts << QStringLiteral("nivel %1 cm").arg(n(first.level));
+    if (same([](const run::RunInput& i) { return i.rotameter; }))
+        parts << QStringLiteral("rotámetro %1 GPM").arg(n(first.rotameter));
+    if (same([](const run::RunInput& i) { return i.tamb; }))
+        parts << QStringLiteral("Tamb %1 ºC").arg(n(first.tamb));
+    if (same([](const run::RunInput& i) { return i.pamb; }))
+        parts << QStringLiteral("Pamb %1 mmHg").arg(n(run::flowShown(first.pamb)));
+    if (same([](const run::RunInput& i) { return i.method; }))
+        parts << run::methodName(first.method).toLower();
+    return parts.join(QStringLiteral(", "));
 }
 
 QCustomPlot* plotIn(QWidget* page) {
@@ -101,8 +247,15 @@ QCustomPlot* plotIn(QWidget* page) {
 
 } // namespace
 
-SessionPlots::SessionPlots(QWidget* temperatureParity, QWidget* flowParity, QWidget* deviations)
-    : plots_{plotIn(temperatureParity), plotIn(flowParity), plotIn(deviations)} {
+SessionPlots::SessionPlots(QWidget* temperatureParity, QWidget* flowParity, QWidget* deviations,
+                           QWidget* temperaturesAgainstFlow, QWidget* flowsAgainstFlow)
+    : plots_{plotIn(temperatureParity), plotIn(flowParity), plotIn(deviations),
+             temperaturesAgainstFlow ? plotIn(temperaturesAgainstFlow) : nullptr,
+             flowsAgainstFlow ? plotIn(flowsAgainstFlow) : nullptr} {
+    if (plots_[3])
+        plotting::setUp(plots_[3], acrossTitle(across_), QStringLiteral("Temperatura (ºC)"));
+    if (plots_[4])
+        plotting::setUp(plots_[4], acrossTitle(across_), QStringLiteral("Flujo másico (kg/s)"));
     plotting::setUp(plots_[0], QStringLiteral("Temperatura medida (ºC)"),
                     QStringLiteral("Temperatura simulada (ºC)"));
     plotting::setUp(plots_[1], QStringLiteral("Flujo medido (kg/s)"),
@@ -130,25 +283,55 @@ SessionPlots::SessionPlots(QWidget* temperatureParity, QWidget* flowParity, QWid
 }
 
 void SessionPlots::show(const QList<Row>& rows) {
+    rows_ = rows;
     drawParity(plots_[0], rows, T2, T6);
     drawParity(plots_[1], rows, FlowEvap, FlowCond);
     drawDeviations(plots_[2], rows);
+    if (plots_[3])
+        drawAgainstFlow(plots_[3], rows, T2, T6, across_);
+    if (plots_[4])
+        drawAgainstFlow(plots_[4], rows, FlowEvap, FlowCond, across_);
     // Before any measured value a plot has no series, and no legend to show. Each plot is drawn
     // once, with its legend settled.
     for (QCustomPlot* plot : plots_) {
+        if (!plot)
+            continue;
         plot->legend->setVisible(plot->graphCount() > 0);
         plot->replot();
     }
 }
 
+void SessionPlots::setAcross(Across across) {
+    if (across_ == across)
+        return;
+    across_ = across;
+    show(rows_);
+}
+
 QList<SessionPlots::Figure> SessionPlots::figures(int width, int height, double scale) const {
-    const QString titles[3] = {
+    const QString against = acrossTitle(across_);
+    const QString titles[5] = {
         QStringLiteral("Paridad de las temperaturas: simulado frente a medido"),
         QStringLiteral("Paridad de los flujos másicos: simulado frente a medido"),
-        QStringLiteral("Desviaciones (simulado − medido) de cada ejecución")};
+        QStringLiteral("Desviaciones (simulado − medido) de cada ejecución"),
+        QStringLiteral("Temperaturas simuladas (con banda de ±%1 K) y medidas frente a: %2")
+            .arg(largeTemperatureDeviation)
+            .arg(against.left(1).toLower() + against.mid(1)),
+        QStringLiteral("Flujos másicos simulados (con banda de ±%1 %) y medidos frente a: %2")
+            .arg(largeFlowDeviation)
+            .arg(against.left(1).toLower() + against.mid(1))};
+    const QString shared = sharedConditions(rows_);
     QList<Figure> list;
-    for (int i = 0; i < 3; ++i)
-        list.append({titles[i], plots_[i]->toPixmap(width, height, scale).toImage()});
+    for (int i = 0; i < 5; ++i) {
+        if (!plots_[i])
+            continue;
+        const QString title =
+            shared.isEmpty()
+                ? titles[i]
+                : QStringLiteral("%1. Condiciones comunes a todas las ejecuciones: %2.")
+                      .arg(titles[i], shared);
+        list.append({title, plots_[i]->toPixmap(width, height, scale).toImage()});
+    }
     return list;
 }
 

@@ -11,29 +11,41 @@ class QWidget;
 
 namespace session {
 
-// The session's three plots: simulated against measured temperatures and flows (one series per
-// quantity, the diagonal where they agree), and the deviations of every run.
+// The session's plots: simulated against measured temperatures and flows (one series per
+// quantity, the diagonal where they agree); the temperatures and the flows against the rotameter
+// reading or the cooling-water flow, simulated as lines with bands of ±2 K and ±10 % around
+// them and measured as points; and the deviations of every run, the zeros of its two axes level.
 class SessionPlots {
 public:
-    // Puts one plot into the layout of each of the three pages.
-    SessionPlots(QWidget* temperatureParity, QWidget* flowParity, QWidget* deviations);
+    // What the plots against the flow have across.
+    enum class Across { Reading, Litres, Kilograms };
+
+    // Puts one plot into the layout of each page (the two against the flow only when given).
+    SessionPlots(QWidget* temperatureParity, QWidget* flowParity, QWidget* deviations,
+                 QWidget* temperaturesAgainstFlow = nullptr, QWidget* flowsAgainstFlow = nullptr);
 
     void show(const QList<Row>& rows);
+    void setAcross(Across across);
+    Across across() const { return across_; }
 
     struct Figure {
         QString title;
         QImage image;
     };
     // The plots as images for the report: laid out on `width` × `height` pixels, drawn
-    // `scale` times as large.
+    // `scale` times as large; each title names the conditions all the runs shared.
     QList<Figure> figures(int width, int height, double scale) const;
 
     QCustomPlot* temperatureParity() const { return plots_[0]; }
     QCustomPlot* flowParity() const { return plots_[1]; }
     QCustomPlot* deviations() const { return plots_[2]; }
+    QCustomPlot* temperaturesAgainstFlow() const { return plots_[3]; }
+    QCustomPlot* flowsAgainstFlow() const { return plots_[4]; }
 
 private:
-    QCustomPlot* plots_[3];
+    QCustomPlot* plots_[5] = {};
+    QList<Row> rows_;
+    Across across_ = Across::Reading;
 };
 
 } // namespace session

@@ -1,5 +1,6 @@
 #include "sessiontable.h"
 
+#include "run/flow.h"
 #include "run/numbers.h"
 #include "run/runinput.h"
 
@@ -37,6 +38,12 @@ QString inputText(const run::RunInput& in, int column, const NumberText& number)
         return number(in.level);
     case RotameterColumn:
         return number(in.rotameter);
+    case FlowLitresColumn:
+        return number(run::flowShown(run::coolingFlow(in).litresPerMinute));
+    case FlowKgColumn: {
+        const std::optional<double> kg = run::coolingFlow(in).kgPerSecond;
+        return kg ? number(run::flowShown(*kg)) : QString();
+    }
     case MethodColumn:
         return run::methodName(in.method);
     default:
@@ -76,6 +83,8 @@ QString columnTitle(int column) {
                                                         QStringLiteral("Presión (psig)"),
                                                         QStringLiteral("Nivel (cm)"),
                                                         QStringLiteral("Rotámetro"),
+                                                        QStringLiteral("Caudal (L/min)"),
+                                                        QStringLiteral("Caudal (kg/s)"),
                                                         QStringLiteral("Método")};
     if (column < FirstQuantityColumn)
         return inputs[column];

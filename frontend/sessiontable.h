@@ -19,6 +19,8 @@ enum Column {
     PressureColumn,
     LevelColumn,
     RotameterColumn,
+    FlowLitresColumn, // the cooling-water flow of the reading, L/min
+    FlowKgColumn,     // and kg/s with the water density at T1
     MethodColumn,
     FirstQuantityColumn, // then simulated, measured, deviation for each quantity in order
     NoteColumn = FirstQuantityColumn + 3 * QuantityCount,

@@ -307,6 +307,8 @@ int compareSessions(const QCommandLineParser& parser, Request* request) {
         return fail(kBadInput, QStringLiteral("--comparar necesita uno o más archivos de sesión"));
     if (const QString problem = readOutput(parser, request); !problem.isEmpty())
         return fail(kBadInput, problem);
+    // The flow's kg/s needs the water density of the data directory's tables.
+    run::loadWaterDensity(request->dataDirectory);
     QList<session::GroupSession> sessions;
     for (const QString& file : files) {
         session::GroupSession read;

@@ -1,7 +1,9 @@
 #include "CompareWindow.h"
 #include "SessionWindow.h"
 #include "labsession.h"
+#include "run/flow.h"
 #include "sessioncompare.h"
+#include "sessionplots.h"
 #include "windowfixture.h"
 
 #include <QFileInfo>
@@ -9,7 +11,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <QVBoxLayout>
 #include <QtTest>
+#include <qcustomplot.h>
 
 using namespace session;
 
@@ -66,9 +70,13 @@ class TestGroups : public QObject {
 
 private slots:
     void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        QLocale::setDefault(QLocale::c());
+        // A data directory of this run's own, away from the user's and from other runs of this
+        // test (the test mode's directory is shared by every run of a program).
         QVERIFY(scratch_.isValid());
+        qputenv("XDG_DATA_HOME", scratch_.filePath(QStringLiteral("datos")).toLocal8Bit());
+        QVERIFY(autosavePath().startsWith(scratch_.path()));
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(run::loadWaterDensity(QStringLiteral(TERVAL_APP_DIR)), QString());
         QDir(QFileInfo(autosavePath()).absolutePath()).removeRecursively();
     }
     void cleanupTestCase() { QDir(QFileInfo(autosavePath()).absolutePath()).removeRecursively(); }
@@ -106,7 +114,8 @@ private slots:
         const auto saved = [](const QString& path, Group* group) {
             QFile f(path);
             QList<Row> rows;
-            if (!f.open(QIODevice::ReadOnly) || !fromJson(f.readAll(), &rows, nullptr, group).isEmpty())
+            if (!f.open(QIODevice::ReadOnly) ||
+                !fromJson(f.readAll(), &rows, nullptr, group).isEmpty())
                 return -1;
             return int(rows.size());
         };
@@ -124,6 +133,62 @@ private slots:
         QCOMPARE(w.session()->group(), a);
         QVERIFY(alerts.messages.isEmpty());
         SessionWindow::setQuestion({});
+    }
+
+    // The plots a report takes from a session: against the reading or the flow with their
+    // bands, the deviations with both zeros level, each title naming what the runs shared.
+    void sessionPlotsForAReport() {
+        QWidget pages[5];
+        for (QWidget& page : pages)
+            new QVBoxLayout(&page);
+        SessionPlots plots(&pages[0], &pages[1], &pages[2], &pages[3], &pages[4]);
+        QList<Row> rows;
+        for (const auto& [reading, t2, measuredT2, mcond] :
+             {std::tuple{18.0, 38.0, 41.0, 0.004}, std::tuple{6.0, 45.0, 44.5, 0.002}}) {
+            Row row;
+            row.input.pamb = 695.42;
+            row.input.rotameter = reading;
+            row.results = {t2, 96.1, 98.12, 96.1, 35.5, 0.0123, mcond};
+            row.measured[T2] = measuredT2;
+            row.measured[FlowCond] = mcond * 1.25; // 20 % below what was measured
+            rows << row;
+        }
+        plots.show(rows);
+
+        // Across: the readings, in order; the band 2 K either side of the simulated T2.
+        QCustomPlot* t = plots.temperaturesAgainstFlow();
+        QCPGraph *lower = t->graph(0), *upper = t->graph(1), *simulated = t->graph(2);
+        QCOMPARE(simulated->name(), QStringLiteral("T2 simulado"));
+        QCOMPARE(simulated->data()->at(0)->key, 6.0);
+        QCOMPARE(simulated->data()->at(1)->value, 38.0);
+        QCOMPARE(upper->data()->at(0)->value, 47.0);
+        QCOMPARE(lower->data()->at(1)->value, 36.0);
+        QCOMPARE(upper->channelFillGraph(), lower);
+        QCOMPARE(t->graph(3)->name(), QStringLiteral("T2 medido"));
+        QCOMPARE(t->graphCount(), 4); // only the temperature that was measured
+        // The flows' band is ±10 % of the simulated value.
+        QCustomPlot* m = plots.flowsAgainstFlow();
+        QCOMPARE(m->graph(1)->data()->at(0)->value, 0.002 * 1.1);
+        // Against the flow in L/min: 6 GPM is (6 × 1.171 − 0.2806) × 3.79 L/min.
+        plots.setAcross(SessionPlots::Across::Litres);
+        QVERIFY(std::fabs(t->graph(2)->data()->at(0)->key - 25.5656) < 1e-3);
+        QCOMPARE(t->xAxis->label(), QStringLiteral("Caudal de agua de enfriamiento (L/min)"));
+
+        // Deviations of −3 and +0.5 K and of −20 % twice: one zero line for both axes.
+        QCustomPlot* d = plots.deviations();
+        const QCPRange k = d->yAxis->range(), percent = d->yAxis2->range();
+        QVERIFY(k.lower < 0 && percent.upper > 0);
+        QVERIFY(std::fabs(-k.lower / k.size() - (-percent.lower / percent.size())) < 1e-9);
+        QVERIFY(k.contains(-3) && k.contains(0.5) && percent.contains(-20));
+
+        const QList<SessionPlots::Figure> figures = plots.figures(800, 370, 2.5);
+        QCOMPARE(figures.size(), 5);
+        for (const SessionPlots::Figure& f : figures) {
+            QVERIFY2(f.title.contains(QStringLiteral("T1 25 ºC, 10 psig, nivel 73 cm")),
+                     qPrintable(f.title));
+            QVERIFY(!f.title.contains(QStringLiteral("rotámetro")));
+            QCOMPARE(f.image.width(), 2000);
+        }
     }
 
     void comparisonAgainstHandWorkedDeviations() {
@@ -151,6 +216,9 @@ private slots:
         QCOMPARE(cell(2, QStringLiteral("ΔMcond (%)")), QStringLiteral("-20"));
         QCOMPARE(cell(2, QStringLiteral("T4 medido (ºC)")), QStringLiteral("95"));
         QCOMPARE(cell(3, QStringLiteral("ΔT2 (K)")), QString());
+        // The flow of 12 GPM at 25 ºC beside the reading.
+        QCOMPARE(cell(0, QStringLiteral("Caudal (L/min)")), QStringLiteral("52.19"));
+        QCOMPARE(cell(0, QStringLiteral("Caudal (kg/s)")), QStringLiteral("0.8673"));
 
         const QStringList meanTitles = meansHeader();
         const QList<QStringList> means = meansRows(sessions, number);

@@ -144,6 +144,11 @@ try:
           by_id("sbrMensaje").text)
     check("a typed run shows the native engine's results", results_on_show() == boxes_for(results),
           f"{results_on_show()} against {boxes_for(results)}")
+    check("the status bar tells how the condenser was solved",
+          by_id("sbrSolucion").text == "Condensador: solución iterativa", by_id("sbrSolucion").text)
+    check("the flow the reading stands for is beside it",
+          js("return document.getElementById('lblCaudal').textContent").endswith(" kg/s"),
+          js("return document.getElementById('lblCaudal').textContent"))
     check("the corrected barometer reading is shown with the language's decimal comma",
           by_id("TextPambc").get_attribute("value") == "695,3856",
           by_id("TextPambc").get_attribute("value"))

@@ -14,6 +14,7 @@
         results: null,       // the results on show, ºC and kg/s, or null
         resultsBytes: null,  // their resultados.txt, as the engine wrote it
         rotameter: null,     // the rotameter reading taken, or null before one is taken
+        solution: null,      // how the condenser of the results on show was solved
         stale: false,        // the results on show answer earlier inputs
         changedDuringRun: false,
         lastOutcome: null,
@@ -64,12 +65,57 @@
         // Entries K, ºC, ºF stand for the unit codes 1, 2, 3.
         const shown = listId ? shownTemperature(value, $(listId).selectedIndex + 1) : value;
         showFitted(box, shownResult(shown, decimals, localePoint()));
+        if (boxId === "lblT4") markT4();
+    }
+
+    // A T4 that is the saturation temperature by the engine's rule shows in another colour,
+    // with the reason on its tooltip.
+    function markT4() {
+        const box = $("lblT4");
+        const marked = state.results !== null && terval.results.t4WithoutSuperheating(state.results);
+        box.classList.toggle("sin-sobrecalentamiento", marked);
+        if (marked)
+            box.title = terval.results.t4WithoutSuperheatingNote + (box.title ? "\n\n" + box.title : "");
+    }
+
+    // How the condenser of the results on show was solved, in the status bar.
+    function showSolution() {
+        const panel = $("sbrSolucion");
+        const said = state.results ? terval.results.solutionText(state.results, state.solution)
+                                   : { text: "", tooltip: "" };
+        panel.textContent = said.text;
+        panel.title = said.tooltip;
+    }
+
+    // The cooling-water flow the reading stands for, in units a report uses, at the T1 of the
+    // boxes.
+    function showFlow() {
+        const box = $("lblCaudal");
+        if (state.rotameter === null) {
+            box.textContent = "";
+            box.title = "";
+            return;
+        }
+        const t1 = terval.numbers.parseNumber($("TextT1").value);
+        const flow = terval.flow.coolingFlow({ rotameter: state.rotameter, unit: $("ListT1").selectedIndex + 1,
+                                               t1: t1 === null ? -1000 : t1 });
+        const point = localePoint();
+        let text = shownNumber(terval.flow.flowShown(flow.litresPerMinute), point) + " L/min";
+        if (flow.kgPerSecond !== null)
+            text += "\n" + shownNumber(terval.flow.flowShown(flow.kgPerSecond), point) + " kg/s";
+        box.textContent = text;
+        box.title = "Caudal de agua de enfriamiento que indica la lectura del rotámetro " +
+                    "(calibración del rotámetro" +
+                    (flow.kgPerSecond !== null
+                        ? "; el flujo másico con la densidad del agua a T1 de las tablas)."
+                        : "; el flujo másico, cuando T1 es válida).");
     }
 
     function showResults(results, bytes) {
         state.results = results;
         state.resultsBytes = results ? bytes : null;
         resultRows.forEach(showResult);
+        showSolution();
         markResultsStale(false);
     }
 
@@ -83,6 +129,7 @@
     }
 
     function inputChanged() {
+        showFlow();
         if (state.running) state.changedDuringRun = true;
         if (state.results) markResultsStale(true);
     }
@@ -179,6 +226,7 @@
         if (state.rotameter !== reading) inputChanged();
         state.rotameter = reading;
         $("Label9").textContent = shownNumber(reading, localePoint()) + " GPM";
+        showFlow();
         showRotameterButton(reading);
     }
 
@@ -218,6 +266,7 @@
             setRunning(false);
             state.lastOutcome = outcome;
             // A run without valid results leaves no earlier run's numbers on show.
+            state.solution = outcome.solution || null;
             showResults(outcome.outcome === "ok" ? outcome.results : null, outcome.resultsBytes);
             $("sbrMensaje").textContent = outcome.outcome === "ok" ? "Listo!!!!" : "";
             markResultsStale(state.changedDuringRun);

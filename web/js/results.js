@@ -118,10 +118,47 @@
             } else {
                 outcome.outcome = "ok";
                 outcome.results = results;
+                outcome.solution = solutionOf(outcome.trace);
             }
         }
         return outcome;
     }
 
-    terval.results = { readResults, echoes, outcomeMessage, outcomeOfDone };
+    // The line of the engine's trace that says the condenser's equations were solved directly,
+    // both iterative attempts having failed.
+    const directLine = "El condensador se resuelve directamente: ";
+
+    // How the condenser was solved, by the run's trace: "directa" or "iterativa".
+    function solutionOf(trace) {
+        return trace.includes(directLine) ? "directa" : "iterativa";
+    }
+
+    // A T4 that is the saturation temperature at the ambient pressure (T3 of the file): the
+    // model found no superheating of the vapour at this point.
+    function t4WithoutSuperheating(results) {
+        return results.t4 === results.t3;
+    }
+    const t4WithoutSuperheatingNote =
+        "T4 es aquí la temperatura de saturación a la presión ambiente:\n" +
+        "el modelo no encontró sobrecalentamiento del vapor en este punto\n" +
+        "(el cálculo del evaporador terminó por encima de la temperatura\n" +
+        "de la pared interior de los tubos).";
+
+    // The status bar's words on how the results on show were found (solution: "iterativa" or
+    // "directa"), and their explanation.
+    function solutionText(results, solution) {
+        const marked = t4WithoutSuperheating(results);
+        const direct = solution === "directa";
+        return {
+            text: "Condensador: solución " + solution +
+                  (marked ? " · T4 sin sobrecalentamiento" : ""),
+            tooltip: (direct ? "Los dos cálculos iterativos del condensador no llegaron a una " +
+                               "solución; sus ecuaciones se resolvieron directamente."
+                             : "El condensador se resolvió con sus lazos iterativos.") +
+                     (marked ? "\n" + t4WithoutSuperheatingNote : ""),
+        };
+    }
+
+    terval.results = { readResults, echoes, outcomeMessage, outcomeOfDone, solutionOf,
+                       t4WithoutSuperheating, t4WithoutSuperheatingNote, solutionText };
 })(globalThis.terval || (globalThis.terval = {}));
