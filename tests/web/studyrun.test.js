@@ -64,7 +64,7 @@ function study(workers, options) {
 
 test("every point runs once, at most `parallel` at once, each with its own PASS.txt", async () => {
     const workers = fakeWorkers(native);
-    const t1s = [25, 40, 55, 70, 90];
+    const t1s = [25, 40, 55, 70, 97];
     const { points, seen } = await study(workers, { inputs: inputs(t1s) });
     assert.deepStrictEqual(seen.slice().sort(), [0, 1, 2, 3, 4]);
     assert.strictEqual(workers.most, 3);

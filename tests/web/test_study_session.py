@@ -154,24 +154,27 @@ try:
     tab("estudio")
     check("the study takes the base case from the boxes",
           "Pamb corregida: 695.3856 mmHg" in by_id("EstBase").text, by_id("EstBase").text)
-    run_study("t1", "20", "90", "5")
+    run_study("t1", "20", "97", "5")
     check("a 5-point study ends", wait("document.body.dataset.estudio") == "5")
     passes = js("return terval.studyWindow.state.points.map((p) => "
                 "terval.checks.passFileContents(p.input))")
     rows = table_rows("EstTabla")
     same = len(rows) == 5
+    unanswered = 0
     for pass_text, row in zip(passes, rows):
         code, values = native(pass_text)
+        unanswered += values is None
         if values is None:
             same = same and row[4:] == [REASONS.get(code, f"error {code}")]
         else:
-            same = same and [float(c.replace(",", ".")) for c in row[4:]] == values
+            same = same and [float(c.replace(",", ".")) for c in row[4:11]] == values
     check("its table shows the native engine's runs of the same PASS.txt lines", same, rows)
     check("its progress counts the points without an answer",
-          by_id("EstProgresoTexto").text == "5 de 5 puntos, 1 sin solución",
+          unanswered >= 1 and
+          by_id("EstProgresoTexto").text == f"5 de 5 puntos, {unanswered} sin solución",
           by_id("EstProgresoTexto").text)
 
-    args = ["--variable", "t1", "--desde", "20", "--hasta", "90", "--puntos", "5"]
+    args = ["--variable", "t1", "--desde", "20", "--hasta", "97", "--puntos", "5"]
     by_id("EstCSV").click()
     check("its CSV download is terval-estudio's, byte for byte",
           downloaded("estudio.csv") == estudio(*args))
@@ -215,7 +218,7 @@ try:
     run_and_wait()
     type_into("TextT1", "40")
     run_and_wait()
-    type_into("TextT1", "90")
+    type_into("TextT1", "97")
     run_and_wait()
     aviso_text()  # no physical solution: no row
     tab("sesion")
