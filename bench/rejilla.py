@@ -6,7 +6,9 @@
 The grid is the range the front end accepts: inlet temperature T1 from 20 to 95 ºC in steps of
 2.5, rotameter readings 3 to 30 in steps of 3, operating pressure 2, 5, 10, 15, 20, 25, 30, 35 and
 40 psig, both evaporator methods; ambient 25 ºC and 697.3 mmHg, level 73 cm. For each run it
-records the exit code, the wall time and the SHA-256 of the trace and of resultados.txt.
+records the exit code, the wall time, the SHA-256 of the trace and of resultados.txt, and which
+condenser attempt answered: the first, the second ("again": the trace starts the condenser again
+from other start values) or the third ("direct": its equations solved directly).
 """
 import argparse
 import collections
@@ -50,8 +52,9 @@ def correr(kalvex, tablas, caso):
             fila = datos.split(b"\r\n")[8].split()
             t2, t6 = fila[0].decode(), fila[4].decode()
         intento2 = b"otros valores de partida" in p.stdout
+        directo = b"El condensador se resuelve directamente: " in p.stdout
         return (caso, p.returncode, dt, hashlib.sha256(p.stdout).hexdigest(), hres, t2, t6,
-                intento2)
+                intento2, directo)
 
 
 def main():
@@ -66,15 +69,22 @@ def main():
         filas = list(ex.map(lambda c: correr(kalvex, a.tablas, c), lista))
     if a.csv:
         with open(a.csv, "w") as f:
-            f.write("T1,rot,psig,method,exit,seconds,trace_sha256,results_sha256,T2,T6,again\n")
-            for c, rc, dt, ht, hr, t2, t6, i2 in filas:
+            f.write("T1,rot,psig,method,exit,seconds,trace_sha256,results_sha256,T2,T6,again,"
+                    "direct\n")
+            for c, rc, dt, ht, hr, t2, t6, i2, d in filas:
                 f.write(f"{c[0]},{c[1]},{c[2]},{c[3]},{rc},{dt:.3f},{ht},{hr},{t2},{t6},"
-                        f"{int(i2)}\n")
+                        f"{int(i2)},{int(d)}\n")
     codigos = collections.Counter(f[1] for f in filas)
     n = len(filas)
     print(f"{n} runs; exit codes: " +
           ", ".join(f"{k}: {v} ({100.0 * v / n:.1f} %)" for k, v in sorted(codigos.items())))
-    print(f"answered after a second condenser attempt: {sum(1 for f in filas if f[1] == 0 and f[7])}")
+    bien = [f for f in filas if f[1] == 0]
+    por_intento = [sum(1 for f in bien if not f[7]),
+                   sum(1 for f in bien if f[7] and not f[8]),
+                   sum(1 for f in bien if f[8])]
+    print(f"answered: {len(bien)} ({100.0 * len(bien) / n:.1f} %); by the first condenser attempt "
+          f"{por_intento[0]}, by the second {por_intento[1]}, by the third (its equations solved "
+          f"directly) {por_intento[2]}")
     print(f"slowest run: {max(f[2] for f in filas):.2f} s")
     print("T1 (ºC)  answered / runs")
     for t1 in T1S:

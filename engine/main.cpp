@@ -6,8 +6,10 @@
 // (kalvex.cpp) only calls KALVEX, so that the benchmark can link the same run.
 #include "archivos.h"
 #include "caudal.h"
+#include "directo.h"
 #include "funciones.h"
 #include "rangos.h"
+#include "traza.h"
 
 #include <cctype>
 #include <climits>
@@ -538,6 +540,25 @@ static bool CONDENSADOR(int intento) {
            std::isfinite(T6cal) && std::isfinite(Pmevap);
 }
 
+// The third attempt, when the loops of both have failed: the stage's equations solved
+// directly (directo.h). Its answer, or that there is none, ends the trace of the stage.
+static void TERCER_INTENTO() {
+    SolucionDirecta d = CONDENSADOR_DIRECTO();
+    if (!d.hallada) {
+        std::printf("\nEl condensador no tiene solucion fisica: sus ecuaciones, resueltas "
+                    "directamente, no tienen ninguna para estas condiciones.\n");
+        FALLO(SALIDA_SIN_SOLUCION,
+              "el condensador no tiene solucion fisica para estas condiciones.");
+    }
+    T2 = d.T2;
+    T6 = d.T6;
+    Pmevap = d.mevap;
+    std::printf("\n%sT2= %f\tT6= %f\tLsat= %f\tTwc= %f\tTi= %f\tmevap= %f\n",
+                TRAZA_CONDENSADOR_DIRECTO, T2, T6, d.Lsat, d.Twc, d.Ti, Pmevap);
+    std::printf("Diferencias de los lazos en la solucion: Twc= %f\tLsat= %f\tT6= %f\tT2= %f\n\n",
+                d.dif_Twc, d.dif_Lsat, d.dif_T6, d.dif_T2);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Evaporator stage
 //
@@ -777,8 +798,7 @@ int KALVEX(int argc, char** argv) {
     if (!CONDENSADOR(1)) {
         TRAZA("\nSe calcula de nuevo el condensador desde otros valores de partida\n\n");
         if (!CONDENSADOR(2)) {
-            FALLO(SALIDA_SIN_SOLUCION,
-                  "el condensador no tiene solucion fisica para estas condiciones.");
+            TERCER_INTENTO();
         }
     }
     TRAZA("**************************\n* CALCULO DEL EVAPORADOR *\n"

@@ -13,6 +13,7 @@
 #include "numerickeys.h"
 #include "numlock.h"
 #include "resultsfile.h"
+#include "salidas.h"
 #include "twips.h"
 #include "ui_Form1.h"
 
@@ -118,14 +119,19 @@ void Form1::setUpStatusBar() {
     // Message, Num Lock, date, time.
     panelMessage_ = new QLabel(this);
     panelMessage_->setObjectName(QStringLiteral("sbrMensaje"));
+    // How the condenser of the results on show was solved, and whether T4 is marked.
+    panelSolution_ = new QLabel(this);
+    panelSolution_->setObjectName(QStringLiteral("sbrSolucion"));
     panelNumLock_ = new QLabel(this);
     panelNumLock_->setObjectName(QStringLiteral("sbrNumLock"));
     panelDate_ = new QLabel(this);
     panelDate_->setObjectName(QStringLiteral("sbrFecha"));
     panelTime_ = new QLabel(this);
     panelTime_->setObjectName(QStringLiteral("sbrHora"));
-    // The message panel takes what the three fixed panels leave (about 9825 twips).
+    // The message and solution panels share what the three fixed panels leave (about 9825
+    // twips).
     ui->StatusBar->addWidget(panelMessage_, 1);
+    ui->StatusBar->addWidget(panelSolution_, 2);
     for (QLabel* panel : {panelNumLock_, panelDate_, panelTime_}) {
         panel->setFixedWidth(twipsToPixels(1440));
         panel->setAlignment(Qt::AlignCenter);
@@ -256,6 +262,8 @@ void Form1::showResult(const ResultRow& row) {
     // Temperatures are held in ºC and shown in the unit their list shows; no results, no number.
     if (!results_) {
         showFitted(row.box, QString());
+        if (row.box == ui->lblT4)
+            markT4();
         return;
     }
     const double value = (*results_).*row.value;
@@ -263,13 +271,50 @@ void Form1::showResult(const ResultRow& row) {
     const double shown =
         row.unit ? run::shownTemperature(value, row.unit->currentIndex() + 1) : value;
     showFitted(row.box, run::shownResult(shown, row.decimals, QLocale()));
+    if (row.box == ui->lblT4)
+        markT4();
 }
 
 void Form1::showResults(const std::optional<run::Results>& results) {
     results_ = results;
     for (const ResultRow& row : resultRows())
         showResult(row);
+    showSolution();
     markResultsStale(false);
+}
+
+void Form1::markT4() {
+    // A T4 that is the saturation temperature by the engine's rule shows in another colour, with
+    // the reason on its tooltip.
+    const bool marked = results_ && results_->t4WithoutSuperheating();
+    ui->lblT4->setProperty("sinSobrecalentamiento", marked);
+    ui->lblT4->style()->unpolish(ui->lblT4);
+    ui->lblT4->style()->polish(ui->lblT4);
+    if (marked) {
+        const QString whole = ui->lblT4->toolTip();
+        ui->lblT4->setToolTip(run::t4WithoutSuperheatingNote() +
+                              (whole.isEmpty() ? QString() : QStringLiteral("\n\n") + whole));
+    }
+}
+
+void Form1::showSolution() {
+    const bool marked = results_ && results_->t4WithoutSuperheating();
+    if (!results_) {
+        panelSolution_->clear();
+        panelSolution_->setToolTip(QString());
+        return;
+    }
+    const bool direct = results_->solution == run::Solution::Direct;
+    QString text =
+        QStringLiteral("Condensador: solución %1").arg(run::solutionName(results_->solution));
+    if (marked)
+        text += QStringLiteral(" · T4 sin sobrecalentamiento");
+    panelSolution_->setText(text);
+    panelSolution_->setToolTip(
+        (direct ? QStringLiteral("Los dos cálculos iterativos del condensador no llegaron a una "
+                                 "solución; sus ecuaciones se resolvieron directamente.")
+                : QStringLiteral("El condensador se resolvió con sus lazos iterativos.")) +
+        (marked ? QStringLiteral("\n") + run::t4WithoutSuperheatingNote() : QString()));
 }
 
 void Form1::showFlow() {
@@ -557,14 +602,42 @@ void Form1::endRun(const run::RunOutcome& outcome) {
         emit runSucceeded(runInput_, *outcome.results);
     } else {
         emit runFailed(runInput_, outcome);
-        warn(outcome.message());
+        if (outcome.outcome == run::Outcome::Failed && outcome.exitCode == SALIDA_SIN_SOLUCION)
+            lookForAnswersNearby(outcome.message());
+        else
+            warn(outcome.message());
     }
 }
 
+void Form1::lookForAnswersNearby(const QString& message) {
+    // Where the model does answer with one input changed, found by a short scan (the warning and
+    // the buttons wait for it).
+    ui->ComaCalcular->setEnabled(false);
+    ui->Commpress->setEnabled(false);
+    const QString searching =
+        QStringLiteral("Buscando condiciones cercanas en las que el modelo responde...");
+    panelMessage_->setText(searching);
+    nearby_ = new run::NearbyConditions(startDirectory_, this);
+    nearby_->setTimeLimit(nearbyTimeLimitMs_);
+    connect(nearby_, &run::NearbyConditions::finished, this, [this, message, searching] {
+        const QString nearby = nearby_->text();
+        nearby_->deleteLater();
+        nearby_ = nullptr;
+        ui->ComaCalcular->setEnabled(true);
+        ui->Commpress->setEnabled(true);
+        if (panelMessage_->text() == searching)
+            panelMessage_->clear();
+        warn(nearby.isEmpty() ? message : message + QStringLiteral("\n\n") + nearby);
+    });
+    nearby_->start(runInput_);
+}
+
 void Form1::stopEngine() {
-    // Deleting the run stops the engine without a word.
+    // Deleting the run stops the engine without a word, and the scans after a refused run.
     delete engine_;
     engine_ = nullptr;
+    delete nearby_;
+    nearby_ = nullptr;
 }
 
 // ---- Practices and remembered inputs --------------------------------------------------------

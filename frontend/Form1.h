@@ -2,6 +2,7 @@
 
 #include "barometer.h"
 #include "engine.h"
+#include "nearest.h"
 #include "practice.h"
 #include "runinput.h"
 
@@ -41,11 +42,14 @@ public:
     QString directoryInUse() const { return directoryInUse_; }
     QString startDirectory() const { return startDirectory_; }
     int pressCount() const { return pressCount_; }
-    bool isRunning() const { return engine_ != nullptr; }
+    // A run under way, or the short scan after a run the model did not answer.
+    bool isRunning() const { return engine_ != nullptr || nearby_ != nullptr; }
 
     // The longest the run waits for the engine before it stops it (20 s unless changed).
     void setEngineTimeLimit(int milliseconds) { timeLimitMs_ = milliseconds; }
     int engineTimeLimit() const { return timeLimitMs_; }
+    // The time the scans after a refused run may take (2 s unless set).
+    void setNearbyTimeLimit(int milliseconds) { nearbyTimeLimitMs_ = milliseconds; }
 
     // The checks of "CALCULAR!!!!" on the boxes as they are, in its order and with its
     // messages, the barometer correction included (which shows its result in the window): the
@@ -90,6 +94,8 @@ private:
     QList<ResultRow> resultRows() const;
     void showResult(const ResultRow& row);
     void showResults(const std::optional<run::Results>& results);
+    void markT4();
+    void showSolution();
     void inputChanged();
     void showFlow();
     void markResultsStale(bool stale);
@@ -119,6 +125,7 @@ private:
     void warn(const QString& text);
     void startEngine();
     void endRun(const run::RunOutcome& outcome);
+    void lookForAnswersNearby(const QString& message);
     void stopEngine();
     EditBoxes editBoxes() const;
 
@@ -144,10 +151,13 @@ private:
     QSettings* settings_ = nullptr;
 
     QPointer<Dialog> rotameter_;
-    run::EngineRun* engine_ = nullptr; // the run under way
+    run::EngineRun* engine_ = nullptr;        // the run under way
+    run::NearbyConditions* nearby_ = nullptr; // where a refused run's model answers nearby
+    int nearbyTimeLimitMs_ = 2000;
     int timeLimitMs_ = 20000;
 
     QLabel* panelMessage_ = nullptr;
+    QLabel* panelSolution_ = nullptr;
     QLabel* panelNumLock_ = nullptr;
     QLabel* panelDate_ = nullptr;
     QLabel* panelTime_ = nullptr;

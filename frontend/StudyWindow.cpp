@@ -35,6 +35,10 @@ const Sweep kSweeps[] = {{20, 95, 2.5}, {2, 40, 2}, {10, 140, 10}, {3, 30, 1}};
 const char* const kOutputs[] = {"chkT2", "chkT3",    "chkT4",   "chkT5",
                                 "chkT6", "chkMevap", "chkMcond"};
 const int kFirstResultColumn = 4; // after the varied value, the method and the two flows
+const int kT4Output = 2;          // T4 among the outputs
+const int kResultColumns = 7;     // T2 to T6 and the two flows; then how the condenser was solved
+// The colour of a T4 that is the saturation temperature for want of superheating.
+const QColor kT4Mark(230, 150, 20);
 
 // A step that reads well for about `points` points over `span`: 1, 2, 2.5 or 5 times a power
 // of ten, and never below `least`.
@@ -367,7 +371,7 @@ void StudyWindow::fillTable() {
     const QStringList header =
         QStringList{run::variableTitle(variable_, base_.unit), QStringLiteral("Método"),
                     QStringLiteral("Caudal (L/min)"), QStringLiteral("Caudal (kg/s)")} +
-        run::resultHeader(displayUnit());
+        run::resultHeader(displayUnit()) + QStringList{QStringLiteral("Solución")};
     QTableWidget* table = ui->tblPuntos;
     table->clearSpans();
     table->setColumnCount(header.size());
@@ -409,10 +413,19 @@ void StudyWindow::fillRow(int row) {
         // With the decimals of the results file: 2 for a temperature, 7 for a flow.
         for (int i = 0; i < values.size(); ++i)
             set(kFirstResultColumn + i, run::shownResult(values[i], i < 5 ? 2 : 7, locale));
+        const run::Results& r = *point.outcome.results;
+        if (r.t4WithoutSuperheating()) {
+            QTableWidgetItem* t4 = table->item(row, kFirstResultColumn + kT4Output);
+            t4->setBackground(kT4Mark);
+            t4->setToolTip(run::t4WithoutSuperheatingNote());
+        }
+        set(kFirstResultColumn + kResultColumns, run::solutionName(r.solution));
+        table->item(row, kFirstResultColumn + kResultColumns)
+            ->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         return;
     }
     // A point without results shows why, across the result columns: never a number.
-    for (int i = 1; i < values.size(); ++i)
+    for (int i = 1; i <= kResultColumns; ++i)
         table->setItem(row, kFirstResultColumn + i, nullptr);
     set(kFirstResultColumn, run::pointState(point));
     table->item(row, kFirstResultColumn)->setTextAlignment(Qt::AlignCenter);
@@ -466,12 +479,37 @@ void StudyWindow::drawPlot() {
                 g->setValueAxis(plot->yAxis2);
                 flows = true;
             }
+            if (output == kT4Output)
+                markT4(method, methods.size() > 1);
         }
     }
     plot->yAxis2->setVisible(flows);
     plot->legend->setVisible(plot->graphCount() > 0);
     fitAxes();
     plot->replot();
+}
+
+// The points of the method's T4 series that are the saturation temperature for want of
+// superheating, ringed, as one more entry of the legend.
+void StudyWindow::markT4(int method, bool bothMethods) {
+    QVector<double> x, y;
+    for (const run::StudyPoint& p : study_->points())
+        if (p.input.method == method && p.outcome.ok() && p.outcome.results &&
+            p.outcome.results->t4WithoutSuperheating()) {
+            x.append(run::variedValue(p.input, variable_));
+            y.append(outputs(p, displayUnit())[kT4Output]);
+        }
+    if (x.isEmpty())
+        return;
+    QCPGraph* g = ui->grafico->addGraph();
+    QString name = QStringLiteral("T4 sin sobrecalentamiento");
+    if (bothMethods)
+        name += method == 1 ? QStringLiteral(" (nueva)") : QStringLiteral(" (bibliog.)");
+    g->setName(name);
+    g->setLineStyle(QCPGraph::lsNone);
+    g->setScatterStyle(
+        QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(kT4Mark, 2), Qt::NoBrush, 13));
+    g->setData(x, y);
 }
 
 void StudyWindow::fitAxes() {

@@ -72,6 +72,7 @@ private:
     void fillRow(int row);
     void fillTable();
     void drawPlot();
+    void markT4(int method, bool bothMethods);
     void fitAxes();
     void chooseCsvFile();
     void copyTable();

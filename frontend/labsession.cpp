@@ -56,6 +56,7 @@ QJsonObject rowObject(const Row& row) {
     o.insert(QStringLiteral("hora"), row.time.toString(Qt::ISODate));
     o.insert(QStringLiteral("entrada"), input);
     o.insert(QStringLiteral("simulado"), simulated);
+    o.insert(QStringLiteral("solucion"), run::solutionName(row.results.solution));
     o.insert(QStringLiteral("medido"), measured);
     o.insert(QStringLiteral("nota"), row.note);
     return o;
@@ -116,6 +117,15 @@ Row readRow(Reader& reader, const QJsonObject& o) {
         values[q] = reader.number(simulated, quantityNames[q], true).value_or(0);
     row.results = {values[T2], values[T3],       values[T4],      values[T5],
                    values[T6], values[FlowEvap], values[FlowCond]};
+    // Runs saved before the engine had a direct solution were all solved by its loops.
+    const QJsonValue solution = o.value(QStringLiteral("solucion"));
+    if (!solution.isUndefined()) {
+        const std::optional<run::Solution> s = run::solutionNamed(solution.toString());
+        if (s)
+            row.results.solution = *s;
+        else
+            reader.fail(QStringLiteral("no tiene una solución válida (iterativa o directa)"));
+    }
 
     const QJsonObject measured = reader.object(o, "medido");
     for (int q = 0; q < QuantityCount; ++q)

@@ -90,6 +90,8 @@ QString columnTitle(int column) {
         return inputs[column];
     if (column == NoteColumn)
         return QStringLiteral("Nota");
+    if (column == SolutionColumn)
+        return QStringLiteral("Solución del condensador");
     const int q = columnQuantity(column);
     const QString name = quantityName(q);
     switch (columnCell(column)) {
@@ -121,6 +123,8 @@ QString cellText(const Row& row, int column, const NumberText& number, bool time
                                           : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (column == NoteColumn)
         return row.note;
+    if (column == SolutionColumn)
+        return run::solutionName(row.results.solution);
     const int q = columnQuantity(column);
     if (q < 0)
         return inputText(row.input, column, number);
@@ -185,6 +189,9 @@ QVariant SessionTableModel::data(const QModelIndex& index, int role) const {
     const std::optional<double> d =
         q >= 0 && columnCell(column) == Cell::Deviation ? deviation(row, q) : std::nullopt;
     const bool large = d && isLarge(q, *d);
+    // A simulated T4 that is the saturation temperature for want of superheating.
+    const bool t4Mark =
+        q == T4 && columnCell(column) == Cell::Simulated && row.results.t4WithoutSuperheating();
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -193,12 +200,15 @@ QVariant SessionTableModel::data(const QModelIndex& index, int role) const {
             return run::shownResult(simulatedValue(row.results, q), isFlow(q) ? 7 : 2, QLocale());
         return cellText(row, column, &SessionTableModel::shown, true);
     case Qt::TextAlignmentRole:
-        return int(
-            (column == NoteColumn || column == MethodColumn ? Qt::AlignLeft : Qt::AlignRight) |
-            Qt::AlignVCenter);
+        return int((column == NoteColumn || column == MethodColumn || column == SolutionColumn
+                        ? Qt::AlignLeft
+                        : Qt::AlignRight) |
+                   Qt::AlignVCenter);
     case Qt::BackgroundRole:
         if (large)
             return QBrush(QColor(255, 205, 205));
+        if (t4Mark)
+            return QBrush(QColor(255, 215, 150));
         if (q >= 0 && columnCell(column) == Cell::Measured)
             return QBrush(QColor(255, 255, 225));
         return {};
@@ -212,6 +222,8 @@ QVariant SessionTableModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
         if (large)
             return largeDeviationHint(q);
+        if (t4Mark)
+            return run::t4WithoutSuperheatingNote();
         if (column == TimeColumn)
             return row.time.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
         return {};

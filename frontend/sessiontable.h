@@ -24,6 +24,7 @@ enum Column {
     MethodColumn,
     FirstQuantityColumn, // then simulated, measured, deviation for each quantity in order
     NoteColumn = FirstQuantityColumn + 3 * QuantityCount,
+    SolutionColumn, // how the engine solved the condenser: "iterativa" or "directa"
     ColumnCount
 };
 

@@ -89,7 +89,9 @@ Columnas: 1-8 los ocho valores de PASS.txt del punto (T1 tal como se envía, tem
 ambiente, presión ambiente corregida, presión, nivel, rotámetro, método 1/0, código de
 unidad de T1), 9-13 T2 a T6 en ºC, 14-15 los dos flujos másicos de resultados.txt (kg/s),
 16 el estado ("ok" o el motivo en palabras), 17-18 el caudal de agua de enfriamiento
-que indica la lectura (L/min y kg/s); un punto sin resultados deja vacías 9-15.
+que indica la lectura (L/min y kg/s), 19 la solución del condensador ("iterativa" o
+"directa"), 20 "sí" cuando T4 es la temperatura de saturación a la presión ambiente por no
+haber sobrecalentamiento ("no" si no); un punto sin resultados deja vacías 9-15, 19 y 20.
 Los números se admiten con coma o con punto decimal.
 
 Códigos de salida: 0 el estudio se ejecutó y se escribió su tabla (aunque algún punto no

@@ -2,6 +2,7 @@
 
 #include "archivos.h"
 #include "salidas.h"
+#include "traza.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,6 +74,25 @@ QString exitSentence(int code) {
 
 } // namespace
 
+QString solutionName(Solution solution) {
+    return solution == Solution::Direct ? QStringLiteral("directa") : QStringLiteral("iterativa");
+}
+
+std::optional<Solution> solutionNamed(const QString& name) {
+    for (Solution s : {Solution::Iterative, Solution::Direct})
+        if (name == solutionName(s))
+            return s;
+    return std::nullopt;
+}
+
+QString t4WithoutSuperheatingNote() {
+    // In lines of a tooltip's width.
+    return QStringLiteral("T4 es aquí la temperatura de saturación a la presión ambiente:\n"
+                          "el modelo no encontró sobrecalentamiento del vapor en este punto\n"
+                          "(el cálculo del evaporador terminó por encima de la temperatura\n"
+                          "de la pared interior de los tubos).");
+}
+
 QString readResults(const QString& path, Results* results, Echo* echo) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -87,7 +107,7 @@ QString readResults(const QString& path, Results* results, Echo* echo) {
         return QStringLiteral("El fichero de resultados (resultados.txt) está incompleto o no "
                               "tiene la forma esperada.");
     *results = {temperatures[0], temperatures[1], temperatures[2], temperatures[3],
-                temperatures[4], flows[0],        flows[1]};
+                temperatures[4], flows[0],        flows[1],        Solution::Iterative};
     if (echo)
         *echo = {inputs[0], inputs[1], inputs[2], inputs[3], ambient[0], ambient[1]};
     return QString();
@@ -223,15 +243,18 @@ bool EngineRun::isRunning() const {
 void EngineRun::start() {
     if (process_)
         return;
-    timedOut_ = cancelled_ = false;
+    timedOut_ = cancelled_ = direct_ = false;
+    traceTail_.clear();
     process_ = new QProcess(this);
     process_->setProgram(program_);
     process_->setWorkingDirectory(directory_);
     process_->setStandardInputFile(QProcess::nullDevice());
-    // The trace is not shown, only kept when asked for; the engine's error line is shown.
-    process_->setStandardOutputFile(keepTrace_
-                                        ? QDir(directory_).filePath(QLatin1String(traceFileName))
-                                        : QProcess::nullDevice());
+    // The trace is not shown, only kept when asked for, and looked through for the line of a
+    // condenser solved directly; the engine's error line is shown.
+    if (keepTrace_)
+        process_->setStandardOutputFile(QDir(directory_).filePath(QLatin1String(traceFileName)));
+    else
+        connect(process_, &QProcess::readyReadStandardOutput, this, &EngineRun::readTrace);
 #ifdef Q_OS_WIN
     process_->setCreateProcessArgumentsModifier(
         [](QProcess::CreateProcessArguments* args) { args->flags |= CREATE_NO_WINDOW; });
@@ -256,7 +279,33 @@ void EngineRun::cancel() {
     process_->kill();
 }
 
+// The trace is not kept: only the line of a condenser solved directly is looked for, across the
+// ends of the pieces it comes in.
+void EngineRun::readTrace() {
+    if (process_)
+        lookForDirectLine(process_->readAllStandardOutput());
+}
+
+void EngineRun::lookForDirectLine(const QByteArray& piece) {
+    const QByteArray line = QByteArray::fromRawData(TRAZA_CONDENSADOR_DIRECTO,
+                                                    int(sizeof TRAZA_CONDENSADOR_DIRECTO) - 1);
+    traceTail_ += piece;
+    if (!direct_ && traceTail_.contains(line))
+        direct_ = true;
+    if (traceTail_.size() >= line.size())
+        traceTail_ = traceTail_.right(line.size() - 1);
+}
+
 void EngineRun::processFinished(int exitCode, QProcess::ExitStatus status) {
+    if (keepTrace_) {
+        // The trace kept in its file, read through in pieces.
+        QFile trace(QDir(directory_).filePath(QLatin1String(traceFileName)));
+        if (trace.open(QIODevice::ReadOnly))
+            while (!direct_ && !trace.atEnd())
+                lookForDirectLine(trace.read(1 << 20));
+    } else {
+        readTrace();
+    }
     RunOutcome outcome;
     outcome.timeLimitMs = timeLimitMs_;
     outcome.engineMessage = readableText(process_->readAllStandardError());
@@ -281,6 +330,7 @@ void EngineRun::processFinished(int exitCode, QProcess::ExitStatus status) {
             outcome.outcome = Outcome::Foreign;
         } else {
             outcome.outcome = Outcome::Ok;
+            results.solution = direct_ ? Solution::Direct : Solution::Iterative;
             outcome.results = results;
         }
     }

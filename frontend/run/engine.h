@@ -10,12 +10,29 @@
 
 namespace run {
 
-// The numbers a run's resultados.txt gives: line 9 and line 11, in the file's order.
+// How the engine found the condenser's answer: by its loops (a first or a second attempt), or
+// with both failing, by solving the stage's equations directly.
+enum class Solution { Iterative, Direct };
+// "iterativa" or "directa", as tables and files show it.
+QString solutionName(Solution solution);
+// The solution named so; nothing for any other text.
+std::optional<Solution> solutionNamed(const QString& name);
+
+// The numbers a run's resultados.txt gives: line 9 and line 11, in the file's order; and from
+// the run's trace, how the condenser was solved.
 struct Results {
     double t2, t3, t4, t5, t6;
     double flowEvap; // line 11, first number: steam condensed in the evaporator shell, kg/s
     double flowCond; // line 11, second number: vapour taken up by the condenser, kg/s
+    Solution solution = Solution::Iterative;
+
+    // T4 shown as the saturation temperature at the ambient pressure (T3 and T5 of the file):
+    // where the evaporator's loop ends above the inner wall temperature the engine writes that
+    // temperature for T4, the model having found no superheating at this point.
+    bool t4WithoutSuperheating() const { return t4 == t3; }
 };
+// The tooltip of a T4 so marked, in short lines.
+QString t4WithoutSuperheatingNote();
 
 // The inputs resultados.txt echoes on its lines 3 and 5, as the engine understood them.
 struct Echo {
@@ -67,8 +84,9 @@ inline constexpr char traceFileName[] = "traza.txt";
 QString enginePath(const QString& directory);
 
 // One run of kalvex in a working directory that already holds PASS.txt and the tables: no
-// arguments, no shell, no console window, standard output discarded unless the trace is kept.
-// Asynchronous: finished() comes once, also after cancel() or the time limit.
+// arguments, no shell, no console window; standard output discarded unless the trace is kept,
+// and looked through for the line of a condenser solved directly. Asynchronous: finished()
+// comes once, also after cancel() or the time limit.
 class EngineRun : public QObject {
     Q_OBJECT
 public:
@@ -91,6 +109,8 @@ signals:
 
 private:
     void processFinished(int exitCode, QProcess::ExitStatus status);
+    void readTrace();
+    void lookForDirectLine(const QByteArray& piece);
     void finish(run::RunOutcome outcome);
 
     QString program_, directory_;
@@ -99,6 +119,8 @@ private:
     int timeLimitMs_ = 20000;
     bool timedOut_ = false, cancelled_ = false;
     bool keepTrace_ = false;
+    QByteArray traceTail_; // the end of the trace read so far, where the line may start
+    bool direct_ = false;  // the trace has the line of a condenser solved directly
     std::optional<RunInput> expected_;
 };
 

@@ -270,7 +270,9 @@ QStringList studyHeader(int t1UnitCode, int unitCode) {
     // The flow the reading stands for comes last, so that the columns before keep their places.
     return header << resultHeader(unitCode) << QStringLiteral("Estado")
                   << QStringLiteral("Caudal de agua (L/min)")
-                  << QStringLiteral("Caudal de agua (kg/s)");
+                  << QStringLiteral("Caudal de agua (kg/s)")
+                  << QStringLiteral("Solución del condensador (iterativa / directa)")
+                  << QStringLiteral("T4 sin sobrecalentamiento (sí: T4 = T3)");
 }
 
 QString pointState(const StudyPoint& point) {
@@ -307,6 +309,12 @@ QList<QStringList> studyRows(const QList<StudyPoint>& points, int unitCode,
         const CoolingFlow flow = coolingFlow(in);
         row << number(flowShown(flow.litresPerMinute))
             << (flow.kgPerSecond ? number(flowShown(*flow.kgPerSecond)) : QString());
+        if (point.outcome.ok() && point.outcome.results)
+            row << solutionName(point.outcome.results->solution)
+                << (point.outcome.results->t4WithoutSuperheating() ? QStringLiteral("sí")
+                                                                   : QStringLiteral("no"));
+        else
+            row << QString() << QString();
         rows.append(row);
     }
     return rows;

@@ -101,8 +101,10 @@ private:
 // The table of a study as it is exported: a header naming each column and its unit, then one
 // row per point: the eight PASS.txt values, T2 to T6 in `unitCode`, the two flows of the results
 // file, the state ("ok", or the reason in words), then the cooling-water flow of the reading in
-// L/min and kg/s (four significant digits; kg/s empty without the density table); a point
-// without results leaves T2 to the flows empty. `number` writes each number.
+// L/min and kg/s (four significant digits; kg/s empty without the density table), how the
+// condenser was solved ("iterativa" or "directa") and whether T4 is the saturation temperature
+// for want of superheating ("sí" or "no"); a point without results leaves T2 to the flows and
+// the last two empty. `number` writes each number.
 QStringList studyHeader(int t1UnitCode, int unitCode);
 // The titles of the seven result columns: T2 to T6 in `unitCode`, then the two flows.
 QStringList resultHeader(int unitCode);

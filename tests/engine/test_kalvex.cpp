@@ -309,7 +309,7 @@ TEST_F(Kalvex, AnyArgumentShowsTheUsageAndRunsNothing) {
 
 TEST_F(Kalvex, RunWithoutAPhysicalSolutionRemovesTheEarlierResults) {
     escribir("resultados.txt", "of an earlier run");
-    Corrida r = correr_kalvex("25 25 697.3 10 73 30 1 2");
+    Corrida r = correr_kalvex("20 25 697.3 10 73 30 1 2");
     EXPECT_EQ(r.codigo, SALIDA_SIN_SOLUCION);
     EXPECT_EQ(r.errores,
               "kalvex: el condensador no tiene solucion fisica para estas condiciones.\n");

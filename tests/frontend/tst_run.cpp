@@ -1,5 +1,6 @@
 #include "Form1.h"
 #include "resultsfile.h"
+#include "rundir.h"
 #include "salidas.h"
 #include "toolwindows.h"
 #include "windowfixture.h"
@@ -550,6 +551,97 @@ private slots:
 #endif
     }
 
+    // The status bar says how the condenser of the results on show was solved, read from the
+    // engine's trace (here its line comes in two pieces, after a long trace); a T4 that is the
+    // saturation temperature (T3) is marked with its reason. A run without results clears both.
+    void solutionKindAndT4Mark() {
+        QList<run::Results> succeeded;
+        connect(
+            w, &Form1::runSucceeded, this,
+            [&](const run::RunInput&, const run::Results& results) { succeeded.append(results); });
+        QLabel* t4 = label("lblT4");
+        engine("i=0; while [ $i -lt 4000 ]; do echo 'Twof= 27.500000\t Twc= 81.368767'; "
+               "i=$((i+1)); done\nprintf 'El condensador se resuelve '\nsleep 0.3\n"
+               "printf 'directamente: T2= 33.59\\n'\nsed 's/109.82/97.57/' '" +
+               StartDirectory::fixture("resultados.txt").toLocal8Bit() + "' > resultados.txt");
+        enterInputs();
+        runAndWait();
+        QVERIFY2(alerts->messages.isEmpty(), qPrintable(alerts->lastText()));
+        QCOMPARE(label("sbrSolucion")->text(),
+                 QStringLiteral("Condensador: solución directa · T4 sin sobrecalentamiento"));
+        QCOMPARE(succeeded.size(), 1);
+        QCOMPARE(succeeded[0].solution, run::Solution::Direct);
+        QCOMPARE(t4->text(), QStringLiteral("97.57"));
+        QVERIFY(t4->property("sinSobrecalentamiento").toBool());
+        QVERIFY2(t4->toolTip().contains(QStringLiteral("no encontró sobrecalentamiento")),
+                 qPrintable(t4->toolTip()));
+        // The mark stays when the box shows another unit.
+        control<QComboBox>(*w, "ListT4")->setCurrentIndex(0);
+        QCOMPARE(t4->text(), QStringLiteral("370.72"));
+        QVERIFY(t4->toolTip().contains(QStringLiteral("no encontró sobrecalentamiento")));
+
+        engine("echo 'T2= 33.59'\n" + writesSampleResults());
+        runAndWait();
+        QCOMPARE(label("sbrSolucion")->text(), QStringLiteral("Condensador: solución iterativa"));
+        QCOMPARE(succeeded.size(), 2);
+        QCOMPARE(succeeded[1].solution, run::Solution::Iterative);
+        QVERIFY(!t4->property("sinSobrecalentamiento").toBool());
+        QCOMPARE(t4->toolTip(), QString());
+
+        engine("exit " + exit(SALIDA_SIN_SOLUCION));
+        runAndWait();
+        QCOMPARE(label("sbrSolucion")->text(), QString());
+        QVERIFY(!t4->property("sinSobrecalentamiento").toBool());
+    }
+
+    // A run the model does not answer: its AVISO adds where the model answers with one input
+    // changed, found by running the engine at other values of each input (here a stand-in that
+    // answers up to the rotameter reading 16 only), and the window waits for it.
+    void refusedRunNamesTheNearestAnsweringConditions() {
+        engine("sleep 0.2\nrot=$(awk '{print $6}' PASS.txt)\n"
+               "if awk \"BEGIN { exit !($rot <= 16) }\"; then " +
+               writesSampleResults() +
+               "; exit 0; fi\n"
+               "echo 'kalvex: el condensador no tiene solucion fisica para estas condiciones.' "
+               ">&2\nexit " +
+               exit(SALIDA_SIN_SOLUCION));
+        // The scans run the engine beside its tables (empty here: the stand-in reads none).
+        for (const QString& table : run::RunDirectory::tableNames()) {
+            QFile empty(dir->file(table));
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+        }
+        enterInputs();
+        QTest::mouseClick(control<QPushButton>(*w, "CommandRot"), Qt::LeftButton);
+        control<QScrollBar>(*w, "VSRota")->setValue(33 - 30);
+        QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
+        // (Time enough for a loaded machine; the window's own bound is 2 s.)
+        w->setNearbyTimeLimit(30000);
+        QTest::mouseClick(calculate(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->findChildren<run::NearbyConditions*>().isEmpty() ||
+                                     !alerts->messages.isEmpty(),
+                                 10000);
+        QVERIFY2(alerts->messages.isEmpty(), qPrintable(alerts->lastText()));
+        QVERIFY(w->isRunning());
+        QVERIFY(!calculate()->isEnabled());
+        QCOMPARE(label("sbrMensaje")->text(),
+                 QStringLiteral("Buscando condiciones cercanas en las que el modelo responde..."));
+        QVERIFY(alerts->messages.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isRunning(), 40000);
+        QVERIFY(calculate()->isEnabled());
+        QCOMPARE(alerts->messages.size(), 1);
+        const QString text = alerts->lastText();
+        QVERIFY2(text.startsWith(QStringLiteral("El modelo de la unidad no tiene solución física")),
+                 qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral(
+                     "\n\nCon estas condiciones, cambiando un solo dato, el modelo responde para "
+                     "lecturas del rotámetro de 3 a 16 (el valor más cercano: 16). Cambiando solo "
+                     "T1 o la presión, el modelo no responde en ningún valor de su escala.")),
+                 qPrintable(text));
+        // No scan is left behind, and nothing of it in the start directory.
+        QTRY_VERIFY(w->findChildren<run::NearbyConditions*>().isEmpty());
+        QVERIFY(!QFile::exists(dir->file(QStringLiteral("resultados.txt"))));
+    }
+
     // The real engine with the real data files, as they are installed side by side.
     void wholeRunWithTheRealEngine() {
         const QDir app(QStringLiteral(TERVAL_APP_DIR));
@@ -588,9 +680,12 @@ private slots:
         for (const QString& shown : resultBoxes())
             QVERIFY(shown.toDouble() > 0);
 
-        // Then a run the model has no answer for: nothing of the first run is left on show or
-        // on disk.
-        control<QLineEdit>(*w, "TextT1")->setText(QStringLiteral("90"));
+        // Then a run the model has no answer for (cold water at the rotameter's top): nothing of
+        // the first run is left on show or on disk.
+        control<QLineEdit>(*w, "TextT1")->setText(QStringLiteral("20"));
+        QTest::mouseClick(control<QPushButton>(*w, "CommandRot"), Qt::LeftButton);
+        control<QScrollBar>(*w, "VSRota")->setValue(33 - 30);
+        QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
         runAndWait();
         QCOMPARE(alerts->messages.size(), 1);
         QVERIFY2(alerts->lastText().startsWith(QStringLiteral("El modelo de la unidad no tiene "

@@ -154,18 +154,20 @@ private slots:
     }
 
     // With the real engine: every value the scan tried answered exactly when a run by hand
-    // answers, and the range of the inlet temperature at the design point lies where the model
-    // is known to answer (above 47.5 ºC to 67.5 ºC, never from 85 ºC up).
+    // answers, and the range of the inlet temperature at the design point with the rotameter at
+    // its top lies where the model is known to answer (not at 20 ºC, from 25 ºC up to 95 ºC and
+    // beyond).
     void realEngineAtTheDesignPoint() {
         run::ScanPlan plan;
         plan.base = designPoint();
+        plan.base.rotameter = 30; // where cold water has no answer
         plan.variable = run::StudyVariable::Inlet;
         plan.timeLimitMs = 60000;
         const run::ScanResult result = run::scanRange(QStringLiteral(TERVAL_APP_DIR), plan);
         QVERIFY(result.complete);
         const std::optional<run::ValueRange> range = result.answeringRange();
         QVERIFY(range);
-        QVERIFY2(range->from <= 47.5 && range->to >= 67.5 && range->to < 85,
+        QVERIFY2(range->from > 20 && range->from <= 25 && range->to >= 95,
                  qPrintable(QStringLiteral("%1 to %2").arg(range->from).arg(range->to)));
         for (int i = 0; i < result.values.size(); ++i) {
             run::RunInput input = plan.base;

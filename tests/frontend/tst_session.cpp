@@ -368,6 +368,35 @@ private slots:
         QCOMPARE(measured.value("T8").toDouble(), 19.0);
         QVERIFY(!measured.contains("T2")); // cleared, and so gone
         QVERIFY(!runs[1].toObject().contains("grupo"));
+        // A run saved before the engine solved the condenser's equations directly came from its
+        // loops.
+        QCOMPARE(w.window.session()->rows().first().results.solution, run::Solution::Iterative);
+        QCOMPARE(first.value("solucion").toString(), QStringLiteral("iterativa"));
+    }
+
+    // A run whose condenser was solved directly says so in its row and in the file; a T4 that
+    // is the saturation temperature is marked, with its reason.
+    void solutionAndT4MarkOfARun() {
+        const QString file = path("sesion.json");
+        Window w(file);
+        run::Results direct = someResults;
+        direct.solution = run::Solution::Direct;
+        direct.t4 = direct.t3;
+        w.window.addRun(someInput(), direct);
+        w.window.addRun(someInput(), someResults);
+        QAbstractItemModel* m = w.model();
+        QCOMPARE(m->headerData(SolutionColumn, Qt::Horizontal).toString(),
+                 QStringLiteral("Solución del condensador"));
+        QCOMPARE(m->index(0, SolutionColumn).data().toString(), QStringLiteral("directa"));
+        QCOMPARE(m->index(1, SolutionColumn).data().toString(), QStringLiteral("iterativa"));
+        const int t4 = quantityColumn(T4, Cell::Simulated);
+        QVERIFY(m->index(0, t4).data(Qt::ToolTipRole).toString().contains("sobrecalentamiento"));
+        QVERIFY(m->index(0, t4).data(Qt::BackgroundRole).isValid());
+        QVERIFY(!m->index(1, t4).data(Qt::ToolTipRole).isValid());
+        QList<Row> rows;
+        QCOMPARE(fromJson(readAll(file), &rows), QString());
+        QCOMPARE(rows.value(0).results.solution, run::Solution::Direct);
+        QCOMPARE(rows.value(1).results.solution, run::Solution::Iterative);
     }
 
     void unreadableFileIsRefusedAndLeftIntact_data() {
@@ -388,6 +417,14 @@ private slots:
                       "\"nueva\"}, \"simulado\": {\"T3\": 96, \"T4\": 97, \"T5\": 96, \"T6\": 35, "
                       "\"Mevap\": 0.01, \"Mcond\": 0.002}, \"medido\": {}}]}"
             << "la ejecución 1 no tiene un número en «T2»";
+        QTest::newRow("a run with an unknown solution")
+            << head + "\"version\": 1, \"ejecuciones\": [{\"hora\": \"2026-05-04T10:00:00\", "
+                      "\"entrada\": {\"T1\": 25, \"Tamb\": 25, \"Pamb\": 697, \"presion\": 10, "
+                      "\"nivel\": 73, \"rotametro\": 12, \"unidadT1\": \"ºC\", \"metodo\": "
+                      "\"nueva\"}, \"simulado\": {\"T2\": 33, \"T3\": 96, \"T4\": 97, \"T5\": 96, "
+                      "\"T6\": 35, \"Mevap\": 0.01, \"Mcond\": 0.002}, \"solucion\": \"exacta\", "
+                      "\"medido\": {}}]}"
+            << "la ejecución 1 no tiene una solución válida (iterativa o directa)";
     }
     void unreadableFileIsRefusedAndLeftIntact() {
         QFETCH(QByteArray, contents);

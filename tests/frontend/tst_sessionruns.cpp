@@ -17,7 +17,7 @@ class TestSessionRuns : public WindowTest {
     Q_OBJECT
 
     // Types the conditions (T1 in ºC as typed, 10 psig, 73 cm, rotameter 12) and runs them.
-    void run(const QString& t1) {
+    void run(const QString& t1, int rotameter = 12) {
         QLineEdit* press = control<QLineEdit>(*w, "TextPress");
         QLineEdit* level = control<QLineEdit>(*w, "TextNivel");
         QLineEdit* inlet = control<QLineEdit>(*w, "TextT1");
@@ -25,7 +25,7 @@ class TestSessionRuns : public WindowTest {
              {std::pair{press, QStringLiteral("10")}, {level, "73"}, {inlet, t1}})
             box->setText(text);
         QTest::mouseClick(control<QPushButton>(*w, "CommandRot"), Qt::LeftButton);
-        control<QScrollBar>(*w, "VSRota")->setValue(33 - 12);
+        control<QScrollBar>(*w, "VSRota")->setValue(33 - rotameter);
         QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
         QTest::mouseClick(control<QPushButton>(*w, "ComaCalcular"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!w->isRunning(), 60000);
@@ -83,18 +83,25 @@ private slots:
         QCOMPARE(resultsFile(),
                  (QList<double>{r.t2, r.t3, r.t4, r.t5, r.t6, r.flowEvap, r.flowCond}));
 
-        // A run without a physical solution adds nothing; the next good one adds its row.
-        run(QStringLiteral("90"));
+        QCOMPARE(r.solution, run::Solution::Iterative);
+
+        // A run without a physical solution (cold water at the rotameter's top) adds nothing;
+        // the next good one adds its row, here one whose condenser only its equations solved
+        // directly answer.
+        run(QStringLiteral("20"), 30);
         QCOMPARE(alerts->messages.size(), 1);
         QCOMPARE(s->rows().size(), before + 1);
-        run(QStringLiteral("40"));
+        run(QStringLiteral("40"), 30);
         QCOMPARE(s->rows().size(), before + 2);
         QCOMPARE(s->rows().last().input.t1, 40.0);
+        QCOMPARE(s->rows().last().results.solution, run::Solution::Direct);
 
-        // Kept in the user's data directory as they came.
+        // Kept in the user's data directory as they came, the solution's kind with them.
         QList<session::Row> saved;
         QCOMPARE(session::fromJson(readAll(session::autosavePath()), &saved), QString());
         QCOMPARE(saved.size(), before + 2);
+        QCOMPARE(saved.last().results.solution, run::Solution::Direct);
+        QCOMPARE(saved[before].results.solution, run::Solution::Iterative);
 
         // The menu entry shows the one window; its first opening asks for the group, whose
         // session of its own then takes the runs.

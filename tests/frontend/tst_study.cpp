@@ -194,9 +194,10 @@ private slots:
     void pointsEqualSingleRuns() {
         run::StudyPlan plan;
         plan.base = designPoint();
+        plan.base.rotameter = 30;
         plan.from = 20;
         plan.to = 95;
-        plan.step = 25; // 20, 45, 70, 95: the last one has no physical solution
+        plan.step = 25; // 20, 45, 70, 95: at the rotameter's top the first has no solution
         plan.methods = run::StudyMethods::Both;
         QString problem;
         const QList<run::RunInput> inputs = run::studyInputs(plan, &problem);
@@ -378,25 +379,30 @@ private slots:
     }
 
     // The CSV read back gives the table: every PASS.txt value, every result and every state,
-    // in both dialects, and the result temperatures in the unit asked for.
+    // in both dialects, and the result temperatures in the unit asked for; how the condenser was
+    // solved and the T4 mark. At the rotameter's top, 45 ºC is answered only by solving the
+    // condenser's equations directly (and its T4 is the saturation temperature), 70 ºC by the
+    // loops, and 20 ºC not at all.
     void csvReadBackEqualsTheTable() {
         QList<run::RunInput> inputs;
-        for (double t1 : {30.5, 90.0}) {
+        for (double t1 : {45.0, 70.0, 20.0}) {
             run::RunInput input = designPoint();
             input.t1 = t1;
+            input.rotameter = 30;
             inputs << input;
         }
         run::Study study(QStringLiteral(TERVAL_APP_DIR));
         runToEnd(study, inputs);
         QVERIFY(study.points()[0].outcome.ok());
-        QVERIFY(!study.points()[1].outcome.ok());
+        QVERIFY(study.points()[1].outcome.ok());
+        QVERIFY(!study.points()[2].outcome.ok());
         for (int unit : {1, 2, 3}) {
             for (run::CsvDialect dialect : {run::CsvDialect::Comma, run::CsvDialect::Point}) {
                 const bool comma = dialect == run::CsvDialect::Comma;
                 const QList<QStringList> rows =
                     readCsv(run::studyCsv(study.points(), unit, dialect),
                             comma ? QLatin1Char(';') : QLatin1Char(','));
-                QCOMPARE(rows.size(), 3);
+                QCOMPARE(rows.size(), 4);
                 QCOMPARE(rows[0], run::studyHeader(2, unit));
                 QCOMPARE(rows[0][8], QStringLiteral("T2 (%1)").arg(run::unitName(unit)));
                 auto number = [comma](QString cell) {
@@ -415,9 +421,14 @@ private slots:
                 QCOMPARE(number(rows[1][13]), r.flowEvap);
                 QCOMPARE(number(rows[1][14]), r.flowCond);
                 QCOMPARE(rows[1][15], QStringLiteral("ok"));
-                QCOMPARE(number(rows[2][0]), 90.0);
-                QCOMPARE(rows[2].mid(8, 7), QStringList(7, QString()));
-                QCOMPARE(rows[2][15], QStringLiteral("sin solución física"));
+                QCOMPARE(rows[1].mid(18), QStringList({"directa", "sí"}));
+                QCOMPARE(r.t4, r.t3);
+                QCOMPARE(rows[2][15], QStringLiteral("ok"));
+                QCOMPARE(rows[2].mid(18), QStringList({"iterativa", "no"}));
+                QCOMPARE(number(rows[3][0]), 20.0);
+                QCOMPARE(rows[3].mid(8, 7), QStringList(7, QString()));
+                QCOMPARE(rows[3][15], QStringLiteral("sin solución física"));
+                QCOMPARE(rows[3].mid(18), QStringList(2, QString()));
             }
         }
     }

@@ -113,6 +113,8 @@ private slots:
     void followsTheMainWindow() {
         openWindow(installedFiles());
         enterInputs();
+        // At 5 psig the model answers only for the cooler inlets.
+        control<QLineEdit>(*w, "TextPress")->setText(QStringLiteral("5"));
         StudyWindow* s = StudyWindow::open(w);
         QVERIFY(s);
         QVERIFY(s->rangeScan().isRunning());
@@ -133,15 +135,15 @@ private slots:
         QCOMPARE(from->text(), QStringLiteral("5"));
 
         // Changed in the main window after the study window opened: the study runs with it.
-        control<QLineEdit>(*w, "TextPress")->setText(QStringLiteral("12"));
+        control<QLineEdit>(*w, "TextPress")->setText(QStringLiteral("2"));
         runStudy(s, QStringLiteral("20"), QStringLiteral("95"), QStringLiteral("25"), 0);
-        QCOMPARE(s->baseCase().pressure, 12.0);
+        QCOMPARE(s->baseCase().pressure, 2.0);
         int unanswered = 0;
         for (const run::StudyPoint& p : s->study().points()) {
-            QCOMPARE(p.input.pressure, 12.0);
+            QCOMPARE(p.input.pressure, 2.0);
             unanswered += p.outcome.ok() ? 0 : 1;
         }
-        QVERIFY(unanswered > 0); // 95 ºC
+        QVERIFY(unanswered > 0); // 45 ºC and up at 2 psig
         QCOMPARE(control<QProgressBar>(*s, "barProgreso")->text(),
                  QStringLiteral("4 de 4 puntos, %1 sin solución").arg(unanswered));
 
@@ -153,7 +155,7 @@ private slots:
         control<QComboBox>(*s, "cmbEjeX")->setCurrentIndex(0);
 
         const QString title = s->plotTitle();
-        for (const char* part : {"12 psig", "nivel 73 cm", "rotámetro 12 GPM (52.19 L/min",
+        for (const char* part : {"2 psig", "nivel 73 cm", "rotámetro 12 GPM (52.19 L/min",
                                  "Tamb 25 ºC", "nueva correlación"})
             QVERIFY2(title.contains(QString::fromUtf8(part)), qPrintable(title));
         QVERIFY(!title.contains(QStringLiteral("T1 25")));
@@ -172,9 +174,15 @@ private slots:
 
     // A finished study fills the table and the plot; its export is what the command line writes
     // for the same study; the main window's files are not touched and no run directory stays.
+    // At the rotameter's top 20 ºC has no solution, 45 and 95 ºC come from the condenser's
+    // equations solved directly (with the new correlation T4 is the saturation temperature
+    // there) and 70 ºC from its loops.
     void finishedStudyFillsTableAndPlot() {
         openWindow(installedFiles());
         enterInputs();
+        QTest::mouseClick(control<QPushButton>(*w, "CommandRot"), Qt::LeftButton);
+        control<QScrollBar>(*w, "VSRota")->setValue(33 - 30);
+        QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
         // Opened from the main window's menu entry.
         connectToolWindows(w);
         control<QAction>(*w, "mnuEstudio")->trigger();
@@ -190,17 +198,25 @@ private slots:
         const QList<run::StudyPoint>& points = s->study().points();
         QCOMPARE(points.size(), 8);
         QCOMPARE(table->horizontalHeaderItem(4)->text(), QStringLiteral("T2 (ºC)"));
-        // The flow beside the varied value: 12 GPM is 52.19 L/min whatever T1.
+        // The flow beside the varied value: 30 GPM is 132.1 L/min whatever T1.
         for (int row = 0; row < 8; ++row) {
             const run::StudyPoint& p = points[row];
             QCOMPARE(table->item(row, 0)->text(), run::shownNumber(p.input.t1, QLocale()));
-            QCOMPARE(table->item(row, 2)->text(), QStringLiteral("52.19"));
+            QCOMPARE(table->item(row, 2)->text(), QStringLiteral("132.1"));
             QVERIFY(!table->item(row, 3)->text().isEmpty());
             if (p.outcome.ok()) {
                 QCOMPARE(table->item(row, 4)->text(),
                          run::shownResult(p.outcome.results->t2, 2, QLocale()));
                 QCOMPARE(table->item(row, 10)->text(),
                          run::shownResult(p.outcome.results->flowCond, 7, QLocale()));
+                QCOMPARE(table->item(row, 11)->text(), p.input.t1 == 70
+                                                           ? QStringLiteral("iterativa")
+                                                           : QStringLiteral("directa"));
+                const bool marked = p.input.method == 1 && p.input.t1 != 70;
+                QCOMPARE(p.outcome.results->t4WithoutSuperheating(), marked);
+                QCOMPARE(
+                    table->item(row, 6)->toolTip().contains(QStringLiteral("sobrecalentamiento")),
+                    marked);
             } else {
                 QCOMPARE(table->item(row, 4)->text(), QStringLiteral("sin solución física"));
                 QCOMPARE(table->columnSpan(row, 4), 7);
@@ -208,24 +224,39 @@ private slots:
                     QVERIFY(!table->item(row, c));
             }
         }
-        QVERIFY(!points[6].outcome.ok()); // 95 ºC
+        QVERIFY(!points[0].outcome.ok()); // 20 ºC
+        QVERIFY(!points[1].outcome.ok());
 
-        // T2, T4 and T6 are ticked: a series of each per method, with a gap at 95 ºC.
+        // T2, T4 and T6 are ticked: a series of each per method, with a gap at 20 ºC; the new
+        // correlation's T4 at 45 and 95 ºC ringed, as one more entry.
         QCustomPlot* plot = control<QCustomPlot>(*s, "grafico");
-        QCOMPARE(plot->graphCount(), 6);
+        QCOMPARE(plot->graphCount(), 7);
+        int rings = 0;
         for (int g = 0; g < plot->graphCount(); ++g) {
+            if (plot->graph(g)->name().startsWith(QStringLiteral("T4 sin sobrecalentamiento"))) {
+                QCOMPARE(plot->graph(g)->name(),
+                         QStringLiteral("T4 sin sobrecalentamiento (nueva)"));
+                QCOMPARE(plot->graph(g)->lineStyle(), QCPGraph::lsNone);
+                QCOMPARE(plot->graph(g)->data()->size(), 2);
+                QCOMPARE(plot->graph(g)->data()->at(0)->key, 45.0);
+                QCOMPARE(plot->graph(g)->data()->at(1)->key, 95.0);
+                QCOMPARE(plot->graph(g)->data()->at(1)->value, points[6].outcome.results->t4);
+                ++rings;
+                continue;
+            }
             QCOMPARE(plot->graph(g)->data()->size(), 4);
-            QVERIFY(std::isnan(plot->graph(g)->data()->at(3)->value));
-            QVERIFY(!std::isnan(plot->graph(g)->data()->at(0)->value));
+            QVERIFY(std::isnan(plot->graph(g)->data()->at(0)->value));
+            QVERIFY(!std::isnan(plot->graph(g)->data()->at(3)->value));
         }
-        QCOMPARE(plot->graph(0)->data()->at(0)->value, points[0].outcome.results->t2);
+        QCOMPARE(rings, 1);
+        QCOMPARE(plot->graph(0)->data()->at(1)->value, points[2].outcome.results->t2);
         QCOMPARE(plot->xAxis->label(), QStringLiteral("T1 (ºC)"));
 
         // Shown in kelvin, the table and the plot convert; the export follows the table.
         control<QComboBox>(*s, "cmbUnidad")->setCurrentIndex(0);
-        QCOMPARE(table->item(0, 4)->text(),
-                 run::shownResult(points[0].outcome.results->t2 + 273.15, 2, QLocale()));
-        QCOMPARE(plot->graph(0)->data()->at(0)->value, points[0].outcome.results->t2 + 273.15);
+        QCOMPARE(table->item(2, 4)->text(),
+                 run::shownResult(points[2].outcome.results->t2 + 273.15, 2, QLocale()));
+        QCOMPARE(plot->graph(0)->data()->at(1)->value, points[2].outcome.results->t2 + 273.15);
         QVERIFY(s->csv(run::CsvDialect::Point).contains("T2 (K)"));
         QVERIFY(s->tableText().contains(QStringLiteral("T2 (K)\t")));
         control<QComboBox>(*s, "cmbUnidad")->setCurrentIndex(1);
@@ -233,7 +264,7 @@ private slots:
         QProcess cli;
         cli.start(QStringLiteral(TERVAL_APP_DIR "/terval-estudio"),
                   {"--variable", "t1", "--desde", "20", "--hasta", "95", "--paso", "25", "--metodo",
-                   "ambos"});
+                   "ambos", "--rotametro", "30"});
         QVERIFY(cli.waitForFinished(60000));
         QCOMPARE(cli.exitCode(), 0);
         QCOMPARE(cli.readAllStandardOutput(), s->csv(run::CsvDialect::Comma));

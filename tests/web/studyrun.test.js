@@ -48,7 +48,8 @@ const instant = async (pass) => {
 };
 const base = { t1: 25, tamb: 25, pamb: 695.3856, pressure: 10, level: 73, rotameter: 12,
                method: 1, unit: 2 };
-const inputs = (t1s) => t1s.map((t1) => Object.assign({}, base, { t1 }));
+const inputs = (t1s, rotameter = base.rotameter) =>
+    t1s.map((t1) => Object.assign({}, base, { t1, rotameter }));
 
 function study(workers, options) {
     return new Promise((resolve) => {
@@ -64,8 +65,9 @@ function study(workers, options) {
 
 test("every point runs once, at most `parallel` at once, each with its own PASS.txt", async () => {
     const workers = fakeWorkers(native);
-    const t1s = [25, 40, 55, 70, 97];
-    const { points, seen } = await study(workers, { inputs: inputs(t1s) });
+    // At the rotameter's top the coldest water has no answer.
+    const t1s = [25, 40, 55, 70, 20];
+    const { points, seen } = await study(workers, { inputs: inputs(t1s, 30) });
     assert.deepStrictEqual(seen.slice().sort(), [0, 1, 2, 3, 4]);
     assert.strictEqual(workers.most, 3);
     assert.strictEqual(workers.count, 3);

@@ -209,8 +209,12 @@ try:
           aviso_text() == "La presión de entrada debe ser mayor que 0 psig y no pasar de 211 psig.")
     type_into("TextPress", "10")
 
-    # A run the model cannot answer: the engine's own outcome, no numbers on show.
-    type_into("TextT1", "90")
+    # A run the model cannot answer (cold water at the rotameter's top): the engine's own
+    # outcome, no numbers on show.
+    type_into("TextT1", "20")
+    by_id("CommandRot").click()
+    type_into("TextRota", "30")
+    by_id("OKButton").click()
     run_and_wait(lambda: by_id("ComaCalcular").click())
     text = aviso_text() or ""
     check("a run without a physical solution says so",

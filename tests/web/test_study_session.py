@@ -140,6 +140,12 @@ def tab(name):
     by_id("pestana-" + name).click()
 
 
+def rotameter(reading):
+    by_id("CommandRot").click()
+    type_into("TextRota", reading)
+    by_id("OKButton").click()
+
+
 try:
     driver.get("file://" + PAGE)
     check("the page gets ready", wait("document.body.dataset.listo", 20) is not None)
@@ -151,10 +157,12 @@ try:
     by_id("OKButton").click()
 
     # ---- The study --------------------------------------------------------------------------
+    # At the rotameter's top the coldest water has no answer.
+    rotameter("30")
     tab("estudio")
     check("the study takes the base case from the boxes",
           "Pamb corregida: 695.3856 mmHg" in by_id("EstBase").text, by_id("EstBase").text)
-    run_study("t1", "20", "97", "5")
+    run_study("t1", "20", "90", "5")
     check("a 5-point study ends", wait("document.body.dataset.estudio") == "5")
     passes = js("return terval.studyWindow.state.points.map((p) => "
                 "terval.checks.passFileContents(p.input))")
@@ -174,7 +182,8 @@ try:
           by_id("EstProgresoTexto").text == f"5 de 5 puntos, {unanswered} sin solución",
           by_id("EstProgresoTexto").text)
 
-    args = ["--variable", "t1", "--desde", "20", "--hasta", "97", "--puntos", "5"]
+    args = ["--variable", "t1", "--desde", "20", "--hasta", "90", "--puntos", "5",
+            "--rotametro", "30"]
     by_id("EstCSV").click()
     check("its CSV download is terval-estudio's, byte for byte",
           downloaded("estudio.csv") == estudio(*args))
@@ -215,10 +224,12 @@ try:
 
     # ---- The session ------------------------------------------------------------------------
     tab("simulador")
+    rotameter("12")
     run_and_wait()
     type_into("TextT1", "40")
     run_and_wait()
-    type_into("TextT1", "97")
+    type_into("TextT1", "20")
+    rotameter("30")
     run_and_wait()
     aviso_text()  # no physical solution: no row
     tab("sesion")

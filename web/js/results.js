@@ -117,6 +117,7 @@
                 outcome.outcome = "foreign";
             } else {
                 outcome.outcome = "ok";
+                results.solution = solutionOf(outcome.trace);
                 outcome.results = results;
                 outcome.solution = solutionOf(outcome.trace);
             }

@@ -168,12 +168,15 @@
                 "Unidad de T1 (1 K / 2 ºC / 3 ºF)"].concat(resultHeader(unitCode), ["Estado"],
                 // The flow the reading stands for comes last, so that the columns before keep
                 // their places.
-                ["Caudal de agua (L/min)", "Caudal de agua (kg/s)"]);
+                ["Caudal de agua (L/min)", "Caudal de agua (kg/s)",
+                 "Solución del condensador (iterativa / directa)",
+                 "T4 sin sobrecalentamiento (sí: T4 = T3)"]);
     }
 
     // One row per point: the eight PASS.txt values, T2 to T6 in `unitCode`, the two flows, the
-    // state, then the cooling-water flow of the reading in L/min and kg/s; a point without
-    // results leaves T2 to the flows empty. `number` writes a number.
+    // state, the cooling-water flow of the reading in L/min and kg/s, how the condenser was
+    // solved and whether T4 is the saturation temperature; a point without results leaves T2 to
+    // the flows and the last two empty. `number` writes a number.
     function studyRows(points, unitCode, number) {
         return points.map((point) => {
             const i = point.input;
@@ -186,6 +189,14 @@
             const flow = coolingFlow(i);
             row.push(number(flowShown(flow.litresPerMinute)),
                      flow.kgPerSecond === null ? "" : number(flowShown(flow.kgPerSecond)));
+            // How the condenser was solved, and T4 shown as the saturation temperature (T3).
+            if (isOk(point)) {
+                const r = point.outcome.results;
+                row.push(point.outcome.solution || "iterativa",
+                         terval.results.t4WithoutSuperheating(r) ? "sí" : "no");
+            } else {
+                row.push("", "");
+            }
             return row;
         });
     }
