@@ -247,11 +247,11 @@ try:
     type_into("SesAlumnos", "Ana Pérez\nLuis Gil")
     by_id("SesAlumnos").send_keys(Keys.TAB)
     session_rows = table_rows("SesTabla")
-    simulated_t2 = float(session_rows[0][11].replace(",", "."))
-    deviation = session_rows[0][13].replace(",", ".")
+    simulated_t2 = float(session_rows[0][12].replace(",", "."))
+    deviation = session_rows[0][14].replace(",", ".")
     check("a measured value with a decimal comma gives its deviation in K",
-          float(deviation) == round(simulated_t2 - 29.5, 2), session_rows[0][11:14])
-    large = js("return document.querySelector('#SesTabla tbody tr td:nth-child(14)')"
+          float(deviation) == round(simulated_t2 - 29.5, 2), session_rows[0][12:15])
+    large = js("return document.querySelector('#SesTabla tbody tr td:nth-child(15)')"
                ".classList.contains('grande')")
     check("a deviation beyond 2 K is marked", large == (abs(simulated_t2 - 29.5) > 2))
     type_into("SesMedido-1-T3", "9x")
