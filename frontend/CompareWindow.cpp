@@ -240,5 +240,5 @@ void CompareWindow::askReport() {
 }
 
 void CompareWindow::warn(const QString& text) {
-    alerts::message(this, QMessageBox::Information, QStringLiteral("AVISO"), text);
+    alerts::warning(this, text);
 }

@@ -45,7 +45,6 @@ SessionWindow::Question& question() {
     return q;
 }
 
-const QString kWarningTitle = QStringLiteral("AVISO");
 const QString kSessionFilter = QStringLiteral("Sesiones de laboratorio (*.json)");
 
 QString documentsFile(const QString& name) {
@@ -373,7 +372,7 @@ bool SessionWindow::ask(const QString& text) {
 }
 
 void SessionWindow::warn(const QString& text) {
-    alerts::message(this, QMessageBox::Information, kWarningTitle, text);
+    alerts::warning(this, text);
 }
 
 SessionWindow::FileDialog SessionWindow::setFileDialog(FileDialog dialog) {

@@ -23,8 +23,6 @@
 
 namespace {
 
-const QString kWarningTitle = QStringLiteral("AVISO");
-
 // A range that suits each variable, in its unit (T1 in ºC), with its step.
 struct Sweep {
     double from, to, step;
@@ -167,7 +165,7 @@ void StudyWindow::closeEvent(QCloseEvent* event) {
 }
 
 void StudyWindow::warn(const QString& text) {
-    alerts::message(this, QMessageBox::Information, kWarningTitle, text);
+    alerts::warning(this, text);
 }
 
 int StudyWindow::displayUnit() const {

@@ -1,5 +1,6 @@
 #include "plotting.h"
 
+#include "application.h"
 #include "export.h"
 
 #include <QDir>
@@ -120,7 +121,7 @@ QString savePdf(QCustomPlot* plot, const QString& path, const QString& title) {
     const TitleRow row(plot, title);
     return saveWhole(path, QStringLiteral("pdf"), [plot](const QString& file) {
         return plot->savePdf(file, kPrintWidth, kPrintHeight, QCP::epNoCosmetic,
-                             QStringLiteral("TERVAL SIMULATOR"));
+                             QString::fromUtf8(applicationTitle));
     });
 }
 

@@ -1,6 +1,7 @@
 #include "resultsfile.h"
 
 #include "alerts.h"
+#include "application.h"
 #include "export.h"
 
 #include <QDir>
@@ -46,7 +47,7 @@ QString askSaveName(QWidget* parent, const QString& filter, QFileDialog::Options
 // No printer: the printout goes to a PDF document if the user wants it.
 bool savePrintoutAsPdf(QWidget* parent, const QString& startDir) {
     const QString title = QString::fromUtf8(printDialogTitle);
-    if (!alerts::offer(parent, QStringLiteral("AVISO"),
+    if (!alerts::offer(parent, QString::fromUtf8(warningTitle),
                        QStringLiteral("No hay ninguna impresora instalada en este equipo.\n"
                                       "¿Desea guardar la impresión como un documento PDF?"),
                        QStringLiteral("Guardar como PDF...")))
@@ -64,8 +65,8 @@ bool savePrintoutAsPdf(QWidget* parent, const QString& startDir) {
     printer.setDocName(title);
     if (printLines(printer, printedResultLines(startDir)))
         return true;
-    alerts::message(
-        parent, QMessageBox::Information, QStringLiteral("AVISO"),
+    alerts::warning(
+        parent,
         QStringLiteral("No se pudo guardar el documento %1.").arg(QDir::toNativeSeparators(name)));
     return false;
 }

@@ -1,5 +1,6 @@
 #include "sessionreport.h"
 
+#include "application.h"
 #include "run/export.h"
 #include "sessiontable.h"
 
@@ -187,7 +188,7 @@ QString writeReportPdf(QTextDocument& document, const QString& path) {
     {
         QPdfWriter writer(&buffer);
         writer.setTitle(QStringLiteral("Sesión de laboratorio"));
-        writer.setCreator(QStringLiteral("TERVAL SIMULATOR"));
+        writer.setCreator(QString::fromUtf8(applicationTitle));
         writer.setPageLayout(pageLayout());
         document.print(&writer);
     }
