@@ -48,14 +48,12 @@ async function runAll(passTexts, atOnce = 8) {
     return out;
 }
 
-// A native run as the page's engine reports it.
+// A native run as the page reports an engine worker's run.
 function outcomeOf(terval, run) {
-    if (run.signal) return { outcome: "crashed", exitCode: null };
-    if (run.exitCode !== 0) return { outcome: "failed", exitCode: run.exitCode };
-    const results = terval.results.readResults(run.resultsBytes);
-    if (!results.message) results.solution = terval.results.solutionOf(run.stdout);
-    return results.message ? { outcome: "badResults", exitCode: 0 }
-                           : { outcome: "ok", exitCode: 0, results };
+    const done = { exitCode: run.signal ? null : run.exitCode, stdout: run.stdout,
+                   results: run.resultsBytes };
+    if (run.signal) done.crashed = run.signal;
+    return terval.results.outcomeOfDone(done, 20000);
 }
 
 module.exports = { appDir, runKalvex, runAll, outcomeOf };

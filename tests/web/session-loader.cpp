@@ -47,6 +47,7 @@ int example() {
     input.t1 = 300;
     input.unit = 1;
     input.method = 0;
+    results.solution = run::Solution::Direct;
     lab.addRun(input, results, time.addSecs(600));
     return write(session::toJson(lab.rows(), {}, lab.group()), 0);
 }

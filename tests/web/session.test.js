@@ -67,11 +67,12 @@ function pageSession() {
     first.measured.Mevap = 0.011;
     first.note = "caudal inestable, válvula «B»";
     s.addRun(session, Object.assign({}, input, { t1: 300, unit: 1, method: 0 }), results,
-             new Date(time.getTime() + 600000));
+             new Date(time.getTime() + 600000), "directa");
     return session;
 }
 const plain = (session) => session.rows.map((r) =>
-    ({ time: r.time, input: r.input, results: r.results, measured: r.measured, note: r.note }));
+    ({ time: r.time, input: r.input, results: r.results, solution: r.solution,
+       measured: r.measured, note: r.note }));
 
 test("a run is kept as it was sent, at whole seconds with the offset from UTC", () => {
     const row = pageSession().rows[0];
@@ -96,13 +97,15 @@ test("a session written by the page opens in the desktop, and the desktop's in t
     assert.strictEqual(made.code, 0);
     const read = s.fromJson(made.text);
     assert.ok(read.session, read.problem);
-    assert.deepStrictEqual(read.session.group, { name: "Grupo 3", students: ["Ana Pérez", "Luis Gil"] });
+    assert.deepStrictEqual(read.session.group,
+                           { name: "Grupo 3", students: ["Ana Pérez", "Luis Gil"] });
+    const sent = Object.assign({}, input, { pamb: 695.385600000001 });
     assert.deepStrictEqual(plain(read.session), [
-        { time: "2026-05-04T10:15:30+02:00", input: Object.assign({}, input, { pamb: 695.385600000001 }),
-          results, measured: { T2: 30.5, Mevap: 0.011 }, note: "caudal inestable, válvula «B»" },
+        { time: "2026-05-04T10:15:30+02:00", input: sent, results, solution: "iterativa",
+          measured: { T2: 30.5, Mevap: 0.011 }, note: "caudal inestable, válvula «B»" },
         { time: "2026-05-04T10:25:30+02:00",
-          input: Object.assign({}, input, { pamb: 695.385600000001, t1: 300, unit: 1, method: 0 }),
-          results, measured: {}, note: "" }]);
+          input: Object.assign({}, sent, { t1: 300, unit: 1, method: 0 }), results,
+          solution: "directa", measured: {}, note: "" }]);
 });
 
 test("entries the page does not read are written back as they were", () => {
@@ -161,6 +164,8 @@ test("damaged, foreign and later-version files are refused as the desktop refuse
         [run((r) => { r.medido.T4 = null; }), "la ejecución 2 no tiene un número en «T4»."],
         [run((r) => { delete r.medido; }), "la ejecución 2 no tiene el apartado «medido»."],
         [run((r) => { r.nota = 5; }), "la ejecución 2 tiene una nota que no es un texto."],
+        [run((r) => { r.solucion = "otra"; }),
+         "la ejecución 2 no tiene una solución válida (iterativa o directa)."],
     ];
     for (const [text, problem] of cases) {
         const page = s.fromJson(text);

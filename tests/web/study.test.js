@@ -84,7 +84,7 @@ const results = { t2: 31.5, t3: 96.85, t4: 120.25, t5: 96.85, t6: 30.125,
                   flowEvap: 0.0123456, flowCond: 0.0001 };
 const points = [
     { input: Object.assign({}, base, { t1: 20.5 }), finished: true,
-      outcome: { outcome: "ok", exitCode: 0, results } },
+      outcome: { outcome: "ok", exitCode: 0, results, solution: "directa" } },
     { input: Object.assign({}, base, { t1: 90 }), finished: true,
       outcome: { outcome: "failed", exitCode: 7 } },
     { input: Object.assign({}, base, { t1: 95, method: 0 }), finished: false,
@@ -115,7 +115,7 @@ test("the CSV in both dialects, and the clipboard's text", () => {
                                "directa);T4 sin sobrecalentamiento (sí: T4 = T3)"));
     // Without a density table the mass flow of the reading is left empty.
     assert.strictEqual(coma[1], "20,5;25;695,3856;10;73;12;1;2;31,5;96,85;120,25;96,85;30,125;" +
-                                "0,0123456;0,0001;ok;52,19;;iterativa;no");
+                                "0,0123456;0,0001;ok;52,19;;directa;no");
     assert.strictEqual(coma[2],
                        "90;25;695,3856;10;73;12;1;2;;;;;;;;sin solución física;52,19;;;");
     assert.strictEqual(coma[3], "");
@@ -124,7 +124,7 @@ test("the CSV in both dialects, and the clipboard's text", () => {
     const punto = text(studyCsv(points.slice(0, 1), 1, "punto")).split("\r\n");
     assert.ok(punto[0].includes(",T2 (K),T3 (K),"));
     assert.strictEqual(punto[1], "20.5,25,695.3856,10,73,12,1,2,304.65,370,393.4,370,303.275," +
-                                 "0.0123456,0.0001,ok,52.19,,iterativa,no");
+                                 "0.0123456,0.0001,ok,52.19,,directa,no");
     // A cell holding the separator or a quote is quoted.
     const quoted = text(terval.study.csvDocument(["a;b", 'c"d'], [["1,5", "x"]], "coma"));
     assert.strictEqual(quoted, '\uFEFF"a;b";"c""d"\r\n1,5;x\r\n');

@@ -124,6 +124,16 @@ try:
     driver.get("file://" + os.path.abspath(PAGE))
     check("the page gets ready", wait("document.body.dataset.listo", 20) is not None)
 
+    # The keyboard goes along the road of a run.
+    by_id("TextPress").click()
+    order = ["TextPress"]
+    for _ in range(10):
+        driver.switch_to.active_element.send_keys(Keys.TAB)
+        order.append(js("return document.activeElement.id"))
+    wanted = ["TextPress", "TextNivel", "VSNivel", "TextT1", "ListT1", "CommandRot", "TextTamb",
+              "TextPamb", "Commpress", "OpCOCO", "ComaCalcular"]
+    check("Tab goes along the road of a run", order == wanted, order)
+
     # A run typed as a student types it: the boxes, the rotameter dialog, the button.
     type_into("TextPress", "10")
     type_into("TextNivel", "73")

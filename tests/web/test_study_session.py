@@ -168,15 +168,18 @@ try:
                 "terval.checks.passFileContents(p.input))")
     rows = table_rows("EstTabla")
     same = len(rows) == 5
+    unanswered = 0
     for pass_text, row in zip(passes, rows):
         code, values = native(pass_text)
+        unanswered += values is None
         if values is None:
             same = same and row[4:] == [REASONS.get(code, f"error {code}")]
         else:
-            same = same and [float(c.replace(",", ".")) for c in row[4:]] == values
+            same = same and [float(c.replace(",", ".")) for c in row[4:11]] == values
     check("its table shows the native engine's runs of the same PASS.txt lines", same, rows)
     check("its progress counts the points without an answer",
-          by_id("EstProgresoTexto").text == "5 de 5 puntos, 1 sin solución",
+          unanswered >= 1 and
+          by_id("EstProgresoTexto").text == f"5 de 5 puntos, {unanswered} sin solución",
           by_id("EstProgresoTexto").text)
 
     args = ["--variable", "t1", "--desde", "20", "--hasta", "90", "--puntos", "5",
@@ -244,11 +247,11 @@ try:
     type_into("SesAlumnos", "Ana Pérez\nLuis Gil")
     by_id("SesAlumnos").send_keys(Keys.TAB)
     session_rows = table_rows("SesTabla")
-    simulated_t2 = float(session_rows[0][11].replace(",", "."))
-    deviation = session_rows[0][13].replace(",", ".")
+    simulated_t2 = float(session_rows[0][12].replace(",", "."))
+    deviation = session_rows[0][14].replace(",", ".")
     check("a measured value with a decimal comma gives its deviation in K",
-          float(deviation) == round(simulated_t2 - 29.5, 2), session_rows[0][11:14])
-    large = js("return document.querySelector('#SesTabla tbody tr td:nth-child(14)')"
+          float(deviation) == round(simulated_t2 - 29.5, 2), session_rows[0][12:15])
+    large = js("return document.querySelector('#SesTabla tbody tr td:nth-child(15)')"
                ".classList.contains('grande')")
     check("a deviation beyond 2 K is marked", large == (abs(simulated_t2 - 29.5) > 2))
     type_into("SesMedido-1-T3", "9x")

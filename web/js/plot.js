@@ -114,7 +114,8 @@
         height = height || 560;
         const hasY2 = spec.series.some((s) => s.axis === 2);
         const legendRows = Math.ceil(spec.series.length / 4);
-        const m = { left: 78, right: hasY2 ? 78 : 24, top: spec.title ? 44 : 20,
+        const titleLines = spec.title ? spec.title.split("\n") : [];
+        const m = { left: 78, right: hasY2 ? 78 : 24, top: 24 + 20 * titleLines.length,
                     bottom: 62 + 20 * legendRows };
         const pw = width - m.left - m.right, ph = height - m.top - m.bottom;
         const finite = (axis, k) => spec.series.filter((s) => (s.axis || 1) === axis || k === 0)
@@ -132,9 +133,12 @@
                  height + '" viewBox="0 0 ' + width + " " + height +
                  '" font-family="Arial, Helvetica, sans-serif" font-size="13">');
         out.push('<rect width="100%" height="100%" fill="#ffffff"/>');
-        if (spec.title)
-            out.push('<text x="' + width / 2 + '" y="26" text-anchor="middle" font-size="15" ' +
-                     'font-weight="bold">' + escape(spec.title) + "</text>");
+        // The title: its first line in bold, the conditions below it smaller.
+        titleLines.forEach((line, i) => {
+            out.push('<text x="' + width / 2 + '" y="' + (24 + 20 * i) + '" text-anchor="middle" ' +
+                     (i === 0 ? 'font-size="15" font-weight="bold"' : 'font-size="12"') + ">" +
+                     escape(line) + "</text>");
+        });
         // Grid, ticks and their numbers.
         for (const t of ticks(xr[0], xr[1], 8, spec.xWhole)) {
             const x = X(t).toFixed(1);

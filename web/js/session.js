@@ -129,12 +129,14 @@
     }
 
     // Adds a run that gave results: the inputs as PASS.txt gave them to the engine (15
-    // significant digits), the results as resultados.txt gave them.
-    function addRun(session, input, results, now) {
+    // significant digits), the results as resultados.txt gave them, and how the condenser was
+    // solved ("iterativa" or "directa").
+    function addRun(session, input, results, now, solution) {
         const sent = Object.assign({}, input);
         for (const f of inputFields) sent[f] = Number(terval.numbers.shownNumber(input[f]));
         const row = { time: isoTime(now || new Date()), input: sent,
-                      results: Object.assign({}, results), measured: {}, note: "", kept: {} };
+                      results: Object.assign({}, results), solution: solution || "iterativa",
+                      measured: {}, note: "", kept: {} };
         session.rows.push(row);
         return row;
     }
@@ -171,6 +173,7 @@
         o.simulado = simulated;
         o.medido = measured;
         o.nota = row.note;
+        o.solucion = row.solution;
         return o;
     }
 
@@ -231,6 +234,12 @@
         quantities.forEach((q, i) => {
             row.results[resultFields[i]] = r.number(simulated, q, true) || 0;
         });
+        // Runs saved before the engine had a direct solution were all solved by its loops.
+        row.solution = "iterativa";
+        if (o.solucion !== undefined) {
+            if (o.solucion === "iterativa" || o.solucion === "directa") row.solution = o.solucion;
+            else r.fail("no tiene una solución válida (iterativa o directa)");
+        }
         const measured = r.object(o, "medido");
         for (const q of quantities) {
             const v = r.number(measured, q, false);

@@ -53,6 +53,7 @@
         ["Rotámetro", (r, n) => n(r.input.rotameter)],
         ["Método", (r) => (r.input.method === 1 ? "Nueva correlación"
                                                   : "Ecuaciones Bibliográficas")],
+        ["Solución", (r) => r.solution],
     ];
     const unitOf = (q) => (M.isFlow(q) ? "kg/s" : "ºC");
     const deviationUnit = (q) => (M.isFlow(q) ? "%" : "K");
@@ -438,7 +439,7 @@
     function runFinished(event) {
         const { input, outcome } = event.detail;
         if (!outcome || outcome.outcome !== "ok") return;
-        M.addRun(state.session, input, outcome.results);
+        M.addRun(state.session, input, outcome.results, undefined, outcome.solution);
         save();
         fillTable();
     }

@@ -192,7 +192,8 @@
             // How the condenser was solved, and T4 shown as the saturation temperature (T3).
             if (isOk(point)) {
                 const r = point.outcome.results;
-                row.push(r.solution || "iterativa", r.t4 === r.t3 ? "sí" : "no");
+                row.push(point.outcome.solution || "iterativa",
+                         terval.results.t4WithoutSuperheating(r) ? "sí" : "no");
             } else {
                 row.push("", "");
             }

@@ -305,12 +305,33 @@
         });
         const xs = state.points.map((p) => S.variedValue(p.input, state.variable));
         const low = Math.min(...xs), high = Math.max(...xs);
-        return { title: "Estudio paramétrico: " + S.variableTitle(state.variable, base),
+        return { title: plotTitle(),
                  xTitle: S.variableTitle(state.variable, base),
                  yTitle: "Temperatura (" + S.unitName(unit) + ")",
                  y2Title: "Flujo másico (kg/s)", series,
                  xRange: low < high ? [low - (high - low) * 0.04, high + (high - low) * 0.04]
                                     : undefined };
+    }
+
+    // What the study varied, and every condition it held fixed, as the desktop titles its figure.
+    function plotTitle() {
+        const b = state.base;
+        if (!b) return "";
+        const n = (v) => shownNumber(v, terval.form1.localePoint());
+        const fixed = [];
+        if (state.variable !== "t1") fixed.push("T1 " + n(b.t1) + " " + S.unitName(b.unit));
+        if (state.variable !== "presion") fixed.push(n(b.pressure) + " psig");
+        if (state.variable !== "nivel") fixed.push("nivel " + n(b.level) + " cm");
+        if (state.variable !== "rotametro")
+            fixed.push("rotámetro " + n(b.rotameter) + " GPM (" +
+                       terval.flow.flowLine(terval.flow.coolingFlow(b),
+                                            terval.form1.localePoint()) + ")");
+        fixed.push("Tamb " + n(b.tamb) + " ºC", "Pamb " + n(terval.flow.flowShown(b.pamb)) + " mmHg");
+        const methods = Array.from(new Set(state.points.map((p) => p.input.method)));
+        if (methods.length === 1)
+            fixed.push(methods[0] === 1 ? "nueva correlación" : "ecuaciones bibliográficas");
+        const varied = S.variableTitle(state.variable, b.unit);
+        return "Estudio de " + varied.slice(0, varied.lastIndexOf(" (")) + "\n" + fixed.join(", ");
     }
 
     function drawPlot() {
