@@ -16,7 +16,7 @@ const double RANGO_PRESION_MAX = 211.0;
 // Level in the evaporator tubes, cm: greater than 0, at most the tube length.
 const double RANGO_NIVEL_MAX = 147.0;
 
-// Rotameter reading, scale units, both ends included (the rotameter dialog's scale).
+// Rotameter reading, GPM (the rotameter's scale), both ends included.
 const double RANGO_ROTAMETRO_MIN = 3.0;
 const double RANGO_ROTAMETRO_MAX = 30.0;
 

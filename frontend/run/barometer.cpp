@@ -60,10 +60,10 @@ QString loadCorrectionTables(const QString& directory, CorrectionTables* tables)
     CorrectionTables loaded;
     for (int r = 1; r <= 16; ++r)
         for (int c = 1; c <= 5; ++c)
-            loaded.T[r][c] = t[static_cast<size_t>((r - 1) * 5 + (c - 1))];
+            loaded.T[r][c] = t[static_cast<size_t>(r - 1) * 5 + static_cast<size_t>(c - 1)];
     for (int r = 1; r <= 2; ++r)
         for (int c = 1; c <= 4; ++c)
-            loaded.L[r][c] = l[static_cast<size_t>((r - 1) * 4 + (c - 1))];
+            loaded.L[r][c] = l[static_cast<size_t>(r - 1) * 4 + static_cast<size_t>(c - 1)];
 
     // The correction brackets its arguments between neighbouring keys, so the keys must rise
     // and cover the whole accepted range.

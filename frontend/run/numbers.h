@@ -14,7 +14,7 @@ std::optional<double> parseNumber(const QString& text);
 // The number at the start of a text once blanks, tabs and line feeds are removed (optional
 // sign, digits with at most one decimal separator, a point or a comma, optional exponent);
 // 0 when the text does not start with a number. The level box follows its text by this rule
-// while it is typed, and the rotameter reading is the number in front of " GPM".
+// while it is typed.
 double leadingNumber(const QString& text);
 
 // A number as the window shows it: ordinary decimal notation (never an exponent), at most

@@ -13,7 +13,7 @@ struct RunInput {
     double pamb = 0;       // ambient pressure: the corrected barometer reading, mmHg
     double pressure = 10;  // operating pressure, psig
     double level = 73;     // level in the evaporator tubes, cm
-    double rotameter = 12; // rotameter reading, scale units
+    double rotameter = 12; // rotameter reading, GPM (the rotameter's scale)
     int method = 1;        // 1 the new correlation, 0 the literature equations
     int unit = 2;          // unit code of t1: 1 K, 2 ºC, 3 ºF
 };

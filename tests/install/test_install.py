@@ -223,9 +223,12 @@ class DebianPackage(unittest.TestCase):
         if not shutil.which("lintian"):
             print("lintian is not installed: the package's check is skipped")
             return
-        report = subprocess.run(["lintian", self.deb], capture_output=True, text=True)
+        report = subprocess.run(["lintian", "-I", self.deb], capture_output=True, text=True)
         errors = [l for l in report.stdout.splitlines() if l.startswith("E:")]
         self.assertEqual(errors, [], report.stdout)
+        # The programs are built with Debian's hardening flags.
+        hardening = [l for l in report.stdout.splitlines() if " hardening-" in l]
+        self.assertEqual(hardening, [], report.stdout)
 
 
 if __name__ == "__main__":
