@@ -32,9 +32,6 @@ const int PUNTOS_TWC = 32;
 // Halvings of the bracket of T2 while the curve is looked for; the answer takes them all.
 const int PASOS_BUSQUEDA = 16;
 const int PASOS_TODOS = 60;
-// Along the zero curve of the T6 relation, |TT2 - T2| at least this far from 0 everywhere
-// means that the loops cannot have ended near a solution either (their test is 0.01 K).
-const double MARGEN_T2 = 0.05;
 
 // Log-mean of two temperature differences of one sign, K; NaN otherwise.
 double LMTD(double a, double b) {
@@ -139,7 +136,7 @@ double R6(float t6, float Twc, int pasos, Estado& e) {
 // A point of the zero curve of the T6 relation.
 struct Punto {
     float T6, Twc;
-    double r2, dif_T2; // the T2 relation there, and TT2 - T2
+    double r2; // the T2 relation there
 };
 
 // The root in Twc of the T6 relation at t6 between a and b, where it changes sign; false
@@ -169,7 +166,6 @@ bool RAIZ_R6(float t6, double a, double b, int pasos, Punto& p, Estado& e) {
         return false;
     }
     p.r2 = e.r2;
-    p.dif_T2 = -std::log(((double)e.Twc - e.Ti) / ((double)e.Twc - T2)) * e.r2;
     return true;
 }
 
@@ -257,7 +253,6 @@ SolucionDirecta CONDENSADOR_DIRECTO() {
     Punto antes[MAX_RAMAS], ahora[MAX_RAMAS];
     int n_antes = 0;
     const double celda = ((double)TsatPamb - T1) / PUNTOS_TWC;
-    double menor_dif = INFINITY; // the least |TT2 - T2| along the curve
     Estado e;
     bool hay = false;
     Punto mejor = {};
@@ -266,7 +261,6 @@ SolucionDirecta CONDENSADOR_DIRECTO() {
         int n = RAICES_R6(t6, T1 + 1e-3 * celda, TsatPamb - 1e-3 * celda, PUNTOS_TWC,
                           PASOS_BUSQUEDA, ahora, MAX_RAMAS, e);
         for (int i = 0; i < n; ++i) {
-            menor_dif = std::fmin(menor_dif, std::fabs(ahora[i].dif_T2));
             // The point before on the same branch: the nearest, within two cells of the scan.
             int j = -1;
             for (int q = 0; q < n_antes; ++q) {
@@ -295,10 +289,7 @@ SolucionDirecta CONDENSADOR_DIRECTO() {
         }
     }
     if (!hay) {
-        SolucionDirecta ninguna = {};
-        ninguna.menor_dif_T2 = menor_dif;
-        ninguna.ninguna = !(menor_dif < MARGEN_T2);
-        return ninguna;
+        return SolucionDirecta{};
     }
     // The state of the answer, in the globals as the evaporator stage and the results read it.
     FISICA(mejor, e, sol);

@@ -9,14 +9,10 @@
 struct SolucionDirecta {
     bool hallada; // a physical solution: T1 < T2, T6 < TsatPamb; 0 < Lsat <= 1.12; Ti < Twc <
                   // TsatPamb; everything finite
-    bool ninguna; // not even close to one: the loops cannot have ended near a solution either
     float T2, T6, Lsat, Twc, Ti, mevap;
     // What the loops would test at the solution, each formula's new value less the value put
     // in: TWOC - Twc, LSAT - Lsat, TT6 - T6, TT2 - T2.
     double dif_Twc, dif_Lsat, dif_T6, dif_T2;
-    // Without a solution: the least |TT2 - T2| met along the zero curve of the T6 relation
-    // (infinite where that curve was not met).
-    double menor_dif_T2;
 };
 
 // Looks for every physical solution of the condenser's relations at the run's conditions

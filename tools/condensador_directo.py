@@ -11,9 +11,13 @@ T2, T6, the condensing length, the wall temperature and the vapour flow; and one
 "sin solucion" for a case without one. The engine's tests compare its third attempt with the
 committed output of this script (tests/engine/condensador_directo.txt).
 
-The method differs from the engine's on purpose: here the condensing length and T6 are the
-outer unknowns, T2 follows from the length relation and the wall from its own, each by
-bisection, and the T6 relation is followed in the (T6, length) plane.
+Everything here is written afresh from the model's formulas: its own reading and straight-line
+interpolation of the tables, double precision throughout (the engine's model functions work in
+single precision). The search: T6 and the wall temperature Twc are the unknowns scanned, the
+length follows from the length relation, T2 from the wall relation by bisection, the zero curve
+of the T6 relation is followed over a grid of T6 and the sign changes of the T2 relation along
+it are refined by bisection. A solution that lies between two grid columns of T6 so close to
+the boiling point that the curve's branches cannot be told apart may be missed.
 """
 import math
 import os
@@ -27,6 +31,7 @@ CASOS = [
     (20.0, 20, 10),
     (30.0, 27, 25),
     (40.0, 27, 40),
+    (60.0, 6, 20),
     (20.0, 30, 10),
 ]
 PAMB_MMHG = 697.3

@@ -241,6 +241,17 @@ try:
     run_and_wait(lambda: by_id("ComaCalcular").click())
     check("the next run gives results", by_id("sbrMensaje").text == "Listo!!!!", by_id("sbrMensaje").text)
 
+    # A condenser solved directly, with a T4 that found no superheating: both said.
+    type_into("TextT1", "80")
+    by_id("CommandRot").click()
+    type_into("TextRota", "12")
+    by_id("OKButton").click()
+    run_and_wait(lambda: by_id("ComaCalcular").click())
+    check("a condenser solved directly and a T4 without superheating are said",
+          by_id("sbrSolucion").text == "Condensador: solución directa · T4 sin sobrecalentamiento"
+          and js("return document.getElementById('lblT4').classList.contains('sin-sobrecalentamiento')"),
+          by_id("sbrSolucion").text)
+
     # The manual, and a link between its pages.
     by_id("mnuManual").click()
     check("the manual opens", wait("document.getElementById('Manual').open", 5)
