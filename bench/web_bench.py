@@ -22,13 +22,17 @@ from selenium import webdriver
 from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
 
+# Chromium will not start its sandbox as root; an ordinary user keeps it.
+AS_ROOT = ("--no-sandbox",) if hasattr(os, "geteuid") and os.geteuid() == 0 else ()
+
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DESIGN = " 25  25  695.3856  10  73  12  1  2\r\n"
 
 
 def browser(driver_path):
     options = Options()
-    for a in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=1280,800"):
+    for a in ("--headless=new", "--disable-gpu", "--window-size=1280,800",
+             "--disable-background-networking", "--no-first-run") + AS_ROOT:
         options.add_argument(a)
     return webdriver.Chrome(service=Service(driver_path), options=options)
 

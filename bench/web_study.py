@@ -22,6 +22,9 @@ from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
+# Chromium will not start its sandbox as root; an ordinary user keeps it.
+AS_ROOT = ("--no-sandbox",) if hasattr(os, "geteuid") and os.geteuid() == 0 else ()
+
 ap = argparse.ArgumentParser()
 ap.add_argument("page")
 ap.add_argument("app")
@@ -30,7 +33,8 @@ ap.add_argument("--repeat", type=int, default=3)
 a = ap.parse_args()
 
 options = Options()
-for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=1280,900"):
+for arg in ("--headless=new", "--disable-gpu", "--window-size=1280,900",
+             "--disable-background-networking", "--no-first-run") + AS_ROOT:
     options.add_argument(arg)
 driver = webdriver.Chrome(service=Service(a.driver), options=options)
 js = driver.execute_script

@@ -17,9 +17,9 @@ import sys
 import tempfile
 import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.options import Options
-from selenium.webdriver.chrome.service import Service
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import Browser  # noqa: E402
+
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -67,47 +67,12 @@ def pass_line(case):
     return next(r["pass"] for r in rows["entradas"] if r["por_que"] == case)
 
 
-download_dir = tempfile.mkdtemp(prefix="terval-descargas-")
-options = Options()
-for a in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=1280,800",
-          "--lang=es-ES", "--disable-background-networking", "--no-first-run"):
-    options.add_argument(a)
 # A Spanish browser: the page's numbers take its decimal comma.
-options.add_experimental_option("prefs", {"intl.accept_languages": "es-ES,es"})
-options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
-driver = webdriver.Chrome(service=Service(DRIVER), options=options)
-driver.execute_cdp_cmd("Browser.setDownloadBehavior",
-                       {"behavior": "allow", "downloadPath": download_dir})
-js = driver.execute_script
-by_id = lambda i: driver.find_element(By.ID, i)
-
-
-def wait(condition, seconds=30):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        value = js("return " + condition)
-        if value:
-            return value
-        time.sleep(0.05)
-    return None
-
-
-def aviso_text():
-    """The text of the open AVISO, closed by its button; None when no AVISO is open."""
-    if not wait("document.getElementById('AVISO').open", 5):
-        return None
-    text = js("return document.getElementById('AvisoTexto').textContent")
-    by_id("AvisoAceptar").click()
-    wait("!document.getElementById('AVISO').open", 5)
-    return text
-
-
-def type_into(box, text):
-    element = by_id(box)
-    element.click()
-    element.send_keys(Keys.CONTROL, "a")
-    element.send_keys(Keys.BACKSPACE)
-    element.send_keys(text)
+browser = Browser(DRIVER, 1280, 800, prefs={"intl.accept_languages": "es-ES,es"},
+                  performance_log=True)
+driver, download_dir = browser.driver, browser.download_dir
+js, by_id, wait = browser.js, browser.by_id, browser.wait
+aviso_text, type_into = browser.aviso_text, browser.type_into
 
 
 def results_on_show():

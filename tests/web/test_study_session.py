@@ -19,10 +19,9 @@ import sys
 import tempfile
 import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.options import Options
-from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.common.by import By
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import Browser  # noqa: E402
+
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select
 
@@ -60,45 +59,11 @@ def estudio(*args):
                           capture_output=True, check=True, timeout=120).stdout
 
 
-download_dir = tempfile.mkdtemp(prefix="terval-descargas-")
 work = tempfile.mkdtemp(prefix="terval-sesiones-")
-options = Options()
-for a in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=1280,900",
-          "--lang=es-ES", "--disable-background-networking", "--no-first-run"):
-    options.add_argument(a)
-options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-driver = webdriver.Chrome(service=Service(DRIVER), options=options)
-driver.execute_cdp_cmd("Browser.setDownloadBehavior",
-                       {"behavior": "allow", "downloadPath": download_dir})
-js = driver.execute_script
-by_id = lambda i: driver.find_element(By.ID, i)
-
-
-def wait(condition, seconds=60):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        value = js("return " + condition)
-        if value:
-            return value
-        time.sleep(0.05)
-    return None
-
-
-def aviso_text():
-    if not wait("document.getElementById('AVISO').open", 5):
-        return None
-    text = js("return document.getElementById('AvisoTexto').textContent")
-    by_id("AvisoAceptar").click()
-    wait("!document.getElementById('AVISO').open", 5)
-    return text
-
-
-def type_into(box, text):
-    element = by_id(box)
-    element.click()
-    element.send_keys(Keys.CONTROL, "a")
-    element.send_keys(Keys.BACKSPACE)
-    element.send_keys(text)
+browser = Browser(DRIVER, 1280, 900, wait_seconds=60)
+driver, download_dir = browser.driver, browser.download_dir
+js, by_id, wait = browser.js, browser.by_id, browser.wait
+aviso_text, type_into = browser.aviso_text, browser.type_into
 
 
 def downloaded(name, seconds=10):

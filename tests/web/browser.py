@@ -1,0 +1,75 @@
+"""Headless Chromium for the page's tests, and the few ways they act on the page.
+
+The browser keeps its sandbox for an ordinary user; only as root, where Chromium will not start
+with it, is it turned off.
+"""
+import os
+import tempfile
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.options import Options
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+
+def chromium_arguments(width, height):
+    arguments = ["--headless=new", "--disable-gpu", f"--window-size={width},{height}",
+                 "--lang=es-ES", "--disable-background-networking", "--no-first-run"]
+    if hasattr(os, "geteuid") and os.geteuid() == 0:
+        arguments.append("--no-sandbox")
+    return arguments
+
+
+class Browser:
+    """One browser whose downloads land in a fresh folder of their own."""
+
+    def __init__(self, chromedriver, width, height, prefs=None, performance_log=False,
+                 wait_seconds=30):
+        self.download_dir = tempfile.mkdtemp(prefix="terval-descargas-")
+        self.wait_seconds = wait_seconds
+        options = Options()
+        for argument in chromium_arguments(width, height):
+            options.add_argument(argument)
+        if prefs:
+            options.add_experimental_option("prefs", prefs)
+        logs = {"browser": "ALL"}
+        if performance_log:
+            logs["performance"] = "ALL"
+        options.set_capability("goog:loggingPrefs", logs)
+        self.driver = webdriver.Chrome(service=Service(chromedriver), options=options)
+        self.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                    {"behavior": "allow", "downloadPath": self.download_dir})
+
+    def js(self, *arguments):
+        return self.driver.execute_script(*arguments)
+
+    def by_id(self, element_id):
+        return self.driver.find_element(By.ID, element_id)
+
+    def wait(self, condition, seconds=None):
+        """The first true value of a JavaScript expression, or None when the time runs out."""
+        end = time.monotonic() + (self.wait_seconds if seconds is None else seconds)
+        while time.monotonic() < end:
+            value = self.js("return " + condition)
+            if value:
+                return value
+            time.sleep(0.05)
+        return None
+
+    def aviso_text(self):
+        """The text of the open AVISO, closed by its button; None when no AVISO is open."""
+        if not self.wait("document.getElementById('AVISO').open", 5):
+            return None
+        text = self.js("return document.getElementById('AvisoTexto').textContent")
+        self.by_id("AvisoAceptar").click()
+        self.wait("!document.getElementById('AVISO').open", 5)
+        return text
+
+    def type_into(self, box, text):
+        element = self.by_id(box)
+        element.click()
+        element.send_keys(Keys.CONTROL, "a")
+        element.send_keys(Keys.BACKSPACE)
+        element.send_keys(text)
