@@ -5,6 +5,7 @@
 #include "plotting.h"
 #include "run/flow.h"
 #include "run/numbers.h"
+#include "run/quantities.h"
 #include "ui_StudyWindow.h"
 
 #include <QClipboard>
@@ -29,12 +30,15 @@ struct Sweep {
 };
 const Sweep kSweeps[] = {{20, 95, 2.5}, {2, 40, 2}, {10, 140, 10}, {3, 30, 1}};
 
-// The outputs the plot can show: their check boxes' names, in the order of the table.
-const char* const kOutputs[] = {"chkT2", "chkT3",    "chkT4",   "chkT5",
-                                "chkT6", "chkMevap", "chkMcond"};
+// The check box that shows an output on the plot: "chk" and the output's name.
+QCheckBox* outputBox(const QWidget* window, int output) {
+    return window->findChild<QCheckBox*>(
+        QStringLiteral("chk%1").arg(QLatin1String(run::kOutputs[output].name)));
+}
+
 const int kFirstResultColumn = 4; // after the varied value, the method and the two flows
 const int kT4Output = 2;          // T4 among the outputs
-const int kResultColumns = 7;     // T2 to T6 and the two flows; then how the condenser was solved
+const int kResultColumns = run::kOutputCount; // then how the condenser was solved
 // The colour of a T4 that is the saturation temperature for want of superheating.
 const QColor kT4Mark(230, 150, 20);
 
@@ -132,9 +136,8 @@ StudyWindow::StudyWindow(Form1* main)
     connect(ui->btnCalcular, &QPushButton::clicked, this, &StudyWindow::startStudy);
     connect(ui->btnCancelar, &QPushButton::clicked, this, &StudyWindow::cancelStudy);
     connect(ui->cmbUnidad, &QComboBox::currentIndexChanged, this, &StudyWindow::fillTable);
-    for (const char* name : kOutputs)
-        connect(findChild<QCheckBox*>(QString::fromLatin1(name)), &QCheckBox::toggled, this,
-                &StudyWindow::drawPlot);
+    for (int output = 0; output < run::kOutputCount; ++output)
+        connect(outputBox(this, output), &QCheckBox::toggled, this, &StudyWindow::drawPlot);
     connect(ui->btnGuardarCsv, &QPushButton::clicked, this, &StudyWindow::chooseCsvFile);
     connect(ui->btnCopiar, &QPushButton::clicked, this, &StudyWindow::copyTable);
     connect(ui->btnGuardarGrafico, &QPushButton::clicked, this, &StudyWindow::choosePlotFile);
@@ -444,16 +447,13 @@ void StudyWindow::drawPlot() {
     plot->xAxis->setLabel(acrossTitle());
     plot->yAxis->setLabel(QStringLiteral("Temperatura (%1)").arg(run::unitName(unit)));
     plot->yAxis2->setLabel(QStringLiteral("Flujo másico (kg/s)"));
-    const QStringList names = {
-        QStringLiteral("T2"), QStringLiteral("T3"),    QStringLiteral("T4"),   QStringLiteral("T5"),
-        QStringLiteral("T6"), QStringLiteral("Mevap"), QStringLiteral("Mcond")};
     QList<int> methods;
     for (const run::StudyPoint& p : study_->points())
         if (!methods.contains(p.input.method))
             methods.append(p.input.method);
     bool flows = false;
-    for (int output = 0; output < names.size(); ++output) {
-        if (!findChild<QCheckBox*>(QString::fromLatin1(kOutputs[output]))->isChecked())
+    for (int output = 0; output < run::kOutputCount; ++output) {
+        if (!outputBox(this, output)->isChecked())
             continue;
         for (int method : methods) {
             QVector<double> x, y;
@@ -463,7 +463,7 @@ void StudyWindow::drawPlot() {
                 x.append(acrossValue(p));
                 y.append(outputs(p, unit)[output]);
             }
-            QString name = names[output];
+            QString name = QLatin1String(run::kOutputs[output].name);
             if (methods.size() > 1)
                 name += method == 1 ? QStringLiteral(" (nueva)") : QStringLiteral(" (bibliog.)");
             // One colour per output; the literature equations dashed, with other markers.
@@ -473,7 +473,7 @@ void StudyWindow::drawPlot() {
                 pen.setStyle(Qt::DashLine);
                 g->setPen(pen);
             }
-            if (output >= 5) {
+            if (run::kOutputs[output].kind == run::OutputKind::MassFlow) {
                 g->setValueAxis(plot->yAxis2);
                 flows = true;
             }

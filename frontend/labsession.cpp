@@ -1,6 +1,7 @@
 #include "labsession.h"
 
 #include "run/export.h"
+#include "run/quantities.h"
 #include "run/runinput.h"
 
 #include <QDir>
@@ -16,7 +17,12 @@ namespace session {
 
 namespace {
 
-const char* const quantityNames[QuantityCount] = {"T2", "T3", "T4", "T5", "T6", "Mevap", "Mcond"};
+static_assert(QuantityCount == run::kOutputCount, "a session keeps every output of a run");
+
+// An output's key in the session file.
+const char* fileKey(int quantity) {
+    return run::kOutputs[quantity].name;
+}
 
 // The inputs' keys in the file, in PASS.txt's order (the two codes are written as words).
 const char* const inputKeys[6] = {"T1", "Tamb", "Pamb", "presion", "nivel", "rotametro"};
@@ -44,13 +50,13 @@ QJsonObject rowObject(const Row& row) {
 
     QJsonObject simulated = o.value(QStringLiteral("simulado")).toObject();
     for (int q = 0; q < QuantityCount; ++q)
-        simulated.insert(QLatin1String(quantityNames[q]), simulatedValue(row.results, q));
+        simulated.insert(QLatin1String(fileKey(q)), simulatedValue(row.results, q));
 
     QJsonObject measured = o.value(QStringLiteral("medido")).toObject();
     for (int q = 0; q < QuantityCount; ++q) {
-        measured.remove(QLatin1String(quantityNames[q]));
+        measured.remove(QLatin1String(fileKey(q)));
         if (row.measured[q])
-            measured.insert(QLatin1String(quantityNames[q]), *row.measured[q]);
+            measured.insert(QLatin1String(fileKey(q)), *row.measured[q]);
     }
 
     o.insert(QStringLiteral("hora"), row.time.toString(Qt::ISODate));
@@ -114,7 +120,7 @@ Row readRow(Reader& reader, const QJsonObject& o) {
     const QJsonObject simulated = reader.object(o, "simulado");
     double values[QuantityCount];
     for (int q = 0; q < QuantityCount; ++q)
-        values[q] = reader.number(simulated, quantityNames[q], true).value_or(0);
+        values[q] = reader.number(simulated, fileKey(q), true).value_or(0);
     row.results = {values[T2], values[T3],       values[T4],      values[T5],
                    values[T6], values[FlowEvap], values[FlowCond]};
     // Runs saved before the engine had a direct solution were all solved by its loops.
@@ -129,7 +135,7 @@ Row readRow(Reader& reader, const QJsonObject& o) {
 
     const QJsonObject measured = reader.object(o, "medido");
     for (int q = 0; q < QuantityCount; ++q)
-        row.measured[q] = reader.number(measured, quantityNames[q], false);
+        row.measured[q] = reader.number(measured, fileKey(q), false);
 
     const QJsonValue note = o.value(QStringLiteral("nota"));
     if (!note.isString() && !note.isUndefined())
@@ -141,7 +147,7 @@ Row readRow(Reader& reader, const QJsonObject& o) {
 } // namespace
 
 QString quantityName(int quantity) {
-    return QLatin1String(quantityNames[quantity]);
+    return QLatin1String(fileKey(quantity));
 }
 
 bool isFlow(int quantity) {

@@ -2,6 +2,7 @@
 
 #include "checks.h"
 #include "flow.h"
+#include "quantities.h"
 #include "salidas.h"
 
 #include <QThread>
@@ -252,9 +253,11 @@ void Study::cancel() {
 
 QStringList resultHeader(int unitCode) {
     QStringList header;
-    for (const char* t : {"T2", "T3", "T4", "T5", "T6"})
-        header << QStringLiteral("%1 (%2)").arg(QLatin1String(t), unitName(unitCode));
-    return header << QStringLiteral("Mevap (kg/s)") << QStringLiteral("Mcond (kg/s)");
+    for (const Output& output : kOutputs)
+        header << QStringLiteral("%1 (%2)").arg(
+            QLatin1String(output.name),
+            output.kind == OutputKind::Temperature ? unitName(unitCode) : QStringLiteral("kg/s"));
+    return header;
 }
 
 QStringList studyHeader(int t1UnitCode, int unitCode) {
