@@ -17,12 +17,12 @@
     // ---- On screen ----------------------------------------------------------------------
 
     // uPlot wants the series on one shared list of x values: their union, in order.
-    function aligned(spec) {
-        const xs = Array.from(new Set(spec.series.flatMap((s) => s.points.map((p) => p[0]))))
+    function aligned(chart) {
+        const xs = Array.from(new Set(chart.series.flatMap((s) => s.points.map((p) => p[0]))))
             .filter(Number.isFinite).sort((a, b) => a - b);
         const index = new Map(xs.map((x, i) => [x, i]));
         const data = [xs];
-        for (const s of spec.series) {
+        for (const s of chart.series) {
             const ys = new Array(xs.length).fill(null);
             for (const [x, y] of s.points) if (index.has(x)) ys[index.get(x)] = y;
             data.push(ys);
@@ -30,18 +30,18 @@
         return data;
     }
 
-    function uplotOptions(spec, width, height) {
-        const hasY2 = spec.series.some((s) => s.axis === 2);
+    function uplotOptions(chart, width, height) {
+        const hasY2 = chart.series.some((s) => s.axis === 2);
         const tick = (u, values) => values.map((v) => shownNumber(Number(v.toPrecision(12))));
         const axes = [
-            { label: spec.xTitle, values: tick,
-              incrs: spec.xWhole ? [1, 2, 5, 10, 20, 50, 100, 200, 500] : undefined },
-            { label: spec.yTitle, scale: "y", values: tick, size: 72 },
+            { label: chart.xTitle, values: tick,
+              incrs: chart.xWhole ? [1, 2, 5, 10, 20, 50, 100, 200, 500] : undefined },
+            { label: chart.yTitle, scale: "y", values: tick, size: 72 },
         ];
         if (hasY2)
-            axes.push({ label: spec.y2Title, scale: "y2", side: 1, values: tick, size: 72,
+            axes.push({ label: chart.y2Title, scale: "y2", side: 1, values: tick, size: 72,
                         grid: { show: false } });
-        const series = [{ label: spec.xTitle }].concat(spec.series.map((s) => ({
+        const series = [{ label: chart.xTitle }].concat(chart.series.map((s) => ({
             label: s.name,
             stroke: s.color,
             width: 1.5,
@@ -54,9 +54,9 @@
         // A fixed range holds until the user zooms; a double click brings it back.
         const fixed = (r) => (u, lo, hi) => (u.status === 0 || u.zoomed !== true ? r : [lo, hi]);
         const scales = { x: { time: false } };
-        if (spec.xRange) scales.x.range = fixed(spec.xRange);
-        if (spec.yRange) scales.y = { range: fixed(spec.yRange) };
-        if (spec.y2Range) scales.y2 = { range: fixed(spec.y2Range) };
+        if (chart.xRange) scales.x.range = fixed(chart.xRange);
+        if (chart.yRange) scales.y = { range: fixed(chart.yRange) };
+        if (chart.y2Range) scales.y2 = { range: fixed(chart.y2Range) };
         const hooks = { setSelect: [(u) => { u.zoomed = u.select.width > 0; }] };
         return { width, height, series, axes, scales, hooks,
                  cursor: { drag: { x: true, y: false } }, legend: { show: true, live: false } };
@@ -64,14 +64,14 @@
 
     // Draws the plot into `container` (replacing what it held); returns the uPlot object, or
     // null when the library is missing.
-    function draw(container, spec, height) {
+    function draw(container, chart, height) {
         if (container.uplot) container.uplot.destroy();
         container.uplot = null;
         container.textContent = "";
-        container.spec = spec;
+        container.chart = chart;
         if (typeof uPlot === "undefined") return null;
         const width = Math.max(320, container.clientWidth || 640);
-        const u = new uPlot(uplotOptions(spec, width, height || 340), aligned(spec), container);
+        const u = new uPlot(uplotOptions(chart, width, height || 340), aligned(chart), container);
         // A double click shows the whole plot again: the fixed ranges hold once more.
         u.root.addEventListener("dblclick", () => { u.zoomed = false; }, true);
         container.uplot = u;
@@ -109,20 +109,20 @@
     }
 
     // The plot as an SVG document of `width` × `height` pixels.
-    function svg(spec, width, height) {
+    function svg(chart, width, height) {
         width = width || 900;
         height = height || 560;
-        const hasY2 = spec.series.some((s) => s.axis === 2);
-        const legendRows = Math.ceil(spec.series.length / 4);
-        const titleLines = spec.title ? spec.title.split("\n") : [];
+        const hasY2 = chart.series.some((s) => s.axis === 2);
+        const legendRows = Math.ceil(chart.series.length / 4);
+        const titleLines = chart.title ? chart.title.split("\n") : [];
         const m = { left: 78, right: hasY2 ? 78 : 24, top: 24 + 20 * titleLines.length,
                     bottom: 62 + 20 * legendRows };
         const pw = width - m.left - m.right, ph = height - m.top - m.bottom;
-        const finite = (axis, k) => spec.series.filter((s) => (s.axis || 1) === axis || k === 0)
+        const finite = (axis, k) => chart.series.filter((s) => (s.axis || 1) === axis || k === 0)
             .flatMap((s) => s.points.map((p) => p[k])).filter((v) => v !== null && Number.isFinite(v));
-        const xr = spec.xRange || range(finite(0, 0), 0.04);
-        const yr = [spec.yRange || range(finite(1, 1), 0.06),
-                    spec.y2Range || range(finite(2, 1), 0.06)];
+        const xr = chart.xRange || range(finite(0, 0), 0.04);
+        const yr = [chart.yRange || range(finite(1, 1), 0.06),
+                    chart.y2Range || range(finite(2, 1), 0.06)];
         const X = (x) => m.left + ((x - xr[0]) / (xr[1] - xr[0])) * pw;
         const Y = (y, axis) => {
             const r = yr[axis - 1];
@@ -140,7 +140,7 @@
                      escape(line) + "</text>");
         });
         // Grid, ticks and their numbers.
-        for (const t of ticks(xr[0], xr[1], 8, spec.xWhole)) {
+        for (const t of ticks(xr[0], xr[1], 8, chart.xWhole)) {
             const x = X(t).toFixed(1);
             out.push('<line x1="' + x + '" y1="' + m.top + '" x2="' + x + '" y2="' + (m.top + ph) +
                      '" stroke="#e4e4e4"/>');
@@ -164,17 +164,17 @@
                  '" fill="none" stroke="#333333"/>');
         // Axis titles.
         out.push('<text x="' + (m.left + pw / 2) + '" y="' + (m.top + ph + 40) +
-                 '" text-anchor="middle">' + escape(spec.xTitle) + "</text>");
+                 '" text-anchor="middle">' + escape(chart.xTitle) + "</text>");
         const cy = m.top + ph / 2;
         out.push('<text transform="translate(20 ' + cy + ') rotate(-90)" text-anchor="middle">' +
-                 escape(spec.yTitle) + "</text>");
+                 escape(chart.yTitle) + "</text>");
         if (hasY2)
             out.push('<text transform="translate(' + (width - 14) + " " + cy +
-                     ') rotate(-90)" text-anchor="middle">' + escape(spec.y2Title) + "</text>");
+                     ') rotate(-90)" text-anchor="middle">' + escape(chart.y2Title) + "</text>");
         // The series, clipped to the plot; a point without a value breaks its line.
         out.push('<clipPath id="marco"><rect x="' + m.left + '" y="' + m.top + '" width="' + pw +
                  '" height="' + ph + '"/></clipPath><g clip-path="url(#marco)">');
-        for (const s of spec.series) {
+        for (const s of chart.series) {
             const axis = s.axis || 1;
             const pts = s.points.filter((p) => Number.isFinite(p[0]));
             if (s.line !== false) {
@@ -200,7 +200,7 @@
         }
         out.push("</g>");
         // The legend, four to a row, under the axis title.
-        spec.series.forEach((s, i) => {
+        chart.series.forEach((s, i) => {
             const x = m.left + (i % 4) * (pw / 4), y = m.top + ph + 62 + 20 * Math.floor(i / 4);
             out.push('<line x1="' + x + '" y1="' + (y - 4) + '" x2="' + (x + 24) + '" y2="' +
                      (y - 4) + '" stroke="' + s.color + '" stroke-width="2"' +
@@ -216,10 +216,10 @@
     }
 
     // The same drawing as a PNG image (a Blob), at twice the size for print.
-    function png(spec, width, height) {
+    function png(chart, width, height) {
         width = width || 900;
         height = height || 560;
-        const text = svg(spec, width, height);
+        const text = svg(chart, width, height);
         return new Promise((resolve, reject) => {
             const image = new Image();
             image.onload = () => {

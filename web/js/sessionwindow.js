@@ -189,7 +189,7 @@
 
     // ---- Plots --------------------------------------------------------------------------
 
-    function paritySpec(first, last, titles) {
+    function parityChart(first, last, titles) {
         const series = [];
         let low = Infinity, high = -Infinity;
         for (let q = first; q <= last; q++) {
@@ -218,7 +218,7 @@
                  yRange: square };
     }
 
-    function deviationSpec() {
+    function deviationChart() {
         const series = [];
         M.quantities.forEach((name, q) => {
             const points = state.session.rows.map((row, i) => {
@@ -244,17 +244,17 @@
                  yRange: around(1), y2Range: around(2) };
     }
 
-    function specs() {
-        return [paritySpec(0, 4, ["Paridad de las temperaturas: simulado frente a medido",
+    function charts() {
+        return [parityChart(0, 4, ["Paridad de las temperaturas: simulado frente a medido",
                                   "Temperatura medida (ºC)", "Temperatura simulada (ºC)"]),
-                paritySpec(5, 6, ["Paridad de los flujos másicos: simulado frente a medido",
+                parityChart(5, 6, ["Paridad de los flujos másicos: simulado frente a medido",
                                   "Flujo medido (kg/s)", "Flujo simulado (kg/s)"]),
-                deviationSpec()];
+                deviationChart()];
     }
 
     function drawPlots() {
         if ($("vista-sesion") && $("vista-sesion").hidden) return;
-        const [t, m, d] = specs();
+        const [t, m, d] = charts();
         terval.plot.draw($("SesParidadT"), t, 300);
         terval.plot.draw($("SesParidadM"), m, 300);
         terval.plot.draw($("SesDesviaciones"), d, 300);
@@ -404,13 +404,13 @@
                 list.appendChild(li);
             }
         }
-        specs().forEach((spec, i) => {
+        charts().forEach((chart, i) => {
             const figure = add("figure");
             figure.className = "figura" + (i === 0 ? " pagina-nueva" : "");
-            figure.innerHTML = terval.plot.svg(spec, 760, 470);
+            figure.innerHTML = terval.plot.svg(chart, 760, 470);
             const caption = document.createElement("figcaption");
             caption.innerHTML = "<b>Figura " + (i + 1) + ".</b> ";
-            caption.append(spec.title);
+            caption.append(chart.title);
             figure.appendChild(caption);
         });
         return doc;
@@ -508,5 +508,5 @@
         }
     }
 
-    terval.sessionWindow = { wire, state, importFile, report, specs };
+    terval.sessionWindow = { wire, state, importFile, report, charts };
 })(globalThis.terval || (globalThis.terval = {}));

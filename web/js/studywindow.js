@@ -283,7 +283,7 @@
             why.title = terval.results.outcomeMessage(point.outcome);
     }
 
-    function plotSpec() {
+    function plotChart() {
         const unit = displayUnit();
         const base = state.base ? state.base.unit : 2;
         const methods = Array.from(new Set(state.points.map((p) => p.input.method)));
@@ -338,7 +338,7 @@
         clearTimeout(state.redraw);
         state.redraw = null;
         if ($("vista-estudio") && $("vista-estudio").hidden) return;
-        terval.plot.draw($("EstGrafico"), plotSpec(), 360);
+        terval.plot.draw($("EstGrafico"), plotChart(), 360);
     }
 
     // ---- Export -------------------------------------------------------------------------
@@ -363,11 +363,11 @@
 
     function savePlot(kind) {
         if (!hasPoints()) return;
-        const spec = plotSpec();
+        const chart = plotChart();
         if (kind === "svg")
-            terval.plot.download(terval.plot.svg(spec), "estudio.svg", "image/svg+xml");
+            terval.plot.download(terval.plot.svg(chart), "estudio.svg", "image/svg+xml");
         else
-            terval.plot.png(spec).then((blob) => terval.plot.download(blob, "estudio.png"),
+            terval.plot.png(chart).then((blob) => terval.plot.download(blob, "estudio.png"),
                                        (e) => terval.aviso.warn(e.message));
     }
 
@@ -410,5 +410,5 @@
         fillTable();
     }
 
-    terval.studyWindow = { wire, start, state, plotSpec, setParallel };
+    terval.studyWindow = { wire, start, state, plotChart, setParallel };
 })(globalThis.terval || (globalThis.terval = {}));
