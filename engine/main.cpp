@@ -545,18 +545,20 @@ static bool CONDENSADOR(int intento) {
 static void TERCER_INTENTO() {
     SolucionDirecta d = CONDENSADOR_DIRECTO();
     if (!d.hallada) {
-        std::printf("\nEl condensador no tiene solucion fisica: sus ecuaciones, resueltas "
-                    "directamente, no tienen ninguna para estas condiciones.\n");
+        TRAZA("\nEl condensador no tiene solucion fisica: sus ecuaciones, resueltas "
+              "directamente, no tienen ninguna para estas condiciones.\n");
         FALLO(SALIDA_SIN_SOLUCION,
               "el condensador no tiene solucion fisica para estas condiciones.");
     }
     T2 = d.T2;
     T6 = d.T6;
     Pmevap = d.mevap;
-    std::printf("\n%sT2= %f\tT6= %f\tLsat= %f\tTwc= %f\tTi= %f\tmevap= %f\n",
-                TRAZA_CONDENSADOR_DIRECTO, T2, T6, d.Lsat, d.Twc, d.Ti, Pmevap);
-    std::printf("Diferencias de los lazos en la solucion: Twc= %f\tLsat= %f\tT6= %f\tT2= %f\n\n",
-                d.dif_Twc, d.dif_Lsat, d.dif_T6, d.dif_T2);
+    TRAZA("\n");
+    TRAZA(TRAZA_CONDENSADOR_DIRECTO); // plain text: no conversion in it
+    TRAZA("T2= %f\tT6= %f\tLsat= %f\tTwc= %f\tTi= %f\tmevap= %f\n", T2, T6, d.Lsat, d.Twc, d.Ti,
+          Pmevap);
+    TRAZA("Diferencias de los lazos en la solucion: Twc= %f\tLsat= %f\tT6= %f\tT2= %f\n\n",
+          d.dif_Twc, d.dif_Lsat, d.dif_T6, d.dif_T2);
 }
 
 // ---------------------------------------------------------------------------------------------
