@@ -16,14 +16,7 @@
 
     function save() {
         if (!hasResults("No hay resultados de la última simulación que guardar.")) return;
-        const url = URL.createObjectURL(new Blob([state.resultsBytes], { type: "text/plain" }));
-        const link = document.createElement("a");
-        link.href = url;
-        link.download = "resultados.txt";
-        document.body.appendChild(link);
-        link.click();
-        link.remove();
-        setTimeout(() => URL.revokeObjectURL(url), 1000);
+        terval.plot.download(state.resultsBytes, "resultados.txt", "text/plain");
     }
 
     function print() {
