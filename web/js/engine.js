@@ -14,7 +14,7 @@
     let nextId = 1;
 
     function startWorker() {
-        worker = new Worker(source.workerUrl);
+        worker = spawnWorker();
         ready = new Promise((resolve, reject) => {
             worker.onmessage = (event) => {
                 const m = event.data;
@@ -27,8 +27,6 @@
                 else reject(new Error(event.message));
             };
         });
-        // A copy of the engine's code for each worker: ending one makes its copy unusable.
-        worker.postMessage({ type: "init", wasm: source.wasm.slice(0), files: source.files });
         return ready;
     }
 
@@ -74,6 +72,7 @@
     function spawnWorker() {
         if (!source) throw new Error("El programa de simulación todavía no está preparado.");
         const w = new Worker(source.workerUrl);
+        // A copy of the engine's code for each worker: ending one makes its copy unusable.
         w.postMessage({ type: "init", wasm: source.wasm.slice(0), files: source.files });
         return w;
     }
