@@ -76,12 +76,13 @@
         return (Math.sign(value) * Math.round(Math.abs(value) * scale)) / scale;
     }
 
-    // The two as one line: "52.19 L/min, 0.8673 kg/s" (the mass flow left out when unknown).
-    function flowLine(flow, point) {
+    // The two as one line: "52.19 L/min, 0.8673 kg/s" (the mass flow left out when unknown);
+    // `separator` goes between them.
+    function flowLine(flow, point, separator = ", ") {
         const { shownNumber } = terval.numbers;
         let line = shownNumber(flowShown(flow.litresPerMinute), point) + " L/min";
         if (flow.kgPerSecond !== null)
-            line += ", " + shownNumber(flowShown(flow.kgPerSecond), point) + " kg/s";
+            line += separator + shownNumber(flowShown(flow.kgPerSecond), point) + " kg/s";
         return line;
     }
 

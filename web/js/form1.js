@@ -99,11 +99,7 @@
         const t1 = terval.numbers.parseNumber($("TextT1").value);
         const flow = terval.flow.coolingFlow({ rotameter: state.rotameter, unit: $("ListT1").selectedIndex + 1,
                                                t1: t1 === null ? -1000 : t1 });
-        const point = localePoint();
-        let text = shownNumber(terval.flow.flowShown(flow.litresPerMinute), point) + " L/min";
-        if (flow.kgPerSecond !== null)
-            text += "\n" + shownNumber(terval.flow.flowShown(flow.kgPerSecond), point) + " kg/s";
-        box.textContent = text;
+        box.textContent = terval.flow.flowLine(flow, localePoint(), "\n");
         box.title = "Caudal de agua de enfriamiento que indica la lectura del rotámetro " +
                     "(calibración del rotámetro" +
                     (flow.kgPerSecond !== null
