@@ -41,23 +41,6 @@ QList<double> spread(double from, double to, int count, double grain, const Valu
     return values;
 }
 
-void setVaried(RunInput& input, StudyVariable variable, double value) {
-    switch (variable) {
-    case StudyVariable::Inlet:
-        input.t1 = value;
-        return;
-    case StudyVariable::Pressure:
-        input.pressure = value;
-        return;
-    case StudyVariable::Level:
-        input.level = value;
-        return;
-    case StudyVariable::Rotameter:
-        break;
-    }
-    input.rotameter = value;
-}
-
 } // namespace
 
 ValueRange inputRange(StudyVariable variable, int unitCode) {
@@ -151,7 +134,7 @@ void RangeScan::startPass(const QList<double>& values) {
     QList<RunInput> inputs;
     for (double value : values) {
         RunInput input = plan_.base;
-        setVaried(input, plan_.variable, value);
+        setVariedValue(input, plan_.variable, value);
         inputs.append(input);
     }
     // No engine may outlast the scan.

@@ -91,6 +91,10 @@ double variedValue(const RunInput& input, StudyVariable variable) {
     return *variedField(copy, variable);
 }
 
+void setVariedValue(RunInput& input, StudyVariable variable, double value) {
+    *variedField(input, variable) = value;
+}
+
 QString variableTitle(StudyVariable variable, int unitCode) {
     switch (variable) {
     case StudyVariable::Inlet:

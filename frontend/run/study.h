@@ -43,6 +43,8 @@ QList<RunInput> studyInputs(const StudyPlan& plan, QString* problem);
 
 // The value of the varied condition in an input.
 double variedValue(const RunInput& input, StudyVariable variable);
+// Sets the varied condition in an input to `value`.
+void setVariedValue(RunInput& input, StudyVariable variable, double value);
 // Its name and unit for a column or an axis, for example "T1 (ºC)" or "Presión (psig)".
 QString variableTitle(StudyVariable variable, int unitCode);
 
