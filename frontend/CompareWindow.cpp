@@ -36,8 +36,15 @@ void fill(QTableWidget* table, const QStringList& header, const QList<QStringLis
     table->resizeColumnsToContents();
 }
 
-QString documentsFile(const QString& name) {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
+// The file to save the comparison to, suggested in the documents folder under today's date;
+// empty when the user cancels.
+QString askSavePath(QWidget* parent, const QString& suffix, const QString& filter) {
+    const QString name = QStringLiteral("comparacion-sesiones-%1.%2")
+                             .arg(QDate::currentDate().toString(Qt::ISODate), suffix);
+    return QFileDialog::getSaveFileName(
+        parent, QString(),
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name),
+        filter);
 }
 
 } // namespace
@@ -216,11 +223,8 @@ void CompareWindow::chooseFiles() {
 }
 
 void CompareWindow::askCsv(run::CsvDialect dialect) {
-    const QString path = QFileDialog::getSaveFileName(
-        this, QString(),
-        documentsFile(QStringLiteral("comparacion-sesiones-%1.csv")
-                          .arg(QDate::currentDate().toString(Qt::ISODate))),
-        QStringLiteral("Archivos CSV (*.csv)"));
+    const QString path =
+        askSavePath(this, QStringLiteral("csv"), QStringLiteral("Archivos CSV (*.csv)"));
     if (path.isEmpty())
         return;
     if (const QString problem = exportCsv(path, dialect); !problem.isEmpty())
@@ -228,11 +232,8 @@ void CompareWindow::askCsv(run::CsvDialect dialect) {
 }
 
 void CompareWindow::askReport() {
-    const QString path = QFileDialog::getSaveFileName(
-        this, QString(),
-        documentsFile(QStringLiteral("comparacion-sesiones-%1.pdf")
-                          .arg(QDate::currentDate().toString(Qt::ISODate))),
-        QStringLiteral("Documentos PDF (*.pdf)"));
+    const QString path =
+        askSavePath(this, QStringLiteral("pdf"), QStringLiteral("Documentos PDF (*.pdf)"));
     if (path.isEmpty())
         return;
     if (const QString problem = exportReport(path); !problem.isEmpty())
