@@ -103,7 +103,7 @@ class TestSession : public QObject {
             window.restoreFrom(file);
         }
         ~Window() { SessionWindow::setQuestion({}); }
-        QAbstractItemModel* model() { return control<QTableView>(window, "tableRuns")->model(); }
+        QAbstractItemModel* model() { return control<QTableView>(window, "tblCorridas")->model(); }
         QString state() { return control<QLabel>(window, "lblEstado")->text(); }
 
         Alerts alerts;
@@ -221,10 +221,10 @@ private slots:
         const QString copy = path("copia.json");
         SessionWindow::setFileDialog(
             [&](QWidget*, bool, const QString&, const QString&) { return copy; });
-        QTest::mouseClick(control<QPushButton>(again.window, "cmdGuardar"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(again.window, "btnGuardar"), Qt::LeftButton);
         Window other{QString(), true};
         other.window.addRun(someInput(50), someResults);
-        QTest::mouseClick(control<QPushButton>(other.window, "cmdAbrir"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(other.window, "btnAbrir"), Qt::LeftButton);
         SessionWindow::setFileDialog({});
         QCOMPARE(other.questions.size(), 1); // the session it had is replaced only when agreed
         QCOMPARE(tableTexts(other.model()), before);
@@ -234,11 +234,11 @@ private slots:
         Window w{QString(), false};
         for (double t1 : {21.0, 22.0, 23.0, 24.0})
             w.window.addRun(someInput(t1), someResults);
-        auto* table = control<QTableView>(w.window, "tableRuns");
+        auto* table = control<QTableView>(w.window, "tblCorridas");
         table->selectionModel()->select(w.model()->index(1, T1Column), QItemSelectionModel::Select);
         table->selectionModel()->select(w.model()->index(3, NoteColumn),
                                         QItemSelectionModel::Select);
-        QPushButton* remove = control<QPushButton>(w.window, "cmdBorrar");
+        QPushButton* remove = control<QPushButton>(w.window, "btnBorrar");
         QTest::mouseClick(remove, Qt::LeftButton);
         QCOMPARE(w.questions.value(0),
                  QStringLiteral("¿Borrar las ejecuciones 2 y 4 de la sesión?"));
@@ -280,7 +280,7 @@ private slots:
             Window w(file);
             w.window.addRun(someInput(), someResults);
             w.window.show();
-            auto* table = control<QTableView>(w.window, "tableRuns");
+            auto* table = control<QTableView>(w.window, "tblCorridas");
             const QModelIndex cell = w.model()->index(0, quantityColumn(T5, Cell::Measured));
             table->setCurrentIndex(cell);
             table->edit(cell);
