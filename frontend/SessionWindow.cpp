@@ -83,8 +83,8 @@ SessionWindow::SessionWindow(QWidget* parent)
     fitColumns();
     ui->tblCorridas->setWordWrap(false);
     ui->tblCorridas->setEditTriggers(QAbstractItemView::DoubleClicked |
-                                   QAbstractItemView::EditKeyPressed |
-                                   QAbstractItemView::AnyKeyPressed);
+                                     QAbstractItemView::EditKeyPressed |
+                                     QAbstractItemView::AnyKeyPressed);
     plots_ = new session::SessionPlots(ui->pagParidadT, ui->pagParidadM, ui->pagDesviaciones,
                                        ui->pagCaudalT, ui->pagCaudalM);
     // What the plots against the flow have across, beside the tabs.

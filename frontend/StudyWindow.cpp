@@ -125,7 +125,8 @@ StudyWindow::StudyWindow(Form1* main)
     ui->barProgreso->setTextVisible(false);
     plotting::setUp(ui->pltEstudio, QString(), QString());
     // The temperatures rise to the right: the legend keeps to the lower right corner.
-    ui->pltEstudio->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignBottom | Qt::AlignRight);
+    ui->pltEstudio->axisRect()->insetLayout()->setInsetAlignment(0,
+                                                                 Qt::AlignBottom | Qt::AlignRight);
     ui->splEstudio->setStretchFactor(0, 1);
     ui->splEstudio->setStretchFactor(1, 1);
 
