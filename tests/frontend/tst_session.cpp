@@ -500,7 +500,9 @@ private slots:
     void reportHoldsEveryRunAndWhatTheModelIs() {
         Window w{QString()};
         w.window.addRun(someInput(), someResults);
-        w.window.addRun(someInput(80, 3, 0), {43.21, 95.5, 96.75, 95.5, 37.5, 0.0117, 0.00185});
+        run::Results direct = {43.21, 95.5, 96.75, 95.5, 37.5, 0.0117, 0.00185};
+        direct.solution = run::Solution::Direct;
+        w.window.addRun(someInput(80, 3, 0), direct);
         w.window.session()->setMeasured(1, T4, 93.5);
 
         const QString pdf = path("informe.pdf");
@@ -522,6 +524,16 @@ private slots:
                               "bibliográficas en la ejecución 2"));
         for (const QString& n : numbers)
             QVERIFY2(text.contains(n), qPrintable(n));
+        // The run whose condenser was solved directly is named.
+        QVERIFY(text.contains("resuelve directamente las ecuaciones del condensador: así se "
+                              "resolvió en la ejecución 2."));
+        QList<Row> rows = w.window.session()->rows();
+        for (Row& r : rows)
+            r.results.solution = run::Solution::Direct;
+        QVERIFY(modelParagraph(rows).contains("así se resolvió en todas las ejecuciones."));
+        for (Row& r : rows)
+            r.results.solution = run::Solution::Iterative;
+        QVERIFY(!modelParagraph(rows).contains("directamente"));
 
         // The PDF's own text, where a reader of PDF text is at hand.
         const QString reader = QStandardPaths::findExecutable("pdftotext");
