@@ -41,7 +41,7 @@ private slots:
         input.t1 = -3.5;
         QCOMPARE(run::passFileContents(input),
                  QByteArray("-3.5  25  697.34  10  73  12  1  2\r\n"));
-        input.unit = 3;
+        input.unit = run::TemperatureUnit::Fahrenheit;
         input.t1 = 68;
         QCOMPARE(run::inletCelsius(input), 20.0);
     }
@@ -65,18 +65,21 @@ private slots:
     // inputs of another run (another window in the same directory) are told apart.
     void resultsEchoTheInputsSent_data() {
         QTest::addColumn<double>("t1");
-        QTest::addColumn<int>("unit");
+        QTest::addColumn<run::TemperatureUnit>("unit");
         QTest::addColumn<double>("pressure");
         QTest::addColumn<double>("level");
         QTest::addColumn<double>("pamb");
-        QTest::newRow("design point") << 25.0 << 2 << 10.0 << 73.0 << 697.3;
-        QTest::newRow("kelvin") << 298.15 << 1 << 10.0 << 73.0 << 697.3;
-        QTest::newRow("fahrenheit") << 77.0 << 3 << 10.0 << 73.0 << 697.3;
-        QTest::newRow("many decimals") << 25.123456 << 2 << 10.123456 << 73.456789 << 695.3856;
+        QTest::newRow("design point")
+            << 25.0 << run::TemperatureUnit::Celsius << 10.0 << 73.0 << 697.3;
+        QTest::newRow("kelvin") << 298.15 << run::TemperatureUnit::Kelvin << 10.0 << 73.0 << 697.3;
+        QTest::newRow("fahrenheit")
+            << 77.0 << run::TemperatureUnit::Fahrenheit << 10.0 << 73.0 << 697.3;
+        QTest::newRow("many decimals")
+            << 25.123456 << run::TemperatureUnit::Celsius << 10.123456 << 73.456789 << 695.3856;
     }
     void resultsEchoTheInputsSent() {
         QFETCH(double, t1);
-        QFETCH(int, unit);
+        QFETCH(run::TemperatureUnit, unit);
         QFETCH(double, pressure);
         QFETCH(double, level);
         QFETCH(double, pamb);
