@@ -251,8 +251,8 @@ private slots:
         QCOMPARE(alerts.messages.size(), 1);
         QCOMPARE(w.sessions().size(), 3);
         w.addFiles({files[0]}); // again: in its place, not twice
-        QCOMPARE(control<QTableWidget>(w, "tableEjecuciones")->rowCount(), 4);
-        QCOMPARE(control<QTableWidget>(w, "tableMedias")->rowCount(), 3);
+        QCOMPARE(control<QTableWidget>(w, "tblEjecuciones")->rowCount(), 4);
+        QCOMPARE(control<QTableWidget>(w, "tblMedias")->rowCount(), 3);
 
         const QString csv = scratch_.filePath(QStringLiteral("comparacion.csv"));
         QCOMPARE(w.exportCsv(csv, run::CsvDialect::Point), QString());
