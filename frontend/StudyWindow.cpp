@@ -109,9 +109,12 @@ StudyWindow::StudyWindow(Form1* main)
     ui->layVariable->addWidget(rangeState_, ui->layVariable->rowCount(), 0, 1, 2);
     across_ = new QComboBox(this);
     across_->setObjectName(QStringLiteral("cmbEjeX"));
-    across_->addItems({QStringLiteral("la variable estudiada"),
-                       QStringLiteral("el caudal de agua (L/min)"),
-                       QStringLiteral("el caudal de agua (kg/s)")});
+    across_->addItem(QStringLiteral("la variable estudiada"),
+                     QVariant::fromValue(run::FlowAxis::Input));
+    across_->addItem(QStringLiteral("el caudal de agua (L/min)"),
+                     QVariant::fromValue(run::FlowAxis::Litres));
+    across_->addItem(QStringLiteral("el caudal de agua (kg/s)"),
+                     QVariant::fromValue(run::FlowAxis::Kilograms));
     auto* acrossLabel = new QLabel(QStringLiteral("&Eje horizontal:"), this);
     acrossLabel->setBuddy(across_);
     const int acrossRow = ui->layMostrar->rowCount();
@@ -540,28 +543,13 @@ void StudyWindow::fitAxes() {
 }
 
 double StudyWindow::acrossValue(const run::StudyPoint& point) const {
-    const run::CoolingFlow flow = run::coolingFlow(point.input);
-    switch (static_cast<Across>(across_->currentIndex())) {
-    case Across::Litres:
-        return flow.litresPerMinute;
-    case Across::Kilograms:
-        return flow.kgPerSecond.value_or(std::numeric_limits<double>::quiet_NaN());
-    case Across::Varied:
-        break;
-    }
-    return run::variedValue(point.input, variable_);
+    return run::flowAxisValue(across_->currentData().value<run::FlowAxis>(), point.input,
+                              run::variedValue(point.input, variable_));
 }
 
 QString StudyWindow::acrossTitle() const {
-    switch (static_cast<Across>(across_->currentIndex())) {
-    case Across::Litres:
-        return QStringLiteral("Caudal de agua de enfriamiento (L/min)");
-    case Across::Kilograms:
-        return QStringLiteral("Caudal de agua de enfriamiento (kg/s)");
-    case Across::Varied:
-        break;
-    }
-    return run::variableTitle(variable_, base_.unit);
+    return run::flowAxisTitle(across_->currentData().value<run::FlowAxis>(),
+                              run::variableTitle(variable_, base_.unit));
 }
 
 QString StudyWindow::plotTitle() const {

@@ -5,6 +5,7 @@
 #include "sessiontable.h"
 #include "windowfixture.h"
 
+#include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,6 +18,7 @@
 #include <QTableView>
 #include <QTextDocument>
 #include <QtTest>
+#include <qcustomplot.h>
 
 using namespace session;
 
@@ -497,6 +499,21 @@ private slots:
             QCOMPARE(rows[1][quantityColumn(T2, Cell::Deviation)], c.deviation);
             QCOMPARE(rows[1][quantityColumn(T3, Cell::Measured)], QString());
             QCOMPARE(rows[1][NoteColumn], w.window.session()->rows()[0].note);
+        }
+    }
+
+    // The picker beside the tabs sets what the plots against the flow have across.
+    void plotsAgainstTheFlowFollowTheAxisPicker() {
+        Window w{QString()};
+        w.window.addRun(someInput(), someResults);
+        auto* plot = control<QWidget>(w.window, "pagCaudalT")->findChild<QCustomPlot*>();
+        QVERIFY(plot);
+        const QStringList titles = {"Lectura del rotámetro (GPM)",
+                                    "Caudal de agua de enfriamiento (L/min)",
+                                    "Caudal de agua de enfriamiento (kg/s)"};
+        for (int i : {1, 2, 0}) {
+            control<QComboBox>(w.window, "cmbEjeX")->setCurrentIndex(i);
+            QCOMPARE(plot->xAxis->label(), titles[i]);
         }
     }
 
