@@ -64,13 +64,13 @@ private:
     double acrossValue(const run::StudyPoint& point) const;
     QString acrossTitle() const;
     void showBaseCase();
-    int displayUnit() const;
+    run::TemperatureUnit displayUnit() const;
     void pointFinished(int index);
     void studyFinished();
     void fillRow(int row);
     void fillTable();
     void drawPlot();
-    void markT4(int method, bool bothMethods);
+    void markT4(run::Method method, bool bothMethods);
     void fitAxes();
     void chooseCsvFile();
     void copyTable();

@@ -81,13 +81,14 @@ namespace {
 double engineInlet(const RunInput& input) {
     const float read = static_cast<float>(input.t1);
     switch (input.unit) {
-    case 1:
+    case TemperatureUnit::Kelvin:
         return static_cast<float>(read - 273.15);
-    case 3:
+    case TemperatureUnit::Fahrenheit:
         return static_cast<float>((double(read) - 32) * 5 / 9);
-    default:
-        return read;
+    case TemperatureUnit::Celsius:
+        break;
     }
+    return read;
 }
 
 } // namespace
