@@ -44,7 +44,7 @@ run::StudyVariable variableNamed(const QString& name) {
 run::RunInput baseInput(const QJsonObject& b) {
     run::RunInput input;
     input.t1 = b[QStringLiteral("t1")].toDouble();
-    input.unit = b[QStringLiteral("unidad")].toInt();
+    input.unit = *run::unitOfCode(b[QStringLiteral("unidad")].toInt());
     input.pressure = b[QStringLiteral("presion")].toDouble();
     input.rotameter = b[QStringLiteral("rotametro")].toDouble();
     input.pamb = 695.3856;
