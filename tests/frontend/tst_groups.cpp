@@ -94,8 +94,7 @@ private slots:
     // Two groups on one login: each group's runs in its own file, the other's untouched; a
     // group chosen again finds its runs, and both are offered by name with their students.
     void twoGroupsKeptApart() {
-        SessionWindow::setQuestion([](QWidget*, const QString&) { return false; });
-        Alerts alerts;
+        ScriptedDialogs alerts; // questions answered "No"
         SessionWindow w;
         w.restoreFrom(autosavePath());
         const run::Results results = {40.0, 96.1, 98.12, 96.1, 35.5, 0.0123, 0.002};
@@ -132,7 +131,6 @@ private slots:
         QCOMPARE(w.session()->rows().size(), 2);
         QCOMPARE(w.session()->group(), a);
         QVERIFY(alerts.messages.isEmpty());
-        SessionWindow::setQuestion({});
     }
 
     // The plots a report takes from a session: against the reading or the flow with their
@@ -244,7 +242,7 @@ private slots:
         for (const QString& f : files)
             before << qMakePair(readAll(f), QFileInfo(f).lastModified());
 
-        Alerts alerts;
+        ScriptedDialogs alerts;
         CompareWindow w;
         const QString problem = w.addFiles(files + QStringList{damaged});
         QVERIFY(problem.contains(QStringLiteral("rota.json")));

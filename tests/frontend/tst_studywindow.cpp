@@ -96,7 +96,7 @@ private slots:
         QTest::mouseClick(control<QPushButton>(*w, "ComaCalcular"), Qt::LeftButton);
         QTRY_VERIFY(!w->isRunning());
         QCOMPARE(alerts->messages.size(), 1);
-        const Alerts::Message run = alerts->messages.last();
+        const ScriptedDialogs::Message run = alerts->messages.last();
         QCOMPARE(run.title, QStringLiteral("AVISO"));
 
         QCOMPARE(StudyWindow::open(w), nullptr);
