@@ -9,10 +9,13 @@ class QWidget;
 
 // Every file dialog, message box and beep of the front end goes through here: the calls below
 // build what the dialog asks and hand it to the one Runner in use, the platform's own dialogs
-// unless a test has put a scripted one in their place.
+// unless a test has put a scripted one in their place. (The print dialog and the windows' own
+// dialogs, such as the rotameter's and the group's, are not among them.)
 namespace dialogs {
 
-// ---- File dialogs: the arguments of QFileDialog's functions of the same names --------------
+// ---- File dialogs --------------------------------------------------------------------------
+// Their arguments are those of QFileDialog::getOpenFileName, getOpenFileNames and
+// getSaveFileName.
 
 // The chosen file, or an empty text when cancelled.
 QString openFileName(QWidget* parent, const QString& caption, const QString& directory,
