@@ -124,11 +124,12 @@ StudyWindow::StudyWindow(Form1* main)
     ui->cmbUnidad->setCurrentIndex(1);
     // The bar counts points once a study has started.
     ui->barProgreso->setTextVisible(false);
-    plotting::setUp(ui->grafico, QString(), QString());
+    plotting::setUp(ui->pltEstudio, QString(), QString());
     // The temperatures rise to the right: the legend keeps to the lower right corner.
-    ui->grafico->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignBottom | Qt::AlignRight);
-    ui->divisor->setStretchFactor(0, 1);
-    ui->divisor->setStretchFactor(1, 1);
+    ui->pltEstudio->axisRect()->insetLayout()->setInsetAlignment(0,
+                                                                 Qt::AlignBottom | Qt::AlignRight);
+    ui->splEstudio->setStretchFactor(0, 1);
+    ui->splEstudio->setStretchFactor(1, 1);
 
     connect(ui->cmbVariable, &QComboBox::currentIndexChanged, this, &StudyWindow::variableChanged);
     connect(ui->optPaso, &QRadioButton::toggled, ui->txtPaso, &QWidget::setEnabled);
@@ -442,7 +443,7 @@ void StudyWindow::fillRow(int row) {
 }
 
 void StudyWindow::drawPlot() {
-    QCustomPlot* plot = ui->grafico;
+    QCustomPlot* plot = ui->pltEstudio;
     plot->clearGraphs();
     const int unit = displayUnit();
     plot->xAxis->setLabel(acrossTitle());
@@ -500,7 +501,7 @@ void StudyWindow::markT4(int method, bool bothMethods) {
         }
     if (x.isEmpty())
         return;
-    QCPGraph* g = ui->grafico->addGraph();
+    QCPGraph* g = ui->pltEstudio->addGraph();
     QString name = QStringLiteral("T4 sin sobrecalentamiento");
     if (bothMethods)
         name += method == 1 ? QStringLiteral(" (nueva)") : QStringLiteral(" (bibliog.)");
@@ -512,7 +513,7 @@ void StudyWindow::markT4(int method, bool bothMethods) {
 }
 
 void StudyWindow::fitAxes() {
-    QCustomPlot* plot = ui->grafico;
+    QCustomPlot* plot = ui->pltEstudio;
     plot->rescaleAxes();
     // A little room around the points, so that none sits on the frame.
     for (QCPAxis* axis : {plot->yAxis, plot->yAxis2})
@@ -582,8 +583,8 @@ QString StudyWindow::plotTitle() const {
 
 QString StudyWindow::savePlot(const QString& path) const {
     return path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
-               ? plotting::savePdf(ui->grafico, path, plotTitle())
-               : plotting::savePng(ui->grafico, path, plotTitle());
+               ? plotting::savePdf(ui->pltEstudio, path, plotTitle())
+               : plotting::savePng(ui->pltEstudio, path, plotTitle());
 }
 
 // ---- Export -------------------------------------------------------------------------------

@@ -84,6 +84,30 @@ QString runsOf(const QList<Row>& rows, int method) {
     return runsPhrase(indexes);
 }
 
+QString runsSolved(const QList<Row>& rows, run::Solution solution) {
+    QList<int> indexes;
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows[i].results.solution == solution)
+            indexes << i;
+    return runsPhrase(indexes);
+}
+
+// How the engine solved the condenser: by its nested iterations, or, where they found no
+// answer, by its equations solved directly.
+QString condenserSentence(const QList<Row>& rows) {
+    const QString direct = runsSolved(rows, run::Solution::Direct);
+    if (direct.isEmpty())
+        return QString();
+    const QString iterative = runsSolved(rows, run::Solution::Iterative);
+    if (iterative.isEmpty())
+        return QStringLiteral(" Donde las iteraciones no dan respuesta, el simulador resuelve "
+                              "directamente las ecuaciones del condensador: así se resolvió en "
+                              "todas las ejecuciones.");
+    return QStringLiteral(" Donde las iteraciones no dan respuesta, el simulador resuelve "
+                          "directamente las ecuaciones del condensador: así se resolvió en %1.")
+        .arg(direct);
+}
+
 QString notesList(const QList<Row>& rows) {
     QString html;
     for (int i = 0; i < rows.size(); ++i)
@@ -124,9 +148,8 @@ QString modelParagraph(const QList<Row>& rows) {
                "termodinámicas y las formulaciones de la IAPWS para la viscosidad, la "
                "conductividad térmica y la tensión superficial (véase el manual del simulador, "
                "Ayuda > Manual del simulador, página «Las tablas de propiedades y sus fuentes»). "
-               "El "
-               "evaporador se calculó %1.")
-        .arg(method);
+               "El evaporador se calculó %1.%2")
+        .arg(method, condenserSentence(rows));
 }
 
 std::unique_ptr<QTextDocument> reportDocument(const QList<Row>& rows,

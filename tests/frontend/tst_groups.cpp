@@ -243,7 +243,7 @@ private slots:
         const QStringList files = threeSessions();
         ScriptedDialogs alerts;
         CompareWindow w;
-        QPushButton* add = control<QPushButton>(w, "cmdAnadir");
+        QPushButton* add = control<QPushButton>(w, "btnAnadir");
         alerts.chooseMany(files);
         QTest::mouseClick(add, Qt::LeftButton);
         QCOMPARE(alerts.fileRequests.size(), 1);
@@ -260,7 +260,7 @@ private slots:
 
         const QString today = QDate::currentDate().toString(Qt::ISODate);
         const QList<QAction*> forms =
-            control<QPushButton>(w, "cmdCsv")->menu()->actions(); // semicolons, then commas
+            control<QPushButton>(w, "btnCsv")->menu()->actions(); // semicolons, then commas
         QCOMPARE(forms.size(), 2);
         const QString csv = scratch_.filePath(QStringLiteral("grupos.csv"));
         alerts.choose(csv);
@@ -278,7 +278,7 @@ private slots:
 
         const QString pdf = scratch_.filePath(QStringLiteral("grupos.pdf"));
         alerts.choose(pdf);
-        QPushButton* report = control<QPushButton>(w, "cmdPdf");
+        QPushButton* report = control<QPushButton>(w, "btnPdf");
         QTest::mouseClick(report, Qt::LeftButton);
         const dialogs::FileRequest savedPdf = alerts.lastFileRequest();
         QCOMPARE(savedPdf.filter, QStringLiteral("Documentos PDF (*.pdf)"));
@@ -311,8 +311,8 @@ private slots:
         QCOMPARE(alerts.messages.size(), 1);
         QCOMPARE(w.sessions().size(), 3);
         w.addFiles({files[0]}); // again: in its place, not twice
-        QCOMPARE(control<QTableWidget>(w, "tableEjecuciones")->rowCount(), 4);
-        QCOMPARE(control<QTableWidget>(w, "tableMedias")->rowCount(), 3);
+        QCOMPARE(control<QTableWidget>(w, "tblEjecuciones")->rowCount(), 4);
+        QCOMPARE(control<QTableWidget>(w, "tblMedias")->rowCount(), 3);
 
         const QString csv = scratch_.filePath(QStringLiteral("comparacion.csv"));
         QCOMPARE(w.exportCsv(csv, run::CsvDialect::Point), QString());

@@ -99,7 +99,7 @@ class TestSession : public QObject {
             alerts.answerYes = answer;
             window.restoreFrom(file);
         }
-        QAbstractItemModel* model() { return control<QTableView>(window, "tableRuns")->model(); }
+        QAbstractItemModel* model() { return control<QTableView>(window, "tblCorridas")->model(); }
         QString state() { return control<QLabel>(window, "lblEstado")->text(); }
 
         ScriptedDialogs alerts;
@@ -215,13 +215,13 @@ private slots:
         // "Guardar como..." elsewhere, then "Abrir..." in a window with a session of its own.
         const QString copy = path("copia.json");
         again.alerts.choose(copy);
-        QTest::mouseClick(control<QPushButton>(again.window, "cmdGuardar"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(again.window, "btnGuardar"), Qt::LeftButton);
         Window other{QString(), true};
         other.window.addRun(someInput(50), someResults);
         other.alerts.choose(copy);
-        QTest::mouseClick(control<QPushButton>(other.window, "cmdAbrir"), Qt::LeftButton);
-        QCOMPARE(other.alerts.questions.size(),
-                 1); // the session it had is replaced only when agreed
+        QTest::mouseClick(control<QPushButton>(other.window, "btnAbrir"), Qt::LeftButton);
+        // The session it had is replaced only when agreed.
+        QCOMPARE(other.alerts.questions.size(), 1);
         QCOMPARE(tableTexts(other.model()), before);
     }
 
@@ -229,11 +229,11 @@ private slots:
         Window w{QString(), false};
         for (double t1 : {21.0, 22.0, 23.0, 24.0})
             w.window.addRun(someInput(t1), someResults);
-        auto* table = control<QTableView>(w.window, "tableRuns");
+        auto* table = control<QTableView>(w.window, "tblCorridas");
         table->selectionModel()->select(w.model()->index(1, T1Column), QItemSelectionModel::Select);
         table->selectionModel()->select(w.model()->index(3, NoteColumn),
                                         QItemSelectionModel::Select);
-        QPushButton* remove = control<QPushButton>(w.window, "cmdBorrar");
+        QPushButton* remove = control<QPushButton>(w.window, "btnBorrar");
         QTest::mouseClick(remove, Qt::LeftButton);
         QCOMPARE(w.alerts.questions.size(), 1);
         QCOMPARE(w.alerts.questions[0].title, QStringLiteral("Sesión de laboratorio"));
@@ -277,7 +277,7 @@ private slots:
             Window w(file);
             w.window.addRun(someInput(), someResults);
             w.window.show();
-            auto* table = control<QTableView>(w.window, "tableRuns");
+            auto* table = control<QTableView>(w.window, "tblCorridas");
             const QModelIndex cell = w.model()->index(0, quantityColumn(T5, Cell::Measured));
             table->setCurrentIndex(cell);
             table->edit(cell);
@@ -498,7 +498,9 @@ private slots:
     void reportHoldsEveryRunAndWhatTheModelIs() {
         Window w{QString()};
         w.window.addRun(someInput(), someResults);
-        w.window.addRun(someInput(80, 3, 0), {43.21, 95.5, 96.75, 95.5, 37.5, 0.0117, 0.00185});
+        run::Results direct = {43.21, 95.5, 96.75, 95.5, 37.5, 0.0117, 0.00185};
+        direct.solution = run::Solution::Direct;
+        w.window.addRun(someInput(80, 3, 0), direct);
         w.window.session()->setMeasured(1, T4, 93.5);
 
         const QString pdf = path("informe.pdf");
@@ -520,6 +522,16 @@ private slots:
                               "bibliográficas en la ejecución 2"));
         for (const QString& n : numbers)
             QVERIFY2(text.contains(n), qPrintable(n));
+        // The run whose condenser was solved directly is named.
+        QVERIFY(text.contains("resuelve directamente las ecuaciones del condensador: así se "
+                              "resolvió en la ejecución 2."));
+        QList<Row> rows = w.window.session()->rows();
+        for (Row& r : rows)
+            r.results.solution = run::Solution::Direct;
+        QVERIFY(modelParagraph(rows).contains("así se resolvió en todas las ejecuciones."));
+        for (Row& r : rows)
+            r.results.solution = run::Solution::Iterative;
+        QVERIFY(!modelParagraph(rows).contains("directamente"));
 
         // The PDF's own text, where a reader of PDF text is at hand.
         const QString reader = QStandardPaths::findExecutable("pdftotext");
