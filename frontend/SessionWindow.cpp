@@ -78,13 +78,15 @@ SessionWindow::SessionWindow(QWidget* parent)
     // What the plots against the flow have across, beside the tabs.
     auto* across = new QComboBox(this);
     across->setObjectName(QStringLiteral("cmbEjeX"));
-    across->addItems({QStringLiteral("Frente a la lectura del rotámetro"),
-                      QStringLiteral("Frente al caudal (L/min)"),
-                      QStringLiteral("Frente al caudal (kg/s)")});
+    across->addItem(QStringLiteral("Frente a la lectura del rotámetro"),
+                    QVariant::fromValue(run::FlowAxis::Input));
+    across->addItem(QStringLiteral("Frente al caudal (L/min)"),
+                    QVariant::fromValue(run::FlowAxis::Litres));
+    across->addItem(QStringLiteral("Frente al caudal (kg/s)"),
+                    QVariant::fromValue(run::FlowAxis::Kilograms));
     ui->tabGraficos->setCornerWidget(across);
-    connect(across, &QComboBox::currentIndexChanged, this, [this](int index) {
-        plots_->setAcross(static_cast<session::SessionPlots::Across>(index));
-    });
+    connect(across, &QComboBox::currentIndexChanged, this,
+            [this, across] { plots_->setAcross(across->currentData().value<run::FlowAxis>()); });
     ui->splSesion->setSizes({430, 300});
 
     ui->lblAyuda->setText(

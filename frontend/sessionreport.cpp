@@ -76,10 +76,10 @@ QList<int> measuredAndDeviations() {
     return columns;
 }
 
-QString runsOf(const QList<Row>& rows, int method) {
+QString runsOf(const QList<Row>& rows, run::Method method) {
     QList<int> indexes;
     for (int i = 0; i < rows.size(); ++i)
-        if ((rows[i].input.method == 1) == (method == 1))
+        if (rows[i].input.method == method)
             indexes << i;
     return runsPhrase(indexes);
 }
@@ -129,16 +129,20 @@ QString deviationsTableHtml(const QList<Row>& rows) {
 }
 
 QString modelParagraph(const QList<Row>& rows) {
-    const QString newMethods = runsOf(rows, 1), literature = runsOf(rows, 0);
+    const QString newMethods = runsOf(rows, run::Method::NewCorrelation),
+                  literature = runsOf(rows, run::Method::Literature);
+    const QString withNew =
+        QStringLiteral("con la %1").arg(run::methodName(run::Method::NewCorrelation).toLower());
+    const QString withLiterature =
+        QStringLiteral("con las %1").arg(run::methodName(run::Method::Literature).toLower());
     QString method;
     if (literature.isEmpty())
-        method = QStringLiteral("con la nueva correlación");
+        method = withNew;
     else if (newMethods.isEmpty())
-        method = QStringLiteral("con las ecuaciones bibliográficas");
+        method = withLiterature;
     else
-        method = QStringLiteral("con la nueva correlación en %1 y con las ecuaciones "
-                                "bibliográficas en %2")
-                     .arg(newMethods, literature);
+        method = QStringLiteral("%1 en %2 y %3 en %4")
+                     .arg(withNew, newMethods, withLiterature, literature);
     return QStringLiteral(
                "Los valores simulados son los del modelo del equipo evaporador-condensador del "
                "simulador: los balances de calor del condensador y, después, del evaporador, "

@@ -5,6 +5,7 @@
 #include "sessiontable.h"
 #include "windowfixture.h"
 
+#include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,6 +18,7 @@
 #include <QTableView>
 #include <QTextDocument>
 #include <QtTest>
+#include <qcustomplot.h>
 
 using namespace session;
 
@@ -25,7 +27,8 @@ namespace {
 // The numbers of a run as resultados.txt gives them.
 const run::Results someResults = {40.0, 96.1, 98.12, 96.1, 35.5, 0.0123, 0.002};
 
-run::RunInput someInput(double t1 = 25, int unit = 2, int method = 1) {
+run::RunInput someInput(double t1 = 25, run::TemperatureUnit unit = run::TemperatureUnit::Celsius,
+                        run::Method method = run::Method::NewCorrelation) {
     run::RunInput in;
     in.t1 = t1;
     in.unit = unit;
@@ -193,7 +196,9 @@ private slots:
         {
             Window w(file);
             w.window.addRun(someInput(), someResults);
-            w.window.addRun(someInput(300.15, 1, 0), {41.25, 95.9, 97, 95.9, 36, 0.011, 0.0019});
+            w.window.addRun(
+                someInput(300.15, run::TemperatureUnit::Kelvin, run::Method::Literature),
+                {41.25, 95.9, 97, 95.9, 36, 0.011, 0.0019});
             LabSession* s = w.window.session();
             s->setMeasured(0, T2, 38.5);
             s->setMeasured(1, FlowCond, 0.00213);
@@ -495,12 +500,28 @@ private slots:
         }
     }
 
+    // The picker beside the tabs sets what the plots against the flow have across.
+    void plotsAgainstTheFlowFollowTheAxisPicker() {
+        Window w{QString()};
+        w.window.addRun(someInput(), someResults);
+        auto* plot = control<QWidget>(w.window, "pagCaudalT")->findChild<QCustomPlot*>();
+        QVERIFY(plot);
+        const QStringList titles = {"Lectura del rotámetro (GPM)",
+                                    "Caudal de agua de enfriamiento (L/min)",
+                                    "Caudal de agua de enfriamiento (kg/s)"};
+        for (int i : {1, 2, 0}) {
+            control<QComboBox>(w.window, "cmbEjeX")->setCurrentIndex(i);
+            QCOMPARE(plot->xAxis->label(), titles[i]);
+        }
+    }
+
     void reportHoldsEveryRunAndWhatTheModelIs() {
         Window w{QString()};
         w.window.addRun(someInput(), someResults);
         run::Results direct = {43.21, 95.5, 96.75, 95.5, 37.5, 0.0117, 0.00185};
         direct.solution = run::Solution::Direct;
-        w.window.addRun(someInput(80, 3, 0), direct);
+        w.window.addRun(someInput(80, run::TemperatureUnit::Fahrenheit, run::Method::Literature),
+                        direct);
         w.window.session()->setMeasured(1, T4, 93.5);
 
         const QString pdf = path("informe.pdf");

@@ -225,7 +225,8 @@ private slots:
                 QCOMPARE(table->item(row, 11)->text(), p.input.t1 == 70
                                                            ? QStringLiteral("iterativa")
                                                            : QStringLiteral("directa"));
-                const bool marked = p.input.method == 1 && p.input.t1 != 70;
+                const bool marked =
+                    p.input.method == run::Method::NewCorrelation && p.input.t1 != 70;
                 QCOMPARE(p.outcome.results->t4WithoutSuperheating(), marked);
                 QCOMPARE(
                     table->item(row, 6)->toolTip().contains(QStringLiteral("sobrecalentamiento")),
