@@ -107,6 +107,8 @@ StudyWindow::StudyWindow(Form1* main)
     rangeState_ = new QLabel(this);
     rangeState_->setObjectName(QStringLiteral("lblRango"));
     rangeState_->setWordWrap(true);
+    rangeState_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    rangeState_->installEventFilter(this);
     ui->layVariable->addWidget(rangeState_, ui->layVariable->rowCount(), 0, 1, 2);
     across_ = new QComboBox(this);
     across_->setObjectName(QStringLiteral("cmbEjeX"));
@@ -137,9 +139,9 @@ StudyWindow::StudyWindow(Form1* main)
     // The bar counts points once a study has started.
     ui->barProgreso->setTextVisible(false);
     plotting::setUp(ui->pltEstudio, QString(), QString());
-    // The temperatures rise to the right: the legend keeps to the lower right corner.
-    ui->pltEstudio->axisRect()->insetLayout()->setInsetAlignment(0,
-                                                                 Qt::AlignBottom | Qt::AlignRight);
+    // Temperatures and flows, rising and falling, may fill any corner: the legend stands beside
+    // the plot.
+    plotting::putLegendBeside(ui->pltEstudio);
     ui->splEstudio->setStretchFactor(0, 1);
     ui->splEstudio->setStretchFactor(1, 1);
 
@@ -171,6 +173,8 @@ StudyWindow::~StudyWindow() = default;
 bool StudyWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == main_ && event->type() == QEvent::Close)
         close();
+    if (watched == rangeState_ && event->type() == QEvent::Resize)
+        keepRangeStateLines();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -246,23 +250,37 @@ void StudyWindow::scanRange() {
     run::ScanPlan plan;
     plan.base = base_;
     plan.variable = static_cast<run::StudyVariable>(ui->cmbVariable->currentIndex());
-    rangeState_->setText(QStringLiteral("Buscando el rango en que responde el modelo..."));
+    showRangeState(QStringLiteral("Buscando el rango en que responde el modelo..."));
     scan_->start(plan);
+}
+
+void StudyWindow::showRangeState(const QString& text) {
+    rangeState_->setText(text);
+    keepRangeStateLines();
+}
+
+// The window's least height counts a wrapped label's lines only when told them: without this
+// the sentence's second line is cut off when the window is no taller than its contents.
+void StudyWindow::keepRangeStateLines() {
+    const int height =
+        rangeState_->text().isEmpty() ? 0 : rangeState_->heightForWidth(rangeState_->width());
+    if (rangeState_->minimumHeight() != height)
+        rangeState_->setMinimumHeight(height);
 }
 
 void StudyWindow::scanFinished() {
     const run::ScanResult& result = scan_->result();
     const std::optional<run::ValueRange> range = result.answeringRange();
     if (!range) {
-        rangeState_->setText(result.complete
-                                 ? QStringLiteral("Con este caso base el modelo no responde en "
-                                                  "ningún valor probado de la variable.")
-                                 : QString());
+        showRangeState(result.complete
+                           ? QStringLiteral("Con este caso base el modelo no responde en "
+                                            "ningún valor probado de la variable.")
+                           : QString());
         return;
     }
     const QLocale locale;
     const run::StudyVariable variable = scan_->plan().variable;
-    rangeState_->setText(
+    showRangeState(
         QStringLiteral("El modelo responde con este caso base de %1 a %2%3.")
             .arg(run::shownNumber(range->from, locale), run::shownNumber(range->to, locale),
                  result.complete ? QString() : QStringLiteral(" (búsqueda incompleta)")));

@@ -58,6 +58,8 @@ private:
     void variableChanged();
     void scanRange();
     void scanFinished();
+    void showRangeState(const QString& text);
+    void keepRangeStateLines();
     void showProgress();
     double acrossValue(const run::StudyPoint& point) const;
     QString acrossTitle() const;
