@@ -342,9 +342,8 @@ bool StudyWindow::startStudy() {
     } else {
         plan.points = ui->spnPuntos->value();
     }
-    QString problem;
-    const QList<run::RunInput> inputs = run::studyInputs(plan, &problem);
-    if (!problem.isEmpty()) {
+    QList<run::RunInput> inputs;
+    if (const QString problem = run::studyInputs(plan, QLocale(), &inputs); !problem.isEmpty()) {
         warn(problem);
         return false;
     }
