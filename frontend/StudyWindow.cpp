@@ -221,6 +221,9 @@ void StudyWindow::showBaseCase() {
                              .arg(n(base_.t1), run::unitName(base_.unit), n(base_.tamb),
                                   n(base_.pamb), n(base_.pressure), n(base_.level),
                                   n(base_.rotameter), run::methodName(base_.method)));
+    // An empty table's header names T1 in the base case's unit.
+    if (study_->points().isEmpty())
+        fillTable();
 }
 
 void StudyWindow::variableChanged() {
@@ -401,7 +404,7 @@ void StudyWindow::studyFinished() {
 
 void StudyWindow::fillTable() {
     const QStringList header =
-        QStringList{run::variableTitle(variable_, base_.unit), QStringLiteral("Método"),
+        QStringList{run::variableTitle(variable_, studiedBase().unit), QStringLiteral("Método"),
                     QStringLiteral("Caudal (L/min)"), QStringLiteral("Caudal (kg/s)")} +
         run::resultHeader(displayUnit()) + QStringList{QStringLiteral("Solución")};
     QTableWidget* table = ui->tblPuntos;
@@ -567,32 +570,37 @@ double StudyWindow::acrossValue(const run::StudyPoint& point) const {
 
 QString StudyWindow::acrossTitle() const {
     return run::flowAxisTitle(across_->currentData().value<run::FlowAxis>(),
-                              run::variableTitle(variable_, base_.unit));
+                              run::variableTitle(variable_, studiedBase().unit));
+}
+
+run::RunInput StudyWindow::studiedBase() const {
+    return study_->points().isEmpty() ? base_ : study_->points().first().input;
 }
 
 QString StudyWindow::plotTitle() const {
     // What the study varied, and every condition it held fixed.
     const QLocale locale;
     auto n = [&locale](double v) { return run::shownNumber(v, locale); };
+    const run::RunInput base = studiedBase();
     QStringList fixed;
     if (variable_ != run::StudyVariable::Inlet)
-        fixed << QStringLiteral("T1 %1 %2").arg(n(base_.t1), run::unitName(base_.unit));
+        fixed << QStringLiteral("T1 %1 %2").arg(n(base.t1), run::unitName(base.unit));
     if (variable_ != run::StudyVariable::Pressure)
-        fixed << QStringLiteral("%1 psig").arg(n(base_.pressure));
+        fixed << QStringLiteral("%1 psig").arg(n(base.pressure));
     if (variable_ != run::StudyVariable::Level)
-        fixed << QStringLiteral("nivel %1 cm").arg(n(base_.level));
+        fixed << QStringLiteral("nivel %1 cm").arg(n(base.level));
     if (variable_ != run::StudyVariable::Rotameter)
         fixed << QStringLiteral("rotámetro %1 GPM (%2)")
-                     .arg(n(base_.rotameter), run::flowLine(run::coolingFlow(base_), locale));
-    fixed << QStringLiteral("Tamb %1 ºC").arg(n(base_.tamb))
-          << QStringLiteral("Pamb %1 mmHg").arg(n(run::flowShown(base_.pamb)));
+                     .arg(n(base.rotameter), run::flowLine(run::coolingFlow(base), locale));
+    fixed << QStringLiteral("Tamb %1 ºC").arg(n(base.tamb))
+          << QStringLiteral("Pamb %1 mmHg").arg(n(run::flowShown(base.pamb)));
     QList<run::Method> methods;
     for (const run::StudyPoint& p : study_->points())
         if (!methods.contains(p.input.method))
             methods << p.input.method;
     if (methods.size() == 1)
         fixed << run::methodName(methods.first()).toLower();
-    const QString varied = run::variableTitle(variable_, base_.unit);
+    const QString varied = run::variableTitle(variable_, base.unit);
     return QStringLiteral("Estudio de %1\n%2")
         .arg(varied.left(varied.lastIndexOf(QLatin1String(" ("))),
              fixed.join(QStringLiteral(", ")));
@@ -615,11 +623,9 @@ QString StudyWindow::saveCsv(const QString& path, run::CsvDialect dialect) const
 }
 
 QString StudyWindow::tableText() const {
-    const run::TemperatureUnit t1Unit =
-        study_->points().isEmpty() ? base_.unit : study_->points().first().input.unit;
     const QLocale locale;
     return run::tabSeparatedText(
-        run::studyHeader(t1Unit, displayUnit()),
+        run::studyHeader(studiedBase().unit, displayUnit()),
         run::studyRows(study_->points(), displayUnit(),
                        [&locale](double v) { return run::shownNumber(v, locale); }));
 }

@@ -77,6 +77,9 @@ private:
     void choosePlotFile();
     QString askSavePath(const QString& title, const QStringList& filters, QString* chosen);
     void warn(const QString& text);
+    // The conditions the table and the plot show: those of the study's points once it has
+    // run (the base case may have been taken again since), else the base case.
+    run::RunInput studiedBase() const;
 
     std::unique_ptr<Ui::StudyWindow> ui;
     Form1* main_;
