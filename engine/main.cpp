@@ -18,6 +18,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 // Run values that pass from stage to stage.
 static float VT1, VPamb, VPop, Vnivel, VQrot;
 static int newc, VT1CKF;
@@ -129,12 +135,35 @@ static int ENTERO(int i) {
     return t[0] == '-' ? -(int)n : (int)n;
 }
 
-// Reads the eight fields, each checked as it is converted, and what follows them.
-static void LEER_PASS() {
+// Opens PASS.txt for reading. Only a regular file is read: opening a named pipe would wait for
+// a writer, a device may never end.
+static std::FILE* ABRIR_PASS() {
+#if defined(_WIN32)
     std::FILE* f = std::fopen(ARCHIVO_PASS, "rb");
+#else
+    std::FILE* f = nullptr;
+    int fd = open(ARCHIVO_PASS, O_RDONLY | O_NONBLOCK);
+    if (fd >= 0) {
+        struct stat st;
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            close(fd);
+            FALLO(SALIDA_PASS, "PASS.txt no es un fichero regular.");
+        }
+        f = fdopen(fd, "rb");
+        if (f == nullptr) {
+            close(fd);
+        }
+    }
+#endif
     if (f == nullptr) {
         FALLO_FICHERO(SALIDA_PASS, "no se puede abrir PASS.txt.");
     }
+    return f;
+}
+
+// Reads the eight fields, each checked as it is converted, and what follows them.
+static void LEER_PASS() {
+    std::FILE* f = ABRIR_PASS();
     int n = 0;
     while (n < 8 && LEER_PALABRA(f, palabras[n], largos[n])) {
         ++n;

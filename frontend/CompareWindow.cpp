@@ -53,13 +53,13 @@ CompareWindow::CompareWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("CompareWindow"));
     setWindowTitle(QStringLiteral("Comparar sesiones"));
     auto* add = new QPushButton(QStringLiteral("&Añadir sesiones..."), this);
-    add->setObjectName(QStringLiteral("cmdAnadir"));
+    add->setObjectName(QStringLiteral("btnAnadir"));
     auto* clear = new QPushButton(QStringLiteral("&Vaciar"), this);
-    clear->setObjectName(QStringLiteral("cmdVaciar"));
+    clear->setObjectName(QStringLiteral("btnVaciar"));
     auto* csv = new QPushButton(QStringLiteral("Exportar C&SV"), this);
-    csv->setObjectName(QStringLiteral("cmdCsv"));
+    csv->setObjectName(QStringLiteral("btnCsv"));
     auto* pdf = new QPushButton(QStringLiteral("Informe &PDF..."), this);
-    pdf->setObjectName(QStringLiteral("cmdPdf"));
+    pdf->setObjectName(QStringLiteral("btnPdf"));
     exports_ = {csv, pdf};
     csv->setMenu(csvDialectMenu(this, [this](run::CsvDialect d) { askCsv(d); }));
     connect(add, &QPushButton::clicked, this, &CompareWindow::chooseFiles);
@@ -78,9 +78,9 @@ CompareWindow::CompareWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     files_->setWordWrap(true);
     files_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     runs_ = new QTableWidget(this);
-    runs_->setObjectName(QStringLiteral("tableEjecuciones"));
+    runs_->setObjectName(QStringLiteral("tblEjecuciones"));
     means_ = new QTableWidget(this);
-    means_->setObjectName(QStringLiteral("tableMedias"));
+    means_->setObjectName(QStringLiteral("tblMedias"));
     for (QTableWidget* t : {runs_, means_}) {
         t->setAlternatingRowColors(true);
         t->setWordWrap(false);

@@ -16,6 +16,7 @@
 #include "salidas.h"
 #include "twips.h"
 #include "ui_Form1.h"
+#include "unitlists.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -52,6 +53,9 @@ const int kTubosLeft = 2400, kTubosWidth = 1515, kTubosTop = 2475;
 
 Form1::Form1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::Form1>()) {
     ui->setupUi(this);
+    // The unit lists' entries are the form's; each holds the unit its caption names.
+    for (QComboBox* list : unitLists())
+        bindUnitCaptions(list);
     setWindowTitle(QString::fromUtf8(applicationTitle));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -81,9 +85,8 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::For
     loadError_ = run::loadCorrectionTables(startDirectory_, &tables_);
     // Without the property table the flow is shown in L/min only.
     run::loadWaterDensity(startDirectory_);
-    for (QComboBox* list :
-         {ui->listGradosT3, ui->listT2, ui->ListT1, ui->ListT4, ui->listT5, ui->listT6})
-        list->setCurrentIndex(1);
+    for (QComboBox* list : unitLists())
+        showUnit(list, run::TemperatureUnit::Celsius);
     showResults(std::nullopt);
 }
 
@@ -248,6 +251,10 @@ void Form1::updateClock() {
 
 // ---- Results --------------------------------------------------------------------------------
 
+QList<QComboBox*> Form1::unitLists() const {
+    return {ui->ListT1, ui->listT2, ui->listGradosT3, ui->ListT4, ui->listT5, ui->listT6};
+}
+
 QList<Form1::ResultRow> Form1::resultRows() const {
     using R = run::Results;
     // Temperatures with 2 decimals, flows with 7, as the results file writes them.
@@ -267,10 +274,13 @@ void Form1::showResult(const ResultRow& row) {
         return;
     }
     const double value = (*results_).*row.value;
-    // Entries K, ºC, ºF stand for the unit codes 1, 2, 3.
-    const double shown =
-        row.unit ? run::shownTemperature(value, row.unit->currentIndex() + 1) : value;
-    showFitted(row.box, run::shownResult(shown, row.decimals, QLocale()));
+    std::optional<double> shown = value;
+    if (row.unit) {
+        // A list that names no unit shows no number.
+        const std::optional<run::TemperatureUnit> unit = listedUnit(row.unit);
+        shown = unit ? std::optional(run::shownTemperature(value, *unit)) : std::nullopt;
+    }
+    showFitted(row.box, shown ? run::shownResult(*shown, row.decimals, QLocale()) : QString());
     if (row.box == ui->lblT4)
         markT4();
 }
@@ -325,8 +335,10 @@ void Form1::showFlow() {
     }
     run::RunInput input;
     input.rotameter = *rotameterReading_;
-    input.unit = ui->ListT1->currentIndex() + 1;
-    input.t1 = run::parseNumber(ui->TextT1->text()).value_or(-1000);
+    // Without a unit, T1 is not known.
+    const std::optional<run::TemperatureUnit> unit = listedUnit(ui->ListT1);
+    input.unit = unit.value_or(run::TemperatureUnit::Celsius);
+    input.t1 = unit ? run::parseNumber(ui->TextT1->text()).value_or(-1000) : -1000;
     const run::CoolingFlow flow = run::coolingFlow(input);
     QString text = run::shownNumber(run::flowShown(flow.litresPerMinute), QLocale()) +
                    QStringLiteral(" L/min");
@@ -500,11 +512,12 @@ std::optional<double> Form1::correctPressure(double* ambientTemperature) {
 
 std::optional<run::RunInput> Form1::checkedInput() {
     run::RunInput input;
-    if (ui->ListT1->currentIndex() < 0) {
+    const std::optional<run::TemperatureUnit> unit = listedUnit(ui->ListT1);
+    if (!unit) {
         warn(QStringLiteral("Indique la unidad de la temperatura\nde entrada de lintara"));
         return std::nullopt;
     }
-    input.unit = ui->ListT1->currentIndex() + 1;
+    input.unit = *unit;
     if (run::leadingNumber(ui->TextPress->text()) == 0 ||
         run::leadingNumber(ui->TextNivel->text()) == 0 || !rotameterReading_) {
         warn(QStringLiteral("Faltan datos para la simulación"));
@@ -527,7 +540,7 @@ std::optional<run::RunInput> Form1::checkedInput() {
     input.pressure = *pressure;
     input.level = *level;
     input.rotameter = *rotameterReading_;
-    input.method = ui->OpCOCO->isChecked() ? 1 : 0;
+    input.method = ui->OpCOCO->isChecked() ? run::Method::NewCorrelation : run::Method::Literature;
     const QString problem = run::inputProblem(input);
     if (!problem.isEmpty()) {
         warn(problem);
@@ -650,7 +663,7 @@ const char* const kResultUnitKeys[] = {"T2", "T3", "T4", "T5", "T6"};
 
 void Form1::setConditions(const run::Conditions& c) {
     if (c.unit)
-        ui->ListT1->setCurrentIndex(*c.unit - 1);
+        showUnit(ui->ListT1, *c.unit);
     const std::pair<QLineEdit*, const std::optional<double>*> boxes[] = {
         {ui->TextT1, &c.t1},
         {ui->TextPress, &c.pressure},
@@ -663,7 +676,7 @@ void Form1::setConditions(const run::Conditions& c) {
     if (c.rotameter)
         setRotameterReading(*c.rotameter);
     if (c.method)
-        (*c.method == 1 ? ui->OpCOCO : ui->OpEqBi)->setChecked(true);
+        (*c.method == run::Method::NewCorrelation ? ui->OpCOCO : ui->OpEqBi)->setChecked(true);
     if (c.tamb || c.barometer)
         correctPressure();
 }
@@ -696,17 +709,18 @@ void Form1::rememberInputs(const run::RunInput& input) {
     QSettings& s = *settings_;
     s.beginGroup(QStringLiteral("entradas"));
     s.setValue(QStringLiteral("t1"), input.t1);
-    s.setValue(QStringLiteral("unidad"), input.unit);
+    s.setValue(QStringLiteral("unidad"), run::unitCode(input.unit));
     s.setValue(QStringLiteral("presion"), input.pressure);
     s.setValue(QStringLiteral("nivel"), input.level);
     s.setValue(QStringLiteral("rotametro"), input.rotameter);
     s.setValue(QStringLiteral("tamb"), input.tamb);
     s.setValue(QStringLiteral("barometro"), run::parseNumber(ui->TextPamb->text()).value_or(0));
-    s.setValue(QStringLiteral("metodo"), input.method);
+    s.setValue(QStringLiteral("metodo"), run::methodCode(input.method));
     const QList<ResultRow> rows = resultRows();
     for (int i = 0; i < 5; ++i)
-        s.setValue(QStringLiteral("unidad%1").arg(QLatin1String(kResultUnitKeys[i])),
-                   rows[i].unit->currentIndex() + 1);
+        if (const std::optional<run::TemperatureUnit> unit = listedUnit(rows[i].unit))
+            s.setValue(QStringLiteral("unidad%1").arg(QLatin1String(kResultUnitKeys[i])),
+                       run::unitCode(*unit));
     s.endGroup();
     s.sync();
 }
@@ -717,14 +731,14 @@ void Form1::recallInputs() {
     QSettings& s = *settings_;
     s.beginGroup(QStringLiteral("entradas"));
     // Only what a run could have sent: a value edited by hand into something else is left out.
-    const auto code = [&s](const QString& key, int lowest, int highest) -> std::optional<int> {
+    const auto code = [&s](const QString& key, auto of) -> decltype(of(0)) {
         bool ok = false;
         const int v = s.value(key).toInt(&ok);
-        return ok && v >= lowest && v <= highest ? std::optional<int>(v) : std::nullopt;
+        return ok ? of(v) : std::nullopt;
     };
     run::Conditions c;
-    c.unit = code(QStringLiteral("unidad"), 1, 3);
-    c.method = code(QStringLiteral("metodo"), 0, 1);
+    c.unit = code(QStringLiteral("unidad"), run::unitOfCode);
+    c.method = code(QStringLiteral("metodo"), run::methodOfCode);
     const std::pair<run::PracticeInput, std::optional<double>*> values[] = {
         {run::PracticeInput::Inlet, &c.t1},
         {run::PracticeInput::Pressure, &c.pressure},
@@ -735,16 +749,17 @@ void Form1::recallInputs() {
     for (const auto& [input, value] : values) {
         bool ok = false;
         const double v = s.value(run::practiceKey(input)).toDouble(&ok);
-        if (ok && run::conditionProblem(input, v, c.unit.value_or(2)).isEmpty())
+        if (ok && run::conditionProblem(input, v, c.unit.value_or(run::TemperatureUnit::Celsius))
+                      .isEmpty())
             *value = v;
     }
     if (!c.unit)
         c.t1.reset(); // a T1 without its unit would be read in another one
     const QList<ResultRow> rows = resultRows();
     for (int i = 0; i < 5; ++i)
-        if (const std::optional<int> unit =
-                code(QStringLiteral("unidad%1").arg(QLatin1String(kResultUnitKeys[i])), 1, 3))
-            rows[i].unit->setCurrentIndex(*unit - 1);
+        if (const std::optional<run::TemperatureUnit> unit = code(
+                QStringLiteral("unidad%1").arg(QLatin1String(kResultUnitKeys[i])), run::unitOfCode))
+            showUnit(rows[i].unit, *unit);
     s.endGroup();
     // The barometer is corrected only when both ambient values came back.
     if (!c.tamb || !c.barometer) {

@@ -92,6 +92,7 @@ private:
         int decimals; // as resultados.txt writes it
     };
     QList<ResultRow> resultRows() const;
+    QList<QComboBox*> unitLists() const; // the inlet's, then the five results'
     void showResult(const ResultRow& row);
     void showResults(const std::optional<run::Results>& results);
     void markT4();

@@ -50,8 +50,8 @@ HelpWindow::HelpWindow(QWidget* parent)
     : QWidget(parent, Qt::Window), index_(new QListWidget), browser_(new QTextBrowser) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("HelpWindow"));
-    index_->setObjectName(QStringLiteral("helpIndex"));
-    browser_->setObjectName(QStringLiteral("helpBrowser"));
+    index_->setObjectName(QStringLiteral("lstIndice"));
+    browser_->setObjectName(QStringLiteral("txtManual"));
     browser_->setOpenExternalLinks(true);
 
     for (const QString& page : pages()) {

@@ -72,32 +72,34 @@ SessionWindow::SessionWindow(QWidget* parent)
     : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::SessionWindow>()) {
     ui->setupUi(this);
     model_ = new session::SessionTableModel(&session_, this);
-    ui->tableRuns->setModel(model_);
+    ui->tblCorridas->setModel(model_);
     // Columns as wide as their titles and numbers, again whenever runs come or go.
-    ui->tableRuns->horizontalHeader()->setMinimumSectionSize(62);
+    ui->tblCorridas->horizontalHeader()->setMinimumSectionSize(62);
     auto fitColumns = [this] {
-        ui->tableRuns->resizeColumnsToContents();
-        ui->tableRuns->setColumnWidth(session::NoteColumn, 260);
+        ui->tblCorridas->resizeColumnsToContents();
+        ui->tblCorridas->setColumnWidth(session::NoteColumn, 260);
     };
     connect(model_, &QAbstractItemModel::modelReset, this, fitColumns);
     fitColumns();
-    ui->tableRuns->setWordWrap(false);
-    ui->tableRuns->setEditTriggers(QAbstractItemView::DoubleClicked |
-                                   QAbstractItemView::EditKeyPressed |
-                                   QAbstractItemView::AnyKeyPressed);
-    plots_ = new session::SessionPlots(ui->pageParidadT, ui->pageParidadM, ui->pageDesviaciones,
-                                       ui->pageCaudalT, ui->pageCaudalM);
+    ui->tblCorridas->setWordWrap(false);
+    ui->tblCorridas->setEditTriggers(QAbstractItemView::DoubleClicked |
+                                     QAbstractItemView::EditKeyPressed |
+                                     QAbstractItemView::AnyKeyPressed);
+    plots_ = new session::SessionPlots(ui->pagParidadT, ui->pagParidadM, ui->pagDesviaciones,
+                                       ui->pagCaudalT, ui->pagCaudalM);
     // What the plots against the flow have across, beside the tabs.
     auto* across = new QComboBox(this);
     across->setObjectName(QStringLiteral("cmbEjeX"));
-    across->addItems({QStringLiteral("Frente a la lectura del rotámetro"),
-                      QStringLiteral("Frente al caudal (L/min)"),
-                      QStringLiteral("Frente al caudal (kg/s)")});
-    ui->tabsPlots->setCornerWidget(across);
-    connect(across, &QComboBox::currentIndexChanged, this, [this](int index) {
-        plots_->setAcross(static_cast<session::SessionPlots::Across>(index));
-    });
-    ui->splitter->setSizes({430, 300});
+    across->addItem(QStringLiteral("Frente a la lectura del rotámetro"),
+                    QVariant::fromValue(run::FlowAxis::Input));
+    across->addItem(QStringLiteral("Frente al caudal (L/min)"),
+                    QVariant::fromValue(run::FlowAxis::Litres));
+    across->addItem(QStringLiteral("Frente al caudal (kg/s)"),
+                    QVariant::fromValue(run::FlowAxis::Kilograms));
+    ui->tabGraficos->setCornerWidget(across);
+    connect(across, &QComboBox::currentIndexChanged, this,
+            [this, across] { plots_->setAcross(across->currentData().value<run::FlowAxis>()); });
+    ui->splSesion->setSizes({430, 300});
 
     ui->lblAyuda->setText(
         QStringLiteral("Cada cálculo del simulador que da resultados añade una fila. Escriba en "
@@ -108,15 +110,15 @@ SessionWindow::SessionWindow(QWidget* parent)
             .arg(session::largeTemperatureDeviation)
             .arg(session::largeFlowDeviation));
 
-    connect(ui->cmdGrupo, &QPushButton::clicked, this, &SessionWindow::chooseGroup);
-    connect(ui->cmdNueva, &QPushButton::clicked, this, &SessionWindow::newSession);
-    connect(ui->cmdAbrir, &QPushButton::clicked, this, &SessionWindow::openSession);
-    connect(ui->cmdGuardar, &QPushButton::clicked, this, &SessionWindow::saveSessionAs);
-    connect(ui->cmdBorrar, &QPushButton::clicked, this, &SessionWindow::deleteSelectedRuns);
-    connect(ui->cmdCopiar, &QPushButton::clicked, this, &SessionWindow::copyTable);
-    connect(ui->cmdPdf, &QPushButton::clicked, this, &SessionWindow::askReport);
-    ui->cmdCsv->setMenu(csvDialectMenu(this, [this](run::CsvDialect d) { askCsv(d); }));
-    auto* deleteKey = new QShortcut(QKeySequence::Delete, ui->tableRuns);
+    connect(ui->btnGrupo, &QPushButton::clicked, this, &SessionWindow::chooseGroup);
+    connect(ui->btnNueva, &QPushButton::clicked, this, &SessionWindow::newSession);
+    connect(ui->btnAbrir, &QPushButton::clicked, this, &SessionWindow::openSession);
+    connect(ui->btnGuardar, &QPushButton::clicked, this, &SessionWindow::saveSessionAs);
+    connect(ui->btnBorrar, &QPushButton::clicked, this, &SessionWindow::deleteSelectedRuns);
+    connect(ui->btnCopiar, &QPushButton::clicked, this, &SessionWindow::copyTable);
+    connect(ui->btnPdf, &QPushButton::clicked, this, &SessionWindow::askReport);
+    ui->btnCsv->setMenu(csvDialectMenu(this, [this](run::CsvDialect d) { askCsv(d); }));
+    auto* deleteKey = new QShortcut(QKeySequence::Delete, ui->tblCorridas);
     deleteKey->setContext(Qt::WidgetShortcut);
     connect(deleteKey, &QShortcut::activated, this, &SessionWindow::deleteSelectedRuns);
 
@@ -130,7 +132,7 @@ SessionWindow::~SessionWindow() {
     // A value still being typed when the program ends is kept too (without a message, were it
     // not a number): moving off the cell hands it to the session, which saves it.
     disconnect(model_, &session::SessionTableModel::invalidMeasurement, this, &SessionWindow::warn);
-    ui->tableRuns->setCurrentIndex(QModelIndex());
+    ui->tblCorridas->setCurrentIndex(QModelIndex());
     delete plots_;
 }
 
@@ -226,7 +228,7 @@ void SessionWindow::showGroup() {
 
 void SessionWindow::addRun(const run::RunInput& input, const run::Results& results) {
     session_.addRun(input, results);
-    ui->tableRuns->scrollToBottom();
+    ui->tblCorridas->scrollToBottom();
 }
 
 void SessionWindow::sessionChanged() {
@@ -234,7 +236,7 @@ void SessionWindow::sessionChanged() {
     showGroup();
     plots_->show(session_.rows());
     const bool any = !session_.rows().isEmpty();
-    for (QPushButton* b : {ui->cmdBorrar, ui->cmdCopiar, ui->cmdCsv, ui->cmdPdf, ui->cmdGuardar})
+    for (QPushButton* b : {ui->btnBorrar, ui->btnCopiar, ui->btnCsv, ui->btnPdf, ui->btnGuardar})
         b->setEnabled(any);
 }
 
@@ -298,11 +300,11 @@ void SessionWindow::saveSessionAs() {
 
 void SessionWindow::deleteSelectedRuns() {
     QList<int> rows;
-    for (const QModelIndex& index : ui->tableRuns->selectionModel()->selectedIndexes())
+    for (const QModelIndex& index : ui->tblCorridas->selectionModel()->selectedIndexes())
         if (!rows.contains(index.row()))
             rows << index.row();
-    if (rows.isEmpty() && ui->tableRuns->currentIndex().isValid())
-        rows << ui->tableRuns->currentIndex().row();
+    if (rows.isEmpty() && ui->tblCorridas->currentIndex().isValid())
+        rows << ui->tblCorridas->currentIndex().row();
     if (rows.isEmpty())
         return;
     std::sort(rows.begin(), rows.end());

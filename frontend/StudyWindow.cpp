@@ -7,6 +7,7 @@
 #include "run/numbers.h"
 #include "run/quantities.h"
 #include "ui_StudyWindow.h"
+#include "unitlists.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -56,7 +57,7 @@ double roundStep(double span, int points, double least) {
 }
 
 // The seven outputs of a point, temperatures in `unit`; NaN for a point without results.
-QVector<double> outputs(const run::StudyPoint& point, int unit) {
+QVector<double> outputs(const run::StudyPoint& point, run::TemperatureUnit unit) {
     if (!point.outcome.ok() || !point.outcome.results)
         return QVector<double>(7, std::numeric_limits<double>::quiet_NaN());
     const run::Results& r = *point.outcome.results;
@@ -108,9 +109,12 @@ StudyWindow::StudyWindow(Form1* main)
     ui->layVariable->addWidget(rangeState_, ui->layVariable->rowCount(), 0, 1, 2);
     across_ = new QComboBox(this);
     across_->setObjectName(QStringLiteral("cmbEjeX"));
-    across_->addItems({QStringLiteral("la variable estudiada"),
-                       QStringLiteral("el caudal de agua (L/min)"),
-                       QStringLiteral("el caudal de agua (kg/s)")});
+    across_->addItem(QStringLiteral("la variable estudiada"),
+                     QVariant::fromValue(run::FlowAxis::Input));
+    across_->addItem(QStringLiteral("el caudal de agua (L/min)"),
+                     QVariant::fromValue(run::FlowAxis::Litres));
+    across_->addItem(QStringLiteral("el caudal de agua (kg/s)"),
+                     QVariant::fromValue(run::FlowAxis::Kilograms));
     auto* acrossLabel = new QLabel(QStringLiteral("&Eje horizontal:"), this);
     acrossLabel->setBuddy(across_);
     const int acrossRow = ui->layMostrar->rowCount();
@@ -120,14 +124,23 @@ StudyWindow::StudyWindow(Form1* main)
     for (QLineEdit* box : {ui->txtDesde, ui->txtHasta, ui->txtPaso})
         connect(box, &QLineEdit::textEdited, this, [this] { rangeEdited_ = true; });
     connect(scan_.get(), &run::RangeScan::finished, this, &StudyWindow::scanFinished);
-    ui->cmbUnidad->setCurrentIndex(1);
+    // The methods and the units as run/ names them, each entry holding what it stands for.
+    ui->cmbMetodo->addItem(run::methodName(run::Method::NewCorrelation),
+                           QVariant::fromValue(run::StudyMethods::New));
+    ui->cmbMetodo->addItem(run::methodName(run::Method::Literature),
+                           QVariant::fromValue(run::StudyMethods::Literature));
+    ui->cmbMetodo->addItem(QStringLiteral("Ambos métodos (dos series)"),
+                           QVariant::fromValue(run::StudyMethods::Both));
+    fillUnitList(ui->cmbUnidad);
+    showUnit(ui->cmbUnidad, run::TemperatureUnit::Celsius);
     // The bar counts points once a study has started.
     ui->barProgreso->setTextVisible(false);
-    plotting::setUp(ui->grafico, QString(), QString());
+    plotting::setUp(ui->pltEstudio, QString(), QString());
     // The temperatures rise to the right: the legend keeps to the lower right corner.
-    ui->grafico->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignBottom | Qt::AlignRight);
-    ui->divisor->setStretchFactor(0, 1);
-    ui->divisor->setStretchFactor(1, 1);
+    ui->pltEstudio->axisRect()->insetLayout()->setInsetAlignment(0,
+                                                                 Qt::AlignBottom | Qt::AlignRight);
+    ui->splEstudio->setStretchFactor(0, 1);
+    ui->splEstudio->setStretchFactor(1, 1);
 
     connect(ui->cmbVariable, &QComboBox::currentIndexChanged, this, &StudyWindow::variableChanged);
     connect(ui->optPaso, &QRadioButton::toggled, ui->txtPaso, &QWidget::setEnabled);
@@ -171,8 +184,8 @@ void StudyWindow::warn(const QString& text) {
     alerts::warning(this, text);
 }
 
-int StudyWindow::displayUnit() const {
-    return ui->cmbUnidad->currentIndex() + 1;
+run::TemperatureUnit StudyWindow::displayUnit() const {
+    return listedUnit(ui->cmbUnidad).value_or(run::TemperatureUnit::Celsius);
 }
 
 // ---- The plan -----------------------------------------------------------------------------
@@ -212,7 +225,7 @@ void StudyWindow::variableChanged() {
         // T1 in the unit the main window shows it in.
         auto inUnit = [this](double celsius) { return run::shownTemperature(celsius, base_.unit); };
         sweep = {inUnit(sweep.from), inUnit(sweep.to),
-                 base_.unit == 3 ? sweep.step * 9 / 5 : sweep.step};
+                 base_.unit == run::TemperatureUnit::Fahrenheit ? sweep.step * 9 / 5 : sweep.step};
     }
     const QLocale locale;
     ui->txtDesde->setText(run::shownNumber(sweep.from, locale));
@@ -284,7 +297,7 @@ bool StudyWindow::startStudy() {
     run::StudyPlan plan;
     plan.base = base_;
     plan.variable = static_cast<run::StudyVariable>(ui->cmbVariable->currentIndex());
-    plan.methods = static_cast<run::StudyMethods>(ui->cmbMetodo->currentIndex());
+    plan.methods = ui->cmbMetodo->currentData().value<run::StudyMethods>();
     struct Box {
         QLineEdit* box;
         QString name;
@@ -401,7 +414,8 @@ void StudyWindow::fillRow(int row) {
         table->setItem(row, column, item);
     };
     set(0, run::shownNumber(run::variedValue(point.input, variable_), locale));
-    set(1, point.input.method == 1 ? QStringLiteral("nueva") : QStringLiteral("bibliográfica"));
+    set(1, point.input.method == run::Method::NewCorrelation ? QStringLiteral("nueva")
+                                                             : QStringLiteral("bibliográfica"));
     table->item(row, 1)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const run::CoolingFlow flow = run::coolingFlow(point.input);
     set(2, run::shownNumber(run::flowShown(flow.litresPerMinute), locale));
@@ -441,13 +455,13 @@ void StudyWindow::fillRow(int row) {
 }
 
 void StudyWindow::drawPlot() {
-    QCustomPlot* plot = ui->grafico;
+    QCustomPlot* plot = ui->pltEstudio;
     plot->clearGraphs();
-    const int unit = displayUnit();
+    const run::TemperatureUnit unit = displayUnit();
     plot->xAxis->setLabel(acrossTitle());
     plot->yAxis->setLabel(QStringLiteral("Temperatura (%1)").arg(run::unitName(unit)));
     plot->yAxis2->setLabel(QStringLiteral("Flujo másico (kg/s)"));
-    QList<int> methods;
+    QList<run::Method> methods;
     for (const run::StudyPoint& p : study_->points())
         if (!methods.contains(p.input.method))
             methods.append(p.input.method);
@@ -455,7 +469,8 @@ void StudyWindow::drawPlot() {
     for (int output = 0; output < run::kOutputCount; ++output) {
         if (!outputBox(this, output)->isChecked())
             continue;
-        for (int method : methods) {
+        for (run::Method method : methods) {
+            const bool newCorrelation = method == run::Method::NewCorrelation;
             QVector<double> x, y;
             for (const run::StudyPoint& p : study_->points()) {
                 if (p.input.method != method)
@@ -465,10 +480,10 @@ void StudyWindow::drawPlot() {
             }
             QString name = QLatin1String(run::kOutputs[output].name);
             if (methods.size() > 1)
-                name += method == 1 ? QStringLiteral(" (nueva)") : QStringLiteral(" (bibliog.)");
+                name += newCorrelation ? QStringLiteral(" (nueva)") : QStringLiteral(" (bibliog.)");
             // One colour per output; the literature equations dashed, with other markers.
-            QCPGraph* g = plotting::addSeries(plot, name, x, y, output + (method == 1 ? 0 : 8));
-            if (method != 1) {
+            QCPGraph* g = plotting::addSeries(plot, name, x, y, output + (newCorrelation ? 0 : 8));
+            if (!newCorrelation) {
                 QPen pen = g->pen();
                 pen.setStyle(Qt::DashLine);
                 g->setPen(pen);
@@ -489,7 +504,7 @@ void StudyWindow::drawPlot() {
 
 // The points of the method's T4 series that are the saturation temperature for want of
 // superheating, ringed, as one more entry of the legend.
-void StudyWindow::markT4(int method, bool bothMethods) {
+void StudyWindow::markT4(run::Method method, bool bothMethods) {
     QVector<double> x, y;
     for (const run::StudyPoint& p : study_->points())
         if (p.input.method == method && p.outcome.ok() && p.outcome.results &&
@@ -499,10 +514,11 @@ void StudyWindow::markT4(int method, bool bothMethods) {
         }
     if (x.isEmpty())
         return;
-    QCPGraph* g = ui->grafico->addGraph();
+    QCPGraph* g = ui->pltEstudio->addGraph();
     QString name = QStringLiteral("T4 sin sobrecalentamiento");
     if (bothMethods)
-        name += method == 1 ? QStringLiteral(" (nueva)") : QStringLiteral(" (bibliog.)");
+        name += method == run::Method::NewCorrelation ? QStringLiteral(" (nueva)")
+                                                      : QStringLiteral(" (bibliog.)");
     g->setName(name);
     g->setLineStyle(QCPGraph::lsNone);
     g->setScatterStyle(
@@ -511,7 +527,7 @@ void StudyWindow::markT4(int method, bool bothMethods) {
 }
 
 void StudyWindow::fitAxes() {
-    QCustomPlot* plot = ui->grafico;
+    QCustomPlot* plot = ui->pltEstudio;
     plot->rescaleAxes();
     // A little room around the points, so that none sits on the frame.
     for (QCPAxis* axis : {plot->yAxis, plot->yAxis2})
@@ -527,28 +543,13 @@ void StudyWindow::fitAxes() {
 }
 
 double StudyWindow::acrossValue(const run::StudyPoint& point) const {
-    const run::CoolingFlow flow = run::coolingFlow(point.input);
-    switch (static_cast<Across>(across_->currentIndex())) {
-    case Across::Litres:
-        return flow.litresPerMinute;
-    case Across::Kilograms:
-        return flow.kgPerSecond.value_or(std::numeric_limits<double>::quiet_NaN());
-    case Across::Varied:
-        break;
-    }
-    return run::variedValue(point.input, variable_);
+    return run::flowAxisValue(across_->currentData().value<run::FlowAxis>(), point.input,
+                              run::variedValue(point.input, variable_));
 }
 
 QString StudyWindow::acrossTitle() const {
-    switch (static_cast<Across>(across_->currentIndex())) {
-    case Across::Litres:
-        return QStringLiteral("Caudal de agua de enfriamiento (L/min)");
-    case Across::Kilograms:
-        return QStringLiteral("Caudal de agua de enfriamiento (kg/s)");
-    case Across::Varied:
-        break;
-    }
-    return run::variableTitle(variable_, base_.unit);
+    return run::flowAxisTitle(across_->currentData().value<run::FlowAxis>(),
+                              run::variableTitle(variable_, base_.unit));
 }
 
 QString StudyWindow::plotTitle() const {
@@ -567,7 +568,7 @@ QString StudyWindow::plotTitle() const {
                      .arg(n(base_.rotameter), run::flowLine(run::coolingFlow(base_), locale));
     fixed << QStringLiteral("Tamb %1 ºC").arg(n(base_.tamb))
           << QStringLiteral("Pamb %1 mmHg").arg(n(run::flowShown(base_.pamb)));
-    QList<int> methods;
+    QList<run::Method> methods;
     for (const run::StudyPoint& p : study_->points())
         if (!methods.contains(p.input.method))
             methods << p.input.method;
@@ -581,8 +582,8 @@ QString StudyWindow::plotTitle() const {
 
 QString StudyWindow::savePlot(const QString& path) const {
     return path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
-               ? plotting::savePdf(ui->grafico, path, plotTitle())
-               : plotting::savePng(ui->grafico, path, plotTitle());
+               ? plotting::savePdf(ui->pltEstudio, path, plotTitle())
+               : plotting::savePng(ui->pltEstudio, path, plotTitle());
 }
 
 // ---- Export -------------------------------------------------------------------------------
@@ -596,7 +597,7 @@ QString StudyWindow::saveCsv(const QString& path, run::CsvDialect dialect) const
 }
 
 QString StudyWindow::tableText() const {
-    const int t1Unit =
+    const run::TemperatureUnit t1Unit =
         study_->points().isEmpty() ? base_.unit : study_->points().first().input.unit;
     const QLocale locale;
     return run::tabSeparatedText(

@@ -39,10 +39,6 @@ public:
     // The quick scan that finds the default range of the variable chosen.
     const run::RangeScan& rangeScan() const { return *scan_; }
 
-    // What the plot's horizontal axis shows: the varied value, or the cooling-water flow of
-    // each point in L/min or kg/s.
-    enum class Across { Varied, Litres, Kilograms };
-
     // The plot saved for a report: at the width of an A4 page at 300 dpi, with a title naming
     // the conditions held fixed.
     QString savePlot(const QString& path) const;
@@ -66,13 +62,13 @@ private:
     double acrossValue(const run::StudyPoint& point) const;
     QString acrossTitle() const;
     void showBaseCase();
-    int displayUnit() const;
+    run::TemperatureUnit displayUnit() const;
     void pointFinished(int index);
     void studyFinished();
     void fillRow(int row);
     void fillTable();
     void drawPlot();
-    void markT4(int method, bool bothMethods);
+    void markT4(run::Method method, bool bothMethods);
     void fitAxes();
     void chooseCsvFile();
     void copyTable();

@@ -33,10 +33,6 @@ double* inputField(run::RunInput& input, int i) {
     return fields[i];
 }
 
-QString methodWord(int method) {
-    return method == 1 ? QStringLiteral("nueva") : QStringLiteral("bibliografica");
-}
-
 // A run as the file holds it: written over what was read for it, so that entries this version
 // does not know stay.
 QJsonObject rowObject(const Row& row) {
@@ -46,7 +42,7 @@ QJsonObject rowObject(const Row& row) {
     for (int i = 0; i < 6; ++i)
         input.insert(QLatin1String(inputKeys[i]), *inputField(in, i));
     input.insert(QStringLiteral("unidadT1"), run::unitName(row.input.unit));
-    input.insert(QStringLiteral("metodo"), methodWord(row.input.method));
+    input.insert(QStringLiteral("metodo"), run::methodWord(row.input.method));
 
     QJsonObject simulated = o.value(QStringLiteral("simulado")).toObject();
     for (int q = 0; q < QuantityCount; ++q)
@@ -105,16 +101,18 @@ Row readRow(Reader& reader, const QJsonObject& o) {
     const QJsonObject input = reader.object(o, "entrada");
     for (int i = 0; i < 6; ++i)
         *inputField(row.input, i) = reader.number(input, inputKeys[i], true).value_or(0);
-    const QString unit = input.value(QStringLiteral("unidadT1")).toString();
-    row.input.unit = 0;
-    for (int code = 1; code <= 3; ++code)
-        if (unit == run::unitName(code))
-            row.input.unit = code;
-    if (row.input.unit == 0)
+    const std::optional<run::TemperatureUnit> unit =
+        run::unitNamed(input.value(QStringLiteral("unidadT1")).toString());
+    if (unit)
+        row.input.unit = *unit;
+    else
         reader.fail(QStringLiteral("no tiene una unidad de T1 válida (K, ºC o ºF)"));
-    const QString method = input.value(QStringLiteral("metodo")).toString();
-    row.input.method = method == methodWord(1) ? 1 : 0;
-    if (method != methodWord(0) && method != methodWord(1))
+    // Only the words the file is written with.
+    const QString word = input.value(QStringLiteral("metodo")).toString();
+    const std::optional<run::Method> method = run::methodOfWord(word);
+    if (method && run::methodWord(*method) == word)
+        row.input.method = *method;
+    else
         reader.fail(QStringLiteral("no tiene un método válido (nueva o bibliografica)"));
 
     const QJsonObject simulated = reader.object(o, "simulado");

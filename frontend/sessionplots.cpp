@@ -112,35 +112,20 @@ void drawDeviations(QCustomPlot* plot, const QList<Row>& rows) {
     alignZeros(plot->yAxis, plot->yAxis2);
 }
 
-double acrossValue(const Row& row, SessionPlots::Across across) {
-    switch (across) {
-    case SessionPlots::Across::Litres:
-        return run::coolingFlow(row.input).litresPerMinute;
-    case SessionPlots::Across::Kilograms:
-        return run::coolingFlow(row.input).kgPerSecond.value_or(nan);
-    case SessionPlots::Across::Reading:
-        break;
-    }
-    return row.input.rotameter;
+// Against the flow, the runs' rotameter readings are the input across.
+double acrossValue(const Row& row, run::FlowAxis across) {
+    return run::flowAxisValue(across, row.input, row.input.rotameter);
 }
 
-QString acrossTitle(SessionPlots::Across across) {
-    switch (across) {
-    case SessionPlots::Across::Litres:
-        return QStringLiteral("Caudal de agua de enfriamiento (L/min)");
-    case SessionPlots::Across::Kilograms:
-        return QStringLiteral("Caudal de agua de enfriamiento (kg/s)");
-    case SessionPlots::Across::Reading:
-        break;
-    }
-    return QStringLiteral("Lectura del rotámetro (GPM)");
+QString acrossTitle(run::FlowAxis across) {
+    return run::flowAxisTitle(across, QStringLiteral("Lectura del rotámetro (GPM)"));
 }
 
 // The quantities first..last against the flow: the simulated values as a line inside a band of
 // ±2 K (or ±10 % for a flow), the measured ones as points of the same colour. Only quantities
 // with a measured value are drawn, unless none has one.
 void drawAgainstFlow(QCustomPlot* plot, const QList<Row>& rows, int first, int last,
-                     SessionPlots::Across across) {
+                     run::FlowAxis across) {
     plot->clearGraphs();
     plot->xAxis->setLabel(acrossTitle(across));
     QList<int> order;
@@ -301,7 +286,7 @@ void SessionPlots::show(const QList<Row>& rows) {
     }
 }
 
-void SessionPlots::setAcross(Across across) {
+void SessionPlots::setAcross(run::FlowAxis across) {
     if (across_ == across)
         return;
     across_ = across;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "labsession.h"
+#include "run/flow.h"
 
 #include <QImage>
 #include <QList>
@@ -17,16 +18,14 @@ namespace session {
 // them and measured as points; and the deviations of every run, the zeros of its two axes level.
 class SessionPlots {
 public:
-    // What the plots against the flow have across.
-    enum class Across { Reading, Litres, Kilograms };
-
     // Puts one plot into the layout of each page (the two against the flow only when given).
     SessionPlots(QWidget* temperatureParity, QWidget* flowParity, QWidget* deviations,
                  QWidget* temperaturesAgainstFlow = nullptr, QWidget* flowsAgainstFlow = nullptr);
 
     void show(const QList<Row>& rows);
-    void setAcross(Across across);
-    Across across() const { return across_; }
+    // What the plots against the flow have across: the rotameter reading, or its flow.
+    void setAcross(run::FlowAxis across);
+    run::FlowAxis across() const { return across_; }
 
     struct Figure {
         QString title;
@@ -45,7 +44,7 @@ public:
 private:
     QCustomPlot* plots_[5] = {};
     QList<Row> rows_;
-    Across across_ = Across::Reading;
+    run::FlowAxis across_ = run::FlowAxis::Input;
 };
 
 } // namespace session

@@ -76,12 +76,36 @@ QList<int> measuredAndDeviations() {
     return columns;
 }
 
-QString runsOf(const QList<Row>& rows, int method) {
+QString runsOf(const QList<Row>& rows, run::Method method) {
     QList<int> indexes;
     for (int i = 0; i < rows.size(); ++i)
-        if ((rows[i].input.method == 1) == (method == 1))
+        if (rows[i].input.method == method)
             indexes << i;
     return runsPhrase(indexes);
+}
+
+QString runsSolved(const QList<Row>& rows, run::Solution solution) {
+    QList<int> indexes;
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows[i].results.solution == solution)
+            indexes << i;
+    return runsPhrase(indexes);
+}
+
+// How the engine solved the condenser: by its nested iterations, or, where they found no
+// answer, by its equations solved directly.
+QString condenserSentence(const QList<Row>& rows) {
+    const QString direct = runsSolved(rows, run::Solution::Direct);
+    if (direct.isEmpty())
+        return QString();
+    const QString iterative = runsSolved(rows, run::Solution::Iterative);
+    if (iterative.isEmpty())
+        return QStringLiteral(" Donde las iteraciones no dan respuesta, el simulador resuelve "
+                              "directamente las ecuaciones del condensador: así se resolvió en "
+                              "todas las ejecuciones.");
+    return QStringLiteral(" Donde las iteraciones no dan respuesta, el simulador resuelve "
+                          "directamente las ecuaciones del condensador: así se resolvió en %1.")
+        .arg(direct);
 }
 
 QString notesList(const QList<Row>& rows) {
@@ -105,16 +129,20 @@ QString deviationsTableHtml(const QList<Row>& rows) {
 }
 
 QString modelParagraph(const QList<Row>& rows) {
-    const QString newMethods = runsOf(rows, 1), literature = runsOf(rows, 0);
+    const QString newMethods = runsOf(rows, run::Method::NewCorrelation),
+                  literature = runsOf(rows, run::Method::Literature);
+    const QString withNew =
+        QStringLiteral("con la %1").arg(run::methodName(run::Method::NewCorrelation).toLower());
+    const QString withLiterature =
+        QStringLiteral("con las %1").arg(run::methodName(run::Method::Literature).toLower());
     QString method;
     if (literature.isEmpty())
-        method = QStringLiteral("con la nueva correlación");
+        method = withNew;
     else if (newMethods.isEmpty())
-        method = QStringLiteral("con las ecuaciones bibliográficas");
+        method = withLiterature;
     else
-        method = QStringLiteral("con la nueva correlación en %1 y con las ecuaciones "
-                                "bibliográficas en %2")
-                     .arg(newMethods, literature);
+        method = QStringLiteral("%1 en %2 y %3 en %4")
+                     .arg(withNew, newMethods, withLiterature, literature);
     return QStringLiteral(
                "Los valores simulados son los del modelo del equipo evaporador-condensador del "
                "simulador: los balances de calor del condensador y, después, del evaporador, "
@@ -124,9 +152,8 @@ QString modelParagraph(const QList<Row>& rows) {
                "termodinámicas y las formulaciones de la IAPWS para la viscosidad, la "
                "conductividad térmica y la tensión superficial (véase el manual del simulador, "
                "Ayuda > Manual del simulador, página «Las tablas de propiedades y sus fuentes»). "
-               "El "
-               "evaporador se calculó %1.")
-        .arg(method);
+               "El evaporador se calculó %1.%2")
+        .arg(method, condenserSentence(rows));
 }
 
 std::unique_ptr<QTextDocument> reportDocument(const QList<Row>& rows,

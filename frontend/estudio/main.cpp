@@ -159,22 +159,29 @@ QString readBase(const QCommandLineParser& parser, Request* request) {
     run::Conditions given;
     if (request->practice)
         given = request->practice->conditions;
-    const int unit = choice(parser, QStringLiteral("unidad"),
-                            {QStringLiteral("k"), QStringLiteral("c"), QStringLiteral("f")},
-                            given.unit.value_or(2) - 1, &problem);
+    QStringList letters;
+    for (run::TemperatureUnit unit : run::kTemperatureUnits)
+        letters << run::unitLetter(unit).toLower();
+    const run::TemperatureUnit givenUnit = given.unit.value_or(run::TemperatureUnit::Celsius);
+    const int unit = choice(parser, QStringLiteral("unidad"), letters,
+                            letters.indexOf(run::unitLetter(givenUnit).toLower()), &problem);
     if (unit < 0)
         return problem;
-    base.unit = unit + 1;
-    const int method = choice(parser, QStringLiteral("metodo"),
-                              {QStringLiteral("nueva"), QStringLiteral("bibliografica"),
-                               QStringLiteral("ambos"), QStringLiteral("bibliográfica")},
-                              given.method.value_or(1) == 1 ? 0 : 1, &problem);
+    base.unit = run::kTemperatureUnits[unit];
+    const QString newWord = run::methodWord(run::Method::NewCorrelation);
+    const QString literatureWord = run::methodWord(run::Method::Literature);
+    const int method =
+        choice(parser, QStringLiteral("metodo"),
+               {newWord, literatureWord, QStringLiteral("ambos"), QStringLiteral("bibliográfica")},
+               given.method == run::Method::Literature ? 1 : 0, &problem);
     if (method < 0)
         return problem;
     const run::StudyMethods methods[] = {run::StudyMethods::New, run::StudyMethods::Literature,
                                          run::StudyMethods::Both, run::StudyMethods::Literature};
     request->plan.methods = methods[method];
-    base.method = request->plan.methods == run::StudyMethods::Literature ? 0 : 1;
+    base.method = request->plan.methods == run::StudyMethods::Literature
+                      ? run::Method::Literature
+                      : run::Method::NewCorrelation;
     struct Field {
         const char* name;
         double defaultValue;
@@ -298,8 +305,8 @@ int writeCsv(const Request& request, const QByteArray& csv) {
 }
 
 int writeTable(const Request& request, const run::Study& study) {
-    // Temperatures in ºC.
-    return writeCsv(request, run::studyCsv(study.points(), 2, request.dialect));
+    return writeCsv(request,
+                    run::studyCsv(study.points(), run::TemperatureUnit::Celsius, request.dialect));
 }
 
 // --comparar: the groups' sessions, read and never written, as one CSV.

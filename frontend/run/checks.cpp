@@ -5,7 +5,7 @@
 
 namespace run {
 
-QString inletProblem(double celsius, int unit, const QLocale& locale) {
+QString inletProblem(double celsius, TemperatureUnit unit, const QLocale& locale) {
     if (celsius >= RANGO_T1_MIN && celsius <= RANGO_T1_MAX)
         return QString();
     // "20ºC", "68ºF", but "293,15 K".

@@ -10,9 +10,10 @@ namespace run {
 // The range checks of one run's inputs, the same for the window, the study and the command
 // line. Each returns an empty text when the value is valid, else the Spanish sentence of the
 // "AVISO" (naming the quantity and its range). The ranges are those of rangos.h.
-// The main window's own T1 message: the range in the unit of `unit` (1 K, 2 ºC, 3 ºF), its
-// numbers with the locale's decimal separator.
-QString inletProblem(double celsius, int unit = 2, const QLocale& locale = QLocale::c());
+// The main window's own T1 message: the range in `unit`, its numbers with the locale's decimal
+// separator.
+QString inletProblem(double celsius, TemperatureUnit unit = TemperatureUnit::Celsius,
+                     const QLocale& locale = QLocale::c());
 QString pressureProblem(double psig);
 QString levelProblem(double cm);
 QString rotameterProblem(double reading);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <cmath>
+#include <limits>
 
 namespace run {
 
@@ -80,13 +81,14 @@ namespace {
 double engineInlet(const RunInput& input) {
     const float read = static_cast<float>(input.t1);
     switch (input.unit) {
-    case 1:
+    case TemperatureUnit::Kelvin:
         return static_cast<float>(read - 273.15);
-    case 3:
+    case TemperatureUnit::Fahrenheit:
         return static_cast<float>((double(read) - 32) * 5 / 9);
-    default:
-        return read;
+    case TemperatureUnit::Celsius:
+        break;
     }
+    return read;
 }
 
 } // namespace
@@ -118,6 +120,30 @@ QString flowLine(const CoolingFlow& flow, const QLocale& locale) {
         line += QStringLiteral(", ") + shownNumber(flowShown(*flow.kgPerSecond), locale) +
                 QStringLiteral(" kg/s");
     return line;
+}
+
+double flowAxisValue(FlowAxis axis, const RunInput& input, double inputValue) {
+    switch (axis) {
+    case FlowAxis::Litres:
+        return coolingFlow(input).litresPerMinute;
+    case FlowAxis::Kilograms:
+        return coolingFlow(input).kgPerSecond.value_or(std::numeric_limits<double>::quiet_NaN());
+    case FlowAxis::Input:
+        break;
+    }
+    return inputValue;
+}
+
+QString flowAxisTitle(FlowAxis axis, const QString& inputTitle) {
+    switch (axis) {
+    case FlowAxis::Litres:
+        return QStringLiteral("Caudal de agua de enfriamiento (L/min)");
+    case FlowAxis::Kilograms:
+        return QStringLiteral("Caudal de agua de enfriamiento (kg/s)");
+    case FlowAxis::Input:
+        break;
+    }
+    return inputTitle;
 }
 
 } // namespace run

@@ -49,4 +49,13 @@ CoolingFlow coolingFlow(const RunInput& input, const WaterDensity& density = wat
 double flowShown(double value);
 QString flowLine(const CoolingFlow& flow, const QLocale& locale);
 
+// What a plot against the cooling water has across: the input the plot is drawn against (the
+// varied condition of a study, the rotameter reading of a session), or the flow that input's
+// reading stands for, in L/min or in kg/s.
+enum class FlowAxis { Input, Litres, Kilograms };
+// A run's value across: `inputValue` itself, or its flow (NaN where the mass flow is unknown).
+double flowAxisValue(FlowAxis axis, const RunInput& input, double inputValue);
+// The axis title: `inputTitle`, or "Caudal de agua de enfriamiento (L/min)" / "(kg/s)".
+QString flowAxisTitle(FlowAxis axis, const QString& inputTitle);
+
 } // namespace run

@@ -45,10 +45,10 @@ QString inputOf(StudyVariable variable) {
     return QStringLiteral("la lectura del rotámetro");
 }
 
-QString unitOf(StudyVariable variable, int unitCode) {
+QString unitOf(StudyVariable variable, TemperatureUnit unit) {
     switch (variable) {
     case StudyVariable::Inlet:
-        return QStringLiteral(" ") + unitName(unitCode);
+        return QStringLiteral(" ") + unitName(unit);
     case StudyVariable::Pressure:
         return QStringLiteral(" psig");
     case StudyVariable::Level:

@@ -46,7 +46,7 @@ QString inputName(PracticeInput input) {
     return QStringLiteral("la lectura del barómetro");
 }
 
-QString inputUnit(PracticeInput input, int inletUnit) {
+QString inputUnit(PracticeInput input, TemperatureUnit inletUnit) {
     switch (input) {
     case PracticeInput::Inlet:
         return unitName(inletUnit);
@@ -87,22 +87,13 @@ QString readConditions(const QJsonObject& object, Practice* practice) {
     Conditions& c = practice->conditions;
     // The unit first: T1 is checked in it.
     if (object.contains(QStringLiteral("unidad"))) {
-        const QString unit = object.value(QStringLiteral("unidad")).toString().trimmed().toUpper();
-        const int code =
-            QStringList{QStringLiteral("K"), QStringLiteral("C"), QStringLiteral("F")}.indexOf(
-                unit);
-        if (code < 0)
+        c.unit = unitOfLetter(object.value(QStringLiteral("unidad")).toString());
+        if (!c.unit)
             return QStringLiteral("«condiciones.unidad» debe ser \"C\", \"K\" o \"F\".");
-        c.unit = code + 1;
     }
     if (object.contains(QStringLiteral("metodo"))) {
-        const QString method = object.value(QStringLiteral("metodo")).toString();
-        if (method == QLatin1String("nueva"))
-            c.method = 1;
-        else if (method == QLatin1String("bibliografica") ||
-                 method == QStringLiteral("bibliográfica"))
-            c.method = 0;
-        else
+        c.method = methodOfWord(object.value(QStringLiteral("metodo")).toString());
+        if (!c.method)
             return QStringLiteral("«condiciones.metodo» debe ser \"nueva\" o \"bibliografica\".");
     }
     QStringList known = {QStringLiteral("unidad"), QStringLiteral("metodo")};
@@ -167,7 +158,7 @@ QString readRanges(const QJsonObject& object, Practice* practice) {
 
 } // namespace
 
-QString conditionProblem(PracticeInput input, double value, int inletUnit) {
+QString conditionProblem(PracticeInput input, double value, TemperatureUnit inletUnit) {
     switch (input) {
     case PracticeInput::Inlet: {
         RunInput in;
@@ -306,19 +297,19 @@ QString readPractice(const QString& path, Practice* practice) {
 }
 
 std::optional<PracticeRange> practiceStudyRange(const Practice& practice, StudyVariable variable,
-                                                int unitCode) {
+                                                TemperatureUnit unit) {
     const PracticeInput inputs[] = {PracticeInput::Inlet, PracticeInput::Pressure,
                                     PracticeInput::Level, PracticeInput::Rotameter};
     const PracticeInput input = inputs[int(variable)];
     if (!practice.ranges.contains(input))
         return std::nullopt;
     PracticeRange range = practice.ranges.value(input);
-    if (input == PracticeInput::Inlet && unitCode != practice.inletUnit()) {
+    if (input == PracticeInput::Inlet && unit != practice.inletUnit()) {
         const auto convert = [&](double v) {
             RunInput in;
             in.t1 = v;
             in.unit = practice.inletUnit();
-            return asSent(shownTemperature(inletCelsius(in), unitCode));
+            return asSent(shownTemperature(inletCelsius(in), unit));
         };
         range = {convert(range.from), convert(range.to)};
     }

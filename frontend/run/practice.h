@@ -12,14 +12,14 @@ namespace run {
 
 // Operating conditions as a practice or the remembered inputs give them; each one optional.
 struct Conditions {
-    std::optional<double> t1;        // in the unit of `unit` (ºC when that is not given)
-    std::optional<int> unit;         // unit code: 1 K, 2 ºC, 3 ºF
+    std::optional<double> t1; // in the unit of `unit` (ºC when that is not given)
+    std::optional<TemperatureUnit> unit;
     std::optional<double> pressure;  // psig
     std::optional<double> level;     // cm
     std::optional<double> rotameter; // scale reading, a whole number from 3 to 30
     std::optional<double> tamb;      // ºC
     std::optional<double> barometer; // the reading as read, mmHg, before the correction
-    std::optional<int> method;       // 1 the new correlation, 0 the literature equations
+    std::optional<Method> method;
 };
 
 // The inputs a practice may bound, by their names in the file.
@@ -43,7 +43,7 @@ struct Practice {
     std::optional<StudyVariable> vary;
 
     // The unit of T1 in the practice (and of its T1 range): the one of its conditions, else ºC.
-    int inletUnit() const { return conditions.unit.value_or(2); }
+    TemperatureUnit inletUnit() const { return conditions.unit.value_or(TemperatureUnit::Celsius); }
 };
 
 const int kPracticeVersion = 1;
@@ -60,13 +60,13 @@ QString practiceKey(PracticeInput input);
 
 // Why a value cannot be taken as the condition `input` of the window (its range, a whole
 // rotameter reading, the ambient values the barometer correction accepts); empty when it can.
-// T1 in the unit code `inletUnit`.
-QString conditionProblem(PracticeInput input, double value, int inletUnit);
+// T1 in `inletUnit`.
+QString conditionProblem(PracticeInput input, double value, TemperatureUnit inletUnit);
 
-// The practice's range of a variable a study varies, T1 in the unit code `unitCode`; nothing
-// when the practice bounds it not.
+// The practice's range of a variable a study varies, T1 in `unit`; nothing when the practice
+// bounds it not.
 std::optional<PracticeRange> practiceStudyRange(const Practice& practice, StudyVariable variable,
-                                                int unitCode);
+                                                TemperatureUnit unit);
 
 // The "AVISO" for a run outside the practice's ranges: it names the range and the value; empty
 // when the run lies inside all of them. `barometer` is the reading before the correction.

@@ -13,42 +13,99 @@ namespace {
 const QString kRunInputFile = QString::fromLatin1(ARCHIVO_PASS);
 }
 
+int unitCode(TemperatureUnit unit) {
+    return static_cast<int>(unit);
+}
+
+std::optional<TemperatureUnit> unitOfCode(int code) {
+    for (TemperatureUnit unit : kTemperatureUnits)
+        if (unitCode(unit) == code)
+            return unit;
+    return std::nullopt;
+}
+
+QString unitName(TemperatureUnit unit) {
+    switch (unit) {
+    case TemperatureUnit::Kelvin:
+        return QStringLiteral("K");
+    case TemperatureUnit::Fahrenheit:
+        return QStringLiteral("ºF");
+    case TemperatureUnit::Celsius:
+        break;
+    }
+    return QStringLiteral("ºC");
+}
+
+std::optional<TemperatureUnit> unitNamed(const QString& name) {
+    for (TemperatureUnit unit : kTemperatureUnits)
+        if (unitName(unit) == name)
+            return unit;
+    return std::nullopt;
+}
+
+QString unitLetter(TemperatureUnit unit) {
+    return unitName(unit).right(1); // the name without its degree sign
+}
+
+std::optional<TemperatureUnit> unitOfLetter(const QString& letter) {
+    for (TemperatureUnit unit : kTemperatureUnits)
+        if (unitLetter(unit).compare(letter.trimmed(), Qt::CaseInsensitive) == 0)
+            return unit;
+    return std::nullopt;
+}
+
+int methodCode(Method method) {
+    return static_cast<int>(method);
+}
+
+std::optional<Method> methodOfCode(int code) {
+    for (Method method : kMethods)
+        if (methodCode(method) == code)
+            return method;
+    return std::nullopt;
+}
+
+QString methodName(Method method) {
+    return method == Method::NewCorrelation ? QStringLiteral("Nueva correlación")
+                                            : QStringLiteral("Ecuaciones Bibliográficas");
+}
+
+QString methodWord(Method method) {
+    return method == Method::NewCorrelation ? QStringLiteral("nueva")
+                                            : QStringLiteral("bibliografica");
+}
+
+std::optional<Method> methodOfWord(const QString& word) {
+    if (word == QStringLiteral("bibliográfica"))
+        return Method::Literature;
+    for (Method method : kMethods)
+        if (methodWord(method) == word)
+            return method;
+    return std::nullopt;
+}
+
 double inletCelsius(const RunInput& input) {
     switch (input.unit) {
-    case 1:
+    case TemperatureUnit::Kelvin:
         return input.t1 - 273.15;
-    case 3:
+    case TemperatureUnit::Fahrenheit:
         return (input.t1 - 32) * (5.0 / 9.0);
-    default:
-        return input.t1;
+    case TemperatureUnit::Celsius:
+        break;
     }
+    return input.t1;
 }
 
-double shownTemperature(double celsius, int unitCode) {
-    switch (unitCode) {
-    case 1:
+double shownTemperature(double celsius, TemperatureUnit unit) {
+    switch (unit) {
+    case TemperatureUnit::Kelvin:
         return celsius + 273.15;
-    case 3:
+    case TemperatureUnit::Fahrenheit:
         return celsius * (9.0 / 5.0) + 32;
-    default:
-        return celsius;
+    case TemperatureUnit::Celsius:
+        break;
     }
-}
-
-QString unitName(int unitCode) {
-    switch (unitCode) {
-    case 1:
-        return QStringLiteral("K");
-    case 3:
-        return QStringLiteral("ºF");
-    default:
-        return QStringLiteral("ºC");
-    }
-}
-
-QString methodName(int method) {
-    return method == 1 ? QStringLiteral("Nueva correlación")
-                       : QStringLiteral("Ecuaciones Bibliográficas");
+    return celsius;
 }
 
 double asSent(double value) {
@@ -56,9 +113,14 @@ double asSent(double value) {
 }
 
 QStringList passFields(const RunInput& input) {
-    return {shownNumber(input.t1),         shownNumber(input.tamb),    shownNumber(input.pamb),
-            shownNumber(input.pressure),   shownNumber(input.level),   shownNumber(input.rotameter),
-            QString::number(input.method), QString::number(input.unit)};
+    return {shownNumber(input.t1),
+            shownNumber(input.tamb),
+            shownNumber(input.pamb),
+            shownNumber(input.pressure),
+            shownNumber(input.level),
+            shownNumber(input.rotameter),
+            QString::number(methodCode(input.method)),
+            QString::number(unitCode(input.unit))};
 }
 
 QByteArray passFileContents(const RunInput& input) {

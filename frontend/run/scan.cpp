@@ -43,12 +43,12 @@ QList<double> spread(double from, double to, int count, double grain, const Valu
 
 } // namespace
 
-ValueRange inputRange(StudyVariable variable, int unitCode) {
+ValueRange inputRange(StudyVariable variable, TemperatureUnit unit) {
     switch (variable) {
     case StudyVariable::Inlet: {
         // Rounded inwards to the scan's grain, so that every value tried passes the T1 check.
-        const double lo = shownTemperature(RANGO_T1_MIN, unitCode);
-        const double hi = shownTemperature(RANGO_T1_MAX, unitCode);
+        const double lo = shownTemperature(RANGO_T1_MIN, unit);
+        const double hi = shownTemperature(RANGO_T1_MAX, unit);
         return {std::ceil(lo * 10 - 1e-9) / 10, std::floor(hi * 10 + 1e-9) / 10};
     }
     case StudyVariable::Pressure:

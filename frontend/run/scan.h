@@ -11,13 +11,13 @@
 
 namespace run {
 
-// The whole range the checks accept for a variable, in its unit (T1 in the unit code given).
+// The whole range the checks accept for a variable, in its unit (T1 in the unit given).
 // Bounds that the checks exclude (a pressure or a level of 0) are replaced by the smallest
 // value a scan tries: 1 psig, 1 cm.
 struct ValueRange {
     double from = 0, to = 0;
 };
-ValueRange inputRange(StudyVariable variable, int unitCode);
+ValueRange inputRange(StudyVariable variable, TemperatureUnit unit);
 
 // A quick scan: the values of one variable at which the model answers, the other conditions
 // held at a base case.

@@ -95,10 +95,10 @@ void setVariedValue(RunInput& input, StudyVariable variable, double value) {
     *variedField(input, variable) = value;
 }
 
-QString variableTitle(StudyVariable variable, int unitCode) {
+QString variableTitle(StudyVariable variable, TemperatureUnit unit) {
     switch (variable) {
     case StudyVariable::Inlet:
-        return QStringLiteral("T1 (%1)").arg(unitName(unitCode));
+        return QStringLiteral("T1 (%1)").arg(unitName(unit));
     case StudyVariable::Pressure:
         return QStringLiteral("Presión de operación (psig)");
     case StudyVariable::Level:
@@ -110,16 +110,16 @@ QString variableTitle(StudyVariable variable, int unitCode) {
 }
 
 QList<RunInput> studyInputs(const StudyPlan& plan, QString* problem) {
-    QList<int> methods;
+    QList<Method> methods;
     if (plan.methods != StudyMethods::Literature)
-        methods.append(1);
+        methods.append(Method::NewCorrelation);
     if (plan.methods != StudyMethods::New)
-        methods.append(0);
+        methods.append(Method::Literature);
     problem->clear();
     const QList<double> values = studyValues(plan, methods.size(), problem);
     QList<RunInput> inputs;
     for (double value : values) {
-        for (int method : methods) {
+        for (Method method : methods) {
             RunInput input = plan.base;
             *variedField(input, plan.variable) = value;
             input.method = method;
@@ -255,27 +255,34 @@ void Study::cancel() {
 
 // ---- The table ----------------------------------------------------------------------------
 
-QStringList resultHeader(int unitCode) {
+QStringList resultHeader(TemperatureUnit unit) {
     QStringList header;
     for (const Output& output : kOutputs)
         header << QStringLiteral("%1 (%2)").arg(
             QLatin1String(output.name),
-            output.kind == OutputKind::Temperature ? unitName(unitCode) : QStringLiteral("kg/s"));
+            output.kind == OutputKind::Temperature ? unitName(unit) : QStringLiteral("kg/s"));
     return header;
 }
 
-QStringList studyHeader(int t1UnitCode, int unitCode) {
+QStringList studyHeader(TemperatureUnit t1Unit, TemperatureUnit unit) {
+    // The two codes' columns say what each code stands for.
+    QStringList methods, units;
+    for (Method method : kMethods)
+        methods
+            << QStringLiteral("%1 %2").arg(methodCode(method)).arg(methodName(method).toLower());
+    for (TemperatureUnit u : kTemperatureUnits)
+        units << QStringLiteral("%1 %2").arg(unitCode(u)).arg(unitName(u));
     QStringList header = {
-        QStringLiteral("T1 (%1)").arg(unitName(t1UnitCode)),
+        QStringLiteral("T1 (%1)").arg(unitName(t1Unit)),
         QStringLiteral("Tamb (ºC)"),
         QStringLiteral("Pamb corregida (mmHg)"),
         QStringLiteral("Presión de operación (psig)"),
         QStringLiteral("Nivel (cm)"),
         QStringLiteral("Rotámetro (GPM)"),
-        QStringLiteral("Método (1 nueva correlación / 0 ecuaciones bibliográficas)"),
-        QStringLiteral("Unidad de T1 (1 K / 2 ºC / 3 ºF)")};
+        QStringLiteral("Método (%1)").arg(methods.join(QStringLiteral(" / "))),
+        QStringLiteral("Unidad de T1 (%1)").arg(units.join(QStringLiteral(" / ")))};
     // The flow the reading stands for comes last, so that the columns before keep their places.
-    return header << resultHeader(unitCode) << QStringLiteral("Estado")
+    return header << resultHeader(unit) << QStringLiteral("Estado")
                   << QStringLiteral("Caudal de agua (L/min)")
                   << QStringLiteral("Caudal de agua (kg/s)")
                   << QStringLiteral("Solución del condensador (iterativa / directa)")
@@ -290,7 +297,7 @@ QString pointState(const StudyPoint& point) {
     return point.outcome.reason();
 }
 
-QList<QStringList> studyRows(const QList<StudyPoint>& points, int unitCode,
+QList<QStringList> studyRows(const QList<StudyPoint>& points, TemperatureUnit unit,
                              const std::function<QString(double)>& number) {
     QList<QStringList> rows;
     for (const StudyPoint& point : points) {
@@ -301,12 +308,12 @@ QList<QStringList> studyRows(const QList<StudyPoint>& points, int unitCode,
                            number(in.pressure),
                            number(in.level),
                            number(in.rotameter),
-                           QString::number(in.method),
-                           QString::number(in.unit)};
+                           QString::number(methodCode(in.method)),
+                           QString::number(unitCode(in.unit))};
         if (point.outcome.ok() && point.outcome.results) {
             const Results& r = *point.outcome.results;
             for (double t : {r.t2, r.t3, r.t4, r.t5, r.t6})
-                row.append(number(shownTemperature(t, unitCode)));
+                row.append(number(shownTemperature(t, unit)));
             row << number(r.flowEvap) << number(r.flowCond);
         } else {
             for (int i = 0; i < 7; ++i)
@@ -327,12 +334,12 @@ QList<QStringList> studyRows(const QList<StudyPoint>& points, int unitCode,
     return rows;
 }
 
-QByteArray studyCsv(const QList<StudyPoint>& points, int unitCode, CsvDialect dialect) {
-    const int t1Unit = points.isEmpty() ? 2 : points.first().input.unit;
+QByteArray studyCsv(const QList<StudyPoint>& points, TemperatureUnit unit, CsvDialect dialect) {
+    const TemperatureUnit t1Unit =
+        points.isEmpty() ? TemperatureUnit::Celsius : points.first().input.unit;
     return csvDocument(
-        studyHeader(t1Unit, unitCode),
-        studyRows(points, unitCode, [dialect](double v) { return csvNumber(v, dialect); }),
-        dialect);
+        studyHeader(t1Unit, unit),
+        studyRows(points, unit, [dialect](double v) { return csvNumber(v, dialect); }), dialect);
 }
 
 } // namespace run

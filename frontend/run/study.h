@@ -46,7 +46,7 @@ double variedValue(const RunInput& input, StudyVariable variable);
 // Sets the varied condition in an input to `value`.
 void setVariedValue(RunInput& input, StudyVariable variable, double value);
 // Its name and unit for a column or an axis, for example "T1 (ºC)" or "Presión (psig)".
-QString variableTitle(StudyVariable variable, int unitCode);
+QString variableTitle(StudyVariable variable, TemperatureUnit unit);
 
 // One point of a study: what PASS.txt received and how the run ended.
 struct StudyPoint {
@@ -101,19 +101,19 @@ private:
 };
 
 // The table of a study as it is exported: a header naming each column and its unit, then one
-// row per point: the eight PASS.txt values, T2 to T6 in `unitCode`, the two flows of the results
+// row per point: the eight PASS.txt values, T2 to T6 in `unit`, the two flows of the results
 // file, the state ("ok", or the reason in words), then the cooling-water flow of the reading in
 // L/min and kg/s (four significant digits; kg/s empty without the density table), how the
 // condenser was solved ("iterativa" or "directa") and whether T4 is the saturation temperature
 // for want of superheating ("sí" or "no"); a point without results leaves T2 to the flows and
 // the last two empty. `number` writes each number.
-QStringList studyHeader(int t1UnitCode, int unitCode);
-// The titles of the seven result columns: T2 to T6 in `unitCode`, then the two flows.
-QStringList resultHeader(int unitCode);
+QStringList studyHeader(TemperatureUnit t1Unit, TemperatureUnit unit);
+// The titles of the seven result columns: T2 to T6 in `unit`, then the two flows.
+QStringList resultHeader(TemperatureUnit unit);
 QString pointState(const StudyPoint& point);
-QList<QStringList> studyRows(const QList<StudyPoint>& points, int unitCode,
+QList<QStringList> studyRows(const QList<StudyPoint>& points, TemperatureUnit unit,
                              const std::function<QString(double)>& number);
 // The same as a CSV document of the dialect.
-QByteArray studyCsv(const QList<StudyPoint>& points, int unitCode, CsvDialect dialect);
+QByteArray studyCsv(const QList<StudyPoint>& points, TemperatureUnit unit, CsvDialect dialect);
 
 } // namespace run

@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 using Kalvex = EnDirectorio;
 
 const char DISENO[] = "25 25 697.3 10 73 12 1 2\r\n";
@@ -276,6 +281,34 @@ TEST_F(Kalvex, InputErrorsNameTheFieldAndWriteNothing) {
         EXPECT_FALSE(existe("resultados.txt")) << nombre;
     }
 }
+
+#if !defined(_WIN32)
+// A PASS.txt that is not a regular file ends the run at once, as an input error: a named pipe
+// without a writer (opening it for reading would wait for one), a directory, a device.
+TEST_F(Kalvex, PassFileThatIsNotARegularFileEndsTheRunAtOnce) {
+    const struct {
+        const char* clase;
+        int (*crear)();
+    } casos[] = {
+        {"named pipe", [] { return mkfifo("PASS.txt", 0600); }},
+        {"directory", [] { return mkdir("PASS.txt", 0700); }},
+        {"device", [] { return symlink("/dev/zero", "PASS.txt"); }},
+    };
+    for (const auto& c : casos) {
+        std::error_code ec;
+        std::filesystem::remove_all("PASS.txt", ec);
+        ASSERT_EQ(c.crear(), 0) << c.clase;
+        escribir("resultados.txt", "of an earlier run");
+        alarm(20); // an engine that waits on the pipe ends this test program
+        Corrida r = correr_kalvex(nullptr);
+        alarm(0);
+        EXPECT_EQ(r.codigo, SALIDA_PASS) << c.clase;
+        EXPECT_EQ(r.errores, "kalvex: PASS.txt no es un fichero regular.\n") << c.clase;
+        EXPECT_FALSE(existe("resultados.txt")) << c.clase;
+    }
+    std::filesystem::remove_all("PASS.txt");
+}
+#endif
 
 // The ends of every range are inside it.
 TEST_F(Kalvex, RangeEndsAreValidInput) {

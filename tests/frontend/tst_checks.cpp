@@ -47,11 +47,13 @@ private slots:
         QCOMPARE(run::inletProblem(10), QStringLiteral("La temperatura de entrada de lintara\n"
                                                        " debe estar entre 20ºC y 97.84ºC"));
         // In the unit T1 is typed in, with the window's decimal separator.
-        QCOMPARE(run::inletProblem(10, 1, QLocale(QLocale::Spanish, QLocale::Spain)),
+        QCOMPARE(run::inletProblem(10, run::TemperatureUnit::Kelvin,
+                                   QLocale(QLocale::Spanish, QLocale::Spain)),
                  QStringLiteral("La temperatura de entrada de lintara\n"
                                 " debe estar entre 293,15 K y 370,99 K"));
-        QCOMPARE(run::inletProblem(100, 3), QStringLiteral("La temperatura de entrada de lintara\n"
-                                                           " debe estar entre 68ºF y 208.112ºF"));
+        QCOMPARE(run::inletProblem(100, run::TemperatureUnit::Fahrenheit),
+                 QStringLiteral("La temperatura de entrada de lintara\n"
+                                " debe estar entre 68ºF y 208.112ºF"));
         QCOMPARE(run::pressureProblem(-1),
                  QStringLiteral("La presión de entrada debe ser mayor que 0 psig y no pasar de "
                                 "211 psig."));
@@ -79,11 +81,11 @@ private slots:
         QTest::newRow("good") << good << QString();
         run::RunInput kelvin = good;
         kelvin.t1 = 273.15 + 20;
-        kelvin.unit = 1;
+        kelvin.unit = run::TemperatureUnit::Kelvin;
         QTest::newRow("293.15 K") << kelvin << QString();
         run::RunInput fahrenheit = good;
         fahrenheit.t1 = 68;
-        fahrenheit.unit = 3;
+        fahrenheit.unit = run::TemperatureUnit::Fahrenheit;
         QTest::newRow("68 F") << fahrenheit << QString();
         run::RunInput all = good;
         all.t1 = 298.15; // 298.15 ºC
@@ -91,7 +93,7 @@ private slots:
         all.level = 0;
         all.rotameter = 0;
         QTest::newRow("T1 first") << all << run::inletProblem(298.15);
-        all.unit = 1;
+        all.unit = run::TemperatureUnit::Kelvin;
         QTest::newRow("then the pressure") << all << run::pressureProblem(0);
         all.pressure = 10;
         QTest::newRow("then the level") << all << run::levelProblem(0);

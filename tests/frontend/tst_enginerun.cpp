@@ -41,9 +41,44 @@ private slots:
         input.t1 = -3.5;
         QCOMPARE(run::passFileContents(input),
                  QByteArray("-3.5  25  697.34  10  73  12  1  2\r\n"));
-        input.unit = 3;
+        input.unit = run::TemperatureUnit::Fahrenheit;
         input.t1 = 68;
         QCOMPARE(run::inletCelsius(input), 20.0);
+    }
+
+    // The codes PASS.txt and the remembered inputs carry: each known one read back as its unit
+    // or method and written again as the same code; any other refused.
+    void codesOfUnitsAndMethods_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("unit");   // its name; empty: no unit has this code
+        QTest::addColumn<QString>("method"); // its name; empty: no method has this code
+        QTest::newRow("1") << 1 << "K"
+                           << "Nueva correlación";
+        QTest::newRow("2") << 2 << "ºC" << QString();
+        QTest::newRow("3") << 3 << "ºF" << QString();
+        QTest::newRow("0") << 0 << QString() << "Ecuaciones Bibliográficas";
+        QTest::newRow("4") << 4 << QString() << QString();
+        QTest::newRow("-1") << -1 << QString() << QString();
+    }
+    void codesOfUnitsAndMethods() {
+        QFETCH(int, code);
+        QFETCH(QString, unit);
+        QFETCH(QString, method);
+        const std::optional<run::TemperatureUnit> u = run::unitOfCode(code);
+        QCOMPARE(u.has_value(), !unit.isEmpty());
+        const std::optional<run::Method> m = run::methodOfCode(code);
+        QCOMPARE(m.has_value(), !method.isEmpty());
+        run::RunInput input;
+        if (u) {
+            QCOMPARE(run::unitName(*u), unit);
+            input.unit = *u;
+            QCOMPARE(run::passFields(input).value(7), QString::number(code));
+        }
+        if (m) {
+            QCOMPARE(run::methodName(*m), method);
+            input.method = *m;
+            QCOMPARE(run::passFields(input).value(6), QString::number(code));
+        }
     }
 
     void designPointGivesTheFileResults() {
@@ -65,18 +100,21 @@ private slots:
     // inputs of another run (another window in the same directory) are told apart.
     void resultsEchoTheInputsSent_data() {
         QTest::addColumn<double>("t1");
-        QTest::addColumn<int>("unit");
+        QTest::addColumn<run::TemperatureUnit>("unit");
         QTest::addColumn<double>("pressure");
         QTest::addColumn<double>("level");
         QTest::addColumn<double>("pamb");
-        QTest::newRow("design point") << 25.0 << 2 << 10.0 << 73.0 << 697.3;
-        QTest::newRow("kelvin") << 298.15 << 1 << 10.0 << 73.0 << 697.3;
-        QTest::newRow("fahrenheit") << 77.0 << 3 << 10.0 << 73.0 << 697.3;
-        QTest::newRow("many decimals") << 25.123456 << 2 << 10.123456 << 73.456789 << 695.3856;
+        QTest::newRow("design point")
+            << 25.0 << run::TemperatureUnit::Celsius << 10.0 << 73.0 << 697.3;
+        QTest::newRow("kelvin") << 298.15 << run::TemperatureUnit::Kelvin << 10.0 << 73.0 << 697.3;
+        QTest::newRow("fahrenheit")
+            << 77.0 << run::TemperatureUnit::Fahrenheit << 10.0 << 73.0 << 697.3;
+        QTest::newRow("many decimals")
+            << 25.123456 << run::TemperatureUnit::Celsius << 10.123456 << 73.456789 << 695.3856;
     }
     void resultsEchoTheInputsSent() {
         QFETCH(double, t1);
-        QFETCH(int, unit);
+        QFETCH(run::TemperatureUnit, unit);
         QFETCH(double, pressure);
         QFETCH(double, level);
         QFETCH(double, pamb);

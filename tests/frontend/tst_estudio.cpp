@@ -135,7 +135,8 @@ private slots:
         QSignalSpy finished(&study, &run::Study::finished);
         study.start(run::studyInputs(plan, &problem));
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
-        const QByteArray expected = run::studyCsv(study.points(), 2, run::CsvDialect::Point);
+        const QByteArray expected =
+            run::studyCsv(study.points(), run::TemperatureUnit::Celsius, run::CsvDialect::Point);
 
         const QStringList arguments = {"--variable",  "rotametro", "--desde", "30",     "--hasta",
                                        "3",           "--paso",    "9",       "--tamb", "24",

@@ -19,20 +19,24 @@ private slots:
 
     void handComputed_data() {
         QTest::addColumn<double>("t1");
-        QTest::addColumn<int>("unit");
+        QTest::addColumn<run::TemperatureUnit>("unit");
         QTest::addColumn<double>("reading");
         QTest::addColumn<double>("litres");
         QTest::addColumn<double>("kg");
         // 13.7714 gpm, 52.193606 L/min; 997.0433 kg/m³ halfway between 24 and 26 ºC.
-        QTest::newRow("25 ºC, 12") << 25.0 << 2 << 12.0 << 52.193606 << 0.8673214;
-        QTest::newRow("77 ºF, 12") << 77.0 << 3 << 12.0 << 52.193606 << 0.8673214;
+        QTest::newRow("25 ºC, 12")
+            << 25.0 << run::TemperatureUnit::Celsius << 12.0 << 52.193606 << 0.8673214;
+        QTest::newRow("77 ºF, 12")
+            << 77.0 << run::TemperatureUnit::Fahrenheit << 12.0 << 52.193606 << 0.8673214;
         // 34.8494 gpm, 132.079226 L/min; 982.69035 kg/m³ halfway between 60 and 62 ºC.
-        QTest::newRow("61 ºC, 30") << 61.0 << 2 << 30.0 << 132.079226 << 2.1632163;
-        QTest::newRow("334.15 K, 30") << 334.15 << 1 << 30.0 << 132.079226 << 2.1632163;
+        QTest::newRow("61 ºC, 30")
+            << 61.0 << run::TemperatureUnit::Celsius << 30.0 << 132.079226 << 2.1632163;
+        QTest::newRow("334.15 K, 30")
+            << 334.15 << run::TemperatureUnit::Kelvin << 30.0 << 132.079226 << 2.1632163;
     }
     void handComputed() {
         QFETCH(double, t1);
-        QFETCH(int, unit);
+        QFETCH(run::TemperatureUnit, unit);
         QFETCH(double, reading);
         QFETCH(double, litres);
         QFETCH(double, kg);

@@ -116,6 +116,28 @@ private slots:
                              control<QAction>(*w, "mnuAcercaDe")}));
     }
 
+    // The form's captions of the units and the methods are the names the run gives them: every
+    // entry of every unit list holds the unit it names, and each unit has its entry.
+    void captionsAreTheRunsNames() {
+        for (const char* name :
+             {"listT2", "listGradosT3", "ListT4", "listT5", "listT6", "ListT1"}) {
+            QList<run::TemperatureUnit> listed;
+            for (int i = 0; i < list(name)->count(); ++i) {
+                list(name)->setCurrentIndex(i);
+                const std::optional<run::TemperatureUnit> unit =
+                    run::unitOfCode(list(name)->currentData().toInt());
+                QVERIFY2(unit, name);
+                QCOMPARE(run::unitName(*unit), list(name)->currentText());
+                listed << *unit;
+            }
+            QCOMPARE(listed, QList<run::TemperatureUnit>(std::begin(run::kTemperatureUnits),
+                                                         std::end(run::kTemperatureUnits)));
+        }
+        QCOMPARE(control<QRadioButton>(*w, "OpCOCO")->text(),
+                 run::methodName(run::Method::NewCorrelation));
+        QCOMPARE(control<QRadioButton>(*w, "OpEqBi")->text(),
+                 run::methodName(run::Method::Literature));
+    }
     void salirClosesTheWindow() {
         control<QAction>(*w, "mnuSalir")->trigger();
         QVERIFY(!w->isVisible());

@@ -170,7 +170,7 @@ private slots:
         QCustomPlot* m = plots.flowsAgainstFlow();
         QCOMPARE(m->graph(1)->data()->at(0)->value, 0.002 * 1.1);
         // Against the flow in L/min: 6 GPM is (6 × 1.171 − 0.2806) × 3.79 L/min.
-        plots.setAcross(SessionPlots::Across::Litres);
+        plots.setAcross(run::FlowAxis::Litres);
         QVERIFY(std::fabs(t->graph(2)->data()->at(0)->key - 25.5656) < 1e-3);
         QCOMPARE(t->xAxis->label(), QStringLiteral("Caudal de agua de enfriamiento (L/min)"));
 
@@ -251,8 +251,8 @@ private slots:
         QCOMPARE(alerts.messages.size(), 1);
         QCOMPARE(w.sessions().size(), 3);
         w.addFiles({files[0]}); // again: in its place, not twice
-        QCOMPARE(control<QTableWidget>(w, "tableEjecuciones")->rowCount(), 4);
-        QCOMPARE(control<QTableWidget>(w, "tableMedias")->rowCount(), 3);
+        QCOMPARE(control<QTableWidget>(w, "tblEjecuciones")->rowCount(), 4);
+        QCOMPARE(control<QTableWidget>(w, "tblMedias")->rowCount(), 3);
 
         const QString csv = scratch_.filePath(QStringLiteral("comparacion.csv"));
         QCOMPARE(w.exportCsv(csv, run::CsvDialect::Point), QString());

@@ -45,7 +45,7 @@ private slots:
         QVERIFY(window->windowTitle().startsWith(QStringLiteral("Manual del simulador")));
         QVERIFY(!window->isModal());
 
-        const auto index = window->findChild<QListWidget*>(QStringLiteral("helpIndex"));
+        const auto index = window->findChild<QListWidget*>(QStringLiteral("lstIndice"));
         QVERIFY(index);
         QCOMPARE(index->count(), HelpWindow::pages().size());
         QCOMPARE(index->currentRow(), 0);
@@ -84,7 +84,7 @@ private slots:
     // the page holds); images load.
     void everyLinkResolves() {
         HelpWindow window;
-        const auto browser = window.findChild<QTextBrowser*>(QStringLiteral("helpBrowser"));
+        const auto browser = window.findChild<QTextBrowser*>(QStringLiteral("txtManual"));
         QVERIFY(browser);
         static const QRegularExpression link(QStringLiteral("(href|src)=\"([^\"]*)\""));
         int links = 0;
@@ -117,8 +117,8 @@ private slots:
         QCOMPARE(again->currentPage(), QStringLiteral("responde.html"));
         QVERIFY(again->windowTitle().startsWith(QStringLiteral("¿Cuándo responde el modelo?")));
 
-        const auto index = again->findChild<QListWidget*>(QStringLiteral("helpIndex"));
-        const auto browser = again->findChild<QTextBrowser*>(QStringLiteral("helpBrowser"));
+        const auto index = again->findChild<QListWidget*>(QStringLiteral("lstIndice"));
+        const auto browser = again->findChild<QTextBrowser*>(QStringLiteral("txtManual"));
         QCOMPARE(index->currentItem()->text(), QStringLiteral("¿Cuándo responde el modelo?"));
 
         browser->setSource(QUrl(QStringLiteral("qrc:/help/metodos.html")));

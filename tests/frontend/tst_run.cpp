@@ -357,7 +357,7 @@ private slots:
                 const std::optional<run::RunInput> input = w->checkedInput();
                 QVERIFY2(input, qPrintable(alerts->lastText()));
                 QCOMPARE(w->pressCount(), presses); // checking is not pressing "CALCULAR!!!!"
-                QCOMPARE(input->unit, target + 1);
+                QCOMPARE(run::unitCode(input->unit), target + 1);
                 QVERIFY(qAbs(run::inletCelsius(*input) - 25) < 1e-9);
                 continue;
             }

@@ -49,15 +49,20 @@ private slots:
     void wholeInputRanges() {
         // T1 in the unit asked for, rounded inwards; the open lower bounds of pressure and level
         // replaced by the smallest value tried.
-        const run::ValueRange celsius = run::inputRange(run::StudyVariable::Inlet, 2);
+        const run::ValueRange celsius =
+            run::inputRange(run::StudyVariable::Inlet, run::TemperatureUnit::Celsius);
         QCOMPARE(celsius.from, 20.0);
         QCOMPARE(celsius.to, 97.8);
-        const run::ValueRange kelvin = run::inputRange(run::StudyVariable::Inlet, 1);
+        const run::ValueRange kelvin =
+            run::inputRange(run::StudyVariable::Inlet, run::TemperatureUnit::Kelvin);
         QCOMPARE(kelvin.from, 293.2);
         QCOMPARE(kelvin.to, 370.9);
-        QCOMPARE(run::inputRange(run::StudyVariable::Pressure, 2).from, 1.0);
-        QCOMPARE(run::inputRange(run::StudyVariable::Level, 2).to, 147.0);
-        QCOMPARE(run::inputRange(run::StudyVariable::Rotameter, 2).from, 3.0);
+        QCOMPARE(run::inputRange(run::StudyVariable::Pressure, run::TemperatureUnit::Celsius).from,
+                 1.0);
+        QCOMPARE(run::inputRange(run::StudyVariable::Level, run::TemperatureUnit::Celsius).to,
+                 147.0);
+        QCOMPARE(run::inputRange(run::StudyVariable::Rotameter, run::TemperatureUnit::Celsius).from,
+                 3.0);
     }
 
     // The ends of what answers are found to the reading, the first pass having missed them.

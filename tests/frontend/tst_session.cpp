@@ -5,6 +5,7 @@
 #include "sessiontable.h"
 #include "windowfixture.h"
 
+#include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,6 +18,7 @@
 #include <QTableView>
 #include <QTextDocument>
 #include <QtTest>
+#include <qcustomplot.h>
 
 using namespace session;
 
@@ -25,7 +27,8 @@ namespace {
 // The numbers of a run as resultados.txt gives them.
 const run::Results someResults = {40.0, 96.1, 98.12, 96.1, 35.5, 0.0123, 0.002};
 
-run::RunInput someInput(double t1 = 25, int unit = 2, int method = 1) {
+run::RunInput someInput(double t1 = 25, run::TemperatureUnit unit = run::TemperatureUnit::Celsius,
+                        run::Method method = run::Method::NewCorrelation) {
     run::RunInput in;
     in.t1 = t1;
     in.unit = unit;
@@ -103,7 +106,7 @@ class TestSession : public QObject {
             window.restoreFrom(file);
         }
         ~Window() { SessionWindow::setQuestion({}); }
-        QAbstractItemModel* model() { return control<QTableView>(window, "tableRuns")->model(); }
+        QAbstractItemModel* model() { return control<QTableView>(window, "tblCorridas")->model(); }
         QString state() { return control<QLabel>(window, "lblEstado")->text(); }
 
         Alerts alerts;
@@ -198,7 +201,9 @@ private slots:
         {
             Window w(file);
             w.window.addRun(someInput(), someResults);
-            w.window.addRun(someInput(300.15, 1, 0), {41.25, 95.9, 97, 95.9, 36, 0.011, 0.0019});
+            w.window.addRun(
+                someInput(300.15, run::TemperatureUnit::Kelvin, run::Method::Literature),
+                {41.25, 95.9, 97, 95.9, 36, 0.011, 0.0019});
             LabSession* s = w.window.session();
             s->setMeasured(0, T2, 38.5);
             s->setMeasured(1, FlowCond, 0.00213);
@@ -221,10 +226,10 @@ private slots:
         const QString copy = path("copia.json");
         SessionWindow::setFileDialog(
             [&](QWidget*, bool, const QString&, const QString&) { return copy; });
-        QTest::mouseClick(control<QPushButton>(again.window, "cmdGuardar"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(again.window, "btnGuardar"), Qt::LeftButton);
         Window other{QString(), true};
         other.window.addRun(someInput(50), someResults);
-        QTest::mouseClick(control<QPushButton>(other.window, "cmdAbrir"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(other.window, "btnAbrir"), Qt::LeftButton);
         SessionWindow::setFileDialog({});
         QCOMPARE(other.questions.size(), 1); // the session it had is replaced only when agreed
         QCOMPARE(tableTexts(other.model()), before);
@@ -234,11 +239,11 @@ private slots:
         Window w{QString(), false};
         for (double t1 : {21.0, 22.0, 23.0, 24.0})
             w.window.addRun(someInput(t1), someResults);
-        auto* table = control<QTableView>(w.window, "tableRuns");
+        auto* table = control<QTableView>(w.window, "tblCorridas");
         table->selectionModel()->select(w.model()->index(1, T1Column), QItemSelectionModel::Select);
         table->selectionModel()->select(w.model()->index(3, NoteColumn),
                                         QItemSelectionModel::Select);
-        QPushButton* remove = control<QPushButton>(w.window, "cmdBorrar");
+        QPushButton* remove = control<QPushButton>(w.window, "btnBorrar");
         QTest::mouseClick(remove, Qt::LeftButton);
         QCOMPARE(w.questions.value(0),
                  QStringLiteral("¿Borrar las ejecuciones 2 y 4 de la sesión?"));
@@ -280,7 +285,7 @@ private slots:
             Window w(file);
             w.window.addRun(someInput(), someResults);
             w.window.show();
-            auto* table = control<QTableView>(w.window, "tableRuns");
+            auto* table = control<QTableView>(w.window, "tblCorridas");
             const QModelIndex cell = w.model()->index(0, quantityColumn(T5, Cell::Measured));
             table->setCurrentIndex(cell);
             table->edit(cell);
@@ -497,10 +502,28 @@ private slots:
         }
     }
 
+    // The picker beside the tabs sets what the plots against the flow have across.
+    void plotsAgainstTheFlowFollowTheAxisPicker() {
+        Window w{QString()};
+        w.window.addRun(someInput(), someResults);
+        auto* plot = control<QWidget>(w.window, "pagCaudalT")->findChild<QCustomPlot*>();
+        QVERIFY(plot);
+        const QStringList titles = {"Lectura del rotámetro (GPM)",
+                                    "Caudal de agua de enfriamiento (L/min)",
+                                    "Caudal de agua de enfriamiento (kg/s)"};
+        for (int i : {1, 2, 0}) {
+            control<QComboBox>(w.window, "cmbEjeX")->setCurrentIndex(i);
+            QCOMPARE(plot->xAxis->label(), titles[i]);
+        }
+    }
+
     void reportHoldsEveryRunAndWhatTheModelIs() {
         Window w{QString()};
         w.window.addRun(someInput(), someResults);
-        w.window.addRun(someInput(80, 3, 0), {43.21, 95.5, 96.75, 95.5, 37.5, 0.0117, 0.00185});
+        run::Results direct = {43.21, 95.5, 96.75, 95.5, 37.5, 0.0117, 0.00185};
+        direct.solution = run::Solution::Direct;
+        w.window.addRun(someInput(80, run::TemperatureUnit::Fahrenheit, run::Method::Literature),
+                        direct);
         w.window.session()->setMeasured(1, T4, 93.5);
 
         const QString pdf = path("informe.pdf");
@@ -522,6 +545,16 @@ private slots:
                               "bibliográficas en la ejecución 2"));
         for (const QString& n : numbers)
             QVERIFY2(text.contains(n), qPrintable(n));
+        // The run whose condenser was solved directly is named.
+        QVERIFY(text.contains("resuelve directamente las ecuaciones del condensador: así se "
+                              "resolvió en la ejecución 2."));
+        QList<Row> rows = w.window.session()->rows();
+        for (Row& r : rows)
+            r.results.solution = run::Solution::Direct;
+        QVERIFY(modelParagraph(rows).contains("así se resolvió en todas las ejecuciones."));
+        for (Row& r : rows)
+            r.results.solution = run::Solution::Iterative;
+        QVERIFY(!modelParagraph(rows).contains("directamente"));
 
         // The PDF's own text, where a reader of PDF text is at hand.
         const QString reader = QStandardPaths::findExecutable("pdftotext");

@@ -71,11 +71,11 @@ private slots:
         QCOMPARE(s->rows().size(), before + 1);
         const session::Row& row = s->rows().last();
         QCOMPARE(row.input.t1, 33.7);
-        QCOMPARE(row.input.unit, 2);
+        QCOMPARE(row.input.unit, run::TemperatureUnit::Celsius);
         QCOMPARE(row.input.pressure, 10.0);
         QCOMPARE(row.input.level, 73.0);
         QCOMPARE(row.input.rotameter, 12.0);
-        QCOMPARE(row.input.method, 1);
+        QCOMPARE(row.input.method, run::Method::NewCorrelation);
         // The corrected barometer reading as PASS.txt gave it to the engine.
         QCOMPARE(QByteArray::number(row.input.pamb, 'g', QLocale::FloatingPointShortest),
                  readAll(dir->file("PASS.txt")).simplified().split(' ').value(2));

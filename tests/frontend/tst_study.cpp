@@ -163,7 +163,7 @@ private slots:
         QTest::newRow("pressure from 0")
             << pressure << QList<double>() << QList<int>() << run::pressureProblem(0);
         run::StudyPlan kelvin = with(293.15, 303.15, 5.0, 0);
-        kelvin.base.unit = 1;
+        kelvin.base.unit = run::TemperatureUnit::Kelvin;
         QTest::newRow("inlet in kelvin")
             << kelvin << QList<double>{293.15, 298.15, 303.15} << QList<int>{1, 1} << QString();
     }
@@ -191,7 +191,7 @@ private slots:
             QCOMPARE(run::passFileContents(inputs[i]), run::passFileContents(expected));
         }
         for (int i = 0; i < methods.size(); ++i)
-            QCOMPARE(inputs[i].method, methods[i]);
+            QCOMPARE(run::methodCode(inputs[i].method), methods[i]);
     }
 
     // Every point holds what one ordinary run of the same PASS.txt gives; a point without a
@@ -401,14 +401,14 @@ private slots:
         QVERIFY(study.points()[0].outcome.ok());
         QVERIFY(study.points()[1].outcome.ok());
         QVERIFY(!study.points()[2].outcome.ok());
-        for (int unit : {1, 2, 3}) {
+        for (run::TemperatureUnit unit : run::kTemperatureUnits) {
             for (run::CsvDialect dialect : {run::CsvDialect::Comma, run::CsvDialect::Point}) {
                 const bool comma = dialect == run::CsvDialect::Comma;
                 const QList<QStringList> rows =
                     readCsv(run::studyCsv(study.points(), unit, dialect),
                             comma ? QLatin1Char(';') : QLatin1Char(','));
                 QCOMPARE(rows.size(), 4);
-                QCOMPARE(rows[0], run::studyHeader(2, unit));
+                QCOMPARE(rows[0], run::studyHeader(run::TemperatureUnit::Celsius, unit));
                 QCOMPARE(rows[0][8], QStringLiteral("T2 (%1)").arg(run::unitName(unit)));
                 auto number = [comma](QString cell) {
                     if (comma)

@@ -149,7 +149,7 @@ private slots:
 
         // Against the flow: 12 GPM throughout, so every point stands at 52.19 L/min.
         control<QComboBox>(*s, "cmbEjeX")->setCurrentIndex(1);
-        QCustomPlot* plot = control<QCustomPlot>(*s, "grafico");
+        QCustomPlot* plot = control<QCustomPlot>(*s, "pltEstudio");
         QCOMPARE(plot->xAxis->label(), QStringLiteral("Caudal de agua de enfriamiento (L/min)"));
         QVERIFY(std::fabs(plot->graph(0)->data()->at(0)->key - 52.1936) < 1e-3);
         control<QComboBox>(*s, "cmbEjeX")->setCurrentIndex(0);
@@ -212,7 +212,8 @@ private slots:
                 QCOMPARE(table->item(row, 11)->text(), p.input.t1 == 70
                                                            ? QStringLiteral("iterativa")
                                                            : QStringLiteral("directa"));
-                const bool marked = p.input.method == 1 && p.input.t1 != 70;
+                const bool marked =
+                    p.input.method == run::Method::NewCorrelation && p.input.t1 != 70;
                 QCOMPARE(p.outcome.results->t4WithoutSuperheating(), marked);
                 QCOMPARE(
                     table->item(row, 6)->toolTip().contains(QStringLiteral("sobrecalentamiento")),
@@ -229,7 +230,7 @@ private slots:
 
         // T2, T4 and T6 are ticked: a series of each per method, with a gap at 20 ºC; the new
         // correlation's T4 at 45 and 95 ºC ringed, as one more entry.
-        QCustomPlot* plot = control<QCustomPlot>(*s, "grafico");
+        QCustomPlot* plot = control<QCustomPlot>(*s, "pltEstudio");
         QCOMPARE(plot->graphCount(), 7);
         int rings = 0;
         for (int g = 0; g < plot->graphCount(); ++g) {

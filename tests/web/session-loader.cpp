@@ -45,8 +45,8 @@ int example() {
     lab.setMeasured(0, session::FlowEvap, 0.011);
     lab.setNote(0, QStringLiteral("caudal inestable, válvula «B»"));
     input.t1 = 300;
-    input.unit = 1;
-    input.method = 0;
+    input.unit = run::TemperatureUnit::Kelvin;
+    input.method = run::Method::Literature;
     results.solution = run::Solution::Direct;
     lab.addRun(input, results, time.addSecs(600));
     return write(session::toJson(lab.rows(), {}, lab.group()), 0);
