@@ -51,8 +51,9 @@ QList<run::RunInput> sweep(int points) {
     plan.from = 20;
     plan.to = 95;
     plan.points = points;
-    QString problem;
-    return run::studyInputs(plan, &problem);
+    QList<run::RunInput> inputs;
+    run::studyInputs(plan, QLocale::c(), &inputs);
+    return inputs;
 }
 
 // ---- Whole runs of terval-estudio

@@ -541,7 +541,7 @@ std::optional<run::RunInput> Form1::checkedInput() {
     input.level = *level;
     input.rotameter = *rotameterReading_;
     input.method = ui->OpCOCO->isChecked() ? run::Method::NewCorrelation : run::Method::Literature;
-    const QString problem = run::inputProblem(input);
+    const QString problem = run::inputProblem(input, QLocale());
     if (!problem.isEmpty()) {
         warn(problem);
         return std::nullopt;

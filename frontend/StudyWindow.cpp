@@ -106,6 +106,8 @@ StudyWindow::StudyWindow(Form1* main)
     rangeState_ = new QLabel(this);
     rangeState_->setObjectName(QStringLiteral("lblRango"));
     rangeState_->setWordWrap(true);
+    rangeState_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    rangeState_->installEventFilter(this);
     ui->layVariable->addWidget(rangeState_, ui->layVariable->rowCount(), 0, 1, 2);
     across_ = new QComboBox(this);
     across_->setObjectName(QStringLiteral("cmbEjeX"));
@@ -136,9 +138,9 @@ StudyWindow::StudyWindow(Form1* main)
     // The bar counts points once a study has started.
     ui->barProgreso->setTextVisible(false);
     plotting::setUp(ui->pltEstudio, QString(), QString());
-    // The temperatures rise to the right: the legend keeps to the lower right corner.
-    ui->pltEstudio->axisRect()->insetLayout()->setInsetAlignment(0,
-                                                                 Qt::AlignBottom | Qt::AlignRight);
+    // Temperatures and flows, rising and falling, may fill any corner: the legend stands beside
+    // the plot.
+    plotting::putLegendBeside(ui->pltEstudio);
     ui->splEstudio->setStretchFactor(0, 1);
     ui->splEstudio->setStretchFactor(1, 1);
 
@@ -170,6 +172,8 @@ StudyWindow::~StudyWindow() = default;
 bool StudyWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == main_ && event->type() == QEvent::Close)
         close();
+    if (watched == rangeState_ && event->type() == QEvent::Resize)
+        keepRangeStateLines();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -216,6 +220,9 @@ void StudyWindow::showBaseCase() {
                              .arg(n(base_.t1), run::unitName(base_.unit), n(base_.tamb),
                                   n(base_.pamb), n(base_.pressure), n(base_.level),
                                   n(base_.rotameter), run::methodName(base_.method)));
+    // An empty table's header names T1 in the base case's unit.
+    if (study_->points().isEmpty())
+        fillTable();
 }
 
 void StudyWindow::variableChanged() {
@@ -245,23 +252,37 @@ void StudyWindow::scanRange() {
     run::ScanPlan plan;
     plan.base = base_;
     plan.variable = static_cast<run::StudyVariable>(ui->cmbVariable->currentIndex());
-    rangeState_->setText(QStringLiteral("Buscando el rango en que responde el modelo..."));
+    showRangeState(QStringLiteral("Buscando el rango en que responde el modelo..."));
     scan_->start(plan);
+}
+
+void StudyWindow::showRangeState(const QString& text) {
+    rangeState_->setText(text);
+    keepRangeStateLines();
+}
+
+// The window's least height counts a wrapped label's lines only when told them: without this
+// the sentence's second line is cut off when the window is no taller than its contents.
+void StudyWindow::keepRangeStateLines() {
+    const int height =
+        rangeState_->text().isEmpty() ? 0 : rangeState_->heightForWidth(rangeState_->width());
+    if (rangeState_->minimumHeight() != height)
+        rangeState_->setMinimumHeight(height);
 }
 
 void StudyWindow::scanFinished() {
     const run::ScanResult& result = scan_->result();
     const std::optional<run::ValueRange> range = result.answeringRange();
     if (!range) {
-        rangeState_->setText(result.complete
-                                 ? QStringLiteral("Con este caso base el modelo no responde en "
-                                                  "ningún valor probado de la variable.")
-                                 : QString());
+        showRangeState(result.complete
+                           ? QStringLiteral("Con este caso base el modelo no responde en "
+                                            "ningún valor probado de la variable.")
+                           : QString());
         return;
     }
     const QLocale locale;
     const run::StudyVariable variable = scan_->plan().variable;
-    rangeState_->setText(
+    showRangeState(
         QStringLiteral("El modelo responde con este caso base de %1 a %2%3.")
             .arg(run::shownNumber(range->from, locale), run::shownNumber(range->to, locale),
                  result.complete ? QString() : QStringLiteral(" (búsqueda incompleta)")));
@@ -323,9 +344,8 @@ bool StudyWindow::startStudy() {
     } else {
         plan.points = ui->spnPuntos->value();
     }
-    QString problem;
-    const QList<run::RunInput> inputs = run::studyInputs(plan, &problem);
-    if (!problem.isEmpty()) {
+    QList<run::RunInput> inputs;
+    if (const QString problem = run::studyInputs(plan, QLocale(), &inputs); !problem.isEmpty()) {
         warn(problem);
         return false;
     }
@@ -383,7 +403,7 @@ void StudyWindow::studyFinished() {
 
 void StudyWindow::fillTable() {
     const QStringList header =
-        QStringList{run::variableTitle(variable_, base_.unit), QStringLiteral("Método"),
+        QStringList{run::variableTitle(variable_, studiedBase().unit), QStringLiteral("Método"),
                     QStringLiteral("Caudal (L/min)"), QStringLiteral("Caudal (kg/s)")} +
         run::resultHeader(displayUnit()) + QStringList{QStringLiteral("Solución")};
     QTableWidget* table = ui->tblPuntos;
@@ -549,32 +569,37 @@ double StudyWindow::acrossValue(const run::StudyPoint& point) const {
 
 QString StudyWindow::acrossTitle() const {
     return run::flowAxisTitle(across_->currentData().value<run::FlowAxis>(),
-                              run::variableTitle(variable_, base_.unit));
+                              run::variableTitle(variable_, studiedBase().unit));
+}
+
+run::RunInput StudyWindow::studiedBase() const {
+    return study_->points().isEmpty() ? base_ : study_->points().first().input;
 }
 
 QString StudyWindow::plotTitle() const {
     // What the study varied, and every condition it held fixed.
     const QLocale locale;
     auto n = [&locale](double v) { return run::shownNumber(v, locale); };
+    const run::RunInput base = studiedBase();
     QStringList fixed;
     if (variable_ != run::StudyVariable::Inlet)
-        fixed << QStringLiteral("T1 %1 %2").arg(n(base_.t1), run::unitName(base_.unit));
+        fixed << QStringLiteral("T1 %1 %2").arg(n(base.t1), run::unitName(base.unit));
     if (variable_ != run::StudyVariable::Pressure)
-        fixed << QStringLiteral("%1 psig").arg(n(base_.pressure));
+        fixed << QStringLiteral("%1 psig").arg(n(base.pressure));
     if (variable_ != run::StudyVariable::Level)
-        fixed << QStringLiteral("nivel %1 cm").arg(n(base_.level));
+        fixed << QStringLiteral("nivel %1 cm").arg(n(base.level));
     if (variable_ != run::StudyVariable::Rotameter)
         fixed << QStringLiteral("rotámetro %1 GPM (%2)")
-                     .arg(n(base_.rotameter), run::flowLine(run::coolingFlow(base_), locale));
-    fixed << QStringLiteral("Tamb %1 ºC").arg(n(base_.tamb))
-          << QStringLiteral("Pamb %1 mmHg").arg(n(run::flowShown(base_.pamb)));
+                     .arg(n(base.rotameter), run::flowLine(run::coolingFlow(base), locale));
+    fixed << QStringLiteral("Tamb %1 ºC").arg(n(base.tamb))
+          << QStringLiteral("Pamb %1 mmHg").arg(n(run::flowShown(base.pamb)));
     QList<run::Method> methods;
     for (const run::StudyPoint& p : study_->points())
         if (!methods.contains(p.input.method))
             methods << p.input.method;
     if (methods.size() == 1)
         fixed << run::methodName(methods.first()).toLower();
-    const QString varied = run::variableTitle(variable_, base_.unit);
+    const QString varied = run::variableTitle(variable_, base.unit);
     return QStringLiteral("Estudio de %1\n%2")
         .arg(varied.left(varied.lastIndexOf(QLatin1String(" ("))),
              fixed.join(QStringLiteral(", ")));
@@ -597,11 +622,9 @@ QString StudyWindow::saveCsv(const QString& path, run::CsvDialect dialect) const
 }
 
 QString StudyWindow::tableText() const {
-    const run::TemperatureUnit t1Unit =
-        study_->points().isEmpty() ? base_.unit : study_->points().first().input.unit;
     const QLocale locale;
     return run::tabSeparatedText(
-        run::studyHeader(t1Unit, displayUnit()),
+        run::studyHeader(studiedBase().unit, displayUnit()),
         run::studyRows(study_->points(), displayUnit(),
                        [&locale](double v) { return run::shownNumber(v, locale); }));
 }

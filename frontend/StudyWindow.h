@@ -58,6 +58,8 @@ private:
     void variableChanged();
     void scanRange();
     void scanFinished();
+    void showRangeState(const QString& text);
+    void keepRangeStateLines();
     void showProgress();
     double acrossValue(const run::StudyPoint& point) const;
     QString acrossTitle() const;
@@ -75,6 +77,9 @@ private:
     void choosePlotFile();
     QString askSavePath(const QString& title, const QStringList& filters, QString* chosen);
     void warn(const QString& text);
+    // The conditions the table and the plot show: those of the study's points once it has
+    // run (the base case may have been taken again since), else the base case.
+    run::RunInput studiedBase() const;
 
     std::unique_ptr<Ui::StudyWindow> ui;
     Form1* main_;

@@ -29,9 +29,9 @@ int main(int argc, char* argv[]) {
                                             .arg(TERVAL_VERSION_PATCH));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/icon.svg")));
 
-    QString problem;
-    const QString practice = startup::practiceArgument(QApplication::arguments(), &problem);
-    if (!problem.isEmpty()) {
+    QString practice;
+    if (const QString problem = startup::practiceArgument(QApplication::arguments(), &practice);
+        !problem.isEmpty()) {
         std::fprintf(stderr, "terval-simulator: %s\n", problem.toUtf8().constData());
         return 2;
     }

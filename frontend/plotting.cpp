@@ -92,6 +92,16 @@ QColor seriesColour(int index) {
     return kColours[(index < 0 ? -index : index) % kColourCount];
 }
 
+void putLegendBeside(QCustomPlot* plot) {
+    auto* side = new QCPLayoutGrid;
+    plot->plotLayout()->addElement(0, 1, side);
+    plot->plotLayout()->setColumnStretchFactor(1, 0.001);
+    side->addElement(0, 0, plot->legend);
+    side->addElement(1, 0, new QCPLayoutElement(plot));
+    side->setRowStretchFactor(0, 0.001);
+    side->setMargins(QMargins(0, 12, 8, 0));
+}
+
 QCPGraph* addSeries(QCustomPlot* plot, const QString& name, const QVector<double>& x,
                     const QVector<double>& y, int index) {
     QCPGraph* graph = plot->addGraph();

@@ -13,6 +13,10 @@ namespace plotting {
 // Sets up a plot: legend, axis titles, zoom with the wheel and pan by dragging.
 void setUp(QCustomPlot* plot, const QString& xTitle, const QString& yTitle);
 
+// Moves the legend out of the axes to their right, at the top, for plots whose points may lie
+// anywhere.
+void putLegendBeside(QCustomPlot* plot);
+
 // Adds one series of points joined by lines; a NaN in `y` leaves a gap in the line (never a
 // zero). `index` picks the series' colour and marker; two indices 8 apart share the colour
 // and differ in the marker.

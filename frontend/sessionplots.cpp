@@ -252,13 +252,7 @@ SessionPlots::SessionPlots(QWidget* temperatureParity, QWidget* flowParity, QWid
     plotting::setUp(d, QStringLiteral("Ejecución"),
                     QStringLiteral("Desviación de las temperaturas (K)"));
     // The deviations spread over the whole plot: the legend stands beside it.
-    auto* side = new QCPLayoutGrid;
-    d->plotLayout()->addElement(0, 1, side);
-    d->plotLayout()->setColumnStretchFactor(1, 0.001);
-    side->addElement(0, 0, d->legend);
-    side->addElement(1, 0, new QCPLayoutElement(d));
-    side->setRowStretchFactor(0, 0.001);
-    side->setMargins(QMargins(0, 12, 8, 0));
+    plotting::putLegendBeside(d);
     d->yAxis2->setVisible(true);
     d->yAxis2->setLabel(QStringLiteral("Desviación de los flujos (%)"));
     QSharedPointer<QCPAxisTickerFixed> ticker(new QCPAxisTickerFixed);

@@ -117,25 +117,24 @@ bool installSpanishTranslations(QCoreApplication* app) {
     return true;
 }
 
-QString practiceArgument(const QStringList& arguments, QString* problem) {
+QString practiceArgument(const QStringList& arguments, QString* file) {
     const QString option = QStringLiteral("--practica");
-    QString file;
+    file->clear();
+    QString named;
     for (int i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == option) {
-            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
-                *problem = QStringLiteral("falta el fichero de la práctica después de --practica");
-                return {};
-            }
-            file = arguments[++i];
+            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
+                return QStringLiteral("falta el fichero de la práctica después de --practica");
+            named = arguments[++i];
         } else if (arguments[i].startsWith(option + QLatin1Char('='))) {
-            file = arguments[i].mid(option.size() + 1);
-            if (file.isEmpty()) {
-                *problem = QStringLiteral("falta el fichero de la práctica después de --practica=");
-                return {};
-            }
+            named = arguments[i].mid(option.size() + 1);
+            if (named.isEmpty())
+                return QStringLiteral("falta el fichero de la práctica después de --practica=");
         }
     }
-    return file.isEmpty() ? file : QDir::current().absoluteFilePath(file);
+    if (!named.isEmpty())
+        *file = QDir::current().absoluteFilePath(named);
+    return QString();
 }
 
 } // namespace startup

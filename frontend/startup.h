@@ -23,9 +23,9 @@ QString missingDisplay(int argc, char* argv[]);
 bool installSpanishTranslations(QCoreApplication* app);
 
 // The practice file the command line names with --practica FILE (or --practica=FILE), made
-// absolute from the current directory; empty when none is named. *problem is set when the
-// option has no file after it.
-QString practiceArgument(const QStringList& arguments, QString* problem);
+// absolute from the current directory, into *file (empty when none is named). An empty text on
+// success, else the sentence saying that the option has no file after it.
+QString practiceArgument(const QStringList& arguments, QString* file);
 
 // From now on the end of the user's session (SIGHUP, SIGTERM) and Ctrl+C (SIGINT) close every
 // window as the user would, so that a running engine is stopped and a study leaves no run

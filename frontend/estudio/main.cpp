@@ -412,9 +412,9 @@ int main(int argc, char* argv[]) {
     if (!pamb)
         return fail(kBadInput, run::correctionProblem(request.plan.base.tamb, request.barometer));
     request.plan.base.pamb = *pamb;
-    QString problem;
-    const QList<run::RunInput> inputs = run::studyInputs(request.plan, &problem);
-    if (!problem.isEmpty())
+    QList<run::RunInput> inputs;
+    if (const QString problem = run::studyInputs(request.plan, QLocale::c(), &inputs);
+        !problem.isEmpty())
         return fail(kBadInput, problem);
 
     run::Study study(request.dataDirectory);

@@ -39,9 +39,9 @@ QString rotameterProblem(double reading) {
         .arg(shownNumber(RANGO_ROTAMETRO_MIN), shownNumber(RANGO_ROTAMETRO_MAX));
 }
 
-QString inputProblem(const RunInput& input) {
+QString inputProblem(const RunInput& input, const QLocale& locale) {
     for (const QString& problem :
-         {inletProblem(inletCelsius(input)), pressureProblem(input.pressure),
+         {inletProblem(inletCelsius(input), input.unit, locale), pressureProblem(input.pressure),
           levelProblem(input.level), rotameterProblem(input.rotameter)})
         if (!problem.isEmpty())
             return problem;

@@ -19,8 +19,8 @@ QString levelProblem(double cm);
 QString rotameterProblem(double reading);
 
 // The first problem of a whole input, in the order T1, pressure, level, rotameter; empty when
-// the input can be sent to the engine.
-QString inputProblem(const RunInput& input);
+// the input can be sent to the engine. The T1 range is given in the input's own unit.
+QString inputProblem(const RunInput& input, const QLocale& locale = QLocale::c());
 
 // The "AVISO" for a box whose text is not one number (see parseNumber): names the box by its
 // caption and quotes the text, or says that the box is empty.

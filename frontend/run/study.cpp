@@ -109,27 +109,31 @@ QString variableTitle(StudyVariable variable, TemperatureUnit unit) {
     return QStringLiteral("Rotámetro (GPM)");
 }
 
-QList<RunInput> studyInputs(const StudyPlan& plan, QString* problem) {
+QString studyInputs(const StudyPlan& plan, const QLocale& locale, QList<RunInput>* inputs) {
+    inputs->clear();
     QList<Method> methods;
     if (plan.methods != StudyMethods::Literature)
         methods.append(Method::NewCorrelation);
     if (plan.methods != StudyMethods::New)
         methods.append(Method::Literature);
-    problem->clear();
-    const QList<double> values = studyValues(plan, methods.size(), problem);
-    QList<RunInput> inputs;
+    QString problem;
+    const QList<double> values = studyValues(plan, methods.size(), &problem);
+    if (!problem.isEmpty())
+        return problem;
+    QList<RunInput> planned;
     for (double value : values) {
         for (Method method : methods) {
             RunInput input = plan.base;
             *variedField(input, plan.variable) = value;
             input.method = method;
-            *problem = inputProblem(input);
-            if (!problem->isEmpty())
-                return {};
-            inputs.append(input);
+            problem = inputProblem(input, locale);
+            if (!problem.isEmpty())
+                return problem;
+            planned.append(input);
         }
     }
-    return inputs;
+    *inputs = planned;
+    return QString();
 }
 
 // ---- The runs -----------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "runinput.h"
 
 #include <QList>
+#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -35,11 +36,12 @@ struct StudyPlan {
 // The most points a study runs (values times methods).
 const int kMaxStudyPoints = 500;
 
-// The inputs of every run of the plan, in order: each value from `from` towards `to`, with the
-// new correlation first where both methods run. Empty, with the Spanish sentence of the
-// "AVISO" in *problem, when the plan cannot be run (no step or too many points, or a value
-// outside the range of the main window's checks).
-QList<RunInput> studyInputs(const StudyPlan& plan, QString* problem);
+// The inputs of every run of the plan into *inputs, in order: each value from `from` towards
+// `to`, with the new correlation first where both methods run. An empty text on success, else
+// the Spanish sentence of the "AVISO", with its numbers written as `locale` writes them, when
+// the plan cannot be run (no step or too many points, or a value outside the range of the main
+// window's checks); *inputs is then empty.
+QString studyInputs(const StudyPlan& plan, const QLocale& locale, QList<RunInput>* inputs);
 
 // The value of the varied condition in an input.
 double variedValue(const RunInput& input, StudyVariable variable);

@@ -77,10 +77,11 @@ private slots:
         QTest::newRow("pressure out of range")
             << QStringList{"--variable", "presion", "--desde", "0", "--hasta", "20", "--paso", "5"}
             << "psig";
+        // The range in the unit T1 was given in.
         QTest::newRow("inlet out of range in the base case")
             << QStringList{"--variable", "nivel", "--desde", "20", "--hasta",  "40",
                            "--paso",     "10",    "--t1",    "25", "--unidad", "K"}
-            << "20ºC y 97.84ºC";
+            << "293.15 K y 370.99 K";
         QTest::newRow("ambient outside the correction")
             << (sweep + QStringList{"--paso", "5", "--tamb", "40"}) << "de 20 a 34 ºC";
         QTest::newRow("too many points") << (sweep + QStringList{"--paso", "0,01"}) << "500";
@@ -130,10 +131,11 @@ private slots:
         plan.to = 3;
         plan.step = 9;
         plan.methods = run::StudyMethods::Both;
-        QString problem;
+        QList<run::RunInput> inputs;
+        QCOMPARE(run::studyInputs(plan, QLocale::c(), &inputs), QString());
         run::Study study(QStringLiteral(TERVAL_APP_DIR));
         QSignalSpy finished(&study, &run::Study::finished);
-        study.start(run::studyInputs(plan, &problem));
+        study.start(inputs);
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
         const QByteArray expected =
             run::studyCsv(study.points(), run::TemperatureUnit::Celsius, run::CsvDialect::Point);

@@ -2,6 +2,7 @@
 #include "startup.h"
 #include "windowfixture.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -49,6 +50,38 @@ private slots:
                                    .arg(today.day())
                                    .arg(today.month())
                                    .arg(today.year() % 100, 2, 10, QLatin1Char('0')));
+    }
+
+    // --practica FILE or --practica=FILE, made absolute; the option without a file is refused.
+    void practiceFileOfTheCommandLine_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("problem");
+        const QString here = QDir::currentPath();
+        QTest::newRow("none") << QStringList{"terval-simulator"} << QString() << QString();
+        QTest::newRow("separate") << QStringList{"terval-simulator", "--practica", "p1.json"}
+                                  << here + "/p1.json" << QString();
+        QTest::newRow("joined") << QStringList{"terval-simulator", "--practica=/a/p2.json"}
+                                << "/a/p2.json" << QString();
+        QTest::newRow("the last one counts")
+            << QStringList{"terval-simulator", "--practica", "p1.json", "--practica=p2.json"}
+            << here + "/p2.json" << QString();
+        QTest::newRow("no file after it") << QStringList{"terval-simulator", "--practica"}
+                                          << QString() << "después de --practica";
+        QTest::newRow("empty after it") << QStringList{"terval-simulator", "--practica", ""}
+                                        << QString() << "después de --practica";
+        QTest::newRow("empty after =") << QStringList{"terval-simulator", "--practica="}
+                                       << QString() << "después de --practica=";
+    }
+    void practiceFileOfTheCommandLine() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, file);
+        QFETCH(QString, problem);
+        QString named = QStringLiteral("left from before");
+        const QString said = startup::practiceArgument(arguments, &named);
+        QCOMPARE(said.isEmpty(), problem.isEmpty());
+        QVERIFY2(said.endsWith(problem), qPrintable(said));
+        QCOMPARE(named, file);
     }
 };
 

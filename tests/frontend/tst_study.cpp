@@ -166,6 +166,12 @@ private slots:
         kelvin.base.unit = run::TemperatureUnit::Kelvin;
         QTest::newRow("inlet in kelvin")
             << kelvin << QList<double>{293.15, 298.15, 303.15} << QList<int>{1, 1} << QString();
+        // The range of a refused inlet is said in the unit the study's values are in.
+        run::StudyPlan hotKelvin = with(300, 380, 40.0, 0);
+        hotKelvin.base.unit = run::TemperatureUnit::Kelvin;
+        QTest::newRow("inlet beyond the range, in kelvin")
+            << hotKelvin << QList<double>() << QList<int>()
+            << QStringLiteral("entre 293.15 K y 370.99 K");
     }
 
     void valuesOfAPlan() {
@@ -173,8 +179,8 @@ private slots:
         QFETCH(QList<double>, values);
         QFETCH(QList<int>, methods);
         QFETCH(QString, problem);
-        QString said;
-        const QList<run::RunInput> inputs = run::studyInputs(plan, &said);
+        QList<run::RunInput> inputs;
+        const QString said = run::studyInputs(plan, QLocale::c(), &inputs);
         if (!problem.isEmpty()) {
             QVERIFY2(said.contains(problem), qPrintable(said));
             QVERIFY(inputs.isEmpty());
@@ -204,8 +210,8 @@ private slots:
         plan.to = 95;
         plan.step = 25; // 20, 45, 70, 95: at the rotameter's top the first has no solution
         plan.methods = run::StudyMethods::Both;
-        QString problem;
-        const QList<run::RunInput> inputs = run::studyInputs(plan, &problem);
+        QList<run::RunInput> inputs;
+        QCOMPARE(run::studyInputs(plan, QLocale::c(), &inputs), QString());
         QCOMPARE(inputs.size(), 8);
         run::Study study(QStringLiteral(TERVAL_APP_DIR));
         study.setParallelRuns(3);

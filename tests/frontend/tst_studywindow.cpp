@@ -159,6 +159,19 @@ private slots:
                                  "Tamb 25 ºC", "nueva correlación"})
             QVERIFY2(title.contains(QString::fromUtf8(part)), qPrintable(title));
         QVERIFY(!title.contains(QStringLiteral("T1 25")));
+
+        // A base case taken again, in another unit, after the study: the table, the plot and
+        // the title still name the conditions the study ran at.
+        control<QLineEdit>(*w, "TextPress")->setText(QStringLiteral("4"));
+        QComboBox* t1Unit = control<QComboBox>(*w, "ListT1");
+        t1Unit->setCurrentIndex(t1Unit->findText(QStringLiteral("K")));
+        control<QLineEdit>(*w, "TextT1")->setText(QStringLiteral("300"));
+        QTest::mouseClick(control<QPushButton>(*s, "btnTomarBase"), Qt::LeftButton);
+        QCOMPARE(s->baseCase().pressure, 4.0);
+        QCOMPARE(s->plotTitle(), title);
+        QCOMPARE(control<QTableWidget>(*s, "tblPuntos")->horizontalHeaderItem(0)->text(),
+                 QStringLiteral("T1 (ºC)"));
+        QCOMPARE(plot->xAxis->label(), QStringLiteral("T1 (ºC)"));
         const QString png = dir->file(QStringLiteral("grafico.png"));
         QCOMPARE(s->savePlot(png), QString());
         const QImage image(png);

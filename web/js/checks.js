@@ -104,7 +104,8 @@
             level: values.TextNivel, rotameter: boxes.rotameter,
             method: boxes.method === 1 ? 1 : 0, unit,
         };
-        problem = inletProblem(inletCelsius(input.t1, unit)) || pressureProblem(input.pressure) ||
+        problem = inletProblem(inletCelsius(input.t1, unit), unit, point) ||
+                  pressureProblem(input.pressure) ||
                   levelProblem(input.level) || rotameterProblem(input.rotameter);
         if (problem) return { message: problem };
         // Without a correction for these ambient values there is no ambient pressure to send.
@@ -117,9 +118,9 @@
 
     // The first problem of a whole input (the eight PASS.txt values), in the order T1,
     // pressure, level, rotameter, as a study checks each of its points; "" when it can be sent
-    // to the engine.
-    function inputProblem(input) {
-        return inletProblem(inletCelsius(input.t1, input.unit)) ||
+    // to the engine. The T1 range is given in the input's own unit.
+    function inputProblem(input, point = ".") {
+        return inletProblem(inletCelsius(input.t1, input.unit), input.unit, point) ||
                pressureProblem(input.pressure) || levelProblem(input.level) ||
                rotameterProblem(input.rotameter);
     }
