@@ -1,13 +1,12 @@
 #include "CompareWindow.h"
 
 #include "Form1.h"
-#include "alerts.h"
 #include "csvmenu.h"
+#include "dialogs.h"
 #include "sessionreport.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -41,7 +40,7 @@ void fill(QTableWidget* table, const QStringList& header, const QList<QStringLis
 QString askSavePath(QWidget* parent, const QString& suffix, const QString& filter) {
     const QString name = QStringLiteral("comparacion-sesiones-%1.%2")
                              .arg(QDate::currentDate().toString(Qt::ISODate), suffix);
-    return QFileDialog::getSaveFileName(
+    return dialogs::saveFileName(
         parent, QString(),
         QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name),
         filter);
@@ -215,7 +214,7 @@ QString CompareWindow::exportReport(const QString& path) const {
 
 void CompareWindow::chooseFiles() {
     const QString dataDirectory = QFileInfo(session::autosavePath()).absolutePath();
-    const QStringList paths = QFileDialog::getOpenFileNames(
+    const QStringList paths = dialogs::openFileNames(
         this, QStringLiteral("Sesiones de los grupos"), dataDirectory,
         QStringLiteral("Sesiones de laboratorio (*.json);;Todos los archivos (*)"));
     if (!paths.isEmpty())
@@ -241,5 +240,5 @@ void CompareWindow::askReport() {
 }
 
 void CompareWindow::warn(const QString& text) {
-    alerts::warning(this, text);
+    dialogs::warning(this, text);
 }

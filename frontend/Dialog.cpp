@@ -1,7 +1,7 @@
 #include "Dialog.h"
 
-#include "alerts.h"
 #include "checks.h"
+#include "dialogs.h"
 #include "numbers.h"
 #include "numerickeys.h"
 #include "twips.h"
@@ -122,9 +122,9 @@ void Dialog::accept() {
     if (!reading_) {
         const QString text = ui->TextRota->text();
         const std::optional<double> typed = run::parseNumber(text);
-        alerts::warning(this,
-                        typed ? run::rotameterProblem(*typed)
-                              : run::numberProblem(QStringLiteral("Lectura del rotámetro"), text));
+        dialogs::warning(this,
+                         typed ? run::rotameterProblem(*typed)
+                               : run::numberProblem(QStringLiteral("Lectura del rotámetro"), text));
         ui->TextRota->setFocus();
         return;
     }

@@ -1,9 +1,9 @@
 #include "Form1.h"
 
 #include "Dialog.h"
-#include "alerts.h"
 #include "application.h"
 #include "checks.h"
+#include "dialogs.h"
 #include "drawing.h"
 #include "editcommands.h"
 #include "fittext.h"
@@ -23,7 +23,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLockFile>
@@ -191,7 +190,7 @@ void Form1::connectInputs() {
 }
 
 void Form1::warn(const QString& text) {
-    alerts::warning(this, text);
+    dialogs::warning(this, text);
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
@@ -683,8 +682,8 @@ void Form1::setConditions(const run::Conditions& c) {
 
 void Form1::choosePractice() {
     const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("Abrir práctica"), startDirectory_,
-                                     QStringLiteral("Prácticas (*.json);;Todos los ficheros (*)"));
+        dialogs::openFileName(this, QStringLiteral("Abrir práctica"), startDirectory_,
+                              QStringLiteral("Prácticas (*.json);;Todos los ficheros (*)"));
     if (!path.isEmpty())
         openPractice(path);
 }

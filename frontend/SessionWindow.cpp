@@ -2,8 +2,8 @@
 
 #include "Form1.h"
 #include "GroupDialog.h"
-#include "alerts.h"
 #include "csvmenu.h"
+#include "dialogs.h"
 #include "sessionplots.h"
 #include "sessionreport.h"
 #include "sessiontable.h"
@@ -16,10 +16,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QMenu>
-#include <QMessageBox>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QTextDocument>
@@ -30,19 +28,9 @@ using session::LabSession;
 
 namespace {
 
-SessionWindow::FileDialog& fileDialog() {
-    static SessionWindow::FileDialog dialog;
-    return dialog;
-}
-
 SessionWindow::GroupChooser& groupChooser() {
     static SessionWindow::GroupChooser chooser;
     return chooser;
-}
-
-SessionWindow::Question& question() {
-    static SessionWindow::Question q;
-    return q;
 }
 
 const QString kSessionFilter = QStringLiteral("Sesiones de laboratorio (*.json)");
@@ -360,31 +348,18 @@ void SessionWindow::askReport() {
 }
 
 QString SessionWindow::chooseFile(bool save, const QString& filter, const QString& suggested) {
-    if (fileDialog())
-        return fileDialog()(this, save, filter, suggested);
-    return save ? QFileDialog::getSaveFileName(this, QString(), suggested, filter)
-                : QFileDialog::getOpenFileName(this, QString(), suggested, filter);
+    return save ? dialogs::saveFileName(this, QString(), suggested, filter)
+                : dialogs::openFileName(this, QString(), suggested, filter);
 }
 
 bool SessionWindow::ask(const QString& text) {
-    if (question())
-        return question()(this, text);
-    return QMessageBox::question(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    return dialogs::question(this, windowTitle(), text);
 }
 
 void SessionWindow::warn(const QString& text) {
-    alerts::warning(this, text);
-}
-
-SessionWindow::FileDialog SessionWindow::setFileDialog(FileDialog dialog) {
-    return std::exchange(fileDialog(), std::move(dialog));
+    dialogs::warning(this, text);
 }
 
 SessionWindow::GroupChooser SessionWindow::setGroupChooser(GroupChooser chooser) {
     return std::exchange(groupChooser(), std::move(chooser));
-}
-
-SessionWindow::Question SessionWindow::setQuestion(Question q) {
-    return std::exchange(question(), std::move(q));
 }

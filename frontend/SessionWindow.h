@@ -53,14 +53,8 @@ public:
     QString exportCsv(const QString& path, run::CsvDialect dialect);
     QString exportReport(const QString& path);
 
-    // Test seams. A file dialog returns the chosen name, or an empty text when cancelled; a
-    // question returns true for "Sí". Each setter returns the hook it replaces; an empty hook
-    // restores the platform dialog.
-    using FileDialog = std::function<QString(QWidget* parent, bool save, const QString& filter,
-                                             const QString& suggested)>;
-    static FileDialog setFileDialog(FileDialog dialog);
-    using Question = std::function<bool(QWidget* parent, const QString& text)>;
-    static Question setQuestion(Question question);
+    // Test seam of the group question (the file dialogs and message boxes are those of
+    // dialogs.h). The setter returns the hook it replaces; an empty hook restores the dialog.
     using GroupChooser = std::function<std::optional<session::Group>(
         QWidget* parent, const QList<session::Group>& known, const session::Group& current)>;
     static GroupChooser setGroupChooser(GroupChooser chooser);

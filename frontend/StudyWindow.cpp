@@ -1,7 +1,7 @@
 #include "StudyWindow.h"
 
 #include "Form1.h"
-#include "alerts.h"
+#include "dialogs.h"
 #include "plotting.h"
 #include "run/flow.h"
 #include "run/numbers.h"
@@ -12,7 +12,8 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -185,7 +186,7 @@ void StudyWindow::closeEvent(QCloseEvent* event) {
 }
 
 void StudyWindow::warn(const QString& text) {
-    alerts::warning(this, text);
+    dialogs::warning(this, text);
 }
 
 run::TemperatureUnit StudyWindow::displayUnit() const {
@@ -668,7 +669,7 @@ QString StudyWindow::askSavePath(const QString& title, const QStringList& filter
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!QDir(folder).exists())
         folder = QDir::homePath();
-    QString path = QFileDialog::getSaveFileName(
+    QString path = dialogs::saveFileName(
         this, title, QDir(folder).filePath(QStringLiteral("estudio.") + suffixOf(*chosen)),
         filters.join(QStringLiteral(";;")), chosen);
     QStringList offered;

@@ -1,7 +1,7 @@
 #include "TraceWindow.h"
 
 #include "Form1.h"
-#include "alerts.h"
+#include "dialogs.h"
 #include "engine.h"
 
 #include <QAction>
@@ -62,6 +62,6 @@ void TraceWindow::attach(Form1* form) {
     QObject::connect(entry, &QAction::triggered, form, [form, tracePath] {
         const QString problem = showTrace(form, tracePath());
         if (!problem.isEmpty())
-            alerts::warning(form, problem);
+            dialogs::warning(form, problem);
     });
 }

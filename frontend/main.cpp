@@ -1,6 +1,6 @@
 #include "Form1.h"
-#include "alerts.h"
 #include "application.h"
+#include "dialogs.h"
 #include "startup.h"
 #include "toolwindows.h"
 
@@ -38,15 +38,15 @@ int main(int argc, char* argv[]) {
 
     Form1 window;
     if (!window.loadError().isEmpty()) {
-        alerts::message(nullptr, QMessageBox::Critical, title,
-                        QStringLiteral("No se pueden cargar las tablas de corrección del "
-                                       "barómetro, y el simulador no puede trabajar sin "
-                                       "ellas.\n\n") +
-                            window.loadError());
+        dialogs::message(nullptr, QMessageBox::Critical, title,
+                         QStringLiteral("No se pueden cargar las tablas de corrección del "
+                                        "barómetro, y el simulador no puede trabajar sin "
+                                        "ellas.\n\n") +
+                             window.loadError());
         return 1;
     }
     if (!window.directoryInUse().isEmpty()) {
-        alerts::message(nullptr, QMessageBox::Critical, title, window.directoryInUse());
+        dialogs::message(nullptr, QMessageBox::Critical, title, window.directoryInUse());
         return 1;
     }
     // The inputs of the last run come back, unless a practice gives the conditions.

@@ -1,6 +1,6 @@
 #include "numerickeys.h"
 
-#include "alerts.h"
+#include "dialogs.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -17,7 +17,7 @@ bool acceptedCharacter(QChar c) {
 bool refused(const QString& typed) {
     if (std::all_of(typed.begin(), typed.end(), acceptedCharacter))
         return false;
-    alerts::beep();
+    dialogs::beep();
     return true;
 }
 

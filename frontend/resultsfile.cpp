@@ -1,7 +1,7 @@
 #include "resultsfile.h"
 
-#include "alerts.h"
 #include "application.h"
+#include "dialogs.h"
 #include "export.h"
 
 #include <QDir>
@@ -18,11 +18,6 @@
 
 namespace {
 
-SaveNameDialog& saveNameDialog() {
-    static SaveNameDialog dialog;
-    return dialog;
-}
-
 PrintDialogRunner& printDialogRunner() {
     static PrintDialogRunner runner;
     return runner;
@@ -37,23 +32,16 @@ bool printerInstalled() {
     return printerCheck() ? printerCheck()() : !QPrinterInfo::availablePrinterNames().isEmpty();
 }
 
-QString askSaveName(QWidget* parent, const QString& filter, QFileDialog::Options options,
-                    const QString& title = QString()) {
-    return saveNameDialog()
-               ? saveNameDialog()(parent, filter, options)
-               : QFileDialog::getSaveFileName(parent, title, QString(), filter, nullptr, options);
-}
-
 // No printer: the printout goes to a PDF document if the user wants it.
 bool savePrintoutAsPdf(QWidget* parent, const QString& startDir) {
     const QString title = QString::fromUtf8(printDialogTitle);
-    if (!alerts::offer(parent, QString::fromUtf8(warningTitle),
-                       QStringLiteral("No hay ninguna impresora instalada en este equipo.\n"
-                                      "¿Desea guardar la impresión como un documento PDF?"),
-                       QStringLiteral("Guardar como PDF...")))
+    if (!dialogs::offer(parent, QString::fromUtf8(warningTitle),
+                        QStringLiteral("No hay ninguna impresora instalada en este equipo.\n"
+                                       "¿Desea guardar la impresión como un documento PDF?"),
+                        QStringLiteral("Guardar como PDF...")))
         return false;
-    QString name = askSaveName(parent, QString::fromUtf8(pdfDialogFilter), {},
-                               QStringLiteral("Guardar la impresión como PDF"));
+    QString name = dialogs::saveFileName(parent, QStringLiteral("Guardar la impresión como PDF"),
+                                         QString(), QString::fromUtf8(pdfDialogFilter));
     QDir::setCurrent(startDir);
     if (name.isEmpty())
         return false;
@@ -65,7 +53,7 @@ bool savePrintoutAsPdf(QWidget* parent, const QString& startDir) {
     printer.setDocName(title);
     if (printLines(printer, printedResultLines(startDir)))
         return true;
-    alerts::warning(
+    dialogs::warning(
         parent,
         QStringLiteral("No se pudo guardar el documento %1.").arg(QDir::toNativeSeparators(name)));
     return false;
@@ -110,7 +98,8 @@ QString copyResultsFile(const QString& startDir, const QString& destination) {
 QString saveResultsAs(QWidget* parent, const QString& startDir) {
     const QString filter = QString::fromUtf8(saveDialogFilter);
     const QFileDialog::Options options = QFileDialog::DontConfirmOverwrite;
-    const QString name = askSaveName(parent, filter, options);
+    const QString name =
+        dialogs::saveFileName(parent, QString(), QString(), filter, nullptr, options);
     // The engine is started in the current directory, which a dialog may have moved.
     QDir::setCurrent(startDir);
     if (name.isEmpty())
@@ -191,10 +180,6 @@ bool printResults(QWidget* parent, const QString& startDir) {
         return false;
     printLines(printer, printedResultLines(startDir));
     return true;
-}
-
-SaveNameDialog setSaveNameDialog(SaveNameDialog dialog) {
-    return std::exchange(saveNameDialog(), std::move(dialog));
 }
 
 PrintDialogRunner setPrintDialogRunner(PrintDialogRunner runner) {

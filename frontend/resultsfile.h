@@ -3,7 +3,6 @@
 #include "archivos.h"
 
 #include <QByteArray>
-#include <QFileDialog>
 #include <QString>
 #include <QStringList>
 
@@ -52,12 +51,8 @@ bool printLines(QPrinter& printer, const QStringList& lines);
 // that cannot be written is reported. Returns false when nothing was printed or saved.
 bool printResults(QWidget* parent, const QString& startDir);
 
-// Test seams. Each setter returns the hook it replaces; an empty hook restores the platform
-// dialog.
-// The save dialog: returns the chosen name, or an empty text when cancelled.
-using SaveNameDialog =
-    std::function<QString(QWidget* parent, const QString& filter, QFileDialog::Options options)>;
-SaveNameDialog setSaveNameDialog(SaveNameDialog dialog);
+// Test seams of the printing (the file dialogs and message boxes are those of dialogs.h). Each
+// setter returns the hook it replaces; an empty hook restores the platform's own.
 // The print dialog, set up and not yet shown: returns true when the user accepts it.
 using PrintDialogRunner = std::function<bool(QPrintDialog& dialog)>;
 PrintDialogRunner setPrintDialogRunner(PrintDialogRunner runner);

@@ -1,9 +1,9 @@
 #include "sysinfo.h"
 
 #include "application.h"
+#include "dialogs.h"
 
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -15,11 +15,6 @@ namespace {
 ExecutableFinder& executableFinder() {
     static ExecutableFinder finder;
     return finder;
-}
-
-SysInfoMessage& sysInfoMessage() {
-    static SysInfoMessage message;
-    return message;
 }
 
 #ifndef Q_OS_WIN
@@ -75,20 +70,10 @@ bool startSysInfoTool() {
 void showSysInfo(QWidget* parent) {
     if (startSysInfoTool())
         return;
-    const QString caption = QString::fromUtf8(applicationTitle);
-    const QString text = QString::fromUtf8(sysInfoUnavailableText);
-    if (sysInfoMessage()) {
-        sysInfoMessage()(parent, caption, text);
-        return;
-    }
-    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
-    box.exec();
+    dialogs::message(parent, QMessageBox::NoIcon, QString::fromUtf8(applicationTitle),
+                     QString::fromUtf8(sysInfoUnavailableText));
 }
 
 ExecutableFinder setExecutableFinder(ExecutableFinder finder) {
     return std::exchange(executableFinder(), std::move(finder));
-}
-
-SysInfoMessage setSysInfoMessage(SysInfoMessage message) {
-    return std::exchange(sysInfoMessage(), std::move(message));
 }

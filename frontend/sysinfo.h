@@ -23,11 +23,8 @@ bool startSysInfoTool();
 // momento" (caption "TERVAL SIMULATOR", OK only, no icon) when it returns false.
 void showSysInfo(QWidget* parent);
 
-// Test seams. Each setter returns the hook it replaces; an empty hook restores the default.
+// Test seam (the message box is one of dialogs.h). The setter returns the hook it replaces; an
+// empty hook restores the default.
 // The PATH lookup: the full path of an executable of that name, or an empty text.
 using ExecutableFinder = std::function<QString(const QString& name)>;
 ExecutableFinder setExecutableFinder(ExecutableFinder finder);
-// The message box: parent, caption, text.
-using SysInfoMessage =
-    std::function<void(QWidget* parent, const QString& caption, const QString& text)>;
-SysInfoMessage setSysInfoMessage(SysInfoMessage message);

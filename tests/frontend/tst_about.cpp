@@ -1,4 +1,5 @@
 #include "frmAbout.h"
+#include "scripteddialogs.h"
 #include "sysinfo.h"
 
 #include <QDialogButtonBox>
@@ -60,7 +61,6 @@ private:
 private slots:
     void cleanup() {
         setExecutableFinder({});
-        setSysInfoMessage({});
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* about = qobject_cast<frmAbout*>(widget))
                 closeAndDispose(about);
@@ -178,12 +178,11 @@ private slots:
             asked << name;
             return name == QLatin1String("hardinfo") ? program : QString();
         });
-        int messages = 0;
-        setSysInfoMessage([&messages](QWidget*, const QString&, const QString&) { ++messages; });
+        ScriptedDialogs scripted;
         QVERIFY(startSysInfoTool());
         QCOMPARE(asked, tools.mid(0, 2));
         showSysInfo(nullptr);
-        QCOMPARE(messages, 0);
+        QCOMPARE(scripted.messages.size(), 0);
 
         asked.clear();
         setExecutableFinder([&asked](const QString& name) {
@@ -193,7 +192,7 @@ private slots:
         QVERIFY(!startSysInfoTool());
         QCOMPARE(asked, tools);
         showSysInfo(nullptr);
-        QCOMPARE(messages, 1);
+        QCOMPARE(scripted.messages.size(), 1);
     }
 };
 

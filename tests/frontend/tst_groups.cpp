@@ -6,9 +6,12 @@
 #include "sessionplots.h"
 #include "windowfixture.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -94,8 +97,7 @@ private slots:
     // Two groups on one login: each group's runs in its own file, the other's untouched; a
     // group chosen again finds its runs, and both are offered by name with their students.
     void twoGroupsKeptApart() {
-        SessionWindow::setQuestion([](QWidget*, const QString&) { return false; });
-        Alerts alerts;
+        ScriptedDialogs alerts; // questions answered "No"
         SessionWindow w;
         w.restoreFrom(autosavePath());
         const run::Results results = {40.0, 96.1, 98.12, 96.1, 35.5, 0.0123, 0.002};
@@ -132,7 +134,6 @@ private slots:
         QCOMPARE(w.session()->rows().size(), 2);
         QCOMPARE(w.session()->group(), a);
         QVERIFY(alerts.messages.isEmpty());
-        SessionWindow::setQuestion({});
     }
 
     // The plots a report takes from a session: against the reading or the flow with their
@@ -235,6 +236,65 @@ private slots:
         QCOMPARE(mean(2, "|ΔT2| medio (K)"), QString());
     }
 
+    // The comparison window's dialogs: several sessions chosen at once from the data directory,
+    // the exports saved under the names the dialog suggests for today, in the form chosen from
+    // the button's menu; a cancelled dialog changes nothing, a failed save says so.
+    void comparisonDialogs() {
+        const QStringList files = threeSessions();
+        ScriptedDialogs alerts;
+        CompareWindow w;
+        QPushButton* add = control<QPushButton>(w, "btnAnadir");
+        alerts.chooseMany(files);
+        QTest::mouseClick(add, Qt::LeftButton);
+        QCOMPARE(alerts.fileRequests.size(), 1);
+        const dialogs::FileRequest opened = alerts.lastFileRequest();
+        QCOMPARE(opened.kind, dialogs::FileRequest::Kind::OpenMany);
+        QCOMPARE(opened.parent, &w);
+        QCOMPARE(opened.caption, QStringLiteral("Sesiones de los grupos"));
+        QCOMPARE(opened.directory, QFileInfo(autosavePath()).absolutePath());
+        QCOMPARE(opened.filter,
+                 QStringLiteral("Sesiones de laboratorio (*.json);;Todos los archivos (*)"));
+        QCOMPARE(w.sessions().size(), 3);
+        QTest::mouseClick(add, Qt::LeftButton); // cancelled
+        QCOMPARE(w.sessions().size(), 3);
+
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        const QList<QAction*> forms =
+            control<QPushButton>(w, "btnCsv")->menu()->actions(); // semicolons, then commas
+        QCOMPARE(forms.size(), 2);
+        const QString csv = scratch_.filePath(QStringLiteral("grupos.csv"));
+        alerts.choose(csv);
+        forms[1]->trigger();
+        const dialogs::FileRequest savedCsv = alerts.lastFileRequest();
+        QCOMPARE(savedCsv.kind, dialogs::FileRequest::Kind::Save);
+        QCOMPARE(savedCsv.caption, QString());
+        QCOMPARE(savedCsv.filter, QStringLiteral("Archivos CSV (*.csv)"));
+        QCOMPARE(QFileInfo(savedCsv.directory).fileName(),
+                 QStringLiteral("comparacion-sesiones-%1.csv").arg(today));
+        QVERIFY(readAll(csv).startsWith("\xEF\xBB\xBFGrupo,N\xC2\xBA,"));
+        alerts.choose(csv);
+        forms[0]->trigger();
+        QVERIFY(readAll(csv).startsWith("\xEF\xBB\xBFGrupo;N\xC2\xBA;"));
+
+        const QString pdf = scratch_.filePath(QStringLiteral("grupos.pdf"));
+        alerts.choose(pdf);
+        QPushButton* report = control<QPushButton>(w, "btnPdf");
+        QTest::mouseClick(report, Qt::LeftButton);
+        const dialogs::FileRequest savedPdf = alerts.lastFileRequest();
+        QCOMPARE(savedPdf.filter, QStringLiteral("Documentos PDF (*.pdf)"));
+        QCOMPARE(QFileInfo(savedPdf.directory).fileName(),
+                 QStringLiteral("comparacion-sesiones-%1.pdf").arg(today));
+        QVERIFY(readAll(pdf).startsWith("%PDF"));
+        QVERIFY2(alerts.messages.isEmpty(), qPrintable(alerts.lastText()));
+
+        const QString nowhere = scratch_.filePath(QStringLiteral("no-existe/grupos.pdf"));
+        alerts.choose(nowhere);
+        QTest::mouseClick(report, Qt::LeftButton);
+        QCOMPARE(alerts.messages.size(), 1);
+        QCOMPARE(alerts.messages[0].title, QStringLiteral("AVISO"));
+        QCOMPARE(alerts.fileRequests.size(), 6);
+    }
+
     // The window and the command line read the files and never change them; a damaged one is
     // named and left out, the others compared.
     void filesOnlyRead() {
@@ -244,7 +304,7 @@ private slots:
         for (const QString& f : files)
             before << qMakePair(readAll(f), QFileInfo(f).lastModified());
 
-        Alerts alerts;
+        ScriptedDialogs alerts;
         CompareWindow w;
         const QString problem = w.addFiles(files + QStringList{damaged});
         QVERIFY(problem.contains(QStringLiteral("rota.json")));

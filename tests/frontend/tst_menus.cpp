@@ -110,7 +110,6 @@ private slots:
         setPrinterCheck([] { return true; });
     }
     void cleanup() {
-        setSaveNameDialog({});
         setPrintDialogRunner({});
         setPrinterCheck({});
         closeWindow();
@@ -120,18 +119,15 @@ private slots:
         const QList<const char*> entries = {"mnuGC", "mnuImprimir", "mnuSalir"};
         QCOMPARE(statesOnOpening("mnuArchivo", entries), QList<bool>({false, false, true}));
         // Disabled, the entries do nothing.
-        int dialogs = 0;
-        setSaveNameDialog([&](QWidget*, const QString&, QFileDialog::Options) {
-            ++dialogs;
-            return QString();
-        });
+        int printDialogs = 0;
         setPrintDialogRunner([&](QPrintDialog&) {
-            ++dialogs;
+            ++printDialogs;
             return false;
         });
         choose("mnuArchivo", "mnuGC");
         choose("mnuArchivo", "mnuImprimir");
-        QCOMPARE(dialogs, 0);
+        QCOMPARE(alerts->fileRequests.size(), 0);
+        QCOMPARE(printDialogs, 0);
 
         // A press that an input check stopped counts too; with no results on show there is
         // nothing to hand on, whatever resultados.txt the start directory holds.
@@ -140,7 +136,8 @@ private slots:
         QCOMPARE(statesOnOpening("mnuArchivo", entries), QList<bool>({true, true, true}));
         choose("mnuArchivo", "mnuGC");
         choose("mnuArchivo", "mnuImprimir");
-        QCOMPARE(dialogs, 0);
+        QCOMPARE(alerts->fileRequests.size(), 0);
+        QCOMPARE(printDialogs, 0);
         QCOMPARE(alerts->messages.size(), 2);
         QCOMPARE(alerts->messages[0].title, QStringLiteral("AVISO"));
         QVERIFY(alerts->messages[0].text.startsWith(QStringLiteral("No hay resultados")));
@@ -298,13 +295,9 @@ private slots:
         QTemporaryDir other;
         const QString destination = other.filePath(QStringLiteral("copia"));
         runWithSampleResults();
-        QWidget* parent = nullptr;
-        setSaveNameDialog([&](QWidget* shownOver, const QString&, QFileDialog::Options) {
-            parent = shownOver;
-            return destination;
-        });
+        alerts->choose(destination);
         choose("mnuArchivo", "mnuGC");
-        QCOMPARE(parent, w);
+        QCOMPARE(alerts->lastFileRequest().parent, w);
         QVERIFY2(alerts->messages.isEmpty(), qPrintable(alerts->lastText()));
         QCOMPARE(readAll(destination), sampleResults());
     }
@@ -313,10 +306,9 @@ private slots:
         QTemporaryDir other;
         runWithSampleResults();
         QString destination = other.filePath(QStringLiteral("copia.txt"));
-        setSaveNameDialog(
-            [&](QWidget*, const QString&, QFileDialog::Options) { return destination; });
         // The results file was removed since the run.
         QVERIFY(QFile::remove(dir->file(QStringLiteral("resultados.txt"))));
+        alerts->choose(destination);
         choose("mnuArchivo", "mnuGC");
         QCOMPARE(alerts->messages.size(), 1);
         QCOMPARE(alerts->messages[0].title, QStringLiteral("AVISO"));
@@ -327,6 +319,7 @@ private slots:
         QVERIFY(QFile::copy(StartDirectory::fixture("resultados.txt"),
                             dir->file(QStringLiteral("resultados.txt"))));
         destination = other.filePath(QStringLiteral("no-existe/copia.txt"));
+        alerts->choose(destination);
         choose("mnuArchivo", "mnuGC");
         QCOMPARE(alerts->messages.size(), 2);
         QCOMPARE(alerts->messages[1].title, QStringLiteral("AVISO"));
@@ -339,6 +332,7 @@ private slots:
         earlier.close();
         {
             const FaultyDisk disk(FaultyDisk::FullAtWrite, 40);
+            alerts->choose(destination);
             choose("mnuArchivo", "mnuGC");
         }
         QCOMPARE(alerts->messages.size(), 3);
@@ -346,7 +340,7 @@ private slots:
                  qPrintable(alerts->lastText()));
         QCOMPARE(readAll(destination), QByteArray("copia anterior"));
         // Cancelled: nothing written, nothing said.
-        destination.clear();
+        alerts->cancel();
         choose("mnuArchivo", "mnuGC");
         QCOMPARE(alerts->messages.size(), 3);
         QCOMPARE(readAll(dir->file(QStringLiteral("resultados.txt"))), sampleResults());
@@ -390,17 +384,14 @@ private slots:
             return true;
         });
         QTemporaryDir other;
-        QString name = other.filePath(QStringLiteral("impreso")), filter;
-        setSaveNameDialog([&](QWidget*, const QString& f, QFileDialog::Options) {
-            filter = f;
-            return name;
-        });
+        QString name = other.filePath(QStringLiteral("impreso"));
         runWithSampleResults();
+        alerts->choose(name);
         choose("mnuArchivo", "mnuImprimir");
         QCOMPARE(alerts->offers.size(), 1);
         QCOMPARE(alerts->offers[0].title, QStringLiteral("AVISO"));
         QVERIFY(alerts->offers[0].text.startsWith(QStringLiteral("No hay ninguna impresora")));
-        QCOMPARE(filter, QStringLiteral("Documentos PDF (*.pdf)"));
+        QCOMPARE(alerts->lastFileRequest().filter, QStringLiteral("Documentos PDF (*.pdf)"));
         QCOMPARE(printDialogs, 0);
         // The same printout as on paper, in the file named, with its extension added.
         const QString pdf = name + QStringLiteral(".pdf");
@@ -417,18 +408,20 @@ private slots:
 
         // A document that cannot be written is reported.
         name = other.filePath(QStringLiteral("no-existe/impreso.pdf"));
+        alerts->choose(name);
         choose("mnuArchivo", "mnuImprimir");
         QCOMPARE(alerts->messages.size(), 1);
         QVERIFY(alerts->lastText().contains(QDir::toNativeSeparators(name)));
 
         // Declined, or no name chosen: nothing is written and nothing more is said.
         QVERIFY(QFile::remove(pdf));
-        name = other.filePath(QStringLiteral("impreso"));
         alerts->takeOffers = false;
         choose("mnuArchivo", "mnuImprimir");
+        QCOMPARE(alerts->fileRequests.size(), 2); // declined: no save dialog
         alerts->takeOffers = true;
-        name.clear();
+        alerts->cancel();
         choose("mnuArchivo", "mnuImprimir");
+        QCOMPARE(alerts->fileRequests.size(), 3);
         QCOMPARE(alerts->offers.size(), 4);
         QVERIFY(!QFile::exists(pdf));
         QCOMPARE(alerts->messages.size(), 1);

@@ -1,6 +1,7 @@
 #include "practice.h"
 #include "windowfixture.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QProcess>
 #include <QRadioButton>
@@ -137,6 +138,29 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("TERVAL SIMULATOR"));
         QCOMPARE(control<QLabel>(*w, "Label9")->text(), QStringLiteral("12 GPM"));
         QCOMPARE(control<QLineEdit>(*w, "TextT1")->text(), QStringLiteral("25"));
+    }
+
+    // "Abrir práctica..." from the menu: the open dialog in the start directory, practices
+    // first; the practice chosen is opened, and a cancelled dialog leaves the window as it was.
+    void openedFromTheMenu() {
+        QAction* open = control<QAction>(*w, "mnuAbrirPractica");
+        alerts->cancel();
+        open->trigger();
+        QCOMPARE(alerts->fileRequests.size(), 1);
+        const dialogs::FileRequest shown = alerts->lastFileRequest();
+        QCOMPARE(shown.kind, dialogs::FileRequest::Kind::Open);
+        QCOMPARE(shown.parent, w);
+        QCOMPARE(shown.caption, QStringLiteral("Abrir práctica"));
+        QCOMPARE(shown.directory, dir->path());
+        QCOMPARE(shown.filter, QStringLiteral("Prácticas (*.json);;Todos los ficheros (*)"));
+        QVERIFY(!w->practice());
+        QCOMPARE(w->windowTitle(), QStringLiteral("TERVAL SIMULATOR"));
+
+        alerts->choose(practiceFile(R"("titulo": "Práctica 2", "condiciones": {"t1": 40})"));
+        open->trigger();
+        QVERIFY2(alerts->messages.isEmpty(), qPrintable(alerts->lastText()));
+        QCOMPARE(w->windowTitle(), QStringLiteral("TERVAL SIMULATOR — Práctica 2"));
+        QCOMPARE(control<QLineEdit>(*w, "TextT1")->text(), QStringLiteral("40"));
     }
 
     void missingFileRefused() {

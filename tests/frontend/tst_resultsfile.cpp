@@ -46,7 +46,6 @@ private slots:
         setPrinterCheck([] { return true; });
     }
     void cleanup() {
-        setSaveNameDialog({});
         setPrintDialogRunner({});
         setPrinterCheck({});
         for (QDir dir : {QDir(start.path()), QDir(elsewhere.path())})
@@ -69,26 +68,26 @@ private slots:
         if (!existing.isEmpty())
             writeFile(destination, existing);
 
-        QString shownFilter;
-        QFileDialog::Options shownOptions;
-        setSaveNameDialog([&](QWidget*, const QString& filter, QFileDialog::Options options) {
-            shownFilter = filter;
-            shownOptions = options;
-            QDir::setCurrent(elsewhere.path()); // a dialog may move the current directory
-            return destination;
-        });
+        ScriptedDialogs scripted;
+        scripted.choose(destination);
+        scripted.whileFileDialogOpen = [this] { QDir::setCurrent(elsewhere.path()); };
         QCOMPARE(saveResultsAs(nullptr, start.path()), QString());
 
-        QCOMPARE(shownFilter, QStringLiteral("Archivos de texto (*.txt)"));
-        QVERIFY(shownOptions.testFlag(QFileDialog::DontConfirmOverwrite));
+        const dialogs::FileRequest& shown = scripted.lastFileRequest();
+        QCOMPARE(shown.kind, dialogs::FileRequest::Kind::Save);
+        QCOMPARE(shown.caption, QString());
+        QCOMPARE(shown.filter, QStringLiteral("Archivos de texto (*.txt)"));
+        QCOMPARE(shown.options, QFileDialog::Options(QFileDialog::DontConfirmOverwrite));
         QCOMPARE(readFile(destination), results);
         QCOMPARE(QDir::current().canonicalPath(), QDir(start.path()).canonicalPath());
         QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
     }
 
     void saveAsCancelledWritesNothing() {
-        setSaveNameDialog([](QWidget*, const QString&, QFileDialog::Options) { return QString(); });
+        ScriptedDialogs scripted;
+        scripted.cancel();
         QCOMPARE(saveResultsAs(nullptr, start.path()), QString());
+        QCOMPARE(scripted.fileRequests.size(), 1);
         QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(QDir::current().canonicalPath(), QDir(start.path()).canonicalPath());
     }

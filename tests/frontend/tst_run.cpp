@@ -486,17 +486,14 @@ private slots:
         control<QComboBox>(*w, "listT2")->setCurrentIndex(2);
         QCOMPARE(resultBoxes(), QStringList(7));
 
-        int dialogs = 0;
-        setSaveNameDialog([&](QWidget*, const QString&, QFileDialog::Options) {
-            ++dialogs;
-            return dir->file(QStringLiteral("copia.txt"));
-        });
-        setPrintDialogRunner([&](QPrintDialog&) { return ++dialogs > 0; });
+        int printDialogs = 0;
+        alerts->choose(dir->file(QStringLiteral("copia.txt")));
+        setPrintDialogRunner([&](QPrintDialog&) { return ++printDialogs > 0; });
         control<QAction>(*w, "mnuGC")->trigger();
         control<QAction>(*w, "mnuImprimir")->trigger();
-        setSaveNameDialog({});
         setPrintDialogRunner({});
-        QCOMPARE(dialogs, 0);
+        QCOMPARE(alerts->fileRequests.size(), 0);
+        QCOMPARE(printDialogs, 0);
         QCOMPARE(alerts->messages.size(), 3);
         QCOMPARE(alerts->messages[1].text,
                  QStringLiteral("No hay resultados de la última simulación que guardar."));

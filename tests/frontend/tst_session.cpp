@@ -96,21 +96,16 @@ class TestSession : public QObject {
     QTemporaryDir scratch;
     QString path(const QString& name) const { return scratch.filePath(name); }
 
-    // A window whose questions are answered by `answer`, and whose alerts are recorded.
+    // A window whose questions are answered by `answer`, and whose dialogs are scripted.
     struct Window {
         explicit Window(const QString& file, bool answer = false) {
-            SessionWindow::setQuestion([this, answer](QWidget*, const QString& text) {
-                questions << text;
-                return answer;
-            });
+            alerts.answerYes = answer;
             window.restoreFrom(file);
         }
-        ~Window() { SessionWindow::setQuestion({}); }
         QAbstractItemModel* model() { return control<QTableView>(window, "tblCorridas")->model(); }
         QString state() { return control<QLabel>(window, "lblEstado")->text(); }
 
-        Alerts alerts;
-        QStringList questions;
+        ScriptedDialogs alerts;
         SessionWindow window;
     };
 
@@ -218,20 +213,20 @@ private slots:
         QVERIFY(saved.contains("\"unidadT1\": \"K\""));
 
         Window again(file);
-        QVERIFY(again.questions.isEmpty());
+        QVERIFY(again.alerts.questions.isEmpty());
         QCOMPARE(tableTexts(again.model()), before);
         QCOMPARE(toJson(again.window.session()->rows()), saved);
 
         // "Guardar como..." elsewhere, then "Abrir..." in a window with a session of its own.
         const QString copy = path("copia.json");
-        SessionWindow::setFileDialog(
-            [&](QWidget*, bool, const QString&, const QString&) { return copy; });
+        again.alerts.choose(copy);
         QTest::mouseClick(control<QPushButton>(again.window, "btnGuardar"), Qt::LeftButton);
         Window other{QString(), true};
         other.window.addRun(someInput(50), someResults);
+        other.alerts.choose(copy);
         QTest::mouseClick(control<QPushButton>(other.window, "btnAbrir"), Qt::LeftButton);
-        SessionWindow::setFileDialog({});
-        QCOMPARE(other.questions.size(), 1); // the session it had is replaced only when agreed
+        // The session it had is replaced only when agreed.
+        QCOMPARE(other.alerts.questions.size(), 1);
         QCOMPARE(tableTexts(other.model()), before);
     }
 
@@ -245,11 +240,13 @@ private slots:
                                         QItemSelectionModel::Select);
         QPushButton* remove = control<QPushButton>(w.window, "btnBorrar");
         QTest::mouseClick(remove, Qt::LeftButton);
-        QCOMPARE(w.questions.value(0),
+        QCOMPARE(w.alerts.questions.size(), 1);
+        QCOMPARE(w.alerts.questions[0].title, QStringLiteral("Sesión de laboratorio"));
+        QCOMPARE(w.alerts.questions[0].text,
                  QStringLiteral("¿Borrar las ejecuciones 2 y 4 de la sesión?"));
         QCOMPARE(w.model()->rowCount(), 4);
 
-        SessionWindow::setQuestion([](QWidget*, const QString&) { return true; });
+        w.alerts.answerYes = true;
         QTest::mouseClick(remove, Qt::LeftButton);
         QList<double> left;
         for (const Row& row : w.window.session()->rows())
@@ -440,8 +437,9 @@ private slots:
         // Left as it is: the new session goes to a new file beside it.
         {
             Window no(file, false);
-            QCOMPARE(no.questions.size(), 1);
-            QVERIFY2(no.questions.first().contains(reason), qPrintable(no.questions.first()));
+            QCOMPARE(no.alerts.questions.size(), 1);
+            const QString asked = no.alerts.questions.first().text;
+            QVERIFY2(asked.contains(reason), qPrintable(asked));
             no.window.addRun(someInput(), someResults);
             QCOMPARE(no.model()->rowCount(), 1);
             const QString fresh =

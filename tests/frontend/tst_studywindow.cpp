@@ -1,6 +1,7 @@
 #include "Form1.h"
 #include "StudyWindow.h"
 #include "enginefixture.h"
+#include "faultydisk.h"
 #include "numbers.h"
 #include "startup.h"
 #include "toolwindows.h"
@@ -65,6 +66,18 @@ class TestStudyWindow : public WindowTest {
         QVERIFY(control<QPushButton>(*s, "btnCalcular")->isEnabled());
     }
 
+    // The study window over a main window with a complete set of inputs, no study run.
+    StudyWindow* openStudyWindow() {
+        openWindow(installedFiles());
+        enterInputs();
+        return StudyWindow::open(w);
+    }
+
+    // The files of a folder.
+    static QStringList filesIn(const QTemporaryDir& folder) {
+        return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY(temp_.isValid());
@@ -96,7 +109,7 @@ private slots:
         QTest::mouseClick(control<QPushButton>(*w, "ComaCalcular"), Qt::LeftButton);
         QTRY_VERIFY(!w->isRunning());
         QCOMPARE(alerts->messages.size(), 1);
-        const Alerts::Message run = alerts->messages.last();
+        const ScriptedDialogs::Message run = alerts->messages.last();
         QCOMPARE(run.title, QStringLiteral("AVISO"));
 
         QCOMPARE(StudyWindow::open(w), nullptr);
@@ -290,6 +303,141 @@ private slots:
         QVERIFY(!QFile::exists(dir->file(QStringLiteral("PASS.txt"))));
         QVERIFY(!QFile::exists(dir->file(QStringLiteral("resultados.txt"))));
         QCOMPARE(runDirectoriesLeft(), QStringList());
+    }
+
+    // "Guardar CSV": the save dialog offers the two forms of the file, the spreadsheet's first,
+    // and suggests estudio.csv in the documents folder; the form left chosen is the one written,
+    // and a name that does not end in ".csv", in any case, gets it.
+    void csvSavedInTheFormChosen_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("form"); // the type chosen in the dialog: 0, 1, or -1 left as shown
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("firstLine");
+        const QByteArray semicolons = "\xEF\xBB\xBFT1 (\xC2\xBA"
+                                      "C);Tamb (\xC2\xBA"
+                                      "C);Pamb corregida (mmHg);";
+        const QByteArray commas = "\xEF\xBB\xBFT1 (\xC2\xBA"
+                                  "C),Tamb (\xC2\xBA"
+                                  "C),Pamb corregida (mmHg),";
+        QTest::newRow("the type shown first: the spreadsheet's")
+            << "tabla.csv" << -1 << "tabla.csv" << semicolons;
+        QTest::newRow("semicolons and decimal commas")
+            << "tabla.csv" << 0 << "tabla.csv" << semicolons;
+        QTest::newRow("commas and decimal points") << "tabla.csv" << 1 << "tabla.csv" << commas;
+        QTest::newRow("no extension: .csv added") << "tabla" << 1 << "tabla.csv" << commas;
+        QTest::newRow("another extension: .csv added after it")
+            << "tabla.txt" << 0 << "tabla.txt.csv" << semicolons;
+        QTest::newRow("upper case: kept as typed") << "TABLA.CSV" << 1 << "TABLA.CSV" << commas;
+    }
+    void csvSavedInTheFormChosen() {
+        QFETCH(QString, typed);
+        QFETCH(int, form);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, firstLine);
+        const QStringList forms = {QStringLiteral("CSV con punto y coma y coma decimal (*.csv)"),
+                                   QStringLiteral("CSV con comas y punto decimal (*.csv)")};
+        StudyWindow* s = openStudyWindow();
+        QVERIFY(s);
+        QTemporaryDir out;
+        alerts->choose(QDir(out.path()).filePath(typed), form < 0 ? QString() : forms[form]);
+        QTest::mouseClick(control<QPushButton>(*s, "btnGuardarCsv"), Qt::LeftButton);
+
+        QCOMPARE(alerts->fileRequests.size(), 1);
+        const dialogs::FileRequest& shown = alerts->lastFileRequest();
+        QCOMPARE(shown.kind, dialogs::FileRequest::Kind::Save);
+        QCOMPARE(shown.parent, s);
+        QCOMPARE(shown.caption, QStringLiteral("Guardar tabla"));
+        QCOMPARE(shown.filter, forms.join(QStringLiteral(";;")));
+        QCOMPARE(shown.selectedFilter, forms[0]);
+        QCOMPARE(QFileInfo(shown.directory).fileName(), QStringLiteral("estudio.csv"));
+        QVERIFY(QFileInfo(shown.directory).isAbsolute());
+        QCOMPARE(shown.options, QFileDialog::Options()); // the platform asks before replacing
+        QVERIFY2(alerts->messages.isEmpty(), qPrintable(alerts->lastText()));
+        QCOMPARE(filesIn(out), QStringList{written});
+        const QByteArray bytes = readAll(QDir(out.path()).filePath(written));
+        QCOMPARE(bytes.left(firstLine.size()), firstLine);
+    }
+
+    // Cancelled, nothing is written and nothing said; a write that fails says so in the
+    // "AVISO", naming the file, and leaves the file that was there.
+    void csvCancelledOrFailed() {
+        StudyWindow* s = openStudyWindow();
+        QVERIFY(s);
+        QPushButton* save = control<QPushButton>(*s, "btnGuardarCsv");
+        QTemporaryDir out;
+        alerts->cancel();
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(alerts->fileRequests.size(), 1);
+        QCOMPARE(filesIn(out), QStringList());
+        QVERIFY(alerts->messages.isEmpty());
+
+        const QString earlier = QDir(out.path()).filePath(QStringLiteral("tabla.csv"));
+        QFile file(earlier);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("tabla anterior\r\n");
+        file.close();
+        {
+            const FaultyDisk disk(FaultyDisk::FullAtWrite, 10);
+            alerts->choose(earlier);
+            QTest::mouseClick(save, Qt::LeftButton);
+        }
+        QCOMPARE(alerts->messages.size(), 1);
+        QCOMPARE(alerts->messages[0].icon, QMessageBox::Information);
+        QCOMPARE(alerts->messages[0].title, QStringLiteral("AVISO"));
+        QVERIFY2(alerts->lastText().contains(QDir::toNativeSeparators(earlier)),
+                 qPrintable(alerts->lastText()));
+        QCOMPARE(readAll(earlier), QByteArray("tabla anterior\r\n"));
+        QCOMPARE(filesIn(out), QStringList{QStringLiteral("tabla.csv")});
+
+        // A folder that is not there.
+        const QString nowhere = QDir(out.path()).filePath(QStringLiteral("no-existe/tabla.csv"));
+        alerts->choose(nowhere);
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(alerts->messages.size(), 2);
+        QCOMPARE(alerts->messages[1].title, QStringLiteral("AVISO"));
+        QVERIFY2(alerts->lastText().contains(QDir::toNativeSeparators(nowhere)),
+                 qPrintable(alerts->lastText()));
+    }
+
+    // "Guardar gráfico": a PNG image or a PDF document, PNG first, suggested as estudio.png. The
+    // extension typed, in any case, says what is written; a name with neither gets the one of
+    // the type chosen.
+    void plotSavedAsTheTypeChosen_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("type"); // 0 PNG, 1 PDF, -1 left as shown
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("start");
+        const QByteArray png = "\x89PNG", pdf = "%PDF";
+        QTest::newRow("the type shown first: PNG") << "grafico" << -1 << "grafico.png" << png;
+        QTest::newRow("PDF chosen, no extension") << "grafico" << 1 << "grafico.pdf" << pdf;
+        QTest::newRow("PNG typed, PDF chosen") << "grafico.png" << 1 << "grafico.png" << png;
+        QTest::newRow("PDF typed in upper case, PNG chosen")
+            << "GRAFICO.PDF" << 0 << "GRAFICO.PDF" << pdf;
+        QTest::newRow("another extension: the type's added")
+            << "grafico.jpg" << 1 << "grafico.jpg.pdf" << pdf;
+    }
+    void plotSavedAsTheTypeChosen() {
+        QFETCH(QString, typed);
+        QFETCH(int, type);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, start);
+        const QStringList types = {QStringLiteral("Imagen PNG (*.png)"),
+                                   QStringLiteral("Documento PDF (*.pdf)")};
+        StudyWindow* s = openStudyWindow();
+        QVERIFY(s);
+        QTemporaryDir out;
+        alerts->choose(QDir(out.path()).filePath(typed), type < 0 ? QString() : types[type]);
+        QTest::mouseClick(control<QPushButton>(*s, "btnGuardarGrafico"), Qt::LeftButton);
+
+        QCOMPARE(alerts->fileRequests.size(), 1);
+        const dialogs::FileRequest& shown = alerts->lastFileRequest();
+        QCOMPARE(shown.caption, QStringLiteral("Guardar gráfico"));
+        QCOMPARE(shown.filter, types.join(QStringLiteral(";;")));
+        QCOMPARE(shown.selectedFilter, types[0]);
+        QCOMPARE(QFileInfo(shown.directory).fileName(), QStringLiteral("estudio.png"));
+        QVERIFY2(alerts->messages.isEmpty(), qPrintable(alerts->lastText()));
+        QCOMPARE(filesIn(out), QStringList{written});
+        QVERIFY(readAll(QDir(out.path()).filePath(written)).startsWith(start));
     }
 
     // Closing the main window during a study closes the study window and stops the study,

@@ -1,10 +1,10 @@
 #pragma once
 
-// Shared by the front-end tests: a temporary start directory, watched message boxes and beeps,
-// and access to the window's controls by their names.
+// Shared by the front-end tests: a temporary start directory, the window's dialogs scripted
+// (scripteddialogs.h), and access to the window's controls by their names.
 
 #include "Form1.h"
-#include "alerts.h"
+#include "scripteddialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,37 +17,6 @@
 #include <QTest>
 #include <QWidget>
 #include <memory>
-
-// Every message box and beep of the window, recorded instead of shown.
-struct Alerts {
-    struct Message {
-        QMessageBox::Icon icon;
-        QString title, text;
-    };
-    QList<Message> messages;
-    int beeps = 0;
-    // Boxes that offer something, and the answer they get.
-    QList<Message> offers;
-    bool takeOffers = true;
-
-    Alerts() {
-        alerts::setMessageHook(
-            [this](QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text) {
-                messages.append({icon, title, text});
-            });
-        alerts::setBeepHook([this] { ++beeps; });
-        alerts::setOfferHook([this](QWidget*, const QString& title, const QString& text) {
-            offers.append({QMessageBox::Information, title, text});
-            return takeOffers;
-        });
-    }
-    ~Alerts() {
-        alerts::setMessageHook({});
-        alerts::setBeepHook({});
-        alerts::setOfferHook({});
-    }
-    QString lastText() const { return messages.isEmpty() ? QString() : messages.last().text; }
-};
 
 // A fresh directory made the current one, holding copies of the given files; the window
 // created while it exists takes it as its start directory.
@@ -100,7 +69,8 @@ inline QStringList sampleResultBoxes() {
     return {"33.59", "97.57", "109.82", "97.57", "30.00", "0.0142831", "0.0122331"};
 }
 
-// The main window loaded in a fresh start directory, shown, with its alerts recorded.
+// The main window loaded in a fresh start directory, shown, with its dialogs scripted: its
+// message boxes recorded, its file dialogs answered from a queue.
 struct OpenWindow {
     explicit OpenWindow(const QStringList& files = StartDirectory::fixtureTables()) : dir(files) {
         window.show();
@@ -108,7 +78,7 @@ struct OpenWindow {
             qWarning("the window was not exposed");
     }
     StartDirectory dir;
-    Alerts alerts;
+    ScriptedDialogs alerts;
     Form1 window;
 };
 
@@ -195,7 +165,7 @@ protected:
     }
 
     StartDirectory* dir = nullptr;
-    Alerts* alerts = nullptr;
+    ScriptedDialogs* alerts = nullptr; // the window's dialogs
     Form1* w = nullptr;
 
 private:

@@ -1,0 +1,128 @@
+#include "dialogs.h"
+
+#include "application.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+#include <utility>
+
+namespace dialogs {
+namespace {
+
+class PlatformRunner : public Runner {
+public:
+    FileAnswer askFile(const FileRequest& r) override {
+        QString selected = r.selectedFilter;
+        FileAnswer answer;
+        switch (r.kind) {
+        case FileRequest::Kind::Open:
+            answer.files << QFileDialog::getOpenFileName(r.parent, r.caption, r.directory, r.filter,
+                                                         &selected, r.options);
+            break;
+        case FileRequest::Kind::OpenMany:
+            answer.files = QFileDialog::getOpenFileNames(r.parent, r.caption, r.directory, r.filter,
+                                                         &selected, r.options);
+            break;
+        case FileRequest::Kind::Save:
+            answer.files << QFileDialog::getSaveFileName(r.parent, r.caption, r.directory, r.filter,
+                                                         &selected, r.options);
+            break;
+        }
+        answer.files.removeAll(QString());
+        answer.selectedFilter = selected;
+        return answer;
+    }
+
+    bool showBox(const Box& b) override {
+        switch (b.kind) {
+        case Box::Kind::Message: {
+            QMessageBox box(b.icon, b.title, b.text, QMessageBox::Ok, b.parent);
+            box.exec();
+            return true;
+        }
+        case Box::Kind::Offer: {
+            QMessageBox box(b.icon, b.title, b.text, QMessageBox::NoButton, b.parent);
+            QPushButton* accept = box.addButton(b.acceptText, QMessageBox::AcceptRole);
+            box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+            box.setDefaultButton(accept);
+            box.exec();
+            return box.clickedButton() == accept;
+        }
+        case Box::Kind::Question:
+            return QMessageBox::question(b.parent, b.title, b.text,
+                                         QMessageBox::Yes | QMessageBox::No,
+                                         QMessageBox::No) == QMessageBox::Yes;
+        }
+        return false;
+    }
+
+    void beep() override { QApplication::beep(); }
+};
+
+Runner* scripted = nullptr;
+
+Runner& runner() {
+    static PlatformRunner platform;
+    return scripted ? *scripted : platform;
+}
+
+QString firstFile(const FileRequest& request) {
+    return runner().askFile(request).files.value(0);
+}
+
+} // namespace
+
+QString openFileName(QWidget* parent, const QString& caption, const QString& directory,
+                     const QString& filter) {
+    return firstFile({FileRequest::Kind::Open, parent, caption, directory, filter, {}, {}});
+}
+
+QStringList openFileNames(QWidget* parent, const QString& caption, const QString& directory,
+                          const QString& filter) {
+    return runner()
+        .askFile({FileRequest::Kind::OpenMany, parent, caption, directory, filter, {}, {}})
+        .files;
+}
+
+QString saveFileName(QWidget* parent, const QString& caption, const QString& directory,
+                     const QString& filter, QString* selectedFilter, QFileDialog::Options options) {
+    const FileRequest request{FileRequest::Kind::Save,
+                              parent,
+                              caption,
+                              directory,
+                              filter,
+                              selectedFilter ? *selectedFilter : QString(),
+                              options};
+    const FileAnswer answer = runner().askFile(request);
+    if (selectedFilter && !answer.files.isEmpty())
+        *selectedFilter = answer.selectedFilter;
+    return answer.files.value(0);
+}
+
+void message(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
+    runner().showBox({Box::Kind::Message, parent, icon, title, text, {}});
+}
+
+void warning(QWidget* parent, const QString& text) {
+    message(parent, QMessageBox::Information, QString::fromUtf8(warningTitle), text);
+}
+
+bool offer(QWidget* parent, const QString& title, const QString& text, const QString& acceptText) {
+    return runner().showBox(
+        {Box::Kind::Offer, parent, QMessageBox::Information, title, text, acceptText});
+}
+
+bool question(QWidget* parent, const QString& title, const QString& text) {
+    return runner().showBox({Box::Kind::Question, parent, QMessageBox::Question, title, text, {}});
+}
+
+void beep() {
+    runner().beep();
+}
+
+Runner* setRunner(Runner* runner) {
+    return std::exchange(scripted, runner);
+}
+
+} // namespace dialogs
