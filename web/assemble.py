@@ -17,7 +17,8 @@ import sys
 # The page's scripts, in the order they build on each other.
 SCRIPTS = ["numbers.js", "barometer.js", "checks.js", "results.js", "aviso.js", "engine.js",
            "tabs.js", "rotameter.js", "form1.js", "files.js", "help.js", "flow.js", "study.js", "studyrun.js",
-           "session.js", "plot.js", "studywindow.js", "sessionwindow.js", "app.js"]
+           "scan.js", "nearest.js", "session.js", "plot.js", "studywindow.js", "sessionwindow.js",
+           "app.js"]
 TABLES = ["bd.txt", "bd2.txt", "bd3.txt", "bd4.txt", "temperatura.txt", "latitud.txt"]
 HELP_PAGES = ["index.html", "unidad.html", "entradas.html", "resultados.html", "barometro.html",
               "metodos.html", "responde.html", "estudio.html", "sesion.html", "tablas.html",

@@ -1,11 +1,15 @@
 // The table of cases that the web page's tests read too (tests/shared/casos.json): the main
-// window's checks of a run with their messages, the barometer correction, the numbers shown and
-// the messages of a run without results. Both faces pass the same rows, so they cannot drift
+// window's checks of a run with their messages, the barometer correction, the numbers shown,
+// the messages of a run without results, the sentence of where the model answers near a refused
+// run and the values a quick scan tries. Both faces pass the same rows, so they cannot drift
 // apart.
 #include "barometer.h"
 #include "engine.h"
+#include "enginefixture.h"
+#include "nearest.h"
 #include "numbers.h"
 #include "runinput.h"
+#include "scan.h"
 #include "windowfixture.h"
 
 #include <QComboBox>
@@ -23,6 +27,42 @@ QJsonObject sharedCases() {
     if (!f.open(QIODevice::ReadOnly))
         qFatal("cannot read the shared cases");
     return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+// The condition a row names.
+run::StudyVariable variableNamed(const QString& name) {
+    if (name == QLatin1String("t1"))
+        return run::StudyVariable::Inlet;
+    if (name == QLatin1String("presion"))
+        return run::StudyVariable::Pressure;
+    if (name == QLatin1String("nivel"))
+        return run::StudyVariable::Level;
+    return run::StudyVariable::Rotameter;
+}
+
+// A row's base case, the rest as at the design point.
+run::RunInput baseInput(const QJsonObject& b) {
+    run::RunInput input;
+    input.t1 = b[QStringLiteral("t1")].toDouble();
+    input.unit = *run::unitOfCode(b[QStringLiteral("unidad")].toInt());
+    input.pressure = b[QStringLiteral("presion")].toDouble();
+    input.rotameter = b[QStringLiteral("rotametro")].toDouble();
+    input.pamb = 695.3856;
+    return input;
+}
+
+QList<double> numbers(const QJsonValue& list) {
+    QList<double> out;
+    for (const QJsonValue& v : list.toArray())
+        out << v.toDouble();
+    return out;
+}
+
+QList<bool> flags(const QJsonValue& list) {
+    QList<bool> out;
+    for (const QJsonValue& v : list.toArray())
+        out << v.toBool();
+    return out;
 }
 
 QStringList dataTables() {
@@ -130,6 +170,62 @@ private slots:
                 outcome.engineMessage = row[QStringLiteral("detalle")].toString();
             }
             QCOMPARE(outcome.message(), row[QStringLiteral("aviso")].toString());
+        }
+    }
+
+    void nearbySentences() {
+        for (const QJsonValue& row : cases.value(QStringLiteral("cercanas")).toArray()) {
+            QList<run::Nearby> found;
+            for (const QJsonValue& b : row[QStringLiteral("barridos")].toArray()) {
+                run::ScanResult scan;
+                scan.values = numbers(b[QStringLiteral("valores")]);
+                scan.answered = flags(b[QStringLiteral("responde")]);
+                scan.complete = b[QStringLiteral("completo")].toBool();
+                found.append({variableNamed(b[QStringLiteral("variable")].toString()), scan});
+            }
+            QLocale::setDefault(row[QStringLiteral("coma")].toBool()
+                                    ? QLocale(QLocale::Spanish, QLocale::Spain)
+                                    : QLocale::c());
+            const QString text =
+                run::nearbyText(baseInput(row[QStringLiteral("base")].toObject()), found);
+            QLocale::setDefault(QLocale::c());
+            QCOMPARE(text, row[QStringLiteral("texto")].toString());
+        }
+    }
+
+    // Each row's scan with a stand-in engine that answers exactly when the scanned value, its
+    // field of PASS.txt, lies in the row's range.
+    void scanValues() {
+        for (const QJsonValue& row : cases.value(QStringLiteral("exploraciones")).toArray()) {
+            const QString variable = row[QStringLiteral("variable")].toString();
+            const int field = variable == QLatin1String("t1")        ? 1
+                              : variable == QLatin1String("presion") ? 4
+                              : variable == QLatin1String("nivel")   ? 5
+                                                                     : 6;
+            const QJsonValue from = row[QStringLiteral("responde_de")];
+            const QByteArray condition =
+                from.isNull() ? QByteArray("0")
+                              : QStringLiteral("$%1 >= %2 && $%1 <= %3")
+                                    .arg(field)
+                                    .arg(from.toDouble())
+                                    .arg(row[QStringLiteral("responde_hasta")].toDouble())
+                                    .toLatin1();
+            QTemporaryDir dir;
+            QVERIFY(::standInEngine(dir, "if awk '{ exit !(" + condition +
+                                             ") }' PASS.txt; then cp '" TERVAL_SOURCE_DIR
+                                             "/tests/frontend/fixtures/resultados.txt' "
+                                             "resultados.txt; exit 0; fi\nexit 7"));
+            run::ScanPlan plan;
+            plan.base = baseInput(row[QStringLiteral("base")].toObject());
+            plan.variable = variableNamed(variable);
+            plan.points = row[QStringLiteral("puntos")].toInt();
+            plan.refine = row[QStringLiteral("refinar")].toInt();
+            plan.timeLimitMs = 60000;
+            const run::ScanResult result = run::scanRange(dir.path(), plan);
+            const QString what = row[QStringLiteral("por_que")].toString();
+            QVERIFY2(result.complete, qPrintable(what));
+            QCOMPARE(result.values, numbers(row[QStringLiteral("valores")]));
+            QCOMPARE(result.answered, flags(row[QStringLiteral("responde")]));
         }
     }
 };

@@ -4,7 +4,8 @@
 const path = require("path");
 
 const web = path.join(__dirname, "..", "..", "web", "js");
-const scripts = ["numbers", "barometer", "checks", "results", "flow", "study", "studyrun", "session"];
+const scripts = ["numbers", "barometer", "checks", "results", "flow", "study", "studyrun", "scan",
+                 "nearest", "session"];
 
 module.exports = function load() {
     for (const name of scripts) require(path.join(web, name + ".js"));

@@ -5,7 +5,8 @@
 
 A run typed into the boxes shows what the native kalvex gives for the same PASS.txt, and its
 download is that kalvex's resultados.txt byte for byte; a decimal comma; an out-of-range box gets
-its AVISO; a run without a physical solution says so and shows no numbers; a unit list converts;
+its AVISO; a run without a physical solution says so, shows no numbers and names where the model
+answers with one input changed; a unit list converts;
 the manual opens and follows its links; the page fits a tablet's width; and no request leaves
 the page.
 """
@@ -185,16 +186,57 @@ try:
     type_into("TextPress", "10")
 
     # A run the model cannot answer (cold water at the rotameter's top): the engine's own
-    # outcome, no numbers on show.
+    # outcome at once, no numbers on show, and where the model answers with one input changed
+    # once the quick scans end (given time enough for a loaded machine; the page's bound is 2 s).
+    # Every text the AVISO shows is recorded as it changes, with the status bar and the button.
     type_into("TextT1", "20")
     by_id("CommandRot").click()
     type_into("TextRota", "30")
     by_id("OKButton").click()
+    js("terval.form1.setNearbyTimeLimit(30000); window.avisos = [];"
+       "new MutationObserver(() => avisos.push([AvisoTexto.textContent, sbrMensaje.textContent,"
+       "  ComaCalcular.disabled])).observe(AvisoTexto, { childList: true, subtree: true,"
+       "  characterData: true });")
+    refused = ("El modelo de la unidad no tiene solución física para estas condiciones; no es un "
+               "fallo del programa. Para qué condiciones responde el modelo lo explican el README "
+               "y el manual (Ayuda > Manual del simulador, «¿Cuándo responde el modelo?»).")
+    searching = "Buscando condiciones cercanas en las que el modelo responde..."
+    # What the desktop window says for these conditions (with the browser's decimal comma).
+    nearby = ("Con estas condiciones, cambiando un solo dato, el modelo responde para T1 de 24,3 a "
+              "95,7 ºC (el valor más cercano: 24,3 ºC); para lecturas del rotámetro de 3 a 27 (el "
+              "valor más cercano: 27). Cambiando solo la presión, el modelo no responde en ningún "
+              "valor de su escala.")
     run_and_wait(lambda: by_id("ComaCalcular").click())
-    text = aviso_text() or ""
-    check("a run without a physical solution says so",
-          text.startswith("El modelo de la unidad no tiene solución física"), text)
     check("and shows no numbers", all(t == "" for t in results_on_show()), results_on_show())
+    wait("document.body.dataset.cercanas === 'listo'", 40)
+    shown_texts = js("return avisos")
+    check("a run without a physical solution says so at once, while the scans search",
+          shown_texts and shown_texts[0] == [refused + "\n\n" + searching, searching, True],
+          shown_texts)
+    check("then its AVISO names where the model answers with one input changed",
+          shown_texts and shown_texts[-1][0] == refused + "\n\n" + nearby, shown_texts)
+    check("and the button and the status bar are free again",
+          not js("return ComaCalcular.disabled") and by_id("sbrMensaje").text == "",
+          by_id("sbrMensaje").text)
+    aviso_text()
+
+    # Scans that do not end within their bound are left out: the AVISO says what it knows.
+    js("terval.form1.setNearbyTimeLimit(1); avisos.length = 0;")
+    run_and_wait(lambda: by_id("ComaCalcular").click())
+    wait("document.body.dataset.cercanas === 'listo'", 40)
+    check("scans that do not end in time add nothing", js("return avisos.pop()[0]") == refused,
+          js("return AvisoTexto.textContent"))
+    aviso_text()
+
+    # Closing the AVISO before the scans end stops them at once (they take far longer than
+    # this): the button is free, and nothing more is shown.
+    js("terval.form1.setNearbyTimeLimit(30000); avisos.length = 0;")
+    run_and_wait(lambda: by_id("ComaCalcular").click())
+    aviso_text()
+    check("closing the AVISO early stops the scans",
+          js("return [document.body.dataset.cercanas, ComaCalcular.disabled,"
+             " document.getElementById('AVISO').open]") == ["listo", False, False])
+    js("terval.form1.setNearbyTimeLimit(2000)")
 
     # A run stopped at the time limit says so; the next run has an engine again.
     type_into("TextT1", "25")

@@ -1,17 +1,20 @@
 // The page's rules against the table of cases that the desktop window's tests read too: the
 // checks of a run and their messages, the barometer correction, the numbers shown, the
-// messages of an engine run without results.
+// messages of an engine run without results, the sentence of where the model answers near a
+// refused run, and the values a quick scan tries.
 //
 //     node test_rules.js TREE
 "use strict";
 const fs = require("fs");
 const path = require("path");
 const vm = require("vm");
+const { answeringWorkers } = require("./standin");
 
 const top = process.argv[2];
-for (const f of ["numbers.js", "barometer.js", "checks.js", "results.js"])
+for (const f of ["numbers.js", "barometer.js", "checks.js", "results.js", "study.js", "studyrun.js",
+                 "scan.js", "nearest.js"])
     vm.runInThisContext(fs.readFileSync(path.join(top, "web", "js", f), "utf8"), { filename: f });
-const { checks, barometer, numbers, results } = globalThis.terval;
+const { checks, barometer, numbers, results, nearest, scan, studyRun } = globalThis.terval;
 const cases = JSON.parse(fs.readFileSync(path.join(top, "tests", "shared", "casos.json"), "utf8"));
 const tables = barometer.loadTables(fs.readFileSync(path.join(top, "data", "temperatura.txt"), "utf8"),
                                     fs.readFileSync(path.join(top, "data", "latitud.txt"), "utf8"));
@@ -59,5 +62,36 @@ for (const row of cases.salidas) {
     expect(`salida ${JSON.stringify(row)}`, results.outcomeMessage(outcome), row.aviso);
 }
 
-console.log(`${count} checks, ${failures} failed`);
-process.exit(failures ? 1 : 0);
+// The eight PASS.txt values of a row's base case.
+function baseInput(b) {
+    return { t1: b.t1, tamb: 25, pamb: 695.3856, pressure: b.presion, level: 73,
+             rotameter: b.rotametro, method: 1, unit: b.unidad };
+}
+
+for (const row of cases.cercanas) {
+    const found = row.barridos.map((b) => ({
+        variable: b.variable,
+        scan: { values: b.valores, answered: b.responde, complete: b.completo } }));
+    const text = nearest.nearbyText(baseInput(row.base), found, row.coma ? "," : ".");
+    expect(`cercanas: ${row.por_que}`, text, row.texto);
+}
+
+(async () => {
+    for (const row of cases.exploraciones) {
+        const result = await new Promise((resolve) => {
+            const spawn = answeringWorkers(globalThis.terval, row.variable, row.responde_de,
+                                           row.responde_hasta);
+            const runner = studyRun.StudyRun({ spawn, parallel: 4 });
+            scan.RangeScan({ runner, onFinished: resolve }).start({
+                base: baseInput(row.base), variable: row.variable, points: row.puntos,
+                refine: row.refinar, timeLimitMs: 60000 });
+        });
+        expect(`exploración: ${row.por_que}: completa`, result.complete, true);
+        expect(`exploración: ${row.por_que}: valores`, JSON.stringify(result.values),
+               JSON.stringify(row.valores));
+        expect(`exploración: ${row.por_que}: responde`, JSON.stringify(result.answered),
+               JSON.stringify(row.responde));
+    }
+    console.log(`${count} checks, ${failures} failed`);
+    process.exit(failures ? 1 : 0);
+})();

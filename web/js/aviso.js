@@ -5,18 +5,26 @@
     let queue = Promise.resolve();
 
     // Shows text (lines split by "\n") and resolves when "Aceptar" closes it; messages raised
-    // while one is open wait their turn.
-    function warn(text) {
+    // while one is open wait their turn. `later`, when given, is a promise of the whole text
+    // that takes the place of `text` once it comes, if the AVISO is still open.
+    function warn(text, later) {
         const shown = queue.then(() => new Promise((resolve) => {
             const dialog = document.getElementById("AVISO");
+            const box = document.getElementById("AvisoTexto");
             const previous = document.activeElement;
-            document.getElementById("AvisoTexto").textContent = text;
+            let open = true;
+            box.textContent = text;
             dialog.addEventListener("close", () => {
+                open = false;
                 if (previous && previous.focus) previous.focus();
                 resolve();
             }, { once: true });
             dialog.showModal();
             document.getElementById("AvisoAceptar").focus();
+            if (later)
+                later.then((whole) => {
+                    if (open) box.textContent = whole;
+                });
         }));
         queue = shown;
         return shown;

@@ -11,6 +11,9 @@
         images: {},          // the pictures that are drawn afresh, by name (SVG text)
         pressCount: 0,       // presses of "CALCULAR!!!!"
         running: false,
+        searching: false,    // scans around a refused run are on (CALCULAR!!!! waits for them)
+        nearby: null,        // their engines, made at the first refused run
+        nearbyTimeLimitMs: 2000,
         results: null,       // the results on show, ºC and kg/s, or null
         resultsBytes: null,  // their resultados.txt, as the engine wrote it
         rotameter: null,     // the rotameter reading taken, or null before one is taken
@@ -230,8 +233,8 @@
 
     function setRunning(running) {
         state.running = running;
-        $("ComaCalcular").disabled = running;
-        $("Commpress").disabled = running;
+        $("ComaCalcular").disabled = running || state.searching;
+        $("Commpress").disabled = running || state.searching;
     }
 
     // The eight PASS.txt values the boxes hold, checked as "CALCULAR!!!!" checks them (not a
@@ -246,7 +249,7 @@
     }
 
     function runSimulation() {
-        if (state.running) return Promise.resolve();
+        if (state.running || state.searching) return Promise.resolve();
         state.pressCount++;
         const checked = checkRun(boxes(), state.tables, localePoint());
         if (checked.message) {
@@ -271,8 +274,48 @@
             document.dispatchEvent(new CustomEvent("terval-corrida",
                                                    { detail: { input: checked.input, outcome } }));
             document.body.dataset.corridas = String(Number(document.body.dataset.corridas || 0) + 1);
-            if (outcome.outcome !== "ok") return terval.aviso.warn(terval.results.outcomeMessage(outcome));
+            if (outcome.outcome === "ok") return undefined;
+            const message = terval.results.outcomeMessage(outcome);
+            if (outcome.outcome === "failed" && outcome.exitCode === 7)
+                return lookForAnswersNearby(message, checked.input);
+            return terval.aviso.warn(message);
         });
+    }
+
+    // A run the model does not answer: its AVISO says so at once, and adds where the model
+    // does answer with one input changed once short scans around the run have found it (the
+    // buttons wait for them). Closing the AVISO before stops the scans.
+    function lookForAnswersNearby(message, input) {
+        const searching = "Buscando condiciones cercanas en las que el modelo responde...";
+        if (!state.nearby) {
+            let cores = Number(navigator.hardwareConcurrency);
+            cores = Number.isFinite(cores) && cores >= 1 ? Math.min(cores, 32) : 4;
+            // The machine's cores shared among the scans, which run side by side.
+            const parallel = Math.max(1, Math.floor(cores / terval.nearest.conditionsNearby.length));
+            state.nearby = terval.nearest.NearbyConditions({ spawn: terval.engine.spawnWorker,
+                                                             parallel });
+        }
+        state.searching = true;
+        setRunning(state.running);
+        $("sbrMensaje").textContent = searching;
+        document.body.dataset.cercanas = "buscando";
+        const whole = state.nearby.start(input, state.nearbyTimeLimitMs).then((found) => {
+            state.searching = false;
+            setRunning(state.running);
+            if ($("sbrMensaje").textContent === searching) $("sbrMensaje").textContent = "";
+            document.body.dataset.cercanas = "listo";
+            const nearby = terval.nearest.nearbyText(input, found, localePoint());
+            return nearby ? message + "\n\n" + nearby : message;
+        });
+        const closed = terval.aviso.warn(message + "\n\n" + searching, whole);
+        closed.then(() => state.nearby.cancel());
+        return closed;
+    }
+
+    // Another time bound for the scans around a refused run (the tests give a loaded machine
+    // more time).
+    function setNearbyTimeLimit(milliseconds) {
+        state.nearbyTimeLimitMs = milliseconds;
     }
 
     // ---- Status bar -------------------------------------------------------------------------
@@ -329,5 +372,5 @@
     }
 
     terval.form1 = { wire, state, runSimulation, filterKeys, setRotameterReading, checkedInput,
-                     localePoint };
+                     localePoint, setNearbyTimeLimit };
 })(globalThis.terval || (globalThis.terval = {}));

@@ -9,9 +9,13 @@
     // options: spawn() makes a worker already sent its "init"; parallel, how many at once;
     // timeLimitMs; onPoint(index, point) as each point ends; onFinished(points) once, also
     // after cancel(). A point: { input, finished, outcome } (outcome null until it ends).
+    // start() may give other timeLimitMs, onPoint and onFinished for its points alone, so that
+    // one set of workers serves several kinds of runs in turn, and trace: false for runs whose
+    // trace is not wanted (their outcomes then do not tell how the condenser was solved).
     function StudyRun(options) {
         const parallel = Math.max(1, options.parallel || 1);
-        const timeLimitMs = options.timeLimitMs || 20000;
+        let timeLimitMs = options.timeLimitMs || 20000;
+        let onPoint = options.onPoint, onFinished = options.onFinished, trace = true;
         const now = () => (typeof performance !== "undefined" ? performance : Date).now();
         let slots = [];
         let points = [];
@@ -72,7 +76,7 @@
             points[index].finished = true;
             points[index].outcome = outcome;
             finishedCount++;
-            if (options.onPoint) options.onPoint(index, points[index]);
+            if (onPoint) onPoint(index, points[index]);
         }
 
         function end(slot, outcome) {
@@ -108,19 +112,25 @@
                     dispatch();
                 }, timeLimitMs);
                 const pass = terval.checks.passFileContents(points[index].input);
-                slot.worker.postMessage({ type: "run", id: slot.id,
+                slot.worker.postMessage({ type: "run", id: slot.id, trace,
                                           files: { "PASS.txt": new TextEncoder().encode(pass) } });
             }
             if (running && finishedCount === points.length) {
                 running = false;
                 stats.ended = now();
-                if (options.onFinished) options.onFinished(points);
+                if (onFinished) onFinished(points);
             }
         }
 
-        // Starts a study of these inputs (the eight PASS.txt values of each point).
-        function start(inputs) {
+        // Starts a study of these inputs (the eight PASS.txt values of each point); `over` may
+        // give this study's own timeLimitMs, onPoint, onFinished and trace.
+        function start(inputs, over) {
             cancel();
+            over = over || {};
+            timeLimitMs = over.timeLimitMs || options.timeLimitMs || 20000;
+            onPoint = "onPoint" in over ? over.onPoint : options.onPoint;
+            onFinished = "onFinished" in over ? over.onFinished : options.onFinished;
+            trace = over.trace !== false;
             points = inputs.map((input) => ({ input, finished: false, outcome: null }));
             next = 0;
             finishedCount = 0;
@@ -141,7 +151,7 @@
                 if (!p.finished) p.outcome = { outcome: "cancelled", exitCode: null };
             next = points.length;
             stats.ended = now();
-            if (options.onFinished) options.onFinished(points);
+            if (onFinished) onFinished(points);
         }
 
         // Ends every worker (the page closes, or the engine's source changes).

@@ -3,15 +3,16 @@
 // never waits on it; it stops the whole worker at the time limit.
 //
 // Messages in: { type: "init", wasm: ArrayBuffer, files: { name: Uint8Array } } once, then
-// { type: "run", id, files: { name: Uint8Array } } (PASS.txt). Out: { type: "ready" }, and per
-// run { type: "done", id, exitCode, stdout, stderr, results (Uint8Array or null), ms }.
+// { type: "run", id, files: { name: Uint8Array } (PASS.txt), trace (false: not wanted) }. Out:
+// { type: "ready" }, and per run { type: "done", id, exitCode, stdout, stderr, results
+// (Uint8Array or null), ms }.
 /* global crearKalvex */
 "use strict";
 
 let compiled = null;
 let tables = {};
 
-function runEngine(id, files) {
+function runEngine(id, files, trace) {
     const started = performance.now();
     const stdout = [], stderr = [];
     let exitCode = null;
@@ -37,6 +38,14 @@ function runEngine(id, files) {
         // The run directory: the property tables and PASS.txt, as beside kalvex.
         for (const [name, bytes] of Object.entries(tables)) engine.FS.writeFile(name, bytes);
         for (const [name, bytes] of Object.entries(files)) engine.FS.writeFile(name, bytes);
+        if (!trace) {
+            // A run whose trace nobody reads (a quick scan's) has its standard output thrown
+            // away as it is written: handing it to the page line by line takes longer than the
+            // model itself.
+            const out = engine.FS.streams[1];
+            out.stream_ops = Object.assign({}, out.stream_ops,
+                                           { write: (stream, buffer, offset, length) => length });
+        }
         phase("files");
         let opens = 0;
         const open = engine.FS.open;
@@ -82,6 +91,6 @@ onmessage = (event) => {
             postMessage({ type: "ready" });
         });
     } else if (m.type === "run") {
-        runEngine(m.id, m.files);
+        runEngine(m.id, m.files, m.trace !== false);
     }
 };

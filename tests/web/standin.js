@@ -1,0 +1,50 @@
+// A stand-in for the page's engine worker, speaking its protocol, for the tests of the quick
+// scans: it answers (with results that echo the inputs sent) exactly when the scanned value
+// lies in [from, to] (from null: never), never ends a run whose value is in `hang`, and
+// otherwise ends as the engine ends a run without a physical solution.
+"use strict";
+
+const columns = { t1: 0, presion: 3, nivel: 4, rotametro: 5 };
+
+// The lines of resultados.txt that the page reads, echoing the PASS.txt fields.
+function echoingResults(terval, fields) {
+    const [t1, tamb, pamb, pressure, level, rotameter, , unit] = fields;
+    const inputs = [pressure.toFixed(3), level.toFixed(3),
+                    terval.checks.inletCelsius(t1, unit).toFixed(2), rotameter.toFixed(3)];
+    const text = "DATOS DE ENTRADA\r\nPop\r\n" + inputs.join("\t\t") + "\r\nTamb\r\n" +
+                 tamb.toFixed(2) + "\t\t" + pamb.toFixed(2) + "\r\n\r\nDATOS DE SALIDA\r\nT2\r\n" +
+                 "33.59\t\t97.57\t\t109.82\t\t97.57\t\t30.00\r\nMevap\r\n0.0142831\t0.0122331\r\n";
+    return new TextEncoder().encode(text);
+}
+
+// Returns spawn() for a study run; spawn.made counts the workers made and ended, the runs
+// started and the run messages seen.
+function answeringWorkers(terval, variable, from, to, hang = []) {
+    const made = { count: 0, terminated: 0, messages: [] };
+    const spawn = () => {
+        made.count++;
+        const w = { alive: true };
+        w.postMessage = (m) => {
+            if (m.type !== "run") return;
+            made.messages.push(m);
+            const pass = new TextDecoder().decode(m.files["PASS.txt"]);
+            const fields = pass.trim().split(/\s+/).map(Number);
+            const v = fields[columns[variable]];
+            if (hang.includes(v)) return;
+            const yes = from !== null && v >= from && v <= to;
+            const done = { type: "done", id: m.id, stdout: "", stderr: "", exitCode: yes ? 0 : 7,
+                           results: yes ? echoingResults(terval, fields) : null };
+            setTimeout(() => w.alive && w.onmessage({ data: done }), 1);
+        };
+        w.terminate = () => {
+            if (w.alive) made.terminated++;
+            w.alive = false;
+        };
+        setTimeout(() => w.alive && w.onmessage({ data: { type: "ready" } }), 1);
+        return w;
+    };
+    spawn.made = made;
+    return spawn;
+}
+
+module.exports = { answeringWorkers };
