@@ -147,9 +147,50 @@ SessionWindow* SessionWindow::attach(Form1* form) {
 void SessionWindow::restoreFrom(const QString& path) {
     session_.setAutosaveFile(QString());
     autosaveProblem_.clear();
+    if (!lockSessionFile(path)) {
+        // Another window of the simulator (from another start directory) saves into this file:
+        // this one keeps its runs in a file of its own, so that neither overwrites the other's.
+        const QString own = besideName(path, QStringLiteral("otra-ventana"));
+        session_.replaceRows({});
+        if (lockSessionFile(own)) {
+            session_.setAutosaveFile(own);
+            autosaveProblem_ =
+                QStringLiteral("La sesión de %1 está abierta en otra ventana del simulador; las "
+                               "ejecuciones de esta ventana se guardan automáticamente en %2.")
+                    .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(own));
+        } else {
+            autosaveProblem_ =
+                QStringLiteral("La sesión de %1 está abierta en otra ventana del simulador, y "
+                               "esta ventana no guarda sus ejecuciones automáticamente: "
+                               "guárdelas con «Guardar como...».")
+                    .arg(QDir::toNativeSeparators(path));
+        }
+        showAutosaveState();
+        return;
+    }
     const QString problem = QFile::exists(path) ? session_.openFrom(path) : QString();
     session_.setAutosaveFile(problem.isEmpty() ? path : keepUnreadFile(path, problem));
     showAutosaveState();
+}
+
+// Takes the lock of a session file for this window, giving up the one it held; false when a
+// window of another running simulator holds it. A lock left by a program that has ended is
+// taken over.
+bool SessionWindow::lockSessionFile(const QString& path) {
+    if (path.isEmpty()) {
+        sessionLock_.reset();
+        return true;
+    }
+    // The user's data directory is made at the first start: the lock goes beside the file.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError)
+        return false;
+    // A lock that cannot even be written (a read-only directory) does not stop the session: the
+    // save itself then reports what fails.
+    sessionLock_ = std::move(lock);
+    return true;
 }
 
 QString SessionWindow::keepUnreadFile(const QString& path, const QString& problem) {

@@ -3,6 +3,7 @@
 #include "labsession.h"
 #include "run/export.h"
 
+#include <QLockFile>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -69,6 +70,7 @@ private:
     void askReport();
     void sessionChanged();
     QString keepUnreadFile(const QString& path, const QString& problem);
+    bool lockSessionFile(const QString& path);
     void showAutosaveState();
     void showGroup();
     void warnAutosaveFailed(const QString& message);
@@ -81,7 +83,8 @@ private:
     session::LabSession session_;
     session::SessionTableModel* model_ = nullptr;
     session::SessionPlots* plots_ = nullptr;
-    QString autosaveProblem_; // why the session is not saved automatically
+    QString autosaveProblem_;                // why the session is not saved automatically
+    std::unique_ptr<QLockFile> sessionLock_; // of the file the session is saved in
     bool autosaveWarned_ = false;
     bool groupAsked_ = false; // the group was asked for since the program started
 };

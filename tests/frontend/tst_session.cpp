@@ -458,7 +458,7 @@ private slots:
         Window yes(file, true);
         QCOMPARE(yes.model()->rowCount(), 0);
         yes.window.addRun(someInput(), someResults);
-        const QStringList files = QDir(scratch.path()).entryList(QDir::Files);
+        const QStringList files = QDir(scratch.path()).entryList({"*.json"}, QDir::Files);
         QCOMPARE(files.size(), 2);
         const QString aside = files.filter("sesion-no-leido-").value(0);
         QVERIFY2(!aside.isEmpty(), qPrintable(files.join(' ')));
@@ -466,6 +466,41 @@ private slots:
         QList<Row> rows;
         QCOMPARE(fromJson(readAll(file), &rows), QString());
         QCOMPARE(rows.size(), 1);
+    }
+
+    // Two simulators started from different directories keep one session file each: the second
+    // window saves its runs in a file of its own, and neither overwrites the other's runs.
+    void aSessionOpenInAnotherWindowIsNotOverwritten() {
+        const QString file = path("sesion.json");
+        QString own;
+        {
+            Window first(file);
+            first.window.addRun(someInput(), someResults);
+            Window second(file);
+            QCOMPARE(second.model()->rowCount(), 0);
+            QVERIFY2(second.state().contains("abierta en otra ventana"),
+                     qPrintable(second.state()));
+            second.window.addRun(someInput(30), someResults);
+            second.window.addRun(someInput(35), someResults);
+            first.window.addRun(someInput(40), someResults);
+            QList<Row> rows;
+            QCOMPARE(fromJson(readAll(file), &rows), QString());
+            QCOMPARE(rows.size(), 2);
+            QCOMPARE(rows[1].input.t1, 40.0);
+            own = QDir(scratch.path())
+                      .entryList({"sesion-otra-ventana-*.json"}, QDir::Files)
+                      .value(0);
+            QVERIFY(!own.isEmpty());
+            QVERIFY(second.state().contains(QDir::toNativeSeparators(path(own))));
+            QCOMPARE(fromJson(readAll(path(own)), &rows), QString());
+            QCOMPARE(rows.size(), 2);
+            QCOMPARE(rows[0].input.t1, 30.0);
+        }
+        // Once the first window has ended, the next one carries on with its session.
+        Window next(file);
+        QCOMPARE(next.model()->rowCount(), 2);
+        QVERIFY(!next.state().contains("otra ventana"));
+        QFile::remove(path(own));
     }
 
     void csvInBothDialects() {
