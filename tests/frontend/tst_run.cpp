@@ -451,6 +451,11 @@ private slots:
                           "resultados.txt")
             << "El programa de simulación terminó sin dejar resultados completos "
                "(resultados.txt).";
+        // A line of numbers must hold all of them: a missing T6 is not shown as a number.
+        QTest::newRow("results line short of a number")
+            << writesSampleResults() + "\nsed -i '9s/\\t\\t30.00//' resultados.txt"
+            << "El programa de simulación terminó sin dejar resultados completos "
+               "(resultados.txt).";
         QTest::newRow("hangs") << QByteArray("exec sleep 30")
                                << "La simulación no terminó en 0.5 segundos y se detuvo.";
     }

@@ -110,6 +110,33 @@ private slots:
         QVERIFY(runDirectoriesLeft().isEmpty());
     }
 
+    // Of two answering values equally close to the one asked for, the lower is named.
+    void nearestOfTwoEquallyClose() {
+        run::ScanResult result;
+        result.values = {20, 24, 25, 26, 30};
+        result.answered = {true, true, false, true, false};
+        QCOMPARE(*result.nearestAnswering(25), 24.0);
+        QCOMPARE(*result.nearestAnswering(22), 20.0);
+        QCOMPARE(*result.nearestAnswering(29), 26.0);
+    }
+
+    // A range asked for off the grain: the readings tried are whole where they can be, and
+    // never outside it.
+    void valuesStayInsideTheRangeAsked() {
+        QTemporaryDir dir;
+        answersWhen(dir, "true");
+        run::ScanPlan plan;
+        plan.base = designPoint();
+        plan.variable = run::StudyVariable::Rotameter;
+        plan.range = run::ValueRange{3.5, 29.5};
+        plan.points = 6;
+        plan.timeLimitMs = 60000;
+        const run::ScanResult result = run::scanRange(dir.path(), plan);
+        QVERIFY(result.complete);
+        QCOMPARE(result.values, (QList<double>{4, 9, 14, 19, 24, 29.5}));
+        QCOMPARE(result.answeredCount(), 6);
+    }
+
     void nothingAnswers() {
         QTemporaryDir dir;
         answersWhen(dir, "false");

@@ -137,6 +137,11 @@ private slots:
         literature.methods = run::StudyMethods::Literature;
         QTest::newRow("literature only")
             << literature << QList<double>{20, 25} << QList<int>{0, 0} << QString();
+        QList<double> most;
+        for (int i = 0; i < run::kMaxStudyPoints; ++i)
+            most << (200 + i) / 10.0; // 20, 20.1, ... 69.9
+        QTest::newRow("as many points as a study may have")
+            << with(20, 69.9, 0.1, 0) << most << QList<int>{1, 1} << QString();
         QTest::newRow("too many points")
             << with(20, 95, 0.1, 0) << QList<double>() << QList<int>() << QStringLiteral("500");
         both.to = 95;
