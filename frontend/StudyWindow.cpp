@@ -26,11 +26,26 @@
 
 namespace {
 
-// A range that suits each variable, in its unit (T1 in ºC), with its step.
+// The variables a study can vary, as the list offers them, each with a range that suits it, in
+// its unit (T1 in ºC), and a step.
 struct Sweep {
+    run::StudyVariable variable;
+    const char* caption;
     double from, to, step;
 };
-const Sweep kSweeps[] = {{20, 95, 2.5}, {2, 40, 2}, {10, 140, 10}, {3, 30, 1}};
+const Sweep kSweeps[] = {
+    {run::StudyVariable::Inlet, "T1, entrada del agua", 20, 95, 2.5},
+    {run::StudyVariable::Pressure, "Presión de operación", 2, 40, 2},
+    {run::StudyVariable::Level, "Nivel de los tubos", 10, 140, 10},
+    {run::StudyVariable::Rotameter, "Rotámetro", 3, 30, 1},
+};
+
+const Sweep& sweepOf(run::StudyVariable variable) {
+    for (const Sweep& s : kSweeps)
+        if (s.variable == variable)
+            return s;
+    return kSweeps[0];
+}
 
 // The check box that shows an output on the plot: "chk" and the output's name.
 QCheckBox* outputBox(const QWidget* window, int output) {
@@ -82,7 +97,8 @@ StudyWindow* StudyWindow::open(Form1* main) {
         window->showBaseCase();
         // The variable a practice asks to vary comes first.
         if (main->practice() && main->practice()->vary)
-            window->ui->cmbVariable->setCurrentIndex(static_cast<int>(*main->practice()->vary));
+            window->ui->cmbVariable->setCurrentIndex(
+                window->ui->cmbVariable->findData(QVariant::fromValue(*main->practice()->vary)));
         window->variableChanged();
         // On the main window's screen, centred, and no larger than the screen leaves room for.
         if (const QScreen* screen = main->screen()) {
@@ -145,6 +161,8 @@ StudyWindow::StudyWindow(Form1* main)
     ui->splEstudio->setStretchFactor(0, 1);
     ui->splEstudio->setStretchFactor(1, 1);
 
+    for (const Sweep& s : kSweeps)
+        ui->cmbVariable->addItem(QString::fromUtf8(s.caption), QVariant::fromValue(s.variable));
     connect(ui->cmbVariable, &QComboBox::currentIndexChanged, this, &StudyWindow::variableChanged);
     connect(ui->optPaso, &QRadioButton::toggled, ui->txtPaso, &QWidget::setEnabled);
     connect(ui->optPuntos, &QRadioButton::toggled, ui->spnPuntos, &QWidget::setEnabled);
@@ -227,13 +245,15 @@ void StudyWindow::showBaseCase() {
 }
 
 void StudyWindow::variableChanged() {
-    const int v = ui->cmbVariable->currentIndex();
-    Sweep sweep = kSweeps[v];
-    if (v == 0) {
+    const run::StudyVariable variable = chosenVariable();
+    Sweep sweep = sweepOf(variable);
+    if (variable == run::StudyVariable::Inlet) {
         // T1 in the unit the main window shows it in.
         auto inUnit = [this](double celsius) { return run::shownTemperature(celsius, base_.unit); };
-        sweep = {inUnit(sweep.from), inUnit(sweep.to),
-                 base_.unit == run::TemperatureUnit::Fahrenheit ? sweep.step * 9 / 5 : sweep.step};
+        sweep.from = inUnit(sweep.from);
+        sweep.to = inUnit(sweep.to);
+        if (base_.unit == run::TemperatureUnit::Fahrenheit)
+            sweep.step = sweep.step * 9 / 5;
     }
     const QLocale locale;
     ui->txtDesde->setText(run::shownNumber(sweep.from, locale));
@@ -241,7 +261,7 @@ void StudyWindow::variableChanged() {
     ui->txtPaso->setText(run::shownNumber(sweep.step, locale));
     rangeEdited_ = false;
     scanRange();
-    const QString title = run::variableTitle(static_cast<run::StudyVariable>(v), base_.unit);
+    const QString title = run::variableTitle(variable, base_.unit);
     const QString unit = title.mid(title.lastIndexOf(QLatin1Char('(')));
     ui->lblDesde->setText(QStringLiteral("&Desde %1:").arg(unit));
     ui->lblHasta->setText(QStringLiteral("&Hasta %1:").arg(unit));
@@ -252,7 +272,7 @@ void StudyWindow::scanRange() {
     // variable stands in the boxes meanwhile.
     run::ScanPlan plan;
     plan.base = base_;
-    plan.variable = static_cast<run::StudyVariable>(ui->cmbVariable->currentIndex());
+    plan.variable = chosenVariable();
     showRangeState(QStringLiteral("Buscando el rango en que responde el modelo..."));
     scan_->start(plan);
 }
@@ -318,7 +338,7 @@ bool StudyWindow::startStudy() {
     scan_->cancel();
     run::StudyPlan plan;
     plan.base = base_;
-    plan.variable = static_cast<run::StudyVariable>(ui->cmbVariable->currentIndex());
+    plan.variable = chosenVariable();
     plan.methods = ui->cmbMetodo->currentData().value<run::StudyMethods>();
     struct Box {
         QLineEdit* box;
@@ -573,6 +593,10 @@ QString StudyWindow::acrossTitle() const {
                               run::variableTitle(variable_, studiedBase().unit));
 }
 
+run::StudyVariable StudyWindow::chosenVariable() const {
+    return ui->cmbVariable->currentData().value<run::StudyVariable>();
+}
+
 run::RunInput StudyWindow::studiedBase() const {
     return study_->points().isEmpty() ? base_ : study_->points().first().input;
 }
@@ -660,7 +684,8 @@ void StudyWindow::choosePlotFile() {
 }
 
 // The file to save to, from the save dialog: empty when the user cancels. A name whose suffix
-// is none of the kinds offered ("*.png", "*.pdf") gets the suffix of the kind chosen.
+// is none of the kinds offered ("*.png", "*.pdf") gets the suffix of the kind chosen (after
+// the dot it may end with).
 QString StudyWindow::askSavePath(const QString& title, const QStringList& filters,
                                  QString* chosen) {
     auto suffixOf = [](const QString& filter) {
@@ -675,7 +700,10 @@ QString StudyWindow::askSavePath(const QString& title, const QStringList& filter
     QStringList offered;
     for (const QString& filter : filters)
         offered << suffixOf(filter);
-    if (!path.isEmpty() && !offered.contains(QFileInfo(path).suffix().toLower()))
+    if (!path.isEmpty() && !offered.contains(QFileInfo(path).suffix().toLower())) {
+        if (path.endsWith(QLatin1Char('.')))
+            path.chop(1);
         path += QLatin1Char('.') + suffixOf(*chosen);
+    }
     return path;
 }

@@ -80,6 +80,7 @@ private:
     // The conditions the table and the plot show: those of the study's points once it has
     // run (the base case may have been taken again since), else the base case.
     run::RunInput studiedBase() const;
+    run::StudyVariable chosenVariable() const;
 
     std::unique_ptr<Ui::StudyWindow> ui;
     Form1* main_;

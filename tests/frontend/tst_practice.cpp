@@ -1,8 +1,10 @@
+#include "StudyWindow.h"
 #include "practice.h"
 #include "windowfixture.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QProcess>
 #include <QRadioButton>
 #include <QSettings>
@@ -161,6 +163,18 @@ private slots:
         QVERIFY2(alerts->messages.isEmpty(), qPrintable(alerts->lastText()));
         QCOMPARE(w->windowTitle(), QStringLiteral("TERVAL SIMULATOR — Práctica 2"));
         QCOMPARE(control<QLineEdit>(*w, "TextT1")->text(), QStringLiteral("40"));
+    }
+
+    // The study window opens on the variable the practice asks to vary.
+    void studyWindowVariesWhatThePracticeNames() {
+        enterInputs();
+        QVERIFY(w->openPractice(practiceFile(R"("titulo": "Presión", "variar": "presion")")));
+        StudyWindow* s = StudyWindow::open(w);
+        QVERIFY(s);
+        QCOMPARE(control<QComboBox>(*s, "cmbVariable")->currentText(),
+                 QStringLiteral("Presión de operación"));
+        QCOMPARE(control<QLabel>(*s, "lblDesde")->text(), QStringLiteral("&Desde (psig):"));
+        s->close();
     }
 
     void missingFileRefused() {

@@ -328,6 +328,8 @@ private slots:
         QTest::newRow("another extension: .csv added after it")
             << "tabla.txt" << 0 << "tabla.txt.csv" << semicolons;
         QTest::newRow("upper case: kept as typed") << "TABLA.CSV" << 1 << "TABLA.CSV" << commas;
+        QTest::newRow("a dot at the end: the extension after it")
+            << "tabla." << 1 << "tabla.csv" << commas;
     }
     void csvSavedInTheFormChosen() {
         QFETCH(QString, typed);
