@@ -145,6 +145,7 @@ SessionWindow* SessionWindow::attach(Form1* form) {
 }
 
 void SessionWindow::restoreFrom(const QString& path) {
+    sessionFile_ = path;
     session_.setAutosaveFile(QString());
     autosaveProblem_.clear();
     if (!lockSessionFile(path)) {
@@ -229,7 +230,8 @@ bool SessionWindow::chooseGroup() {
 
 void SessionWindow::useGroup(const session::Group& group) {
     const QString path = session::groupSessionPath(group.name);
-    if (session_.autosaveFile() != path) {
+    // The group's session already open stays as it is, also in a file other than the group's.
+    if (sessionFile_ != path) {
         if (!QFile::exists(path)) {
             // A group new on this computer starts with an empty session.
             session_.setAutosaveFile(QString());
