@@ -585,6 +585,8 @@ private slots:
         for (Row& r : rows)
             r.results.solution = run::Solution::Direct;
         QVERIFY(modelParagraph(rows).contains("así se resolvió en todas las ejecuciones."));
+        // A session of one run names it: "todas" stands for several.
+        QVERIFY(modelParagraph(rows.mid(0, 1)).contains("así se resolvió en la ejecución 1."));
         for (Row& r : rows)
             r.results.solution = run::Solution::Iterative;
         QVERIFY(!modelParagraph(rows).contains("directamente"));
