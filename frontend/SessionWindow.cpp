@@ -186,8 +186,10 @@ bool SessionWindow::lockSessionFile(const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError)
+    if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError) {
+        sessionLock_.reset();
         return false;
+    }
     // A lock that cannot even be written (a read-only directory) does not stop the session: the
     // save itself then reports what fails.
     sessionLock_ = std::move(lock);
