@@ -92,7 +92,9 @@ private slots:
         all.pressure = 0;
         all.level = 0;
         all.rotameter = 0;
-        QTest::newRow("T1 first") << all << run::inletProblem(298.15);
+        QTest::newRow("T1 first") << all
+                                  << QStringLiteral("La temperatura de entrada de lintara\n"
+                                                    " debe estar entre 20ºC y 97.84ºC");
         all.unit = run::TemperatureUnit::Kelvin;
         QTest::newRow("then the pressure") << all << run::pressureProblem(0);
         all.pressure = 10;

@@ -157,7 +157,7 @@ private slots:
                                   << QStringLiteral("distintos");
         QTest::newRow("inlet beyond the main window's range")
             << with(20, 98, 39, 0) << QList<double>() << QList<int>()
-            << run::inletProblem(98).left(20);
+            << QStringLiteral("debe estar entre 20ºC y 97.84ºC");
         run::StudyPlan pressure = with(0, 20, 10.0, 0);
         pressure.variable = run::StudyVariable::Pressure;
         QTest::newRow("pressure from 0")

@@ -7,7 +7,8 @@ terval-simulator.html from disk.
 APP_DIR holds the native kalvex, terval-estudio and the tables of the same build; SESSION_LOADER
 reads and writes session files with the desktop's session code. A 5-point study's table shows
 what native kalvex runs give for the same PASS.txt lines; its CSV download is terval-estudio's,
-byte for byte, in both dialects; cancelling keeps the finished points; a session exported from
+byte for byte, in both dialects; cancelling keeps the finished points; the range offered is where
+the model answers; a session exported from
 the page opens in the desktop's loader and one the desktop wrote opens in the page; a damaged or
 later-version file is refused with the desktop's reason; the session survives a reload.
 """
@@ -186,6 +187,32 @@ try:
     check("no point finishes after the cancel",
           js("return terval.studyWindow.state.points.map((p) => p.finished)") == done)
     js("terval.studyWindow.setParallel(0)")
+
+    # The range offered is where the model answers at the base case, found by a quick scan (as
+    # the desktop's study window finds it: at 5 psig only the cooler inlets answer), unless one
+    # has been typed.
+    tab("simulador")
+    type_into("TextPress", "5")
+    rotameter("12")
+    tab("estudio")
+    Select(by_id("EstVariable")).select_by_value("t1")
+    check("opening the study looks for where the model answers",
+          by_id("EstRango").text == "Buscando el rango en que responde el modelo...",
+          by_id("EstRango").text)
+    wait("document.body.dataset.rango === 'listo'")
+    boxes = lambda: [by_id(b).get_attribute("value") for b in ("EstDesde", "EstHasta", "EstPaso")]
+    check("and offers that range, with a step for about 20 points",
+          boxes() == ["20.6", "40.7", "2"]
+          and by_id("EstRango").text == "El modelo responde con este caso base de 20.6 a 40.7.",
+          [boxes(), by_id("EstRango").text])
+    Select(by_id("EstVariable")).select_by_value("rotametro")
+    type_into("EstDesde", "5")
+    wait("document.body.dataset.rango === 'listo'")
+    check("a range typed by hand stays when the scan ends",
+          boxes()[0] == "5" and by_id("EstRango").text.startswith("El modelo responde"),
+          [boxes(), by_id("EstRango").text])
+    tab("simulador")
+    type_into("TextPress", "10")
 
     # ---- The session ------------------------------------------------------------------------
     tab("simulador")

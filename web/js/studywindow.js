@@ -14,7 +14,10 @@
     const outputNames = ["T2", "T3", "T4", "T5", "T6", "Mevap", "Mcond"];
 
     const state = { base: null, variable: "t1", runner: null, points: [], redraw: null,
-                    parallel: 0 };
+                    parallel: 0,
+                    // The quick scan of where the model answers at the base case, in engines of
+                    // its own; the range it finds is offered unless one has been typed.
+                    scanner: null, scan: null, rangeEdited: false, starting: false };
 
     const markup = `
 <h2 class="vista-titulo">Estudio paramétrico</h2>
@@ -44,12 +47,15 @@
       <label for="EstOpPaso">Paso:</label>
       <input id="EstPaso" type="text" inputmode="decimal" size="6" disabled>
     </span>
-    <label for="EstMetodo">Evaporador:</label>
-    <select id="EstMetodo">
-      <option value="nueva">Nueva correlación</option>
-      <option value="bibliografica">Ecuaciones Bibliográficas</option>
-      <option value="ambos">Ambos métodos (dos series)</option>
-    </select>
+    <span class="est-modo">
+      <label for="EstMetodo">Evaporador:</label>
+      <select id="EstMetodo">
+        <option value="nueva">Nueva correlación</option>
+        <option value="bibliografica">Ecuaciones Bibliográficas</option>
+        <option value="ambos">Ambos métodos (dos series)</option>
+      </select>
+    </span>
+    <p id="EstRango" aria-live="polite"></p>
   </fieldset>
   <div class="est-marcha">
     <button type="button" id="EstCalcular">Calcular</button>
@@ -98,9 +104,13 @@
         const checked = terval.form1.checkedInput(quiet);
         if (!checked) return false;
         const unitChanged = !state.base || state.base.unit !== checked.unit;
+        const pass = terval.checks.passFileContents;
+        const changed = unitChanged || pass(checked) !== pass(state.base);
         state.base = checked;
         showBase();
-        if (unitChanged) variableChanged();
+        // Another base case answers over another range: found again, unless typed by hand (and
+        // not while a study is being started from the boxes as they are).
+        if (unitChanged || (changed && !state.rangeEdited && !state.starting)) variableChanged();
         return true;
     }
 
@@ -121,6 +131,61 @@
         const inUnit = title.slice(title.lastIndexOf("("));
         $("EstDesdeTitulo").textContent = "Desde " + inUnit + ":";
         $("EstHastaTitulo").textContent = "Hasta " + inUnit + ":";
+        state.rangeEdited = false;
+        scanRange();
+    }
+
+    // A step that reads well for about `points` points over `span`: 1, 2, 2.5 or 5 times a
+    // power of ten, and never below `least`.
+    function roundStep(span, points, least) {
+        const raw = Math.abs(span) / points;
+        if (!(raw > 0)) return least;
+        // The power of ten read from its decimal form: exact, as the C library's pow gives it.
+        const ten = Number("1e" + Math.floor(Math.log10(raw)));
+        for (const m of [1, 2, 2.5, 5, 10])
+            if (m * ten >= raw) return Math.max(least, m * ten);
+        return Math.max(least, 10 * ten);
+    }
+
+    // The default range is where the model answers at this base case; the whole range of the
+    // variable stands in the boxes meanwhile.
+    function scanRange() {
+        if (!state.base) return;
+        if (!state.scanner)
+            state.scanner = terval.studyRun.StudyRun({ spawn: terval.engine.spawnWorker,
+                                                       parallel: parallelRuns() });
+        const scan = terval.scan.RangeScan({ runner: state.scanner,
+                                             onFinished: (result) => scanFinished(scan, result) });
+        const earlier = state.scan;
+        state.scan = scan;
+        if (earlier) earlier.cancel();
+        $("EstRango").textContent = "Buscando el rango en que responde el modelo...";
+        document.body.dataset.rango = "buscando";
+        scan.start({ base: state.base, variable: $("EstVariable").value });
+    }
+
+    function scanFinished(scan, result) {
+        // A scan that another has taken the place of says nothing.
+        if (scan !== state.scan) return;
+        state.scan = null;
+        document.body.dataset.rango = "listo";
+        const range = terval.scan.answeringRange(result);
+        if (range === null) {
+            $("EstRango").textContent = result.complete
+                ? "Con este caso base el modelo no responde en ningún valor probado de la variable."
+                : "";
+            return;
+        }
+        const point = terval.form1.localePoint();
+        $("EstRango").textContent = "El modelo responde con este caso base de " +
+            shownNumber(range.from, point) + " a " + shownNumber(range.to, point) +
+            (result.complete ? "" : " (búsqueda incompleta)") + ".";
+        // A study started meanwhile runs the boxes as they were shown.
+        if (state.rangeEdited || state.starting || range.from === range.to) return;
+        const least = scan.plan.variable === "rotametro" ? 1 : 0.1;
+        $("EstDesde").value = shownNumber(range.from, point);
+        $("EstHasta").value = shownNumber(range.to, point);
+        $("EstPaso").value = shownNumber(roundStep(range.to - range.from, 20, least), point);
     }
 
     // ---- The run ------------------------------------------------------------------------
@@ -157,14 +222,22 @@
     }
 
     function setParallel(count) {
-        if (state.runner) state.runner.close();
+        for (const runner of [state.runner, state.scanner]) if (runner) runner.close();
         state.runner = null;
+        state.scanner = null;
+        state.scan = null;
         state.parallel = count;
     }
 
     function start() {
         if (state.runner && state.runner.running) return false;
-        if (!takeBase()) return false;
+        // The base case is the simulator's as it is now.
+        state.starting = true;
+        const taken = takeBase();
+        // The study needs the engines more than the range does.
+        if (taken && state.scan) state.scan.cancel();
+        state.starting = false;
+        if (!taken) return false;
         const planned = plan();
         if (planned.problem) {
             terval.aviso.warn(planned.problem);
@@ -386,6 +459,8 @@
             outputs.appendChild(label);
         });
         $("EstVariable").addEventListener("change", variableChanged);
+        for (const id of ["EstDesde", "EstHasta", "EstPaso"])
+            $(id).addEventListener("input", () => { state.rangeEdited = true; });
         const mode = () => {
             $("EstPaso").disabled = !$("EstOpPaso").checked;
             $("EstPuntos").disabled = $("EstOpPaso").checked;
