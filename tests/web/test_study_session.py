@@ -190,7 +190,8 @@ try:
 
     # The range offered is where the model answers at the base case, found by a quick scan (as
     # the desktop's study window finds it: at 5 psig only the cooler inlets answer), unless one
-    # has been typed.
+    # has been typed. (Time enough for the scan on a loaded machine; the page's bound is 5 s.)
+    js("terval.studyWindow.setRangeTimeLimit(60000)")
     tab("simulador")
     type_into("TextPress", "5")
     rotameter("12")

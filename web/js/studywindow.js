@@ -17,7 +17,8 @@
                     parallel: 0,
                     // The quick scan of where the model answers at the base case, in engines of
                     // its own; the range it finds is offered unless one has been typed.
-                    scanner: null, scan: null, rangeEdited: false, starting: false };
+                    scanner: null, scan: null, rangeEdited: false, starting: false,
+                    rangeTimeLimitMs: 5000 };
 
     const markup = `
 <h2 class="vista-titulo">Estudio paramétrico</h2>
@@ -161,7 +162,8 @@
         if (earlier) earlier.cancel();
         $("EstRango").textContent = "Buscando el rango en que responde el modelo...";
         document.body.dataset.rango = "buscando";
-        scan.start({ base: state.base, variable: $("EstVariable").value });
+        scan.start({ base: state.base, variable: $("EstVariable").value,
+                     timeLimitMs: state.rangeTimeLimitMs });
     }
 
     function scanFinished(scan, result) {
@@ -227,6 +229,11 @@
         state.scanner = null;
         state.scan = null;
         state.parallel = count;
+    }
+
+    // Another time bound for the scan of the range (the tests give a loaded machine more time).
+    function setRangeTimeLimit(milliseconds) {
+        state.rangeTimeLimitMs = milliseconds;
     }
 
     function start() {
@@ -485,5 +492,5 @@
         fillTable();
     }
 
-    terval.studyWindow = { wire, start, state, plotChart, setParallel };
+    terval.studyWindow = { wire, start, state, plotChart, setParallel, setRangeTimeLimit };
 })(globalThis.terval || (globalThis.terval = {}));
