@@ -145,6 +145,7 @@ SessionWindow* SessionWindow::attach(Form1* form) {
 }
 
 void SessionWindow::restoreFrom(const QString& path) {
+    sessionFile_ = path;
     session_.setAutosaveFile(QString());
     autosaveProblem_.clear();
     if (!lockSessionFile(path)) {
@@ -185,8 +186,10 @@ bool SessionWindow::lockSessionFile(const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError)
+    if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError) {
+        sessionLock_.reset();
         return false;
+    }
     // A lock that cannot even be written (a read-only directory) does not stop the session: the
     // save itself then reports what fails.
     sessionLock_ = std::move(lock);
@@ -229,7 +232,8 @@ bool SessionWindow::chooseGroup() {
 
 void SessionWindow::useGroup(const session::Group& group) {
     const QString path = session::groupSessionPath(group.name);
-    if (session_.autosaveFile() != path) {
+    // The group's session already open stays as it is, also in a file other than the group's.
+    if (sessionFile_ != path) {
         if (!QFile::exists(path)) {
             // A group new on this computer starts with an empty session.
             session_.setAutosaveFile(QString());

@@ -83,7 +83,8 @@ private:
     session::LabSession session_;
     session::SessionTableModel* model_ = nullptr;
     session::SessionPlots* plots_ = nullptr;
-    QString autosaveProblem_;                // why the session is not saved automatically
+    QString sessionFile_;     // the session file restored, whichever file its runs are saved in
+    QString autosaveProblem_; // why the session is not saved automatically
     std::unique_ptr<QLockFile> sessionLock_; // of the file the session is saved in
     bool autosaveWarned_ = false;
     bool groupAsked_ = false; // the group was asked for since the program started

@@ -11,6 +11,8 @@
 #include <QPdfWriter>
 #include <QTextDocument>
 #include <QUrl>
+#include <algorithm>
+#include <functional>
 
 namespace session {
 
@@ -76,36 +78,32 @@ QList<int> measuredAndDeviations() {
     return columns;
 }
 
-QString runsOf(const QList<Row>& rows, run::Method method) {
+// The runs `chosen` picks, as a phrase: "la ejecución 2", "las ejecuciones 1 y 3".
+QString runsWhere(const QList<Row>& rows, const std::function<bool(const Row&)>& chosen) {
     QList<int> indexes;
     for (int i = 0; i < rows.size(); ++i)
-        if (rows[i].input.method == method)
+        if (chosen(rows[i]))
             indexes << i;
     return runsPhrase(indexes);
 }
 
-QString runsSolved(const QList<Row>& rows, run::Solution solution) {
-    QList<int> indexes;
-    for (int i = 0; i < rows.size(); ++i)
-        if (rows[i].results.solution == solution)
-            indexes << i;
-    return runsPhrase(indexes);
+QString runsOf(const QList<Row>& rows, run::Method method) {
+    return runsWhere(rows, [method](const Row& row) { return row.input.method == method; });
 }
 
 // How the engine solved the condenser: by its nested iterations, or, where they found no
 // answer, by its equations solved directly.
 QString condenserSentence(const QList<Row>& rows) {
-    const QString direct = runsSolved(rows, run::Solution::Direct);
-    if (direct.isEmpty())
+    const auto direct = [](const Row& row) {
+        return row.results.solution == run::Solution::Direct;
+    };
+    const QString directRuns = runsWhere(rows, direct);
+    if (directRuns.isEmpty())
         return QString();
-    const QString iterative = runsSolved(rows, run::Solution::Iterative);
-    if (iterative.isEmpty())
-        return QStringLiteral(" Donde las iteraciones no dan respuesta, el simulador resuelve "
-                              "directamente las ecuaciones del condensador: así se resolvió en "
-                              "todas las ejecuciones.");
+    const bool every = rows.size() > 1 && std::all_of(rows.cbegin(), rows.cend(), direct);
     return QStringLiteral(" Donde las iteraciones no dan respuesta, el simulador resuelve "
                           "directamente las ecuaciones del condensador: así se resolvió en %1.")
-        .arg(direct);
+        .arg(every ? QStringLiteral("todas las ejecuciones") : directRuns);
 }
 
 QString notesList(const QList<Row>& rows) {

@@ -60,7 +60,7 @@ QString practiceKey(PracticeInput input);
 
 // Why a value cannot be taken as the condition `input` of the window (its range, a whole
 // rotameter reading, the ambient values the barometer correction accepts); empty when it can.
-// T1 in `inletUnit`.
+// T1 in `inletUnit`, and its range said in that unit.
 QString conditionProblem(PracticeInput input, double value, TemperatureUnit inletUnit);
 
 // The practice's range of a variable a study varies, T1 in `unit`; nothing when the practice

@@ -136,6 +136,39 @@ private slots:
         QVERIFY(alerts.messages.isEmpty());
     }
 
+    // The group chosen again (to add a student) keeps its runs in the file they already go to,
+    // also when that is not the group's own: the group's file another simulator holds, or one
+    // that could not be read and was left as it was.
+    void groupChosenAgainKeepsItsFile() {
+        ScriptedDialogs alerts; // questions answered "No"
+        const run::Results results = {40.0, 96.1, 98.12, 96.1, 35.5, 0.0123, 0.002};
+        SessionWindow other;
+        other.restoreFrom(QString());
+        other.useGroup({QStringLiteral("Grupo C"), {}});
+        QVERIFY(QDir().mkpath(QFileInfo(autosavePath()).absolutePath()));
+        QFile damaged(groupSessionPath(QStringLiteral("Grupo D")));
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("{");
+        damaged.close();
+        for (const char* name : {"Grupo C", "Grupo D"}) {
+            SessionWindow w;
+            w.restoreFrom(QString());
+            w.useGroup({QString::fromUtf8(name), {}});
+            w.addRun(run::RunInput(), results);
+            const QString file = w.session()->autosaveFile();
+            QVERIFY2(file != groupSessionPath(QString::fromUtf8(name)), name);
+            const QString state = control<QLabel>(w, "lblEstado")->text();
+            const int questions = alerts.questions.size();
+            w.useGroup({QString::fromUtf8(name), {QStringLiteral("Eva Gil")}});
+            QCOMPARE(w.session()->rows().size(), 1);
+            QCOMPARE(w.session()->autosaveFile(), file);
+            QCOMPARE(control<QLabel>(w, "lblEstado")->text(), state);
+            QCOMPARE(alerts.questions.size(), questions);
+            QFile::remove(file);
+        }
+        QVERIFY(alerts.messages.isEmpty());
+    }
+
     // The plots a report takes from a session: against the reading or the flow with their
     // bands, the deviations with both zeros level, each title naming what the runs shared.
     void sessionPlotsForAReport() {

@@ -112,6 +112,10 @@ private slots:
         QTest::newRow("T1 out of range in its unit")
             << title + R"("condiciones": {"t1": 25, "unidad": "K"})" << QByteArray()
             << "«condiciones.t1» vale 25";
+        QTest::newRow("T1 out of range: the range in the same unit")
+            << title + R"("condiciones": {"t1": 400, "unidad": "K"})" << QByteArray()
+            << "«condiciones.t1» vale 400: La temperatura de entrada de lintara  debe estar entre "
+               "293.15 K y 370.99 K";
         QTest::newRow("unknown unit") << title + R"("condiciones": {"unidad": "R"})" << QByteArray()
                                       << "«condiciones.unidad»";
         QTest::newRow("rotameter between marks") << title + R"("condiciones": {"rotametro": 12.5})"

@@ -12,13 +12,16 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTextDocument>
 #include <QtTest>
+#include <memory>
 #include <qcustomplot.h>
+#include <vector>
 
 using namespace session;
 
@@ -503,6 +506,28 @@ private slots:
         QFile::remove(path(own));
     }
 
+    // A window that finds the session taken, and also every file of its own it could take,
+    // saves nowhere automatically and holds the file it was saving in no longer.
+    void aWindowWithNoFileToSaveInHoldsNone() {
+        const QString file = path("compartida.json");
+        const QString before = path("anterior.json");
+        Window first(file);
+        std::vector<std::unique_ptr<QLockFile>> taken;
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int s = 0; s < 5; ++s) {
+            const QString own =
+                QStringLiteral("compartida-otra-ventana-%1.json.lock")
+                    .arg(now.addSecs(s).toString(QStringLiteral("yyyyMMdd-HHmmss")));
+            taken.push_back(std::make_unique<QLockFile>(path(own)));
+            QVERIFY(taken.back()->tryLock(0));
+        }
+        Window second(before);
+        second.window.restoreFrom(file);
+        QVERIFY2(second.state().contains("no guarda sus ejecuciones"), qPrintable(second.state()));
+        QLockFile released(before + QStringLiteral(".lock"));
+        QVERIFY(released.tryLock(0));
+    }
+
     void csvInBothDialects() {
         Window w{QString()};
         w.window.addRun(someInput(33.7), someResults);
@@ -585,6 +610,8 @@ private slots:
         for (Row& r : rows)
             r.results.solution = run::Solution::Direct;
         QVERIFY(modelParagraph(rows).contains("así se resolvió en todas las ejecuciones."));
+        // A session of one run names it: "todas" stands for several.
+        QVERIFY(modelParagraph(rows.mid(0, 1)).contains("así se resolvió en la ejecución 1."));
         for (Row& r : rows)
             r.results.solution = run::Solution::Iterative;
         QVERIFY(!modelParagraph(rows).contains("directamente"));
