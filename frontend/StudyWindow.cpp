@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
@@ -198,7 +199,7 @@ bool StudyWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void StudyWindow::closeEvent(QCloseEvent* event) {
     // No engine runs on, and no run directory stays, once the window is closed.
-    scan_->cancel();
+    stopRangeScan();
     cancelStudy();
     QWidget::closeEvent(event);
 }
@@ -273,8 +274,21 @@ void StudyWindow::scanRange() {
     run::ScanPlan plan;
     plan.base = base_;
     plan.variable = chosenVariable();
+    stopRangeScan();
     showRangeState(QStringLiteral("Buscando el rango en que responde el modelo..."));
     scan_->start(plan);
+}
+
+// A scan given up here says nothing: what it found so far belongs to a base case or a variable
+// no longer asked about, or would change the range just as a study starts from the boxes.
+void StudyWindow::stopRangeScan() {
+    if (!scan_->isRunning())
+        return;
+    {
+        const QSignalBlocker quiet(scan_.get());
+        scan_->cancel();
+    }
+    showRangeState(QString());
 }
 
 void StudyWindow::showRangeState(const QString& text) {
@@ -335,7 +349,7 @@ bool StudyWindow::startStudy() {
     starting_ = false;
     if (!taken)
         return false;
-    scan_->cancel();
+    stopRangeScan();
     run::StudyPlan plan;
     plan.base = base_;
     plan.variable = chosenVariable();

@@ -59,6 +59,7 @@ private:
     void scanRange();
     void scanFinished();
     void showRangeState(const QString& text);
+    void stopRangeScan();
     void keepRangeStateLines();
     void showProgress();
     double acrossValue(const run::StudyPoint& point) const;

@@ -198,6 +198,27 @@ private slots:
         QTRY_VERIFY(runDirectoriesLeft().isEmpty());
     }
 
+    // A range scan given up says nothing: another variable chosen meanwhile keeps its own range
+    // in the boxes, and a study started meanwhile runs the range the boxes show.
+    void aScanGivenUpLeavesTheBoxesAlone() {
+        openWindow(installedFiles());
+        enterInputs();
+        StudyWindow* s = StudyWindow::open(w);
+        QVERIFY(s);
+        QVERIFY(s->rangeScan().isRunning());
+        control<QComboBox>(*s, "cmbVariable")->setCurrentIndex(1); // the pressure
+        QCOMPARE(control<QLineEdit>(*s, "txtDesde")->text(), QStringLiteral("2"));
+        QCOMPARE(control<QLineEdit>(*s, "txtHasta")->text(), QStringLiteral("40"));
+        QVERIFY(s->rangeScan().isRunning());
+        runStudy(s, QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("5"), 0);
+        QList<double> values;
+        for (const run::StudyPoint& p : s->study().points())
+            values << p.input.t1;
+        QCOMPARE(values, QList<double>({20, 25, 30}));
+        QCOMPARE(control<QLineEdit>(*s, "txtDesde")->text(), QStringLiteral("20"));
+        QCOMPARE(control<QLabel>(*s, "lblRango")->text(), QString());
+    }
+
     // A finished study fills the table and the plot; its export is what the command line writes
     // for the same study; the main window's files are not touched and no run directory stays.
     // At the rotameter's top 20 ºC has no solution, 45 and 95 ºC come from the condenser's
