@@ -67,6 +67,14 @@ try:
     rota.send_keys("12")
     driver.find_element(By.ID, "OKButton").click()
     driver.find_element(By.ID, "pestana-estudio").click()
+    # The range the study window offers is where the model answers: once its scan has ended,
+    # the benchmark's own range is typed in, as terval-estudio is given it.
+    wait("document.body.dataset.rango === 'listo'")
+    for box, text in (("EstDesde", "20"), ("EstHasta", "95")):
+        field = driver.find_element(By.ID, box)
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys(Keys.BACKSPACE)
+        field.send_keys(text)
 
     # One worker's runs: a whole run at the design point, and one the engine refuses as it
     # reads PASS.txt (the fresh engine instance and its files, without the model).
