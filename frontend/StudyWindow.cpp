@@ -699,7 +699,7 @@ void StudyWindow::choosePlotFile() {
 
 // The file to save to, from the save dialog: empty when the user cancels. A name whose suffix
 // is none of the kinds offered ("*.png", "*.pdf") gets the suffix of the kind chosen (after
-// the dot it may end with).
+// the dot it may end with); a file of that name is replaced only when the user agrees.
 QString StudyWindow::askSavePath(const QString& title, const QStringList& filters,
                                  QString* chosen) {
     auto suffixOf = [](const QString& filter) {
@@ -718,6 +718,8 @@ QString StudyWindow::askSavePath(const QString& title, const QStringList& filter
         if (path.endsWith(QLatin1Char('.')))
             path.chop(1);
         path += QLatin1Char('.') + suffixOf(*chosen);
+        if (!dialogs::mayReplace(this, title, path))
+            return QString();
     }
     return path;
 }

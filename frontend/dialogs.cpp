@@ -3,6 +3,7 @@
 #include "application.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPushButton>
 
 #include <utility>
@@ -115,6 +116,13 @@ bool offer(QWidget* parent, const QString& title, const QString& text, const QSt
 
 bool question(QWidget* parent, const QString& title, const QString& text) {
     return runner().showBox({Box::Kind::Question, parent, QMessageBox::Question, title, text, {}});
+}
+
+bool mayReplace(QWidget* parent, const QString& title, const QString& path) {
+    const QFileInfo file(path);
+    return !file.exists() ||
+           question(parent, title,
+                    QStringLiteral("%1 ya existe.\n¿Desea reemplazarlo?").arg(file.fileName()));
 }
 
 void beep() {

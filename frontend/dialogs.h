@@ -42,6 +42,10 @@ void warning(QWidget* parent, const QString& text);
 bool offer(QWidget* parent, const QString& title, const QString& text, const QString& acceptText);
 // A question with "Sí" and "No", "No" the default. Returns true for "Sí".
 bool question(QWidget* parent, const QString& title, const QString& text);
+// Whether a file may be written at `path`, the name a save dialog answered with an extension
+// added after it (the dialog asked about the name without it): true when no such file exists
+// or the user agrees to replace it.
+bool mayReplace(QWidget* parent, const QString& title, const QString& path);
 void beep();
 
 // ---- The seam ------------------------------------------------------------------------------

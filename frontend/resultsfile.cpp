@@ -40,13 +40,17 @@ bool savePrintoutAsPdf(QWidget* parent, const QString& startDir) {
                                        "¿Desea guardar la impresión como un documento PDF?"),
                         QStringLiteral("Guardar como PDF...")))
         return false;
-    QString name = dialogs::saveFileName(parent, QStringLiteral("Guardar la impresión como PDF"),
-                                         QString(), QString::fromUtf8(pdfDialogFilter));
+    const QString caption = QStringLiteral("Guardar la impresión como PDF");
+    QString name =
+        dialogs::saveFileName(parent, caption, QString(), QString::fromUtf8(pdfDialogFilter));
     QDir::setCurrent(startDir);
     if (name.isEmpty())
         return false;
-    if (QFileInfo(name).suffix().isEmpty())
+    if (QFileInfo(name).suffix().isEmpty()) {
         name += QStringLiteral(".pdf");
+        if (!dialogs::mayReplace(parent, caption, name))
+            return false;
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(name);

@@ -427,6 +427,34 @@ private slots:
         QCOMPARE(alerts->messages.size(), 1);
     }
 
+    // The PDF's name gets its extension after the dialog, which asked about the name without
+    // it: a document of the whole name already there is replaced only when the user agrees.
+    void printoutAsPdfReplacesADocumentOnlyWhenAgreed() {
+        setPrinterCheck([] { return false; });
+        QTemporaryDir other;
+        const QString pdf = other.filePath(QStringLiteral("impreso.pdf"));
+        QFile earlier(pdf);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("impreso anterior");
+        earlier.close();
+        runWithSampleResults();
+        alerts->choose(other.filePath(QStringLiteral("impreso")));
+        choose("mnuArchivo", "mnuImprimir");
+        QCOMPARE(alerts->questions.size(), 1);
+        QCOMPARE(alerts->questions[0].title, QStringLiteral("Guardar la impresión como PDF"));
+        QCOMPARE(alerts->questions[0].text,
+                 QStringLiteral("impreso.pdf ya existe.\n¿Desea reemplazarlo?"));
+        QCOMPARE(readAll(pdf), QByteArray("impreso anterior"));
+
+        alerts->answerYes = true;
+        alerts->choose(other.filePath(QStringLiteral("impreso")));
+        choose("mnuArchivo", "mnuImprimir");
+        QCOMPARE(alerts->questions.size(), 2);
+        QVERIFY(readAll(pdf).startsWith("%PDF"));
+        QCOMPARE(QDir::currentPath(), dir->path());
+        QVERIFY2(alerts->messages.isEmpty(), qPrintable(alerts->lastText()));
+    }
+
     void aboutOpensOneWindowOverTheMainWindow() {
         choose("mnuAyuda", "mnuAcercaDe");
         const QList<frmAbout*> open = w->findChildren<frmAbout*>();

@@ -422,6 +422,35 @@ private slots:
                  qPrintable(alerts->lastText()));
     }
 
+    // A name the extension is added to after the dialog, which asked about the name without
+    // it: a file of the whole name already there is replaced only when the user agrees.
+    void csvReplacesAFileOnlyWhenAgreed() {
+        StudyWindow* s = openStudyWindow();
+        QVERIFY(s);
+        QTemporaryDir out;
+        const QString earlier = QDir(out.path()).filePath(QStringLiteral("tabla.csv"));
+        QFile file(earlier);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("tabla anterior\r\n");
+        file.close();
+        QPushButton* save = control<QPushButton>(*s, "btnGuardarCsv");
+        alerts->choose(QDir(out.path()).filePath(QStringLiteral("tabla")));
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(alerts->questions.size(), 1);
+        QCOMPARE(alerts->questions[0].title, QStringLiteral("Guardar tabla"));
+        QCOMPARE(alerts->questions[0].text,
+                 QStringLiteral("tabla.csv ya existe.\n¿Desea reemplazarlo?"));
+        QCOMPARE(readAll(earlier), QByteArray("tabla anterior\r\n"));
+
+        alerts->answerYes = true;
+        alerts->choose(QDir(out.path()).filePath(QStringLiteral("tabla")));
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(alerts->questions.size(), 2);
+        QVERIFY(readAll(earlier).startsWith("\xEF\xBB\xBFT1 ("));
+        QCOMPARE(filesIn(out), QStringList{QStringLiteral("tabla.csv")});
+        QVERIFY2(alerts->messages.isEmpty(), qPrintable(alerts->lastText()));
+    }
+
     // "Guardar gráfico": a PNG image or a PDF document, PNG first, suggested as estudio.png. The
     // extension typed, in any case, says what is written; a name with neither gets the one of
     // the type chosen.
