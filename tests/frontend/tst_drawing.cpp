@@ -148,7 +148,7 @@ private slots:
             box("TextTamb")->setText(QString::fromLatin1(tamb));
             box("TextPamb")->setText(QString::fromLatin1(pamb));
             QTest::mouseClick(control<QPushButton>(*w, "Commpress"), Qt::LeftButton);
-            QVERIFY(alerts->messages.isEmpty());
+            QVERIFY(scripted->messages.isEmpty());
             const QString text = corrected->text();
             QVERIFY2(QFontMetrics(corrected->font()).horizontalAdvance(text) <= textRoom(corrected),
                      qPrintable(text));

@@ -155,17 +155,17 @@ private slots:
             b->clear();
             b->setFocus();
             QTest::keyClicks(b, QStringLiteral("1+,-.09"));
-            QCOMPARE(alerts->beeps, 0);
+            QCOMPARE(scripted->beeps, 0);
             const QString before = b->text();
             for (const QString& refused : {QStringLiteral("a"), QStringLiteral(" "),
                                            QStringLiteral("/"), QStringLiteral("E")}) {
                 QTest::keyClicks(b, refused);
             }
             QCOMPARE(b->text(), before);
-            QCOMPARE(alerts->beeps, 4);
+            QCOMPARE(scripted->beeps, 4);
             QTest::keyClick(b, Qt::Key_Backspace);
             QCOMPARE(b->text(), before.chopped(1));
-            alerts->beeps = 0;
+            scripted->beeps = 0;
         }
         // Only the digits and signs came through; the level box followed its own rules.
         QCOMPARE(box("TextT1")->text(), QStringLiteral("1+,-.0"));
@@ -181,12 +181,12 @@ private slots:
             QApplication::sendEvent(t1, &event);
         }
         QCOMPARE(t1->text(), QStringLiteral("2"));
-        QCOMPARE(alerts->beeps, 2);
+        QCOMPARE(scripted->beeps, 2);
         QInputMethodEvent digits;
         digits.setCommitString(QStringLiteral("5."));
         QApplication::sendEvent(t1, &digits);
         QCOMPARE(t1->text(), QStringLiteral("25."));
-        QCOMPARE(alerts->beeps, 2);
+        QCOMPARE(scripted->beeps, 2);
     }
 
     void menuShortcutsReachTheMenuFromABox() {
@@ -196,20 +196,20 @@ private slots:
         b->setFocus();
         QTest::keyClick(b, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(pasted, 1);
-        QCOMPARE(alerts->beeps, 0);
+        QCOMPARE(scripted->beeps, 0);
         // "&Copiar" is disabled at load: Ctrl+C is then a typed control character.
         QTest::keyClick(b, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(alerts->beeps, 1);
+        QCOMPARE(scripted->beeps, 1);
         QCOMPARE(b->text(), QStringLiteral(" "));
     }
 
     void enterPressesCalculate() {
         box("TextT1")->setFocus();
         QTest::keyClick(box("TextT1"), Qt::Key_Return);
-        QCOMPARE(alerts->beeps, 0);
+        QCOMPARE(scripted->beeps, 0);
         QCOMPARE(box("TextT1")->text(), QStringLiteral(" "));
         QCOMPARE(w->pressCount(), 1);
-        QCOMPARE(alerts->lastText(), QStringLiteral("Faltan datos para la simulación"));
+        QCOMPARE(scripted->lastText(), QStringLiteral("Faltan datos para la simulación"));
         // Also from a control that is not a text box.
         list("listT5")->setFocus();
         QTest::keyClick(list("listT5"), Qt::Key_Enter);
@@ -272,7 +272,7 @@ private slots:
         QTest::keyClick(level, Qt::Key_Backspace);
         QCOMPARE(level->text(), QString());
         QTest::mouseClick(control<QPushButton>(*w, "ComaCalcular"), Qt::LeftButton);
-        QCOMPARE(alerts->lastText(), QStringLiteral("Faltan datos para la simulación"));
+        QCOMPARE(scripted->lastText(), QStringLiteral("Faltan datos para la simulación"));
         QVERIFY(!QFile::exists(dir->file(QStringLiteral("PASS.txt"))));
     }
 
@@ -311,7 +311,7 @@ private slots:
 
         // While the dialog is open the main window still runs its checks.
         QTest::mouseClick(control<QPushButton>(*w, "ComaCalcular"), Qt::LeftButton);
-        QCOMPARE(alerts->lastText(), QStringLiteral("Faltan datos para la simulación"));
+        QCOMPARE(scripted->lastText(), QStringLiteral("Faltan datos para la simulación"));
 
         QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
         QCOMPARE(reading->text(), QStringLiteral("30 GPM"));
@@ -343,7 +343,7 @@ private slots:
         text->setFocus();
         text->selectAll();
         QTest::keyClicks(text, QStringLiteral("2x5"));
-        QCOMPARE(alerts->beeps, 1); // the letter
+        QCOMPARE(scripted->beeps, 1); // the letter
         QCOMPARE(text->text(), QStringLiteral("25"));
         QCOMPARE(bar->value(), 33 - 25);
         QCOMPARE(control<QWidget>(*w, "indicador")->y(), twipsToPixels(3160 - 25 * 2385 / 27.0));
@@ -360,7 +360,7 @@ private slots:
             QTest::keyClick(text, Qt::Key_Backspace);
             QTest::keyClicks(text, QString::fromUtf8(row.typed));
             QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
-            QCOMPARE(alerts->lastText(), row.message);
+            QCOMPARE(scripted->lastText(), row.message);
             QVERIFY(control<QDialog>(*w, "Dialog")->isVisible());
             QCOMPARE(label("Label9")->text(), QStringLiteral("Caudal"));
         }
@@ -459,7 +459,7 @@ private slots:
         setText("TextTamb", tamb);
         setText("TextPamb", pamb);
         QTest::mouseClick(control<QPushButton>(*w, "Commpress"), Qt::LeftButton);
-        QVERIFY(alerts->messages.isEmpty());
+        QVERIFY(scripted->messages.isEmpty());
         QVERIFY(qAbs(*run::parseNumber(box("TextPambc")->text()) - corrected) < 1e-9);
     }
 
@@ -497,12 +497,12 @@ private slots:
         setText("TextTamb", tamb);
         setText("TextPamb", pamb);
         QTest::mouseClick(control<QPushButton>(*w, "Commpress"), Qt::LeftButton);
-        QCOMPARE(alerts->messages.size(), 1);
-        QCOMPARE(alerts->messages[0].title, QStringLiteral("AVISO"));
-        QCOMPARE(alerts->messages[0].icon, QMessageBox::Information);
-        QCOMPARE(alerts->lastText(), QStringLiteral("No se puede corregir la presión del "
-                                                    "barómetro: %1.")
-                                         .arg(said.join(QStringLiteral(", y "))));
+        QCOMPARE(scripted->messages.size(), 1);
+        QCOMPARE(scripted->messages[0].title, QStringLiteral("AVISO"));
+        QCOMPARE(scripted->messages[0].icon, QMessageBox::Information);
+        QCOMPARE(scripted->lastText(), QStringLiteral("No se puede corregir la presión del "
+                                                      "barómetro: %1.")
+                                           .arg(said.join(QStringLiteral(", y "))));
         QCOMPARE(box("TextPambc")->text(), QString());
     }
 
@@ -530,8 +530,8 @@ private slots:
         setText("TextTamb", tamb);
         setText("TextPamb", pamb);
         QTest::mouseClick(control<QPushButton>(*w, "Commpress"), Qt::LeftButton);
-        QCOMPARE(alerts->messages.size(), 1);
-        QCOMPARE(alerts->lastText(), message);
+        QCOMPARE(scripted->messages.size(), 1);
+        QCOMPARE(scripted->lastText(), message);
         QCOMPARE(box("TextPambc")->text(), QString());
     }
 
@@ -655,10 +655,10 @@ private slots:
             takeRotameterReading();
         QTest::mouseClick(control<QPushButton>(*w, "ComaCalcular"), Qt::LeftButton);
         QTRY_VERIFY(!w->isRunning());
-        QCOMPARE(alerts->messages.size(), 1);
-        QCOMPARE(alerts->messages[0].title, QStringLiteral("AVISO"));
-        QCOMPARE(alerts->messages[0].icon, QMessageBox::Information);
-        QVERIFY2(alerts->lastText().startsWith(message), qPrintable(alerts->lastText()));
+        QCOMPARE(scripted->messages.size(), 1);
+        QCOMPARE(scripted->messages[0].title, QStringLiteral("AVISO"));
+        QCOMPARE(scripted->messages[0].icon, QMessageBox::Information);
+        QVERIFY2(scripted->lastText().startsWith(message), qPrintable(scripted->lastText()));
         QCOMPARE(w->pressCount(), 1);
         QVERIFY(control<QPushButton>(*w, "ComaCalcular")->isEnabled());
         QVERIFY(control<QPushButton>(*w, "Commpress")->isEnabled());
@@ -684,7 +684,7 @@ private slots:
             QTest::keyClick(b, Qt::Key_A, Qt::ControlModifier);
             QCOMPARE(b->selectedText(), b->text());
         }
-        QCOMPARE(alerts->beeps, 0);
+        QCOMPARE(scripted->beeps, 0);
     }
 };
 

@@ -97,7 +97,7 @@ private slots:
     // Two groups on one login: each group's runs in its own file, the other's untouched; a
     // group chosen again finds its runs, and both are offered by name with their students.
     void twoGroupsKeptApart() {
-        ScriptedDialogs alerts; // questions answered "No"
+        ScriptedDialogs scripted; // questions answered "No"
         SessionWindow w;
         w.restoreFrom(autosavePath());
         const run::Results results = {40.0, 96.1, 98.12, 96.1, 35.5, 0.0123, 0.002};
@@ -133,14 +133,14 @@ private slots:
         w.useGroup(a);
         QCOMPARE(w.session()->rows().size(), 2);
         QCOMPARE(w.session()->group(), a);
-        QVERIFY(alerts.messages.isEmpty());
+        QVERIFY(scripted.messages.isEmpty());
     }
 
     // The group chosen again (to add a student) keeps its runs in the file they already go to,
     // also when that is not the group's own: the group's file another simulator holds, or one
     // that could not be read and was left as it was.
     void groupChosenAgainKeepsItsFile() {
-        ScriptedDialogs alerts; // questions answered "No"
+        ScriptedDialogs scripted; // questions answered "No"
         const run::Results results = {40.0, 96.1, 98.12, 96.1, 35.5, 0.0123, 0.002};
         SessionWindow other;
         other.restoreFrom(QString());
@@ -158,15 +158,15 @@ private slots:
             const QString file = w.session()->autosaveFile();
             QVERIFY2(file != groupSessionPath(QString::fromUtf8(name)), name);
             const QString state = control<QLabel>(w, "lblEstado")->text();
-            const int questions = alerts.questions.size();
+            const int questions = scripted.questions.size();
             w.useGroup({QString::fromUtf8(name), {QStringLiteral("Eva Gil")}});
             QCOMPARE(w.session()->rows().size(), 1);
             QCOMPARE(w.session()->autosaveFile(), file);
             QCOMPARE(control<QLabel>(w, "lblEstado")->text(), state);
-            QCOMPARE(alerts.questions.size(), questions);
+            QCOMPARE(scripted.questions.size(), questions);
             QFile::remove(file);
         }
-        QVERIFY(alerts.messages.isEmpty());
+        QVERIFY(scripted.messages.isEmpty());
     }
 
     // The plots a report takes from a session: against the reading or the flow with their
@@ -274,13 +274,13 @@ private slots:
     // the button's menu; a cancelled dialog changes nothing, a failed save says so.
     void comparisonDialogs() {
         const QStringList files = threeSessions();
-        ScriptedDialogs alerts;
+        ScriptedDialogs scripted;
         CompareWindow w;
         QPushButton* add = control<QPushButton>(w, "btnAnadir");
-        alerts.chooseMany(files);
+        scripted.chooseMany(files);
         QTest::mouseClick(add, Qt::LeftButton);
-        QCOMPARE(alerts.fileRequests.size(), 1);
-        const dialogs::FileRequest opened = alerts.lastFileRequest();
+        QCOMPARE(scripted.fileRequests.size(), 1);
+        const dialogs::FileRequest opened = scripted.lastFileRequest();
         QCOMPARE(opened.kind, dialogs::FileRequest::Kind::OpenMany);
         QCOMPARE(opened.parent, &w);
         QCOMPARE(opened.caption, QStringLiteral("Sesiones de los grupos"));
@@ -296,36 +296,36 @@ private slots:
             control<QPushButton>(w, "btnCsv")->menu()->actions(); // semicolons, then commas
         QCOMPARE(forms.size(), 2);
         const QString csv = scratch_.filePath(QStringLiteral("grupos.csv"));
-        alerts.choose(csv);
+        scripted.choose(csv);
         forms[1]->trigger();
-        const dialogs::FileRequest savedCsv = alerts.lastFileRequest();
+        const dialogs::FileRequest savedCsv = scripted.lastFileRequest();
         QCOMPARE(savedCsv.kind, dialogs::FileRequest::Kind::Save);
         QCOMPARE(savedCsv.caption, QString());
         QCOMPARE(savedCsv.filter, QStringLiteral("Archivos CSV (*.csv)"));
         QCOMPARE(QFileInfo(savedCsv.directory).fileName(),
                  QStringLiteral("comparacion-sesiones-%1.csv").arg(today));
         QVERIFY(readAll(csv).startsWith("\xEF\xBB\xBFGrupo,N\xC2\xBA,"));
-        alerts.choose(csv);
+        scripted.choose(csv);
         forms[0]->trigger();
         QVERIFY(readAll(csv).startsWith("\xEF\xBB\xBFGrupo;N\xC2\xBA;"));
 
         const QString pdf = scratch_.filePath(QStringLiteral("grupos.pdf"));
-        alerts.choose(pdf);
+        scripted.choose(pdf);
         QPushButton* report = control<QPushButton>(w, "btnPdf");
         QTest::mouseClick(report, Qt::LeftButton);
-        const dialogs::FileRequest savedPdf = alerts.lastFileRequest();
+        const dialogs::FileRequest savedPdf = scripted.lastFileRequest();
         QCOMPARE(savedPdf.filter, QStringLiteral("Documentos PDF (*.pdf)"));
         QCOMPARE(QFileInfo(savedPdf.directory).fileName(),
                  QStringLiteral("comparacion-sesiones-%1.pdf").arg(today));
         QVERIFY(readAll(pdf).startsWith("%PDF"));
-        QVERIFY2(alerts.messages.isEmpty(), qPrintable(alerts.lastText()));
+        QVERIFY2(scripted.messages.isEmpty(), qPrintable(scripted.lastText()));
 
         const QString nowhere = scratch_.filePath(QStringLiteral("no-existe/grupos.pdf"));
-        alerts.choose(nowhere);
+        scripted.choose(nowhere);
         QTest::mouseClick(report, Qt::LeftButton);
-        QCOMPARE(alerts.messages.size(), 1);
-        QCOMPARE(alerts.messages[0].title, QStringLiteral("AVISO"));
-        QCOMPARE(alerts.fileRequests.size(), 6);
+        QCOMPARE(scripted.messages.size(), 1);
+        QCOMPARE(scripted.messages[0].title, QStringLiteral("AVISO"));
+        QCOMPARE(scripted.fileRequests.size(), 6);
     }
 
     // The window and the command line read the files and never change them; a damaged one is
@@ -337,11 +337,11 @@ private slots:
         for (const QString& f : files)
             before << qMakePair(readAll(f), QFileInfo(f).lastModified());
 
-        ScriptedDialogs alerts;
+        ScriptedDialogs scripted;
         CompareWindow w;
         const QString problem = w.addFiles(files + QStringList{damaged});
         QVERIFY(problem.contains(QStringLiteral("rota.json")));
-        QCOMPARE(alerts.messages.size(), 1);
+        QCOMPARE(scripted.messages.size(), 1);
         QCOMPARE(w.sessions().size(), 3);
         w.addFiles({files[0]}); // again: in its place, not twice
         QCOMPARE(control<QTableWidget>(w, "tblEjecuciones")->rowCount(), 4);

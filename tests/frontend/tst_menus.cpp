@@ -87,8 +87,8 @@ class TestMenus : public WindowTest {
     // Presses "CALCULAR!!!!" with the start values: the input check stops the run.
     void pressCalculate() {
         QTest::mouseClick(control<QPushButton>(*w, "ComaCalcular"), Qt::LeftButton);
-        QCOMPARE(alerts->lastText(), QStringLiteral("Faltan datos para la simulación"));
-        alerts->messages.clear();
+        QCOMPARE(scripted->lastText(), QStringLiteral("Faltan datos para la simulación"));
+        scripted->messages.clear();
     }
     // Selects text in a box as a user does: the box takes the focus, then the selection.
     static void select(QLineEdit* b, int start, int length) {
@@ -126,7 +126,7 @@ private slots:
         });
         choose("mnuArchivo", "mnuGC");
         choose("mnuArchivo", "mnuImprimir");
-        QCOMPARE(alerts->fileRequests.size(), 0);
+        QCOMPARE(scripted->fileRequests.size(), 0);
         QCOMPARE(printDialogs, 0);
 
         // A press that an input check stopped counts too; with no results on show there is
@@ -136,12 +136,12 @@ private slots:
         QCOMPARE(statesOnOpening("mnuArchivo", entries), QList<bool>({true, true, true}));
         choose("mnuArchivo", "mnuGC");
         choose("mnuArchivo", "mnuImprimir");
-        QCOMPARE(alerts->fileRequests.size(), 0);
+        QCOMPARE(scripted->fileRequests.size(), 0);
         QCOMPARE(printDialogs, 0);
-        QCOMPARE(alerts->messages.size(), 2);
-        QCOMPARE(alerts->messages[0].title, QStringLiteral("AVISO"));
-        QVERIFY(alerts->messages[0].text.startsWith(QStringLiteral("No hay resultados")));
-        QVERIFY(alerts->messages[1].text.startsWith(QStringLiteral("No hay resultados")));
+        QCOMPARE(scripted->messages.size(), 2);
+        QCOMPARE(scripted->messages[0].title, QStringLiteral("AVISO"));
+        QVERIFY(scripted->messages[0].text.startsWith(QStringLiteral("No hay resultados")));
+        QVERIFY(scripted->messages[1].text.startsWith(QStringLiteral("No hay resultados")));
     }
 
     void editMenuFollowsSelectionsAndClipboard() {
@@ -225,7 +225,7 @@ private slots:
         QCOMPARE(
             (QStringList{three[0]->text(), three[1]->text(), three[2]->text(), elsewhere->text()}),
             textsAfter);
-        QCOMPARE(alerts->beeps, 0);
+        QCOMPARE(scripted->beeps, 0);
     }
 
     // Passing through a box with Tab makes no selection of its own: the commands then act on
@@ -263,7 +263,7 @@ private slots:
             QTest::keyClick(t1, key, Qt::ControlModifier);
         QCOMPARE(t1->text(), QStringLiteral("25"));
         QCOMPARE(clipboard()->text(), QStringLiteral("antes"));
-        QCOMPARE(alerts->beeps, 2); // refused as typed control characters
+        QCOMPARE(scripted->beeps, 2); // refused as typed control characters
     }
 
     void pasteIsUnfilteredAndRunsTheLevelHandling() {
@@ -283,7 +283,7 @@ private slots:
         choose("mnuEdicion", "mnuPegar");
         QCOMPARE(control<QScrollBar>(*w, "VSNivel")->value(), 147 - 70 + 1);
         QCOMPARE(level->text(), QStringLiteral("70"));
-        QCOMPARE(alerts->beeps, 0);
+        QCOMPARE(scripted->beeps, 0);
     }
 
     // "Guardar como..." from the menu: the copy, the start directory afterwards, and failures in
@@ -295,10 +295,10 @@ private slots:
         QTemporaryDir other;
         const QString destination = other.filePath(QStringLiteral("copia"));
         runWithSampleResults();
-        alerts->choose(destination);
+        scripted->choose(destination);
         choose("mnuArchivo", "mnuGC");
-        QCOMPARE(alerts->lastFileRequest().parent, w);
-        QVERIFY2(alerts->messages.isEmpty(), qPrintable(alerts->lastText()));
+        QCOMPARE(scripted->lastFileRequest().parent, w);
+        QVERIFY2(scripted->messages.isEmpty(), qPrintable(scripted->lastText()));
         QCOMPARE(readAll(destination), sampleResults());
     }
 
@@ -308,22 +308,22 @@ private slots:
         QString destination = other.filePath(QStringLiteral("copia.txt"));
         // The results file was removed since the run.
         QVERIFY(QFile::remove(dir->file(QStringLiteral("resultados.txt"))));
-        alerts->choose(destination);
+        scripted->choose(destination);
         choose("mnuArchivo", "mnuGC");
-        QCOMPARE(alerts->messages.size(), 1);
-        QCOMPARE(alerts->messages[0].title, QStringLiteral("AVISO"));
-        QCOMPARE(alerts->messages[0].icon, QMessageBox::Information);
-        QVERIFY(alerts->lastText().contains(QStringLiteral("resultados.txt")));
+        QCOMPARE(scripted->messages.size(), 1);
+        QCOMPARE(scripted->messages[0].title, QStringLiteral("AVISO"));
+        QCOMPARE(scripted->messages[0].icon, QMessageBox::Information);
+        QVERIFY(scripted->lastText().contains(QStringLiteral("resultados.txt")));
         QVERIFY(!QFile::exists(destination));
         // A destination that cannot be written.
         QVERIFY(QFile::copy(StartDirectory::fixture("resultados.txt"),
                             dir->file(QStringLiteral("resultados.txt"))));
         destination = other.filePath(QStringLiteral("no-existe/copia.txt"));
-        alerts->choose(destination);
+        scripted->choose(destination);
         choose("mnuArchivo", "mnuGC");
-        QCOMPARE(alerts->messages.size(), 2);
-        QCOMPARE(alerts->messages[1].title, QStringLiteral("AVISO"));
-        QVERIFY(alerts->lastText().contains(QDir::toNativeSeparators(destination)));
+        QCOMPARE(scripted->messages.size(), 2);
+        QCOMPARE(scripted->messages[1].title, QStringLiteral("AVISO"));
+        QVERIFY(scripted->lastText().contains(QDir::toNativeSeparators(destination)));
         // A full disk: the copy saved before stays byte for byte, and the warning names it.
         destination = other.filePath(QStringLiteral("copia.txt"));
         QFile earlier(destination);
@@ -332,17 +332,17 @@ private slots:
         earlier.close();
         {
             const FaultyDisk disk(FaultyDisk::FullAtWrite, 40);
-            alerts->choose(destination);
+            scripted->choose(destination);
             choose("mnuArchivo", "mnuGC");
         }
-        QCOMPARE(alerts->messages.size(), 3);
-        QVERIFY2(alerts->lastText().contains(QDir::toNativeSeparators(destination)),
-                 qPrintable(alerts->lastText()));
+        QCOMPARE(scripted->messages.size(), 3);
+        QVERIFY2(scripted->lastText().contains(QDir::toNativeSeparators(destination)),
+                 qPrintable(scripted->lastText()));
         QCOMPARE(readAll(destination), QByteArray("copia anterior"));
         // Cancelled: nothing written, nothing said.
-        alerts->cancel();
+        scripted->cancel();
         choose("mnuArchivo", "mnuGC");
-        QCOMPARE(alerts->messages.size(), 3);
+        QCOMPARE(scripted->messages.size(), 3);
         QCOMPARE(readAll(dir->file(QStringLiteral("resultados.txt"))), sampleResults());
     }
 
@@ -364,7 +364,7 @@ private slots:
         runWithSampleResults();
         choose("mnuArchivo", "mnuImprimir");
         QCOMPARE(parent, w);
-        QVERIFY(alerts->messages.isEmpty());
+        QVERIFY(scripted->messages.isEmpty());
         QStringList expected;
         for (const QString& line : fromWindows1252(sampleResults()).split(QStringLiteral("\r\n")))
             if (!line.simplified().isEmpty())
@@ -386,12 +386,12 @@ private slots:
         QTemporaryDir other;
         QString name = other.filePath(QStringLiteral("impreso"));
         runWithSampleResults();
-        alerts->choose(name);
+        scripted->choose(name);
         choose("mnuArchivo", "mnuImprimir");
-        QCOMPARE(alerts->offers.size(), 1);
-        QCOMPARE(alerts->offers[0].title, QStringLiteral("AVISO"));
-        QVERIFY(alerts->offers[0].text.startsWith(QStringLiteral("No hay ninguna impresora")));
-        QCOMPARE(alerts->lastFileRequest().filter, QStringLiteral("Documentos PDF (*.pdf)"));
+        QCOMPARE(scripted->offers.size(), 1);
+        QCOMPARE(scripted->offers[0].title, QStringLiteral("AVISO"));
+        QVERIFY(scripted->offers[0].text.startsWith(QStringLiteral("No hay ninguna impresora")));
+        QCOMPARE(scripted->lastFileRequest().filter, QStringLiteral("Documentos PDF (*.pdf)"));
         QCOMPARE(printDialogs, 0);
         // The same printout as on paper, in the file named, with its extension added.
         const QString pdf = name + QStringLiteral(".pdf");
@@ -404,27 +404,27 @@ private slots:
                 QStringLiteral("Mcond= Flujo màsico del fluido en los tubos del condensador."));
         }
         QCOMPARE(QDir::currentPath(), dir->path());
-        QVERIFY(alerts->messages.isEmpty());
+        QVERIFY(scripted->messages.isEmpty());
 
         // A document that cannot be written is reported.
         name = other.filePath(QStringLiteral("no-existe/impreso.pdf"));
-        alerts->choose(name);
+        scripted->choose(name);
         choose("mnuArchivo", "mnuImprimir");
-        QCOMPARE(alerts->messages.size(), 1);
-        QVERIFY(alerts->lastText().contains(QDir::toNativeSeparators(name)));
+        QCOMPARE(scripted->messages.size(), 1);
+        QVERIFY(scripted->lastText().contains(QDir::toNativeSeparators(name)));
 
         // Declined, or no name chosen: nothing is written and nothing more is said.
         QVERIFY(QFile::remove(pdf));
-        alerts->takeOffers = false;
+        scripted->takeOffers = false;
         choose("mnuArchivo", "mnuImprimir");
-        QCOMPARE(alerts->fileRequests.size(), 2); // declined: no save dialog
-        alerts->takeOffers = true;
-        alerts->cancel();
+        QCOMPARE(scripted->fileRequests.size(), 2); // declined: no save dialog
+        scripted->takeOffers = true;
+        scripted->cancel();
         choose("mnuArchivo", "mnuImprimir");
-        QCOMPARE(alerts->fileRequests.size(), 3);
-        QCOMPARE(alerts->offers.size(), 4);
+        QCOMPARE(scripted->fileRequests.size(), 3);
+        QCOMPARE(scripted->offers.size(), 4);
         QVERIFY(!QFile::exists(pdf));
-        QCOMPARE(alerts->messages.size(), 1);
+        QCOMPARE(scripted->messages.size(), 1);
     }
 
     // The PDF's name gets its extension after the dialog, which asked about the name without
@@ -438,21 +438,21 @@ private slots:
         earlier.write("impreso anterior");
         earlier.close();
         runWithSampleResults();
-        alerts->choose(other.filePath(QStringLiteral("impreso")));
+        scripted->choose(other.filePath(QStringLiteral("impreso")));
         choose("mnuArchivo", "mnuImprimir");
-        QCOMPARE(alerts->questions.size(), 1);
-        QCOMPARE(alerts->questions[0].title, QStringLiteral("Guardar la impresión como PDF"));
-        QCOMPARE(alerts->questions[0].text,
+        QCOMPARE(scripted->questions.size(), 1);
+        QCOMPARE(scripted->questions[0].title, QStringLiteral("Guardar la impresión como PDF"));
+        QCOMPARE(scripted->questions[0].text,
                  QStringLiteral("impreso.pdf ya existe.\n¿Desea reemplazarlo?"));
         QCOMPARE(readAll(pdf), QByteArray("impreso anterior"));
 
-        alerts->answerYes = true;
-        alerts->choose(other.filePath(QStringLiteral("impreso")));
+        scripted->answerYes = true;
+        scripted->choose(other.filePath(QStringLiteral("impreso")));
         choose("mnuArchivo", "mnuImprimir");
-        QCOMPARE(alerts->questions.size(), 2);
+        QCOMPARE(scripted->questions.size(), 2);
         QVERIFY(readAll(pdf).startsWith("%PDF"));
         QCOMPARE(QDir::currentPath(), dir->path());
-        QVERIFY2(alerts->messages.isEmpty(), qPrintable(alerts->lastText()));
+        QVERIFY2(scripted->messages.isEmpty(), qPrintable(scripted->lastText()));
     }
 
     void aboutOpensOneWindowOverTheMainWindow() {

@@ -77,12 +77,12 @@ private slots:
         QFETCH(QString, corrected);
         enterInputs();
         QVERIFY(w->openPractice(practiceFile(members)));
-        QVERIFY2(alerts->messages.isEmpty(), qPrintable(alerts->lastText()));
+        QVERIFY2(scripted->messages.isEmpty(), qPrintable(scripted->lastText()));
         QCOMPARE(control<QLineEdit>(*w, "TextPambc")->text(), corrected);
         QVERIFY(w->windowTitle().startsWith(QStringLiteral("TERVAL SIMULATOR — ")));
         QCOMPARE(w->windowTitle().mid(19), w->practice()->title);
         runAndWait();
-        QVERIFY2(alerts->messages.isEmpty(), qPrintable(alerts->lastText()));
+        QVERIFY2(scripted->messages.isEmpty(), qPrintable(scripted->lastText()));
         QCOMPARE(passFields().join(QLatin1Char(' ')), pass);
     }
 
@@ -136,10 +136,10 @@ private slots:
         QFETCH(QString, said);
         enterInputs();
         QVERIFY(!w->openPractice(practiceFile(members, whole)));
-        QCOMPARE(alerts->messages.size(), 1);
-        QCOMPARE(alerts->messages[0].title, QStringLiteral("AVISO"));
-        QVERIFY2(alerts->lastText().contains(said), qPrintable(alerts->lastText()));
-        QVERIFY(alerts->lastText().contains(QStringLiteral("practica-")));
+        QCOMPARE(scripted->messages.size(), 1);
+        QCOMPARE(scripted->messages[0].title, QStringLiteral("AVISO"));
+        QVERIFY2(scripted->lastText().contains(said), qPrintable(scripted->lastText()));
+        QVERIFY(scripted->lastText().contains(QStringLiteral("practica-")));
         QVERIFY(!w->practice());
         QCOMPARE(w->windowTitle(), QStringLiteral("TERVAL SIMULATOR"));
         QCOMPARE(control<QLabel>(*w, "Label9")->text(), QStringLiteral("12 GPM"));
@@ -150,10 +150,10 @@ private slots:
     // first; the practice chosen is opened, and a cancelled dialog leaves the window as it was.
     void openedFromTheMenu() {
         QAction* open = control<QAction>(*w, "mnuAbrirPractica");
-        alerts->cancel();
+        scripted->cancel();
         open->trigger();
-        QCOMPARE(alerts->fileRequests.size(), 1);
-        const dialogs::FileRequest shown = alerts->lastFileRequest();
+        QCOMPARE(scripted->fileRequests.size(), 1);
+        const dialogs::FileRequest shown = scripted->lastFileRequest();
         QCOMPARE(shown.kind, dialogs::FileRequest::Kind::Open);
         QCOMPARE(shown.parent, w);
         QCOMPARE(shown.caption, QStringLiteral("Abrir práctica"));
@@ -162,9 +162,9 @@ private slots:
         QVERIFY(!w->practice());
         QCOMPARE(w->windowTitle(), QStringLiteral("TERVAL SIMULATOR"));
 
-        alerts->choose(practiceFile(R"("titulo": "Práctica 2", "condiciones": {"t1": 40})"));
+        scripted->choose(practiceFile(R"("titulo": "Práctica 2", "condiciones": {"t1": 40})"));
         open->trigger();
-        QVERIFY2(alerts->messages.isEmpty(), qPrintable(alerts->lastText()));
+        QVERIFY2(scripted->messages.isEmpty(), qPrintable(scripted->lastText()));
         QCOMPARE(w->windowTitle(), QStringLiteral("TERVAL SIMULATOR — Práctica 2"));
         QCOMPARE(control<QLineEdit>(*w, "TextT1")->text(), QStringLiteral("40"));
     }
@@ -183,7 +183,7 @@ private slots:
 
     void missingFileRefused() {
         QVERIFY(!w->openPractice(files_.filePath(QStringLiteral("no-hay.json"))));
-        QVERIFY(alerts->lastText().contains(QStringLiteral("no existe")));
+        QVERIFY(scripted->lastText().contains(QStringLiteral("no existe")));
     }
 
     // A run outside a range is refused naming it, in the practice's unit whatever unit T1 is
@@ -201,7 +201,7 @@ private slots:
         control<QScrollBar>(*w, "VSRota")->setValue(33 - 12);
         QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
         runAndWait();
-        QCOMPARE(alerts->lastText(),
+        QCOMPARE(scripted->lastText(),
                  QStringLiteral("La práctica «Práctica 3» pide la lectura del rotámetro entre 3 "
                                 "y 10 GPM;\nesta simulación usa 12 GPM."));
         QVERIFY(!QFile::exists(pass));
@@ -212,16 +212,16 @@ private slots:
         // 31 ºC is 87.8 ºF; 30 ºC is 86 ºF, the end of the range, which belongs to it.
         control<QComboBox>(*w, "ListT1")->setCurrentIndex(1);
         control<QLineEdit>(*w, "TextT1")->setText(QStringLiteral("31"));
-        alerts->messages.clear();
+        scripted->messages.clear();
         runAndWait();
-        QVERIFY2(alerts->lastText().contains(QStringLiteral("entre 77 y 86 ºF;\nesta simulación "
-                                                            "usa 87.8 ºF")),
-                 qPrintable(alerts->lastText()));
+        QVERIFY2(scripted->lastText().contains(QStringLiteral("entre 77 y 86 ºF;\nesta simulación "
+                                                              "usa 87.8 ºF")),
+                 qPrintable(scripted->lastText()));
         QVERIFY(!QFile::exists(pass));
         control<QLineEdit>(*w, "TextT1")->setText(QStringLiteral("30"));
-        alerts->messages.clear();
+        scripted->messages.clear();
         runAndWait();
-        QVERIFY2(alerts->messages.isEmpty(), qPrintable(alerts->lastText()));
+        QVERIFY2(scripted->messages.isEmpty(), qPrintable(scripted->lastText()));
         QCOMPARE(passFields().mid(0, 1), QStringList{QStringLiteral("30")});
     }
 

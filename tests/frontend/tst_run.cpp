@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(label("sbrMensaje")->text(), QStringLiteral("Calculando..."));
         QTRY_VERIFY_WITH_TIMEOUT(!w->isRunning(), 10000);
 
-        QVERIFY2(alerts->messages.isEmpty(), qPrintable(alerts->lastText()));
+        QVERIFY2(scripted->messages.isEmpty(), qPrintable(scripted->lastText()));
         QCOMPARE(label("sbrMensaje")->text(), QStringLiteral("Listo!!!!"));
         QCOMPARE(resultBoxes(), sampleResultBoxes());
         // The run wrote the numbers it checked; 695.42 is the fixture tables' correction of
@@ -157,9 +157,9 @@ private slots:
         control<QLineEdit>(*w, "TextPress")->setText(QStringLiteral("15"));
         QSignalSpy failed(w, &Form1::runFailed);
         runAndWait();
-        QCOMPARE(alerts->messages.size(), 1);
-        QVERIFY2(alerts->lastText().contains(QStringLiteral("no corresponde a los datos")),
-                 qPrintable(alerts->lastText()));
+        QCOMPARE(scripted->messages.size(), 1);
+        QVERIFY2(scripted->lastText().contains(QStringLiteral("no corresponde a los datos")),
+                 qPrintable(scripted->lastText()));
         QCOMPARE(failed.size(), 1);
         QCOMPARE(resultBoxes(), QStringList(7, QString()));
     }
@@ -355,7 +355,7 @@ private slots:
                 control<QLineEdit>(*w, "TextT1")->setText(t1[target]);
                 const int presses = w->pressCount();
                 const std::optional<run::RunInput> input = w->checkedInput();
-                QVERIFY2(input, qPrintable(alerts->lastText()));
+                QVERIFY2(input, qPrintable(scripted->lastText()));
                 QCOMPARE(w->pressCount(), presses); // checking is not pressing "CALCULAR!!!!"
                 QCOMPARE(run::unitCode(input->unit), target + 1);
                 QVERIFY(qAbs(run::inletCelsius(*input) - 25) < 1e-9);
@@ -397,7 +397,7 @@ private slots:
                exit(SALIDA_NO_NUMERO));
         enterInputs();
         runAndWait();
-        QCOMPARE(alerts->messages.size(), 1);
+        QCOMPARE(scripted->messages.size(), 1);
         QCOMPARE(readAll(trace), QByteArray("T2sup=30.000000\tT2cal=nan\n"));
         emit help->aboutToShow();
         QVERIFY(entry->isEnabled());
@@ -473,10 +473,10 @@ private slots:
         engine(script);
         w->setEngineTimeLimit(500);
         runAndWait();
-        QCOMPARE(alerts->messages.size(), 1);
-        QCOMPARE(alerts->messages[0].title, QStringLiteral("AVISO"));
-        QCOMPARE(alerts->messages[0].icon, QMessageBox::Information);
-        QCOMPARE(alerts->lastText(), message);
+        QCOMPARE(scripted->messages.size(), 1);
+        QCOMPARE(scripted->messages[0].title, QStringLiteral("AVISO"));
+        QCOMPARE(scripted->messages[0].icon, QMessageBox::Information);
+        QCOMPARE(scripted->lastText(), message);
         QCOMPARE(failed.size(), 1);
         QVERIFY(!failed[0].ok() && !failed[0].results);
         QCOMPARE(resultBoxes(), QStringList(7));
@@ -487,32 +487,32 @@ private slots:
         QCOMPARE(resultBoxes(), QStringList(7));
 
         int printDialogs = 0;
-        alerts->choose(dir->file(QStringLiteral("copia.txt")));
+        scripted->choose(dir->file(QStringLiteral("copia.txt")));
         setPrintDialogRunner([&](QPrintDialog&) { return ++printDialogs > 0; });
         control<QAction>(*w, "mnuGC")->trigger();
         control<QAction>(*w, "mnuImprimir")->trigger();
         setPrintDialogRunner({});
-        QCOMPARE(alerts->fileRequests.size(), 0);
+        QCOMPARE(scripted->fileRequests.size(), 0);
         QCOMPARE(printDialogs, 0);
-        QCOMPARE(alerts->messages.size(), 3);
-        QCOMPARE(alerts->messages[1].text,
+        QCOMPARE(scripted->messages.size(), 3);
+        QCOMPARE(scripted->messages[1].text,
                  QStringLiteral("No hay resultados de la última simulación que guardar."));
-        QCOMPARE(alerts->messages[2].text,
+        QCOMPARE(scripted->messages[2].text,
                  QStringLiteral("No hay resultados de la última simulación que imprimir."));
     }
 
     void missingEngine() {
         enterInputs();
         runAndWait();
-        QVERIFY2(alerts->lastText().startsWith(QStringLiteral("No se pudo iniciar el programa de "
-                                                              "simulación")),
-                 qPrintable(alerts->lastText()));
-        QVERIFY(alerts->lastText().contains(QStringLiteral("kalvex")));
+        QVERIFY2(scripted->lastText().startsWith(QStringLiteral("No se pudo iniciar el programa de "
+                                                                "simulación")),
+                 qPrintable(scripted->lastText()));
+        QVERIFY(scripted->lastText().contains(QStringLiteral("kalvex")));
         // The window is usable again: a second run works once the engine is there.
         engine(writesSampleResults());
-        alerts->messages.clear();
+        scripted->messages.clear();
         runAndWait();
-        QVERIFY(alerts->messages.isEmpty());
+        QVERIFY(scripted->messages.isEmpty());
         QCOMPARE(resultBoxes(), sampleResultBoxes());
     }
 
@@ -521,7 +521,7 @@ private slots:
         QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("PASS.txt")));
         enterInputs();
         runAndWait();
-        QVERIFY(alerts->lastText().startsWith(QStringLiteral("No se pudo escribir el fichero")));
+        QVERIFY(scripted->lastText().startsWith(QStringLiteral("No se pudo escribir el fichero")));
         QVERIFY(!QFile::exists(dir->file(QStringLiteral("started"))));
     }
 
@@ -530,9 +530,9 @@ private slots:
         enterInputs();
         control<QLineEdit>(*w, "TextTamb")->setText(QStringLiteral("40"));
         runAndWait();
-        QCOMPARE(alerts->messages.size(), 1);
-        QVERIFY2(alerts->lastText().contains(QStringLiteral("temperatura ambiente (40 ºC)")),
-                 qPrintable(alerts->lastText()));
+        QCOMPARE(scripted->messages.size(), 1);
+        QVERIFY2(scripted->lastText().contains(QStringLiteral("temperatura ambiente (40 ºC)")),
+                 qPrintable(scripted->lastText()));
         QVERIFY(!QFile::exists(dir->file(QStringLiteral("PASS.txt"))));
         QVERIFY(!QFile::exists(dir->file(QStringLiteral("started"))));
         QCOMPARE(control<QLineEdit>(*w, "TextPambc")->text(), QString());
@@ -549,7 +549,7 @@ private slots:
         w->close();
         QVERIFY(!w->isRunning());
         QCOMPARE(::kill(pid, 0), -1); // gone, and reaped
-        QVERIFY(alerts->messages.isEmpty());
+        QVERIFY(scripted->messages.isEmpty());
 #endif
     }
 
@@ -568,7 +568,7 @@ private slots:
                StartDirectory::fixture("resultados.txt").toLocal8Bit() + "' > resultados.txt");
         enterInputs();
         runAndWait();
-        QVERIFY2(alerts->messages.isEmpty(), qPrintable(alerts->lastText()));
+        QVERIFY2(scripted->messages.isEmpty(), qPrintable(scripted->lastText()));
         QCOMPARE(label("sbrSolucion")->text(),
                  QStringLiteral("Condensador: solución directa · T4 sin sobrecalentamiento"));
         QCOMPARE(succeeded.size(), 1);
@@ -620,18 +620,18 @@ private slots:
         w->setNearbyTimeLimit(30000);
         QTest::mouseClick(calculate(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!w->findChildren<run::NearbyConditions*>().isEmpty() ||
-                                     !alerts->messages.isEmpty(),
+                                     !scripted->messages.isEmpty(),
                                  10000);
-        QVERIFY2(alerts->messages.isEmpty(), qPrintable(alerts->lastText()));
+        QVERIFY2(scripted->messages.isEmpty(), qPrintable(scripted->lastText()));
         QVERIFY(w->isRunning());
         QVERIFY(!calculate()->isEnabled());
         QCOMPARE(label("sbrMensaje")->text(),
                  QStringLiteral("Buscando condiciones cercanas en las que el modelo responde..."));
-        QVERIFY(alerts->messages.isEmpty());
+        QVERIFY(scripted->messages.isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(!w->isRunning(), 40000);
         QVERIFY(calculate()->isEnabled());
-        QCOMPARE(alerts->messages.size(), 1);
-        const QString text = alerts->lastText();
+        QCOMPARE(scripted->messages.size(), 1);
+        const QString text = scripted->lastText();
         QVERIFY2(text.startsWith(QStringLiteral("El modelo de la unidad no tiene solución física")),
                  qPrintable(text));
         QVERIFY2(text.endsWith(QStringLiteral(
@@ -667,7 +667,7 @@ private slots:
 
         enterInputs();
         runAndWait();
-        QVERIFY2(alerts->messages.isEmpty(), qPrintable(alerts->lastText()));
+        QVERIFY2(scripted->messages.isEmpty(), qPrintable(scripted->lastText()));
         QCOMPARE(label("sbrMensaje")->text(), QStringLiteral("Listo!!!!"));
 
         // The boxes show line 9 and line 11 of the results file the engine wrote.
@@ -689,10 +689,10 @@ private slots:
         control<QScrollBar>(*w, "VSRota")->setValue(33 - 30);
         QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
         runAndWait();
-        QCOMPARE(alerts->messages.size(), 1);
-        QVERIFY2(alerts->lastText().startsWith(QStringLiteral("El modelo de la unidad no tiene "
-                                                              "solución física")),
-                 qPrintable(alerts->lastText()));
+        QCOMPARE(scripted->messages.size(), 1);
+        QVERIFY2(scripted->lastText().startsWith(QStringLiteral("El modelo de la unidad no tiene "
+                                                                "solución física")),
+                 qPrintable(scripted->lastText()));
         QCOMPARE(resultBoxes(), QStringList(7));
         QVERIFY(!QFile::exists(dir->file("resultados.txt")));
     }

@@ -102,13 +102,13 @@ class TestSession : public QObject {
     // A window whose questions are answered by `answer`, and whose dialogs are scripted.
     struct Window {
         explicit Window(const QString& file, bool answer = false) {
-            alerts.answerYes = answer;
+            scripted.answerYes = answer;
             window.restoreFrom(file);
         }
         QAbstractItemModel* model() { return control<QTableView>(window, "tblCorridas")->model(); }
         QString state() { return control<QLabel>(window, "lblEstado")->text(); }
 
-        ScriptedDialogs alerts;
+        ScriptedDialogs scripted;
         SessionWindow window;
     };
 
@@ -216,20 +216,20 @@ private slots:
         QVERIFY(saved.contains("\"unidadT1\": \"K\""));
 
         Window again(file);
-        QVERIFY(again.alerts.questions.isEmpty());
+        QVERIFY(again.scripted.questions.isEmpty());
         QCOMPARE(tableTexts(again.model()), before);
         QCOMPARE(toJson(again.window.session()->rows()), saved);
 
         // "Guardar como..." elsewhere, then "Abrir..." in a window with a session of its own.
         const QString copy = path("copia.json");
-        again.alerts.choose(copy);
+        again.scripted.choose(copy);
         QTest::mouseClick(control<QPushButton>(again.window, "btnGuardar"), Qt::LeftButton);
         Window other{QString(), true};
         other.window.addRun(someInput(50), someResults);
-        other.alerts.choose(copy);
+        other.scripted.choose(copy);
         QTest::mouseClick(control<QPushButton>(other.window, "btnAbrir"), Qt::LeftButton);
         // The session it had is replaced only when agreed.
-        QCOMPARE(other.alerts.questions.size(), 1);
+        QCOMPARE(other.scripted.questions.size(), 1);
         QCOMPARE(tableTexts(other.model()), before);
     }
 
@@ -243,13 +243,13 @@ private slots:
                                         QItemSelectionModel::Select);
         QPushButton* remove = control<QPushButton>(w.window, "btnBorrar");
         QTest::mouseClick(remove, Qt::LeftButton);
-        QCOMPARE(w.alerts.questions.size(), 1);
-        QCOMPARE(w.alerts.questions[0].title, QStringLiteral("Sesión de laboratorio"));
-        QCOMPARE(w.alerts.questions[0].text,
+        QCOMPARE(w.scripted.questions.size(), 1);
+        QCOMPARE(w.scripted.questions[0].title, QStringLiteral("Sesión de laboratorio"));
+        QCOMPARE(w.scripted.questions[0].text,
                  QStringLiteral("¿Borrar las ejecuciones 2 y 4 de la sesión?"));
         QCOMPARE(w.model()->rowCount(), 4);
 
-        w.alerts.answerYes = true;
+        w.scripted.answerYes = true;
         QTest::mouseClick(remove, Qt::LeftButton);
         QList<double> left;
         for (const Row& row : w.window.session()->rows())
@@ -303,8 +303,8 @@ private slots:
         Window w(path("bloqueo/sesion.json"));
         w.window.addRun(someInput(), someResults);
         w.window.addRun(someInput(), someResults);
-        QCOMPARE(w.alerts.messages.size(), 1);
-        QVERIFY(w.alerts.lastText().contains("Guardar como..."));
+        QCOMPARE(w.scripted.messages.size(), 1);
+        QVERIFY(w.scripted.lastText().contains("Guardar como..."));
         QVERIFY(w.state().startsWith("No se pudo guardar la sesión automáticamente"));
         QCOMPARE(w.model()->rowCount(), 2);
     }
@@ -336,9 +336,9 @@ private slots:
             w.window.addRun(someInput(30), someResults);
         }
         QCOMPARE(readAll(file), before);
-        QCOMPARE(w.alerts.messages.size(), 1);
-        QVERIFY2(w.alerts.lastText().contains(QDir::toNativeSeparators(file)),
-                 qPrintable(w.alerts.lastText()));
+        QCOMPARE(w.scripted.messages.size(), 1);
+        QVERIFY2(w.scripted.lastText().contains(QDir::toNativeSeparators(file)),
+                 qPrintable(w.scripted.lastText()));
         QCOMPARE(w.model()->rowCount(), 2);
     }
 
@@ -440,8 +440,8 @@ private slots:
         // Left as it is: the new session goes to a new file beside it.
         {
             Window no(file, false);
-            QCOMPARE(no.alerts.questions.size(), 1);
-            const QString asked = no.alerts.questions.first().text;
+            QCOMPARE(no.scripted.questions.size(), 1);
+            const QString asked = no.scripted.questions.first().text;
             QVERIFY2(asked.contains(reason), qPrintable(asked));
             no.window.addRun(someInput(), someResults);
             QCOMPARE(no.model()->rowCount(), 1);

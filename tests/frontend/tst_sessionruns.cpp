@@ -67,7 +67,7 @@ private slots:
         const int before = s->rows().size();
 
         run(QStringLiteral("33,7"));
-        QVERIFY2(alerts->messages.isEmpty(), qPrintable(alerts->lastText()));
+        QVERIFY2(scripted->messages.isEmpty(), qPrintable(scripted->lastText()));
         QCOMPARE(s->rows().size(), before + 1);
         const session::Row& row = s->rows().last();
         QCOMPARE(row.input.t1, 33.7);
@@ -89,7 +89,7 @@ private slots:
         // the next good one adds its row, here one whose condenser only its equations solved
         // directly answer.
         run(QStringLiteral("20"), 30);
-        QCOMPARE(alerts->messages.size(), 1);
+        QCOMPARE(scripted->messages.size(), 1);
         QCOMPARE(s->rows().size(), before + 1);
         run(QStringLiteral("40"), 30);
         QCOMPARE(s->rows().size(), before + 2);

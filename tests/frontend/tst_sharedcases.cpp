@@ -115,14 +115,14 @@ private slots:
         const std::optional<run::RunInput> input = w->checkedInput();
         if (row.contains(QStringLiteral("aviso"))) {
             QVERIFY(!input);
-            QCOMPARE(alerts->messages.size(), 1);
-            QCOMPARE(alerts->lastText(), row.value(QStringLiteral("aviso")).toString());
+            QCOMPARE(scripted->messages.size(), 1);
+            QCOMPARE(scripted->lastText(), row.value(QStringLiteral("aviso")).toString());
             if (row.contains(QStringLiteral("TextPambc")))
                 QCOMPARE(control<QLineEdit>(*w, "TextPambc")->text(),
                          row.value(QStringLiteral("TextPambc")).toString());
         } else {
-            QVERIFY2(input, qPrintable(alerts->lastText()));
-            QVERIFY(alerts->messages.isEmpty());
+            QVERIFY2(input, qPrintable(scripted->lastText()));
+            QVERIFY(scripted->messages.isEmpty());
             QCOMPARE(QString::fromLatin1(run::passFileContents(*input)),
                      row.value(QStringLiteral("pass")).toString());
             QCOMPARE(control<QLineEdit>(*w, "TextPambc")->text(),

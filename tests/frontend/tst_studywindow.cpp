@@ -108,15 +108,15 @@ private slots:
         control<QLineEdit>(*w, box.toLatin1().constData())->setText(text);
         QTest::mouseClick(control<QPushButton>(*w, "ComaCalcular"), Qt::LeftButton);
         QTRY_VERIFY(!w->isRunning());
-        QCOMPARE(alerts->messages.size(), 1);
-        const ScriptedDialogs::Message run = alerts->messages.last();
+        QCOMPARE(scripted->messages.size(), 1);
+        const ScriptedDialogs::Message run = scripted->messages.last();
         QCOMPARE(run.title, QStringLiteral("AVISO"));
 
         QCOMPARE(StudyWindow::open(w), nullptr);
-        QCOMPARE(alerts->messages.size(), 2);
-        QCOMPARE(alerts->messages.last().title, run.title);
-        QCOMPARE(alerts->messages.last().icon, run.icon);
-        QCOMPARE(alerts->messages.last().text, run.text);
+        QCOMPARE(scripted->messages.size(), 2);
+        QCOMPARE(scripted->messages.last().title, run.title);
+        QCOMPARE(scripted->messages.last().icon, run.icon);
+        QCOMPARE(scripted->messages.last().text, run.text);
         QVERIFY(!w->findChild<StudyWindow*>());
     }
 
@@ -238,7 +238,7 @@ private slots:
         QVERIFY(s->isVisible());
         QCOMPARE(StudyWindow::open(w), s); // one window
         runStudy(s, QStringLiteral("20"), QStringLiteral("95"), QStringLiteral("25"), 2);
-        QVERIFY2(alerts->messages.isEmpty(), qPrintable(alerts->lastText()));
+        QVERIFY2(scripted->messages.isEmpty(), qPrintable(scripted->lastText()));
 
         QTableWidget* table = control<QTableWidget>(*s, "tblPuntos");
         QCOMPARE(table->rowCount(), 8); // 20, 45, 70, 95, both methods
@@ -362,11 +362,11 @@ private slots:
         StudyWindow* s = openStudyWindow();
         QVERIFY(s);
         QTemporaryDir out;
-        alerts->choose(QDir(out.path()).filePath(typed), form < 0 ? QString() : forms[form]);
+        scripted->choose(QDir(out.path()).filePath(typed), form < 0 ? QString() : forms[form]);
         QTest::mouseClick(control<QPushButton>(*s, "btnGuardarCsv"), Qt::LeftButton);
 
-        QCOMPARE(alerts->fileRequests.size(), 1);
-        const dialogs::FileRequest& shown = alerts->lastFileRequest();
+        QCOMPARE(scripted->fileRequests.size(), 1);
+        const dialogs::FileRequest& shown = scripted->lastFileRequest();
         QCOMPARE(shown.kind, dialogs::FileRequest::Kind::Save);
         QCOMPARE(shown.parent, s);
         QCOMPARE(shown.caption, QStringLiteral("Guardar tabla"));
@@ -375,7 +375,7 @@ private slots:
         QCOMPARE(QFileInfo(shown.directory).fileName(), QStringLiteral("estudio.csv"));
         QVERIFY(QFileInfo(shown.directory).isAbsolute());
         QCOMPARE(shown.options, QFileDialog::Options()); // the platform asks before replacing
-        QVERIFY2(alerts->messages.isEmpty(), qPrintable(alerts->lastText()));
+        QVERIFY2(scripted->messages.isEmpty(), qPrintable(scripted->lastText()));
         QCOMPARE(filesIn(out), QStringList{written});
         const QByteArray bytes = readAll(QDir(out.path()).filePath(written));
         QCOMPARE(bytes.left(firstLine.size()), firstLine);
@@ -388,11 +388,11 @@ private slots:
         QVERIFY(s);
         QPushButton* save = control<QPushButton>(*s, "btnGuardarCsv");
         QTemporaryDir out;
-        alerts->cancel();
+        scripted->cancel();
         QTest::mouseClick(save, Qt::LeftButton);
-        QCOMPARE(alerts->fileRequests.size(), 1);
+        QCOMPARE(scripted->fileRequests.size(), 1);
         QCOMPARE(filesIn(out), QStringList());
-        QVERIFY(alerts->messages.isEmpty());
+        QVERIFY(scripted->messages.isEmpty());
 
         const QString earlier = QDir(out.path()).filePath(QStringLiteral("tabla.csv"));
         QFile file(earlier);
@@ -401,25 +401,25 @@ private slots:
         file.close();
         {
             const FaultyDisk disk(FaultyDisk::FullAtWrite, 10);
-            alerts->choose(earlier);
+            scripted->choose(earlier);
             QTest::mouseClick(save, Qt::LeftButton);
         }
-        QCOMPARE(alerts->messages.size(), 1);
-        QCOMPARE(alerts->messages[0].icon, QMessageBox::Information);
-        QCOMPARE(alerts->messages[0].title, QStringLiteral("AVISO"));
-        QVERIFY2(alerts->lastText().contains(QDir::toNativeSeparators(earlier)),
-                 qPrintable(alerts->lastText()));
+        QCOMPARE(scripted->messages.size(), 1);
+        QCOMPARE(scripted->messages[0].icon, QMessageBox::Information);
+        QCOMPARE(scripted->messages[0].title, QStringLiteral("AVISO"));
+        QVERIFY2(scripted->lastText().contains(QDir::toNativeSeparators(earlier)),
+                 qPrintable(scripted->lastText()));
         QCOMPARE(readAll(earlier), QByteArray("tabla anterior\r\n"));
         QCOMPARE(filesIn(out), QStringList{QStringLiteral("tabla.csv")});
 
         // A folder that is not there.
         const QString nowhere = QDir(out.path()).filePath(QStringLiteral("no-existe/tabla.csv"));
-        alerts->choose(nowhere);
+        scripted->choose(nowhere);
         QTest::mouseClick(save, Qt::LeftButton);
-        QCOMPARE(alerts->messages.size(), 2);
-        QCOMPARE(alerts->messages[1].title, QStringLiteral("AVISO"));
-        QVERIFY2(alerts->lastText().contains(QDir::toNativeSeparators(nowhere)),
-                 qPrintable(alerts->lastText()));
+        QCOMPARE(scripted->messages.size(), 2);
+        QCOMPARE(scripted->messages[1].title, QStringLiteral("AVISO"));
+        QVERIFY2(scripted->lastText().contains(QDir::toNativeSeparators(nowhere)),
+                 qPrintable(scripted->lastText()));
     }
 
     // A name the extension is added to after the dialog, which asked about the name without
@@ -434,21 +434,21 @@ private slots:
         file.write("tabla anterior\r\n");
         file.close();
         QPushButton* save = control<QPushButton>(*s, "btnGuardarCsv");
-        alerts->choose(QDir(out.path()).filePath(QStringLiteral("tabla")));
+        scripted->choose(QDir(out.path()).filePath(QStringLiteral("tabla")));
         QTest::mouseClick(save, Qt::LeftButton);
-        QCOMPARE(alerts->questions.size(), 1);
-        QCOMPARE(alerts->questions[0].title, QStringLiteral("Guardar tabla"));
-        QCOMPARE(alerts->questions[0].text,
+        QCOMPARE(scripted->questions.size(), 1);
+        QCOMPARE(scripted->questions[0].title, QStringLiteral("Guardar tabla"));
+        QCOMPARE(scripted->questions[0].text,
                  QStringLiteral("tabla.csv ya existe.\n¿Desea reemplazarlo?"));
         QCOMPARE(readAll(earlier), QByteArray("tabla anterior\r\n"));
 
-        alerts->answerYes = true;
-        alerts->choose(QDir(out.path()).filePath(QStringLiteral("tabla")));
+        scripted->answerYes = true;
+        scripted->choose(QDir(out.path()).filePath(QStringLiteral("tabla")));
         QTest::mouseClick(save, Qt::LeftButton);
-        QCOMPARE(alerts->questions.size(), 2);
+        QCOMPARE(scripted->questions.size(), 2);
         QVERIFY(readAll(earlier).startsWith("\xEF\xBB\xBFT1 ("));
         QCOMPARE(filesIn(out), QStringList{QStringLiteral("tabla.csv")});
-        QVERIFY2(alerts->messages.isEmpty(), qPrintable(alerts->lastText()));
+        QVERIFY2(scripted->messages.isEmpty(), qPrintable(scripted->lastText()));
     }
 
     // "Guardar gráfico": a PNG image or a PDF document, PNG first, suggested as estudio.png. The
@@ -478,16 +478,16 @@ private slots:
         StudyWindow* s = openStudyWindow();
         QVERIFY(s);
         QTemporaryDir out;
-        alerts->choose(QDir(out.path()).filePath(typed), type < 0 ? QString() : types[type]);
+        scripted->choose(QDir(out.path()).filePath(typed), type < 0 ? QString() : types[type]);
         QTest::mouseClick(control<QPushButton>(*s, "btnGuardarGrafico"), Qt::LeftButton);
 
-        QCOMPARE(alerts->fileRequests.size(), 1);
-        const dialogs::FileRequest& shown = alerts->lastFileRequest();
+        QCOMPARE(scripted->fileRequests.size(), 1);
+        const dialogs::FileRequest& shown = scripted->lastFileRequest();
         QCOMPARE(shown.caption, QStringLiteral("Guardar gráfico"));
         QCOMPARE(shown.filter, types.join(QStringLiteral(";;")));
         QCOMPARE(shown.selectedFilter, types[0]);
         QCOMPARE(QFileInfo(shown.directory).fileName(), QStringLiteral("estudio.png"));
-        QVERIFY2(alerts->messages.isEmpty(), qPrintable(alerts->lastText()));
+        QVERIFY2(scripted->messages.isEmpty(), qPrintable(scripted->lastText()));
         QCOMPARE(filesIn(out), QStringList{written});
         QVERIFY(readAll(QDir(out.path()).filePath(written)).startsWith(start));
     }

@@ -78,24 +78,24 @@ struct OpenWindow {
             qWarning("the window was not exposed");
     }
     StartDirectory dir;
-    ScriptedDialogs alerts;
+    ScriptedDialogs scripted;
     Form1 window;
 };
 
-// Base of the window tests: one window at a time, reached through dir, alerts and w.
+// Base of the window tests: one window at a time, reached through dir, scripted and w.
 class WindowTest : public QObject {
 protected:
     void openWindow(const QStringList& files = StartDirectory::fixtureTables()) {
         closeWindow();
         window_ = std::make_unique<OpenWindow>(files);
         dir = &window_->dir;
-        alerts = &window_->alerts;
+        scripted = &window_->scripted;
         w = &window_->window;
     }
     void closeWindow() {
         window_.reset();
         dir = nullptr;
-        alerts = nullptr;
+        scripted = nullptr;
         w = nullptr;
     }
 
@@ -153,7 +153,7 @@ protected:
         standInEngine(writesSampleResults());
         enterInputs();
         runAndWait();
-        QVERIFY2(alerts->messages.isEmpty(), qPrintable(alerts->lastText()));
+        QVERIFY2(scripted->messages.isEmpty(), qPrintable(scripted->lastText()));
     }
     // The texts of the seven result boxes: lblT2 to lblT6, lblFlujoEvap, lblFlujoCond.
     QStringList resultBoxes() {
@@ -165,7 +165,7 @@ protected:
     }
 
     StartDirectory* dir = nullptr;
-    ScriptedDialogs* alerts = nullptr; // the window's dialogs
+    ScriptedDialogs* scripted = nullptr; // the window's dialogs
     Form1* w = nullptr;
 
 private:
