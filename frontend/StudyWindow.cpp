@@ -136,6 +136,7 @@ StudyWindow::StudyWindow(Form1* main)
     across_->addItem(QStringLiteral("el caudal de agua (kg/s)"),
                      QVariant::fromValue(run::FlowAxis::Kilograms));
     auto* acrossLabel = new QLabel(QStringLiteral("&Eje horizontal:"), this);
+    acrossLabel->setObjectName(QStringLiteral("lblEjeX"));
     acrossLabel->setBuddy(across_);
     const int acrossRow = ui->layMostrar->rowCount();
     ui->layMostrar->addWidget(acrossLabel, acrossRow, 0, 1, 2);

@@ -225,6 +225,9 @@ QString sharedConditions(const QList<Row>& rows) {
 
 QCustomPlot* plotIn(QWidget* page) {
     auto* plot = new QCustomPlot(page);
+    // Named after its page: pagParidadT holds pltParidadT.
+    if (page->objectName().startsWith(QLatin1String("pag")))
+        plot->setObjectName(QStringLiteral("plt") + page->objectName().mid(3));
     page->layout()->addWidget(plot);
     plot->setMinimumHeight(220);
     return plot;

@@ -564,8 +564,7 @@ private slots:
     void plotsAgainstTheFlowFollowTheAxisPicker() {
         Window w{QString()};
         w.window.addRun(someInput(), someResults);
-        auto* plot = control<QWidget>(w.window, "pagCaudalT")->findChild<QCustomPlot*>();
-        QVERIFY(plot);
+        auto* plot = control<QCustomPlot>(w.window, "pltCaudalT");
         const QStringList titles = {"Lectura del rotámetro (GPM)",
                                     "Caudal de agua de enfriamiento (L/min)",
                                     "Caudal de agua de enfriamiento (kg/s)"};
