@@ -3,10 +3,13 @@
 //                              the session again as the desktop saves it (exit 0), else the
 //                              reason it gives (exit 1)
 //   session-loader ejemplo     writes a session made by the desktop's own session code
+//   session-loader archivo NAME writes the name of the file the desktop keeps group NAME's
+//                              session in
 #include "labsession.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QTimeZone>
 #include <cstdio>
@@ -61,6 +64,8 @@ int main(int argc, char* argv[]) {
         return readFile(args[2]);
     if (args.size() == 2 && args[1] == QLatin1String("ejemplo"))
         return example();
-    std::fputs("uso: session-loader leer FICHERO | ejemplo\n", stderr);
+    if (args.size() == 3 && args[1] == QLatin1String("archivo"))
+        return write(QFileInfo(session::groupSessionPath(args[2])).fileName().toUtf8() + '\n', 0);
+    std::fputs("uso: session-loader leer FICHERO | ejemplo | archivo GRUPO\n", stderr);
     return 2;
 }

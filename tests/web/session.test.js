@@ -187,11 +187,16 @@ function storage(failWrites) {
     const items = new Map();
     return {
         items,
+        get length() {
+            return items.size;
+        },
+        key: (i) => Array.from(items.keys())[i] ?? null,
         getItem: (k) => (items.has(k) ? items.get(k) : null),
         setItem: (k, v) => {
             if (failWrites) throw new Error("QuotaExceededError");
             items.set(k, String(v));
         },
+        removeItem: (k) => items.delete(k),
     };
 }
 
@@ -205,7 +210,7 @@ test("the session kept in the browser: restored, a damaged one set aside, a fail
                        "Grupo 3 (mañana) (Ana Pérez, Luis Gil)");
 
     store.items.set(s.storageKey, '{"formato": "otra cosa"}');
-    const damaged = s.loadStored(store, new Date(2026, 0, 2, 3, 4, 5));
+    const damaged = s.loadStored(store, new Date(2026, 0, 2, 3, 4, 5), s.storageKey);
     assert.deepStrictEqual(damaged.session.rows, []);
     assert.match(damaged.problem, /^La sesión guardada en el navegador no es un archivo de sesión/);
     assert.strictEqual(store.items.get(damaged.setAside), '{"formato": "otra cosa"}');
@@ -213,4 +218,68 @@ test("the session kept in the browser: restored, a damaged one set aside, a fail
 
     const full = storage(true);
     assert.match(s.saveStored(full, session), /^No se pudo guardar la sesión en el navegador/);
+});
+
+test("each group's session under a key named as the desktop names the group's file", () => {
+    for (const name of ["Grupo Ñandú 3", " grupo  ñandu-3 ", "../..", "Grupo 3 (mañana)",
+                        "Équipe Ç/2", "Ωμάδα", "GRUPO_A1", "año 2º", "ﬁnal"]) {
+        const file = desktop("archivo", name).text.trim();
+        assert.strictEqual("sesion-grupo-" + s.groupSlug(name) + ".json", file, name);
+    }
+    assert.strictEqual(s.keyOf({ name: "Grupo Ñandú 3", students: [] }),
+                       "terval-simulator/sesion-grupo-grupo-nandu-3");
+    assert.strictEqual(s.keyOf(s.newSession().group), s.storageKey);
+});
+
+test("two groups keep their runs apart; the session without a group stays where it was", () => {
+    const store = storage(false);
+    const ungrouped = s.newSession();
+    s.addRun(ungrouped, input, results, new Date(2026, 0, 2, 9, 0, 0));
+    assert.strictEqual(s.saveStored(store, ungrouped), "");
+    const a = Object.assign(s.newSession(), { group: { name: "Grupo A", students: ["Ana"] } });
+    const b = Object.assign(s.newSession(), { group: { name: "Grupo B", students: [] } });
+    for (let i = 0; i < 2; i++) s.addRun(a, input, results, new Date(2026, 0, 2, 10, i, 0));
+    s.addRun(b, input, results, new Date(2026, 0, 2, 11, 0, 0));
+    assert.strictEqual(s.saveStored(store, a), "");
+    assert.strictEqual(s.saveStored(store, b), "");
+    // A reload opens the session last saved, and each key its own runs.
+    assert.strictEqual(s.loadStored(store).session.group.name, "Grupo B");
+    assert.strictEqual(s.loadStored(store, undefined, s.keyOf(a.group)).session.rows.length, 2);
+    assert.strictEqual(s.loadStored(store, undefined, s.storageKey).session.rows.length, 1);
+    assert.deepStrictEqual(s.knownGroups(store).map((g) => [g.name, g.students]),
+                           [["Grupo A", ["Ana"]], ["Grupo B", []]]);
+    // A session a group's key holds for another name, or a damaged one, is no known group.
+    store.items.set(s.groupKeyPrefix + "otro", store.items.get(s.keyOf(a.group)));
+    store.items.set(s.groupKeyPrefix + "roto", "{");
+    assert.strictEqual(s.knownGroups(store).length, 2);
+    // The session in use gone, the page opens the session without a group.
+    store.items.delete(s.keyOf(b.group));
+    assert.strictEqual(s.loadStored(store).session.rows.length, 1);
+    // A full storage is said plainly.
+    assert.match(s.saveStored(storage(true), a),
+                 /^No se pudo guardar la sesión en el navegador \(QuotaExceededError\)/);
+});
+
+test("the session kept before groups had keys of their own is found again", () => {
+    // Without a group: where it was, and the session in use.
+    const store = storage(false);
+    const old = s.newSession();
+    s.addRun(old, input, results, new Date(2026, 0, 2, 9, 0, 0));
+    store.items.set(s.storageKey, s.toJson(old));
+    assert.strictEqual(s.loadStored(store).session.rows.length, 1);
+    assert.deepStrictEqual(Array.from(store.items.keys()), [s.storageKey]);
+    // With a group: moved to its group's key, as the session in use.
+    const named = Object.assign(s.newSession(), { group: { name: "Grupo 4", students: [] } });
+    s.addRun(named, input, results, new Date(2026, 0, 2, 9, 0, 0));
+    const text = s.toJson(named);
+    store.items.set(s.storageKey, text);
+    assert.strictEqual(s.loadStored(store).session.group.name, "Grupo 4");
+    assert.strictEqual(store.items.get(s.keyOf(named.group)), text);
+    assert.strictEqual(store.items.has(s.storageKey), false);
+    assert.strictEqual(s.loadStored(store).session.rows.length, 1);
+    // A move that cannot be written leaves it where it was.
+    const full = storage(true);
+    full.items.set(s.storageKey, text);
+    assert.strictEqual(s.loadStored(full).session.group.name, "Grupo 4");
+    assert.strictEqual(full.items.get(s.storageKey), text);
 });

@@ -106,6 +106,17 @@ def tab(name):
     by_id("pestana-" + name).click()
 
 
+def choose_group(name, students=""):
+    """Continues with the session of the group `name` through «Sesión del grupo...»."""
+    by_id("SesElegirGrupo").click()
+    wait("document.getElementById('SesDialogoGrupo').open", 5)
+    type_into("SesGrupo", name)
+    if students:
+        type_into("SesAlumnos", students)
+    by_id("SesGrupoAceptar").click()
+    wait("!document.getElementById('SesDialogoGrupo').open", 5)
+
+
 def rotameter(reading):
     by_id("CommandRot").click()
     type_into("TextRota", reading)
@@ -216,6 +227,9 @@ try:
     type_into("TextPress", "10")
 
     # ---- The session ------------------------------------------------------------------------
+    # The runs that follow are the session of Grupo 4.
+    tab("sesion")
+    choose_group("Grupo 4", "Ana Pérez\nLuis Gil")
     tab("simulador")
     rotameter("12")
     run_and_wait()
@@ -236,9 +250,6 @@ try:
     by_id("SesMedido-2-Mevap").send_keys(Keys.TAB)
     type_into("SesNota-1", "caudal inestable")
     by_id("SesNota-1").send_keys(Keys.TAB)
-    type_into("SesGrupo", "Grupo 4")
-    type_into("SesAlumnos", "Ana Pérez\nLuis Gil")
-    by_id("SesAlumnos").send_keys(Keys.TAB)
     session_rows = table_rows("SesTabla")
     simulated_t2 = float(session_rows[0][12].replace(",", "."))
     deviation = session_rows[0][14].replace(",", ".")

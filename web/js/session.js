@@ -304,23 +304,101 @@
 
     // ---- Kept in the browser ------------------------------------------------------------
 
+    // The session without a group is kept where the page has always kept its session; each
+    // group's under a key of its own, named from the group's name as the desktop names the
+    // group's file; and which of them is in use, so that a reload reopens it.
     const storageKey = "terval-simulator/sesion-laboratorio";
+    const groupKeyPrefix = "terval-simulator/sesion-grupo-";
+    const inUseKey = "terval-simulator/sesion-en-uso";
 
-    // The session kept in `storage` (the page's localStorage): { session } (a new one when
-    // nothing is kept), or { session: a new one, problem, setAside } when what is kept cannot be
-    // read: it is then kept under another key, never overwritten.
-    function loadStored(storage, now) {
+    // A group's name as a file name: lower case, without accents, every run of blanks and signs
+    // as one "-"; a name of signs only, or of letters outside the Latin alphabet, as its UTF-8
+    // bytes in hexadecimal.
+    function groupSlug(name) {
+        const text = name.normalize("NFKD").toLowerCase();
+        let slug = "";
+        for (let i = 0; i < text.length; i++) {
+            const c = text[i];
+            if (/[a-z0-9]/.test(c)) slug += c;
+            else if (!/\p{Mn}/u.test(c) && !slug.endsWith("-")) slug += "-";
+        }
+        slug = slug.replace(/^-+/, "").replace(/-+$/, "");
+        if (slug) return slug;
+        return Array.from(new TextEncoder().encode(name),
+                          (b) => b.toString(16).padStart(2, "0")).join("");
+    }
+
+    // Where a session of `group` is kept.
+    function keyOf(group) {
+        return group.name ? groupKeyPrefix + groupSlug(group.name) : storageKey;
+    }
+
+    // The groups that have a readable session kept in `storage`, by name.
+    function knownGroups(storage) {
+        const groups = [];
+        try {
+            for (let i = 0; i < storage.length; i++) {
+                const key = storage.key(i);
+                if (!key || !key.startsWith(groupKeyPrefix)) continue;
+                const read = fromJson(storage.getItem(key));
+                if (read.session && read.session.group.name &&
+                    keyOf(read.session.group) === key)
+                    groups.push(read.session.group);
+            }
+        } catch (error) {
+            return groups;
+        }
+        return groups.sort((a, b) => a.name.localeCompare(b.name));
+    }
+
+    // The key of the session that was in use when the page was last left: the session without
+    // a group unless a group's session is still kept.
+    function keyInUse(storage) {
+        try {
+            const key = storage.getItem(inUseKey);
+            if (key && key.startsWith(groupKeyPrefix) && storage.getItem(key) !== null) return key;
+        } catch (error) {
+            return storageKey;
+        }
+        return storageKey;
+    }
+
+    // A session with a group kept where the session without a group is kept (as the page kept
+    // every session before groups had keys of their own) moves to its group's key, unless that
+    // key holds a session already; it stays where it is if the move fails.
+    function moveToGroupKey(storage, session, text) {
+        const key = keyOf(session.group);
+        if (key === storageKey) return;
+        try {
+            if (storage.getItem(key) !== null) return;
+            storage.setItem(key, text);
+            storage.setItem(inUseKey, key);
+            storage.removeItem(storageKey);
+        } catch (error) {
+            return;
+        }
+    }
+
+    // The session kept in `storage` (the page's localStorage) under `key` (by default the one
+    // in use): { session } (a new one when nothing is kept), or { session: a new one, problem,
+    // setAside } when what is kept cannot be read: it is then kept under another key, never
+    // overwritten.
+    function loadStored(storage, now, key) {
         let text;
         try {
-            text = storage.getItem(storageKey);
+            key = key || keyInUse(storage);
+            text = storage.getItem(key);
         } catch (error) {
             return { session: newSession(), problem: "El navegador no deja leer la sesión " +
                                                      "guardada (" + error.message + ")." };
         }
         if (text === null) return { session: newSession() };
         const read = fromJson(text);
-        if (read.session) return read;
-        const aside = storageKey + "-no-leido-" + isoTime(now || new Date());
+        if (read.session) {
+            if (key === storageKey) moveToGroupKey(storage, read.session, text);
+            return read;
+        }
+        const aside = key + "-no-leido-" + isoTime(now || new Date());
         try {
             storage.setItem(aside, text);
         } catch (error) {
@@ -333,10 +411,13 @@
                           " Se ha apartado sin cambios y empieza una sesión nueva." };
     }
 
-    // Keeps the session in `storage`; "" on success, else a Spanish sentence.
+    // Keeps the session in `storage`, under its group's key, as the one in use; "" on success,
+    // else a Spanish sentence.
     function saveStored(storage, session) {
         try {
-            storage.setItem(storageKey, toJson(session));
+            const key = keyOf(session.group);
+            storage.setItem(key, toJson(session));
+            storage.setItem(inUseKey, key);
             return "";
         } catch (error) {
             return "No se pudo guardar la sesión en el navegador (" + error.message + ").";
@@ -347,5 +428,6 @@
                        deviation, isLarge, largeTemperatureDeviation, largeFlowDeviation,
                        roundedDeviation, runsPhrase, modelParagraph,
                        isoTime, validTime, newSession, groupLine, addRun, toJson, fromJson, storageKey,
+                       groupKeyPrefix, inUseKey, groupSlug, keyOf, knownGroups, keyInUse,
                        loadStored, saveStored };
 })(globalThis.terval || (globalThis.terval = {}));

@@ -15,10 +15,7 @@
 <h2 class="vista-titulo">Sesión de laboratorio</h2>
 <p id="SesAyuda"></p>
 <div class="ses-grupo">
-  <label for="SesGrupo">Grupo:</label>
-  <input id="SesGrupo" type="text" size="24" maxlength="120" autocomplete="off">
-  <label for="SesAlumnos">Alumnos (uno por línea):</label>
-  <textarea id="SesAlumnos" rows="2" cols="28"></textarea>
+  <button type="button" id="SesElegirGrupo">Sesión del grupo...</button>
   <button type="button" id="SesNueva">Nueva sesión</button>
   <button type="button" id="SesImportar">Abrir sesión...</button>
   <input type="file" id="SesArchivo" accept=".json,application/json" hidden>
@@ -27,6 +24,7 @@
   <button type="button" id="SesImprimir">Informe (imprimir o PDF)</button>
 </div>
 <p id="SesAlmacen" role="status"></p>
+<p id="SesGrupoActual"></p>
 <div class="tabla-marco"><table id="SesTabla" class="tabla"></table></div>
 <div class="ses-graficos">
   <figure><div id="SesParidadT" class="grafico"></div>
@@ -36,6 +34,19 @@
   <figure><div id="SesDesviaciones" class="grafico"></div>
     <figcaption>Desviaciones (simulado − medido) de cada ejecución</figcaption></figure>
 </div>
+<dialog id="SesDialogoGrupo" aria-labelledby="SesDialogoGrupoTitulo">
+  <h3 id="SesDialogoGrupoTitulo">Sesión del grupo</h3>
+  <p>Cada grupo guarda sus ejecuciones en una sesión propia, aunque varios grupos usen este mismo
+    navegador. Escriba el nombre del grupo o elija uno que ya tenga sesión en la lista.</p>
+  <p><label for="SesGrupo">Grupo:</label><br>
+    <input id="SesGrupo" type="text" size="32" maxlength="120" autocomplete="off"
+      list="SesGrupos"></p>
+  <datalist id="SesGrupos"></datalist>
+  <p><label for="SesAlumnos">Alumnos (uno por línea; opcional):</label><br>
+    <textarea id="SesAlumnos" rows="4" cols="32"></textarea></p>
+  <div class="botones"><button type="button" id="SesGrupoAceptar">Aceptar</button>
+    <button type="button" id="SesGrupoCancelar">Cancelar</button></div>
+</dialog>
 <dialog id="SesPregunta" aria-labelledby="SesPreguntaTexto">
   <p id="SesPreguntaTexto"></p>
   <div class="botones"><button type="button" id="SesSi">Sí</button>
@@ -181,10 +192,100 @@
         const body = document.createElement("tbody");
         $("SesTabla").replaceChildren(header(), body);
         state.session.rows.forEach((row, i) => fillRow(body.insertRow(), i));
-        $("SesGrupo").value = state.session.group.name;
-        $("SesAlumnos").value = state.session.group.students.join("\n");
+        showGroup();
         document.body.dataset.sesion = String(state.session.rows.length);
         drawPlots();
+    }
+
+    // ---- The group -----------------------------------------------------------------------
+
+    function showGroup() {
+        const group = state.session.group;
+        const line = $("SesGrupoActual");
+        $("SesGrupo").value = group.name;
+        $("SesAlumnos").value = group.students.join("\n");
+        if (!group.name) {
+            line.textContent = "Sesión sin grupo. Con «Sesión del grupo...» cada grupo guarda " +
+                               "sus ejecuciones en una sesión propia.";
+            return;
+        }
+        const bold = (text) => {
+            const b = document.createElement("b");
+            b.textContent = text;
+            return b;
+        };
+        line.replaceChildren(bold("Grupo: "), group.name);
+        if (group.students.length)
+            line.append("\u00a0\u00a0 ", bold("Alumnos: "), group.students.join(", "));
+    }
+
+    // The group as the dialog gives it: its name and its students, blanks tidied.
+    function typedGroup() {
+        const tidy = (s) => s.replace(/\s+/g, " ").trim();
+        return { name: tidy($("SesGrupo").value),
+                 students: $("SesAlumnos").value.split("\n").map(tidy).filter((s) => s) };
+    }
+
+    // Continues with the session of `group`: the one this browser keeps for it, or a new one
+    // for a group new here; the group's session already open stays as it is.
+    function useGroup(group) {
+        if (M.keyOf(group) !== M.keyOf(state.session.group)) {
+            if (state.storage) {
+                const kept = M.loadStored(state.storage, undefined, M.keyOf(group));
+                state.session = kept.session;
+                state.readOnly = !!kept.readOnly;
+                showStorage(kept.problem && !kept.setAside ? kept.problem : "");
+                if (kept.problem && kept.setAside) terval.aviso.warn(kept.problem);
+            } else {
+                state.session = M.newSession();
+            }
+        }
+        state.session.group = group;
+        save();
+        fillTable();
+    }
+
+    // "Sesión del grupo...": a group with a session in this browser, or a new one.
+    function chooseGroup() {
+        const dialog = $("SesDialogoGrupo");
+        const known = state.storage ? M.knownGroups(state.storage) : [];
+        $("SesGrupos").replaceChildren(...known.map((g) => {
+            const option = document.createElement("option");
+            option.value = g.name;
+            return option;
+        }));
+        showGroup();
+        const accept = $("SesGrupoAceptar");
+        const nameChanged = () => {
+            const name = typedGroup().name;
+            accept.disabled = !name;
+            // A group that has a session brings its students along.
+            const group = known.find((g) => g.name === name);
+            if (group) $("SesAlumnos").value = group.students.join("\n");
+        };
+        $("SesGrupo").oninput = nameChanged;
+        accept.disabled = !typedGroup().name;
+        return new Promise((resolve) => {
+            const close = (group) => () => {
+                dialog.close();
+                resolve(group);
+            };
+            accept.onclick = () => {
+                const group = typedGroup();
+                close(group)();
+                const lost = state.session.rows.length;
+                if (state.storage || !lost || M.keyOf(group) === M.keyOf(state.session.group))
+                    return useGroup(group);
+                // Without the browser's storage the session left is not kept anywhere.
+                return ask("Este navegador no guarda la sesión: se perderán las " + lost +
+                           " ejecuciones de la sesión actual. ¿Continuar?")
+                    .then((yes) => yes && useGroup(group));
+            };
+            $("SesGrupoCancelar").onclick = close(null);
+            dialog.oncancel = () => resolve(null);
+            dialog.showModal();
+            $("SesGrupo").focus();
+        });
     }
 
     // ---- Plots --------------------------------------------------------------------------
@@ -313,12 +414,31 @@
             }
             const read = M.fromJson(text.replace(/^\uFEFF/, ""));
             if (read.problem) return terval.aviso.warn("El archivo " + file.name + " " + read.problem);
-            const n = state.session.rows.length;
+            // The file's session takes the place of its group's session (or of the session
+            // without a group) in this browser.
+            const key = M.keyOf(read.session.group);
+            const here = key === M.keyOf(state.session.group);
+            const n = here ? state.session.rows.length : storedRuns(key);
             const go = n === 0 ? Promise.resolve(true)
-                : ask("La sesión abierta sustituirá a la actual (" + n + " ejecuciones). " +
-                      "¿Continuar?");
+                : ask(here ? "La sesión abierta sustituirá a la actual (" + n + " ejecuciones). " +
+                             "¿Continuar?"
+                           : "La sesión abierta sustituirá a la que " +
+                             (read.session.group.name ? "el grupo " + read.session.group.name
+                                                      : "la sesión sin grupo") +
+                             " tiene guardada en este navegador (" + n + " ejecuciones). " +
+                             "¿Continuar?");
             return go.then((yes) => yes && replaceSession(read.session));
         });
+    }
+
+    // How many runs the session kept under `key` holds (0 when none can be read).
+    function storedRuns(key) {
+        try {
+            const read = state.storage && M.fromJson(state.storage.getItem(key));
+            return read && read.session ? read.session.rows.length : 0;
+        } catch (error) {
+            return 0;
+        }
     }
 
     function deleteChosen() {
@@ -463,16 +583,7 @@
         showStorage(kept.problem && !kept.setAside ? kept.problem : "");
         fillTable();
         if (kept.problem && kept.setAside) terval.aviso.warn(kept.problem);
-        // The group: its name, and its students one a line; a session without a name has none.
-        const groupChanged = () => {
-            state.session.group = {
-                name: $("SesGrupo").value.trim(),
-                students: $("SesAlumnos").value.split("\n").map((s) => s.trim()).filter((s) => s),
-            };
-            save();
-        };
-        $("SesGrupo").addEventListener("change", groupChanged);
-        $("SesAlumnos").addEventListener("change", groupChanged);
+        $("SesElegirGrupo").addEventListener("click", chooseGroup);
         $("SesNueva").addEventListener("click", newSession);
         $("SesExportar").addEventListener("click", exportSession);
         $("SesImportar").addEventListener("click", () => $("SesArchivo").click());
@@ -487,7 +598,9 @@
         // The page open in two windows: a change saved by the other is taken here at once, so
         // that neither overwrites the other's runs.
         window.addEventListener("storage", (event) => {
-            if (event.key !== M.storageKey || event.newValue === null || state.readOnly) return;
+            if (event.key !== M.keyOf(state.session.group) || event.newValue === null ||
+                state.readOnly)
+                return;
             const read = M.fromJson(event.newValue);
             if (!read.session) return;
             state.session = read.session;
@@ -508,5 +621,5 @@
         }
     }
 
-    terval.sessionWindow = { wire, state, importFile, report, charts };
+    terval.sessionWindow = { wire, state, importFile, report, charts, chooseGroup, useGroup };
 })(globalThis.terval || (globalThis.terval = {}));
