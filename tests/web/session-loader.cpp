@@ -3,9 +3,15 @@
 //                              the session again as the desktop saves it (exit 0), else the
 //                              reason it gives (exit 1)
 //   session-loader ejemplo     writes a session made by the desktop's own session code
+//   session-loader csv FILE DIR coma|punto
+//                              writes FILE's table as the desktop's session window saves it as
+//                              CSV, with the water density table of DIR
 //   session-loader archivo NAME writes the name of the file the desktop keeps group NAME's
 //                              session in
 #include "labsession.h"
+#include "run/export.h"
+#include "run/flow.h"
+#include "sessiontable.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -55,6 +61,27 @@ int example() {
     return write(session::toJson(lab.rows(), {}, lab.group()), 0);
 }
 
+// The window's CSV: the table's cells with every digit, then the group on every row.
+int csv(const QString& path, const QString& directory, const QString& dialectName) {
+    QFile file(path);
+    QList<session::Row> rows;
+    session::Group group;
+    if (!file.open(QIODevice::ReadOnly) ||
+        !session::fromJson(file.readAll(), &rows, nullptr, &group).isEmpty() ||
+        !run::loadWaterDensity(directory).isEmpty())
+        return write("no se pudo leer\n", 1);
+    const run::CsvDialect dialect =
+        dialectName == QLatin1String("coma") ? run::CsvDialect::Comma : run::CsvDialect::Point;
+    QList<QStringList> cells =
+        session::tableCells(rows, [dialect](double v) { return run::csvNumber(v, dialect); });
+    for (QStringList& row : cells)
+        row << group.name << group.students.join(QStringLiteral(", "));
+    return write(run::csvDocument(session::columnTitles()
+                                      << QStringLiteral("Grupo") << QStringLiteral("Alumnos"),
+                                  cells, dialect),
+                 0);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -64,8 +91,12 @@ int main(int argc, char* argv[]) {
         return readFile(args[2]);
     if (args.size() == 2 && args[1] == QLatin1String("ejemplo"))
         return example();
+    if (args.size() == 5 && args[1] == QLatin1String("csv"))
+        return csv(args[2], args[3], args[4]);
     if (args.size() == 3 && args[1] == QLatin1String("archivo"))
         return write(QFileInfo(session::groupSessionPath(args[2])).fileName().toUtf8() + '\n', 0);
-    std::fputs("uso: session-loader leer FICHERO | ejemplo | archivo GRUPO\n", stderr);
+    std::fputs(
+        "uso: session-loader leer FICHERO | ejemplo | csv FICHERO DIR coma|punto | archivo GRUPO\n",
+        stderr);
     return 2;
 }

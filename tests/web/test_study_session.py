@@ -10,8 +10,13 @@ what native kalvex runs give for the same PASS.txt lines; its CSV download is te
 byte for byte, in both dialects; cancelling keeps the finished points; the range offered is where
 the model answers; a session exported from
 the page opens in the desktop's loader and one the desktop wrote opens in the page; a damaged or
-later-version file is refused with the desktop's reason; the session survives a reload.
+later-version file is refused with the desktop's reason; the session survives a reload. Each
+group chosen with «Sesión del grupo...» keeps its own runs across a reload, its CSV is the desktop's
+with the group on every row, a failed storage write is said, and the session the page kept without
+a group is found again.
 """
+import csv
+import io
 import json
 import os
 import shutil
@@ -111,8 +116,7 @@ def choose_group(name, students=""):
     by_id("SesElegirGrupo").click()
     wait("document.getElementById('SesDialogoGrupo').open", 5)
     type_into("SesGrupo", name)
-    if students:
-        type_into("SesAlumnos", students)
+    type_into("SesAlumnos", students)
     by_id("SesGrupoAceptar").click()
     wait("!document.getElementById('SesDialogoGrupo').open", 5)
 
@@ -280,6 +284,20 @@ try:
         check("and its group", json.loads(read.stdout).get("grupo") ==
               {"nombre": "Grupo 4", "alumnos": ["Ana Pérez", "Luis Gil"]}, read.stdout)
 
+    # The table as CSV, in both dialects, as the desktop's session window saves it.
+    for dialect in ("coma", "punto"):
+        Select(by_id("SesDialecto")).select_by_value(dialect)
+        by_id("SesCSV").click()
+        table = downloaded(name + ".csv")
+        desktop_table = subprocess.run([LOADER, "csv", path, APP, dialect],
+                                       capture_output=True).stdout
+        lines = list(csv.reader(io.StringIO((table or b"").decode("utf-8-sig")),
+                                delimiter=";" if dialect == "coma" else ","))
+        check(f"the session's CSV ({dialect}) is the desktop's, with the group on every row",
+              table == desktop_table and len(lines) == 3 and
+              all(line[-2:] == ["Grupo 4", "Ana Pérez, Luis Gil"] for line in lines[1:]),
+              [table, desktop_table])
+
     # The session survives a reload of the page.
     before = table_rows("SesTabla")
     driver.refresh()
@@ -288,6 +306,48 @@ try:
     check("the session survives a reload", table_rows("SesTabla") == before and
           by_id("SesGrupo").get_attribute("value") == "Grupo 4" and
           by_id("SesAlumnos").get_attribute("value") == "Ana Pérez\nLuis Gil")
+    check("the group is shown above the table",
+          by_id("SesGrupoActual").text == "Grupo: Grupo 4   Alumnos: Ana Pérez, Luis Gil",
+          by_id("SesGrupoActual").text)
+
+    # Another group's runs are its own, across a reload; the first group's stay as they were.
+    choose_group("Grupo 5")
+    check("a group new in this browser starts an empty session",
+          js("return document.body.dataset.sesion") == "0" and
+          by_id("SesGrupoActual").text == "Grupo: Grupo 5", by_id("SesGrupoActual").text)
+    tab("simulador")
+    type_into("TextPress", "10")
+    type_into("TextNivel", "73")
+    type_into("TextT1", "25")
+    rotameter("12")
+    run_and_wait()
+    driver.refresh()
+    wait("document.body.dataset.listo", 20)
+    tab("sesion")
+    check("a reload reopens the session in use, with its own runs",
+          js("return document.body.dataset.sesion") == "1" and
+          by_id("SesGrupo").get_attribute("value") == "Grupo 5",
+          [js("return document.body.dataset.sesion"), by_id("SesGrupo").get_attribute("value")])
+    by_id("SesElegirGrupo").click()
+    wait("document.getElementById('SesDialogoGrupo').open", 5)
+    known = js("return Array.from(document.querySelectorAll('#SesGrupos option'), o => o.value)")
+    type_into("SesGrupo", "Grupo 4")
+    students = by_id("SesAlumnos").get_attribute("value")
+    by_id("SesGrupoAceptar").click()
+    check("the groups with a session are offered, and a known group brings its students",
+          known == ["Grupo 4", "Grupo 5"] and students == "Ana Pérez\nLuis Gil", [known, students])
+    check("and its runs as they were", table_rows("SesTabla") == before)
+
+    # A storage that refuses to keep the session says so.
+    js("window._setItem = Storage.prototype.setItem;"
+       "Storage.prototype.setItem = function () {"
+       "  throw new DOMException('lleno', 'QuotaExceededError'); }")
+    type_into("SesNota-2", "sin sitio")
+    by_id("SesNota-2").send_keys(Keys.TAB)
+    check("a storage write that fails is said plainly",
+          by_id("SesAlmacen").text == "No se pudo guardar la sesión en el navegador (lleno).",
+          by_id("SesAlmacen").text)
+    js("Storage.prototype.setItem = window._setItem")
 
     # A session the desktop wrote opens in the page, replacing this one after a question.
     desktop = os.path.join(work, "del-escritorio.json")
@@ -325,6 +385,20 @@ try:
               shown == f"El archivo {os.path.basename(path)} {reason}" and desktop_reason == reason,
               [shown, desktop_reason])
     check("a refused file leaves the session as it was", table_rows("SesTabla") == rows)
+
+    # A session without a group, as the page kept its only session before groups had sessions
+    # of their own, is found again where it was.
+    ungrouped = json.load(open(desktop, encoding="utf-8"))
+    del ungrouped["grupo"]
+    js("localStorage.setItem('terval-simulator/sesion-laboratorio', arguments[0]);"
+       "localStorage.removeItem('terval-simulator/sesion-en-uso')", json.dumps(ungrouped))
+    driver.refresh()
+    wait("document.body.dataset.listo", 20)
+    tab("sesion")
+    check("the session kept without a group opens after the change",
+          js("return document.body.dataset.sesion") == "2" and
+          by_id("SesGrupoActual").text.startswith("Sesión sin grupo."),
+          by_id("SesGrupoActual").text)
 
     errors = [e["message"] for e in driver.get_log("browser") if e["level"] == "SEVERE"]
     check("no error in the browser's console", not errors, errors)

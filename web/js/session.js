@@ -141,6 +141,54 @@
         return row;
     }
 
+    // ---- The table as CSV ----------------------------------------------------------------
+
+    const methodNames = ["Ecuaciones Bibliográficas", "Nueva correlación"];
+
+    // A run's time as the table file gives it: "2026-05-04 10:15:30", at the offset it was
+    // taken at.
+    function tableTime(time) {
+        const m = /^(\d{4}-\d{2}-\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2}))?)?/.exec(time);
+        return m[1] + " " + (m[2] || "00") + ":" + (m[3] || "00") + ":" + (m[4] || "00");
+    }
+
+    // The session's table as a CSV document in `dialect` ("coma" or "punto"), as the desktop
+    // saves it: the table's columns with the cooling-water flow and every digit, then the group
+    // on every row, so that the rows of several groups can be put together.
+    function sessionCsv(session, dialect) {
+        const { csvNumber, csvDocument } = terval.study;
+        const { coolingFlow, flowShown } = terval.flow;
+        const n = (v) => csvNumber(v, dialect);
+        const header = ["Hora", "T1", "Unidad de T1", "Tamb (ºC)", "Pamb corregida (mmHg)",
+                        "Presión (psig)", "Nivel (cm)", "Rotámetro", "Caudal (L/min)",
+                        "Caudal (kg/s)", "Método"];
+        quantities.forEach((name, q) => {
+            const unit = isFlow(q) ? "kg/s" : "ºC";
+            header.push(name + " simulado (" + unit + ")", name + " medido (" + unit + ")",
+                        "Δ" + name + " (" + (isFlow(q) ? "%" : "K") + ")");
+        });
+        header.push("Nota", "Solución del condensador", "Grupo", "Alumnos");
+        const group = session.group;
+        const rows = session.rows.map((row) => {
+            const i = row.input;
+            const flow = coolingFlow(i);
+            const cells = [tableTime(row.time), n(i.t1), terval.checks.unitNames[i.unit],
+                           n(i.tamb), n(i.pamb), n(i.pressure), n(i.level), n(i.rotameter),
+                           n(flowShown(flow.litresPerMinute)),
+                           flow.kgPerSecond === null ? "" : n(flowShown(flow.kgPerSecond)),
+                           methodNames[i.method === 1 ? 1 : 0]];
+            quantities.forEach((name, q) => {
+                const measured = row.measured[name];
+                const d = deviation(row, q);
+                cells.push(n(simulatedValue(row, q)), measured === undefined ? "" : n(measured),
+                           d === null ? "" : n(roundedDeviation(q, d)));
+            });
+            cells.push(row.note, row.solution, group.name, group.students.join(", "));
+            return cells;
+        });
+        return csvDocument(header, rows, dialect);
+    }
+
     // ---- The file -----------------------------------------------------------------------
 
     // The same object with its keys in order at every level, as the desktop writes them.
@@ -427,7 +475,7 @@
     terval.session = { fileFormat, fileVersion, quantities, resultFields, isFlow, simulatedValue,
                        deviation, isLarge, largeTemperatureDeviation, largeFlowDeviation,
                        roundedDeviation, runsPhrase, modelParagraph,
-                       isoTime, validTime, newSession, groupLine, addRun, toJson, fromJson, storageKey,
-                       groupKeyPrefix, inUseKey, groupSlug, keyOf, knownGroups, keyInUse,
+                       isoTime, validTime, newSession, groupLine, addRun, sessionCsv, toJson, fromJson,
+                       storageKey, groupKeyPrefix, inUseKey, groupSlug, keyOf, knownGroups, keyInUse,
                        loadStored, saveStored };
 })(globalThis.terval || (globalThis.terval = {}));

@@ -20,6 +20,12 @@
   <button type="button" id="SesImportar">Abrir sesión...</button>
   <input type="file" id="SesArchivo" accept=".json,application/json" hidden>
   <button type="button" id="SesExportar">Guardar sesión (JSON)</button>
+  <label for="SesDialecto">Tabla:</label>
+  <select id="SesDialecto">
+    <option value="coma">CSV con punto y coma y coma decimal</option>
+    <option value="punto">CSV con comas y punto decimal</option>
+  </select>
+  <button type="button" id="SesCSV">Guardar tabla (CSV)</button>
   <button type="button" id="SesBorrar">Borrar ejecución</button>
   <button type="button" id="SesImprimir">Informe (imprimir o PDF)</button>
 </div>
@@ -402,6 +408,14 @@
                              "application/json");
     }
 
+    function exportCsv() {
+        if (state.session.rows.length === 0)
+            return terval.aviso.warn("La sesión no tiene ejecuciones que guardar en la tabla.");
+        const name = "sesion-laboratorio-" + M.isoTime(new Date()).slice(0, 10) + ".csv";
+        return terval.plot.download(M.sessionCsv(state.session, $("SesDialecto").value), name,
+                                    "text/csv");
+    }
+
     // Opens a session file the desktop (or this page) saved; its refusals are the desktop's.
     function importFile(file) {
         return file.arrayBuffer().then((buffer) => {
@@ -586,6 +600,7 @@
         $("SesElegirGrupo").addEventListener("click", chooseGroup);
         $("SesNueva").addEventListener("click", newSession);
         $("SesExportar").addEventListener("click", exportSession);
+        $("SesCSV").addEventListener("click", exportCsv);
         $("SesImportar").addEventListener("click", () => $("SesArchivo").click());
         $("SesArchivo").addEventListener("change", () => {
             const file = $("SesArchivo").files[0];
