@@ -20,11 +20,11 @@
   <button type="button" id="SesImportar">Abrir sesión...</button>
   <input type="file" id="SesArchivo" accept=".json,application/json" hidden>
   <button type="button" id="SesExportar">Guardar sesión (JSON)</button>
-  <label for="SesDialecto">Tabla:</label>
-  <select id="SesDialecto">
-    <option value="coma">CSV con punto y coma y coma decimal</option>
-    <option value="punto">CSV con comas y punto decimal</option>
-  </select>
+  <span class="junto"><label for="SesDialecto">Tabla:</label>
+    <select id="SesDialecto">
+      <option value="coma">CSV con punto y coma y coma decimal</option>
+      <option value="punto">CSV con comas y punto decimal</option>
+    </select></span>
   <button type="button" id="SesCSV">Guardar tabla (CSV)</button>
   <button type="button" id="SesBorrar">Borrar ejecución</button>
   <button type="button" id="SesImprimir">Informe (imprimir o PDF)</button>
