@@ -310,6 +310,11 @@ try:
           by_id("SesGrupoActual").text == "Grupo: Grupo 4   Alumnos: Ana Pérez, Luis Gil",
           by_id("SesGrupoActual").text)
 
+    report = js("return Array.from(terval.sessionWindow.report().querySelectorAll('p'),"
+                " (p) => p.innerHTML)")
+    check("and on the report's first page",
+          "<b>Grupo:</b> Grupo 4<br><b>Alumnos:</b> Ana Pérez, Luis Gil" in report, report[:2])
+
     # Another group's runs are its own, across a reload; the first group's stay as they were.
     choose_group("Grupo 5")
     check("a group new in this browser starts an empty session",

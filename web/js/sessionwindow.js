@@ -203,6 +203,12 @@
         drawPlots();
     }
 
+    function bold(text) {
+        const b = document.createElement("b");
+        b.textContent = text;
+        return b;
+    }
+
     // ---- The group -----------------------------------------------------------------------
 
     function showGroup() {
@@ -215,11 +221,6 @@
                                "sus ejecuciones en una sesión propia.";
             return;
         }
-        const bold = (text) => {
-            const b = document.createElement("b");
-            b.textContent = text;
-            return b;
-        };
         line.replaceChildren(bold("Grupo: "), group.name);
         if (group.students.length)
             line.append("\u00a0\u00a0 ", bold("Alumnos: "), group.students.join(", "));
@@ -483,11 +484,18 @@
         add("h2", "TERVAL SIMULATOR: sesión de laboratorio");
         const now = new Date();
         const two = (n) => String(n).padStart(2, "0");
-        const group = M.groupLine(state.session.group);
-        add("p", (group ? "Grupo: " + group + ". " : "") +
-                 "Informe del " + two(now.getDate()) + "/" + two(now.getMonth() + 1) + "/" +
+        add("p", "Informe del " + two(now.getDate()) + "/" + two(now.getMonth() + 1) + "/" +
                  now.getFullYear() + " " + two(now.getHours()) + ":" + two(now.getMinutes()) +
                  "; " + rows.length + " ejecuciones.");
+        // The group, as on the first page of the desktop's report.
+        const group = state.session.group;
+        if (group.name) {
+            const line = add("p");
+            line.append(bold("Grupo:"), " " + group.name);
+            if (group.students.length)
+                line.append(document.createElement("br"), bold("Alumnos:"),
+                            " " + group.students.join(", "));
+        }
         add("p", M.modelParagraph(rows));
         const table = (titles, cells) => {
             const t = add("table");
