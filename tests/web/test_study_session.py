@@ -370,6 +370,9 @@ try:
           by_id("SesMedido-1-T2").get_attribute("value") == "30.5" and
           note == "caudal inestable, válvula «B»" and
           by_id("SesGrupo").get_attribute("value") == "Grupo 3", [rows, note])
+    kept = js("return ['grupo-3', 'grupo-4', 'grupo-5'].map((k) => JSON.parse(localStorage"
+              ".getItem('terval-simulator/sesion-grupo-' + k)).ejecuciones.length)")
+    check("as its group's session, beside the other groups' sessions", kept == [2, 2, 1], kept)
 
     # Files the desktop refuses, the page refuses with the same reason, and keeps its session.
     later = os.path.join(work, "posterior.json")
