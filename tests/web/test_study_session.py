@@ -92,6 +92,9 @@ def table_rows(table):
 
 def run_study(variable, start, end, points, method="nueva"):
     Select(by_id("EstVariable")).select_by_value(variable)
+    # The range the page offers is found first (time enough on a loaded machine), so that the
+    # study runs the range typed here whatever the scan's timing.
+    wait("document.body.dataset.rango !== 'buscando'", 60)
     type_into("EstDesde", start)
     type_into("EstHasta", end)
     by_id("EstOpPuntos").click()
@@ -125,6 +128,7 @@ def rotameter(reading):
     by_id("CommandRot").click()
     type_into("TextRota", reading)
     by_id("OKButton").click()
+    wait(f"document.getElementById('Label9').textContent === '{reading} GPM'", 10)
 
 
 try:
@@ -161,7 +165,7 @@ try:
     check("its progress counts the points without an answer",
           unanswered >= 1 and
           by_id("EstProgresoTexto").text == f"5 de 5 puntos, {unanswered} sin solución",
-          by_id("EstProgresoTexto").text)
+          [by_id("EstProgresoTexto").text, by_id("EstBase").text] + passes)
 
     args = ["--variable", "t1", "--desde", "20", "--hasta", "90", "--puntos", "5",
             "--rotametro", "30"]
