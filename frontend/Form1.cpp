@@ -471,10 +471,13 @@ void Form1::openRotameter() {
 }
 
 void Form1::setRotameterReading(double reading) {
-    if (rotameterReading_ != reading)
-        inputChanged();
+    const bool changed = rotameterReading_ != reading;
     rotameterReading_ = reading;
-    showFlow();
+    // A new reading is a changed input (which shows its flow); the same one shows it again.
+    if (changed)
+        inputChanged();
+    else
+        showFlow();
     ui->Label9->setText(run::shownNumber(reading, QLocale()) + QStringLiteral(" GPM"));
     ui->CommandRot->setIcon(rotameterIcon(reading));
 }
