@@ -49,10 +49,7 @@ void Dialog::setReading(double reading) {
                          double(ui->VSRota->maximum() - ui->VSRota->minimum() + kLowestReading));
     reading_ = reading;
     ui->TextRota->setText(run::shownNumber(reading, QLocale()));
-    const QSignalBlocker quiet(ui->VSRota);
-    ui->VSRota->setValue(ui->VSRota->maximum() - static_cast<int>(std::lround(reading)) +
-                         kLowestReading);
-    showFloat(reading);
+    showOnScale(reading);
 }
 
 void Dialog::barMoved(int position) {
@@ -67,13 +64,14 @@ void Dialog::textTyped(const QString& text) {
         return;
     }
     reading_ = *typed;
-    const QSignalBlocker quiet(ui->VSRota);
-    ui->VSRota->setValue(ui->VSRota->maximum() - static_cast<int>(std::lround(*typed)) +
-                         kLowestReading);
-    showFloat(*typed);
+    showOnScale(*typed);
 }
 
-void Dialog::showFloat(double reading) {
+void Dialog::showOnScale(double reading) {
+    // The bar at the nearest whole reading, without its move setting the reading again.
+    const QSignalBlocker quiet(ui->VSRota);
+    ui->VSRota->setValue(ui->VSRota->maximum() - static_cast<int>(std::lround(reading)) +
+                         kLowestReading);
     // The float's top, in twips: 2895 at the lowest reading (3), 510 at the highest (30).
     const float top = static_cast<float>(3160 - reading * 2385 / 27);
     ui->indicador->move(ui->indicador->x(), twipsToPixels(top));

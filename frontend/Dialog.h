@@ -34,7 +34,8 @@ protected:
 private:
     void barMoved(int position);
     void textTyped(const QString& text);
-    void showFloat(double reading);
+    // Puts the scroll bar and the float at this reading.
+    void showOnScale(double reading);
     void accept() override;
 
     std::unique_ptr<Ui::Dialog> ui;
