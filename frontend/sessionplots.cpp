@@ -291,17 +291,18 @@ void SessionPlots::setAcross(run::FlowAxis across) {
 }
 
 QList<SessionPlots::Figure> SessionPlots::figures(int width, int height, double scale) const {
-    const QString against = acrossTitle(across_);
+    const QString acrossName = acrossTitle(across_);
+    const QString against = acrossName.left(1).toLower() + acrossName.mid(1);
     const QString titles[5] = {
         QStringLiteral("Paridad de las temperaturas: simulado frente a medido"),
         QStringLiteral("Paridad de los flujos másicos: simulado frente a medido"),
         QStringLiteral("Desviaciones (simulado − medido) de cada ejecución"),
         QStringLiteral("Temperaturas simuladas (con banda de ±%1 K) y medidas frente a: %2")
             .arg(largeTemperatureDeviation)
-            .arg(against.left(1).toLower() + against.mid(1)),
+            .arg(against),
         QStringLiteral("Flujos másicos simulados (con banda de ±%1 %) y medidos frente a: %2")
             .arg(largeFlowDeviation)
-            .arg(against.left(1).toLower() + against.mid(1))};
+            .arg(against)};
     const QString shared = sharedConditions(rows_);
     QList<Figure> list;
     for (int i = 0; i < 5; ++i) {
