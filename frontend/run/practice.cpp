@@ -20,9 +20,6 @@ namespace {
 const QString kFormat = QStringLiteral("TERVAL SIMULATOR, práctica");
 const qint64 kLargestFile = 64 * 1024; // a practice is a few lines
 
-// The ambient values the barometer correction accepts: ºC and mmHg.
-const double kTambMin = 20, kTambMax = 34, kBarometerMin = 680, kBarometerMax = 740;
-
 const PracticeInput kInputs[] = {
     PracticeInput::Inlet,     PracticeInput::Pressure,           PracticeInput::Level,
     PracticeInput::Rotameter, PracticeInput::AmbientTemperature, PracticeInput::Barometer};
@@ -179,8 +176,8 @@ QString conditionProblem(PracticeInput input, double value, TemperatureUnit inle
         break;
     }
     const bool ambient = input == PracticeInput::AmbientTemperature;
-    if (ambient ? value >= kTambMin && value <= kTambMax
-                : value >= kBarometerMin && value <= kBarometerMax)
+    if (ambient ? value >= kCorrectionTambMin && value <= kCorrectionTambMax
+                : value >= kCorrectionPambMin && value <= kCorrectionPambMax)
         return QString();
     return QString(correctionRangeMessage()).replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
