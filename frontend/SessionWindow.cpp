@@ -182,9 +182,12 @@ bool SessionWindow::lockSessionFile(const QString& path) {
         sessionLock_.reset();
         return true;
     }
+    const QString lockName = path + QStringLiteral(".lock");
+    if (sessionLock_ && sessionLock_->isLocked() && sessionLock_->fileName() == lockName)
+        return true; // this window's own
     // The user's data directory is made at the first start: the lock goes beside the file.
     QDir().mkpath(QFileInfo(path).absolutePath());
-    auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
+    auto lock = std::make_unique<QLockFile>(lockName);
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError) {
         sessionLock_.reset();

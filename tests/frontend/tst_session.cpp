@@ -528,6 +528,16 @@ private slots:
         QVERIFY(released.tryLock(0));
     }
 
+    // A window that restores the session it already saves is not its own "other window".
+    void restoringItsOwnSessionAgainKeepsIt() {
+        const QString file = path("sesion.json");
+        Window w(file);
+        w.window.addRun(someInput(), someResults);
+        w.window.restoreFrom(file);
+        QCOMPARE(w.model()->rowCount(), 1);
+        QVERIFY2(!w.state().contains("otra ventana"), qPrintable(w.state()));
+    }
+
     void csvInBothDialects() {
         Window w{QString()};
         w.window.addRun(someInput(33.7), someResults);
