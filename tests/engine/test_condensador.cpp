@@ -69,16 +69,6 @@ static double ultimo(const std::string& traza, size_t fin, const std::string& et
     return p == std::string::npos ? NAN : std::atof(traza.c_str() + p + etiqueta.size());
 }
 
-// Sets the globals of a run of PASS.txt "T1 25 697.3 psig 73 rot m 2", as kalvex does.
-static void globales(float t1, float rot, float psig) {
-    T1 = t1;
-    Qrot = (float)(((double)rot * 1.171 - 0.2806) * 0.00379 / 60);
-    Pamb = (float)(697.3f / 750.103);
-    Pop = (float)(Pamb + psig * 0.06896);
-    TsatPamb = BUSCAR(1, Pamb);
-    TsatOp = BUSCAR(1, Pop);
-}
-
 // Where the condenser stage has no answer from its first start values, the second attempt finds
 // one; put back into the condenser's equations, the answer returns itself.
 TEST_F(Condensador, SecondAttemptAnswersWithAFixedPointOfTheEquations) {

@@ -47,16 +47,6 @@ static std::vector<CasoIndependiente> casos_independientes() {
     return casos;
 }
 
-// Sets the globals of a run of PASS.txt "T1 25 697.3 psig 73 rot m 2", as kalvex does.
-static void globales(float t1, float rot, float psig) {
-    T1 = t1;
-    Qrot = (float)(((double)rot * 1.171 - 0.2806) * 0.00379 / 60);
-    Pamb = (float)(697.3f / 750.103);
-    Pop = (float)(Pamb + psig * 0.06896);
-    TsatPamb = BUSCAR(1, Pamb);
-    TsatOp = BUSCAR(1, Pop);
-}
-
 // Each answer is the independent solution with the lowest T6, to what the float tables and
 // model functions allow; put back into the loops' own formulas it returns itself far inside
 // their tolerances (0.005 K, 0.0001 m, 0.01 K, 0.001 K); and where the independent solution
