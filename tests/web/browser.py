@@ -1,9 +1,13 @@
-"""Headless Chromium for the page's tests, and the few ways they act on the page.
+"""Headless Chromium for the page's tests, the few ways they act on the page, how they report a
+check and what the native kalvex gives them to compare with.
 
 The browser keeps its sandbox for an ordinary user; only as root, where Chromium will not start
 with it, is it turned off.
 """
 import os
+import shutil
+import subprocess
+import sys
 import tempfile
 import time
 
@@ -12,6 +16,34 @@ from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
+
+TABLES = ("bd.txt", "bd2.txt", "bd3.txt", "bd4.txt")
+failures = []
+
+
+def check(what, ok, detail=""):
+    print(("ok   " if ok else "FAIL ") + what + ("" if ok else f": {detail}"))
+    if not ok:
+        failures.append(what)
+
+
+def finish():
+    """Says how the checks went and exits with 1 when any failed."""
+    print(f"{len(failures)} failed" if failures else "all passed")
+    sys.exit(1 if failures else 0)
+
+
+def native(kalvex, tables_dir, pass_text):
+    """The native engine's exit code and resultados.txt (None when it wrote none) for this
+    PASS.txt, run in a fresh folder with the tables of tables_dir."""
+    with tempfile.TemporaryDirectory(prefix="kalvex-pagina-") as d:
+        for t in TABLES:
+            shutil.copy(os.path.join(tables_dir, t), d)
+        with open(os.path.join(d, "PASS.txt"), "w", newline="") as f:
+            f.write(pass_text)
+        p = subprocess.run([kalvex], cwd=d, capture_output=True, timeout=60)
+        path = os.path.join(d, "resultados.txt")
+        return p.returncode, (open(path, "rb").read() if os.path.exists(path) else None)
 
 
 def chromium_arguments(width, height):
@@ -41,6 +73,11 @@ class Browser:
         self.driver = webdriver.Chrome(service=Service(chromedriver), options=options)
         self.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
                                     {"behavior": "allow", "downloadPath": self.download_dir})
+
+    def quit(self):
+        """Closes the browser and removes its downloads."""
+        self.driver.quit()
+        shutil.rmtree(self.download_dir, ignore_errors=True)
 
     def js(self, *arguments):
         return self.driver.execute_script(*arguments)

@@ -12,41 +12,23 @@ the page.
 """
 import json
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import Browser  # noqa: E402
+from browser import Browser, check, finish, native  # noqa: E402
 
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 PAGE, KALVEX, TREE, DRIVER = (os.path.abspath(a) for a in sys.argv[1:5])
-TABLES = ("bd.txt", "bd2.txt", "bd3.txt", "bd4.txt")
 RESULT_BOXES = ("lblT2", "lblT3", "lblT4", "lblT5", "lblT6", "lblFlujoEvap", "lblFlujoCond")
-failures = []
 
 
-def check(what, ok, detail=""):
-    print(("ok   " if ok else "FAIL ") + what + ("" if ok else f": {detail}"))
-    if not ok:
-        failures.append(what)
-
-
-def native(pass_text):
+def native_results(pass_text):
     """The native engine's exit code and resultados.txt for this PASS.txt."""
-    with tempfile.TemporaryDirectory(prefix="kalvex-page-") as d:
-        for t in TABLES:
-            shutil.copy(os.path.join(TREE, "data", t), d)
-        with open(os.path.join(d, "PASS.txt"), "w", newline="") as f:
-            f.write(pass_text)
-        p = subprocess.run([KALVEX], cwd=d, capture_output=True, timeout=60)
-        path = os.path.join(d, "resultados.txt")
-        return p.returncode, (open(path, "rb").read() if os.path.exists(path) else None)
+    return native(KALVEX, os.path.join(TREE, "data"), pass_text)
 
 
 def shown(value, decimals):
@@ -114,7 +96,7 @@ try:
     type_into("TextRota", "12")
     by_id("OKButton").click()
     check("the rotameter reading is taken", by_id("Label9").text == "12 GPM", by_id("Label9").text)
-    code, results = native(pass_line("el punto de diseño"))
+    code, results = native_results(pass_line("el punto de diseño"))
     ran = run_and_wait(lambda: by_id("ComaCalcular").click())
     check("a typed run ends with results", ran and by_id("sbrMensaje").text == "Listo!!!!",
           by_id("sbrMensaje").text)
@@ -161,7 +143,7 @@ try:
 
     # A decimal comma, and Enter in a box presses "CALCULAR!!!!".
     type_into("TextT1", "25,5")
-    code, results = native(pass_line("coma decimal"))
+    code, results = native_results(pass_line("coma decimal"))
     run_and_wait(lambda: by_id("TextT1").send_keys(Keys.ENTER))
     check("a decimal comma runs as a point", results_on_show() == boxes_for(results),
           f"{results_on_show()} against {boxes_for(results)}")
@@ -289,8 +271,6 @@ try:
     errors = [e["message"] for e in driver.get_log("browser") if e["level"] == "SEVERE"]
     check("no error in the browser's console", not errors, errors)
 finally:
-    driver.quit()
-    shutil.rmtree(download_dir, ignore_errors=True)
+    browser.quit()
 
-print(f"{len(failures)} failed" if failures else "all passed")
-sys.exit(1 if failures else 0)
+finish()

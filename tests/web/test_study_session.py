@@ -26,38 +26,24 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import Browser  # noqa: E402
+from browser import Browser, check, finish, native  # noqa: E402
 
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select
 
 PAGE, APP, LOADER, DRIVER = (os.path.abspath(a) for a in sys.argv[1:5])
-TABLES = ("bd.txt", "bd2.txt", "bd3.txt", "bd4.txt")
 REASONS = {2: "datos no válidos", 3: "error en una tabla", 4: "no converge",
            5: "sin valor numérico", 7: "sin solución física"}
-failures = []
 
 
-def check(what, ok, detail=""):
-    print(("ok   " if ok else "FAIL ") + what + ("" if ok else f": {detail}"))
-    if not ok:
-        failures.append(what)
-
-
-def native(pass_text):
+def native_numbers(pass_text):
     """The native engine's exit code and the numbers of its resultados.txt (T2 to T6, the two
     flows) for this PASS.txt."""
-    with tempfile.TemporaryDirectory(prefix="kalvex-estudio-") as d:
-        for t in TABLES:
-            os.symlink(os.path.join(APP, t), os.path.join(d, t))
-        with open(os.path.join(d, "PASS.txt"), "w", newline="") as f:
-            f.write(pass_text)
-        p = subprocess.run([os.path.join(APP, "kalvex")], cwd=d, capture_output=True, timeout=60)
-        path = os.path.join(d, "resultados.txt")
-        if p.returncode != 0 or not os.path.exists(path):
-            return p.returncode, None
-        lines = open(path, "rb").read().split(b"\r\n")
-        return 0, [float(x) for x in lines[8].split()] + [float(x) for x in lines[10].split()]
+    code, results = native(os.path.join(APP, "kalvex"), APP, pass_text)
+    if code != 0 or results is None:
+        return code, None
+    lines = results.split(b"\r\n")
+    return 0, [float(x) for x in lines[8].split()] + [float(x) for x in lines[10].split()]
 
 
 def estudio(*args):
@@ -155,7 +141,7 @@ try:
     same = len(rows) == 5
     unanswered = 0
     for pass_text, row in zip(passes, rows):
-        code, values = native(pass_text)
+        code, values = native_numbers(pass_text)
         unanswered += values is None
         if values is None:
             same = same and row[4:] == [REASONS.get(code, f"error {code}")]
@@ -415,9 +401,7 @@ try:
     errors = [e["message"] for e in driver.get_log("browser") if e["level"] == "SEVERE"]
     check("no error in the browser's console", not errors, errors)
 finally:
-    driver.quit()
-    shutil.rmtree(download_dir, ignore_errors=True)
+    browser.quit()
     shutil.rmtree(work, ignore_errors=True)
 
-print(f"{len(failures)} failed" if failures else "all passed")
-sys.exit(1 if failures else 0)
+finish()

@@ -31,15 +31,20 @@
         ["lblFlujoEvap", null, "flowEvap", 7], ["lblFlujoCond", null, "flowCond", 7],
     ];
 
-    // The decimal separator of the user's language, for the corrected barometer reading.
+    // The decimal separator of the user's language, for the numbers on show; found once for
+    // each language, as every number shown asks for it.
+    let point = null;
+    globalThis.addEventListener("languagechange", () => { point = null; });
     function localePoint() {
+        if (point !== null) return point;
         try {
             const part = new Intl.NumberFormat(navigator.language).formatToParts(1.5)
                 .find((p) => p.type === "decimal");
-            return part ? part.value : ".";
+            point = part ? part.value : ".";
         } catch (e) {
-            return ".";
+            point = ".";
         }
+        return point;
     }
 
     // A number too wide for its box is rounded to what fits; the whole value is its tooltip.
