@@ -12,8 +12,6 @@
 namespace run {
 namespace {
 
-const double kMinTemperature = 20, kMaxTemperature = 34;
-const double kMinPressure = 680, kMaxPressure = 740;
 // The latitude correction at a reading of exactly 740 mmHg.
 const double kLatitudeAt740 = 1.87;
 
@@ -67,8 +65,8 @@ QString loadCorrectionTables(const QString& directory, CorrectionTables* tables)
 
     // The correction brackets its arguments between neighbouring keys, so the keys must rise
     // and cover the whole accepted range.
-    bool ordered = loaded.T[2][1] <= kMinTemperature && loaded.T[16][1] >= kMaxTemperature &&
-                   loaded.T[1][2] <= kMinPressure && loaded.T[1][5] >= kMaxPressure;
+    bool ordered = loaded.T[2][1] <= kCorrectionTambMin && loaded.T[16][1] >= kCorrectionTambMax &&
+                   loaded.T[1][2] <= kCorrectionPambMin && loaded.T[1][5] >= kCorrectionPambMax;
     for (int r = 3; r <= 16; ++r)
         ordered = ordered && loaded.T[r][1] > loaded.T[r - 1][1];
     for (int c = 3; c <= 5; ++c)
@@ -77,7 +75,7 @@ QString loadCorrectionTables(const QString& directory, CorrectionTables* tables)
                                          "rango de 20 a 34 ºC y de 680 a 740 mmHg.");
     if (!ordered)
         return QStringLiteral("La tabla de corrección ") + temperatureFile + range;
-    ordered = loaded.L[1][1] <= kMinPressure && loaded.L[1][4] >= kMaxPressure;
+    ordered = loaded.L[1][1] <= kCorrectionPambMin && loaded.L[1][4] >= kCorrectionPambMax;
     for (int c = 2; c <= 4; ++c)
         ordered = ordered && loaded.L[1][c] > loaded.L[1][c - 1];
     if (!ordered)
@@ -90,9 +88,9 @@ QString loadCorrectionTables(const QString& directory, CorrectionTables* tables)
 std::optional<double> correctedPressure(const CorrectionTables& tables, double tamb, double pamb) {
     const auto& T = tables.T;
     const auto& L = tables.L;
-    if (!(tamb >= kMinTemperature && tamb <= kMaxTemperature))
+    if (!(tamb >= kCorrectionTambMin && tamb <= kCorrectionTambMax))
         return std::nullopt;
-    if (!(pamb >= kMinPressure && pamb <= kMaxPressure))
+    if (!(pamb >= kCorrectionPambMin && pamb <= kCorrectionPambMax))
         return std::nullopt;
 
     // Temperature bracket: the first row whose temperature is not below tamb.
@@ -104,7 +102,7 @@ std::optional<double> correctedPressure(const CorrectionTables& tables, double t
         return j == 2 ? T[j][c] : T[j][c] + w * (T[j - 1][c] - T[j][c]);
     };
 
-    if (pamb == kMaxPressure)
+    if (pamb == kCorrectionPambMax)
         return (pamb - kLatitudeAt740) - atTemperature(5);
 
     // Pressure bracket: the first reading, from column 2 on, that is not below pamb.
@@ -126,11 +124,11 @@ std::optional<double> correctedPressure(const CorrectionTables& tables, double t
 
 QString correctionProblem(double tamb, double pamb, const QLocale& locale) {
     QStringList out;
-    if (!(tamb >= kMinTemperature && tamb <= kMaxTemperature))
+    if (!(tamb >= kCorrectionTambMin && tamb <= kCorrectionTambMax))
         out << QStringLiteral("la temperatura ambiente (%1 ºC) está fuera de su tabla, que va "
                               "de 20 a 34 ºC")
                    .arg(shownNumber(tamb, locale));
-    if (!(pamb >= kMinPressure && pamb <= kMaxPressure))
+    if (!(pamb >= kCorrectionPambMin && pamb <= kCorrectionPambMax))
         out << QStringLiteral("la presión ambiente (%1 mmHg) está fuera de su tabla, que va de "
                               "680 a 740 mmHg")
                    .arg(shownNumber(pamb, locale));

@@ -15,6 +15,10 @@ struct CorrectionTables {
     double L[3][5] = {};
 };
 
+// The ambient values the correction accepts, the ranges its tables cover: ºC and mmHg.
+inline constexpr double kCorrectionTambMin = 20, kCorrectionTambMax = 34;
+inline constexpr double kCorrectionPambMin = 680, kCorrectionPambMax = 740;
+
 // Reads both tables from the directory. Returns an empty text on success, otherwise a
 // sentence in Spanish that says what is wrong with which file.
 QString loadCorrectionTables(const QString& directory, CorrectionTables* tables);

@@ -20,9 +20,6 @@ namespace {
 const QString kFormat = QStringLiteral("TERVAL SIMULATOR, práctica");
 const qint64 kLargestFile = 64 * 1024; // a practice is a few lines
 
-// The ambient values the barometer correction accepts: ºC and mmHg.
-const double kTambMin = 20, kTambMax = 34, kBarometerMin = 680, kBarometerMax = 740;
-
 const PracticeInput kInputs[] = {
     PracticeInput::Inlet,     PracticeInput::Pressure,           PracticeInput::Level,
     PracticeInput::Rotameter, PracticeInput::AmbientTemperature, PracticeInput::Barometer};
@@ -78,6 +75,13 @@ std::optional<PracticeInput> inputOfKey(const QString& key) {
     return std::nullopt;
 }
 
+// The condition a practice input sets.
+std::optional<double>& condition(Conditions& c, PracticeInput input) {
+    std::optional<double>* const fields[] = {&c.t1,        &c.pressure, &c.level,
+                                             &c.rotameter, &c.tamb,     &c.barometer};
+    return *fields[int(input)];
+}
+
 QString unknownKey(const QString& where, const QString& key, const QStringList& known) {
     return QStringLiteral("la clave «%1» de %2 no es de una práctica (se admiten: %3).")
         .arg(key, where, known.join(QStringLiteral(", ")));
@@ -113,26 +117,7 @@ QString readConditions(const QJsonObject& object, Practice* practice) {
             !problem.isEmpty())
             return QStringLiteral("«condiciones.%1» vale %2: %3")
                 .arg(it.key(), shownNumber(*value), QString(problem).replace('\n', ' '));
-        switch (*input) {
-        case PracticeInput::Inlet:
-            c.t1 = value;
-            break;
-        case PracticeInput::Pressure:
-            c.pressure = value;
-            break;
-        case PracticeInput::Level:
-            c.level = value;
-            break;
-        case PracticeInput::Rotameter:
-            c.rotameter = value;
-            break;
-        case PracticeInput::AmbientTemperature:
-            c.tamb = value;
-            break;
-        case PracticeInput::Barometer:
-            c.barometer = value;
-            break;
-        }
+        condition(c, *input) = value;
     }
     return QString();
 }
@@ -179,8 +164,8 @@ QString conditionProblem(PracticeInput input, double value, TemperatureUnit inle
         break;
     }
     const bool ambient = input == PracticeInput::AmbientTemperature;
-    if (ambient ? value >= kTambMin && value <= kTambMax
-                : value >= kBarometerMin && value <= kBarometerMax)
+    if (ambient ? value >= kCorrectionTambMin && value <= kCorrectionTambMax
+                : value >= kCorrectionPambMin && value <= kCorrectionPambMax)
         return QString();
     return QString(correctionRangeMessage()).replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
@@ -256,13 +241,11 @@ QString parsePractice(const QByteArray& bytes, Practice* practice) {
     start.level = c.level.value_or(73);
     start.rotameter = c.rotameter.value_or(12);
     start.tamb = c.tamb.value_or(25);
-    const std::optional<double>* given[] = {&c.t1,        &c.pressure, &c.level,
-                                            &c.rotameter, &c.tamb,     &c.barometer};
     for (PracticeInput input : kInputs) {
         Practice alone;
         alone.title = read.title;
         alone.conditions.unit = read.conditions.unit;
-        if (!read.ranges.contains(input) || !*given[int(input)])
+        if (!read.ranges.contains(input) || !condition(read.conditions, input))
             continue;
         alone.ranges.insert(input, read.ranges.value(input));
         if (!practiceRangeProblem(alone, start, c.barometer.value_or(700)).isEmpty())
