@@ -1,6 +1,7 @@
 """The installed copy: the layout under a prefix, the launcher's start directory, a run of
 the installed engine from there, an upgrade, the program without a display, and the Debian
-package.
+package; and the desktop programs and the package built where the web edition's tools are
+absent.
 
     test_install.py BUILD_DIR [TEST ...]
 """
@@ -13,6 +14,7 @@ import tempfile
 import unittest
 
 BUILD = None  # set from the command line
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PACKAGE = "terval-simulator"
 DATA_FILES = ["bd.txt", "bd2.txt", "bd3.txt", "bd4.txt", "latitud.txt", "temperatura.txt"]
 DESIGN_POINT = b"25 25 697.3 10 73 12 1 2\r\n"
@@ -229,6 +231,79 @@ class DebianPackage(unittest.TestCase):
         # The programs are built with Debian's hardening flags.
         hardening = [l for l in report.stdout.splitlines() if " hardening-" in l]
         self.assertEqual(hardening, [], report.stdout)
+
+
+def path_without(hidden, directory):
+    """A directory of links to every program on PATH but those named in hidden and those of
+    Emscripten, for a PATH on which the web edition's tools are absent."""
+    os.makedirs(directory, exist_ok=True)
+    for folder in os.environ.get("PATH", "").split(os.pathsep):
+        if not os.path.isdir(folder):
+            continue
+        for name in os.listdir(folder):
+            program = os.path.join(folder, name)
+            link = os.path.join(directory, name)
+            if (name in hidden or "emscripten" in os.path.realpath(program)
+                    or os.path.lexists(link) or not os.access(program, os.X_OK)
+                    or os.path.isdir(program)):
+                continue
+            os.symlink(program, link)
+    return directory
+
+
+class DesktopWithoutWebTools(unittest.TestCase):
+    """A lab PC's build: no Emscripten, Node.js, npm or browser. build/ is configured as the
+    tree's scripts configure it; the web edition is left out with one line, and the desktop
+    programs and the package are made."""
+
+    HIDDEN = {"node", "nodejs", "npm", "npx", "corepack", "chromium", "chromium-browser",
+              "chromedriver", "google-chrome"}
+
+    def setUp(self):
+        for tool in ("cmake", "cpack", "dpkg-deb", "dpkg-shlibdeps"):
+            if not shutil.which(tool):
+                self.skipTest(tool + " is not installed")
+        # Kept in the build tree between runs, so that a second run rebuilds only what changed.
+        self.tree = os.path.join(BUILD, "desktop-only")
+        # At the same place every run: the tree's cache names the compiler by its link there.
+        links = os.path.join(BUILD, "desktop-only-path")
+        shutil.rmtree(links, ignore_errors=True)
+        path = path_without(self.HIDDEN, links)
+        self.env = dict(os.environ, PATH=path)
+        for name in ("em++", "emcc", "node", "npm", "chromium", "chromedriver"):
+            self.assertIsNone(shutil.which(name, path=path), name)
+
+    def cmake(self, *args):
+        return subprocess.run(["cmake", *args], env=self.env, capture_output=True, text=True,
+                              timeout=1200)
+
+    def test_desktop_programs_and_package(self):
+        configured = self.cmake("-S", SOURCE, "-B", self.tree, "-DTERVAL_WERROR=ON",
+                                "-UTERVAL_EMXX", "-UTERVAL_NODE")
+        self.assertEqual(configured.returncode, 0, configured.stderr)
+        notice = [l for l in configured.stderr.splitlines() if l.strip()]
+        self.assertEqual(len(notice), 1, configured.stderr)
+        self.assertIn("web edition is not built", notice[0])
+        self.assertIn("tools/build-web", notice[0])
+
+        built = self.cmake("--build", self.tree, "--parallel", str(os.cpu_count() or 2),
+                           "--target", "desktop")
+        self.assertEqual(built.returncode, 0, built.stdout[-3000:] + built.stderr)
+        for program in ("kalvex", "terval-simulator", "terval-estudio"):
+            self.assertTrue(os.access(os.path.join(self.tree, "app", program), os.X_OK), program)
+        self.assertNotIn("web edition", built.stdout)
+        self.assertFalse(os.path.exists(os.path.join(self.tree, "web", "terval-simulator.html")))
+        self.assertEqual(run_engine(os.path.join(self.tree, "app"))[2].split(),
+                         [b"10.000", b"73.000", b"25.00", b"12.000"])
+
+        out = tempfile.mkdtemp(prefix="terval-deb-")
+        self.addCleanup(shutil.rmtree, out)
+        packaged = subprocess.run(["cpack", "-G", "DEB", "-B", out, "--config",
+                                   os.path.join(self.tree, "CPackConfig.cmake")],
+                                  cwd=self.tree, env=self.env, capture_output=True, text=True)
+        self.assertEqual(packaged.returncode, 0, packaged.stdout + packaged.stderr)
+        self.assertEqual([f for f in os.listdir(out) if f.endswith(".deb")],
+                         ["terval-simulator_1.0.0_amd64.deb"])
 
 
 if __name__ == "__main__":
