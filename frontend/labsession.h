@@ -66,7 +66,7 @@ struct Group {
 // The group as one line: "Grupo 3 (Ana Pérez, Luis Gil)"; empty without a group.
 QString groupLine(const Group& group);
 
-// The session file: JSON, UTF-8, described in the README.
+// The session file: JSON, UTF-8, described in docs/session.md.
 inline constexpr char fileFormat[] = "TERVAL SIMULATOR, sesión de laboratorio";
 inline constexpr int fileVersion = 1;
 
