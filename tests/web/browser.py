@@ -110,3 +110,42 @@ class Browser:
         element.send_keys(Keys.CONTROL, "a")
         element.send_keys(Keys.BACKSPACE)
         element.send_keys(text)
+
+    def open_page(self, page):
+        """Opens the page from disk and types the base case the tests of its tabs start from:
+        10 psig, 73 cm, 25 ºC."""
+        self.driver.get("file://" + page)
+        check("the page gets ready", self.wait("document.body.dataset.listo", 20) is not None)
+        for box, text in (("TextPress", "10"), ("TextNivel", "73"), ("TextT1", "25")):
+            self.type_into(box, text)
+
+    def downloaded(self, name, seconds=10):
+        """The bytes of a finished download, removed from the download folder."""
+        path = os.path.join(self.download_dir, name)
+        end = time.monotonic() + seconds
+        while not os.path.exists(path) and time.monotonic() < end:
+            time.sleep(0.05)
+        if not os.path.exists(path):
+            return None
+        data = open(path, "rb").read()
+        os.remove(path)
+        return data
+
+    def table_rows(self, table):
+        return self.js("return Array.from(document.querySelectorAll('#' + arguments[0] +"
+                       " ' tbody tr')).map((r) => Array.from(r.cells).map((c) => c.textContent))",
+                       table)
+
+    def tab(self, name):
+        self.by_id("pestana-" + name).click()
+
+    def rotameter(self, reading):
+        """Sets the rotameter's reading through its dialog."""
+        self.by_id("CommandRot").click()
+        self.type_into("TextRota", reading)
+        self.by_id("OKButton").click()
+        self.wait(f"document.getElementById('Label9').textContent === '{reading} GPM'", 10)
+
+    def no_console_errors(self):
+        errors = [e["message"] for e in self.driver.get_log("browser") if e["level"] == "SEVERE"]
+        check("no error in the browser's console", not errors, errors)

@@ -3,22 +3,29 @@
 the same exit code, the same standard output and standard error, and the same resultados.txt
 (or none on both sides), byte for byte.
 
-    test_engine_wasm.py KALVEX KALVEX_JS NODE TABLES_DIR [--random N] [--seed S]
+    test_engine_wasm.py KALVEX KALVEX_JS NODE TABLES_DIR [--random N] [--seed S] [--part K/N]
 
 The cases: a sample of the benchmark grid (the range the window accepts), random conditions
 anywhere in the engine's ranges written in varied number forms (exponents, signs, blanks,
-one value a line), and inputs the engine refuses.
+one value a line), and inputs the engine refuses. The native runs are made side by side; the
+WebAssembly ones one after the other in one Node process (run-wasm.js), each a fresh instance
+of the engine in its own directory. --part K/N compares every N-th case from the K-th, so
+that N tests can share the cases.
 """
 import argparse
 import concurrent.futures
+import json
 import os
 import random
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 TABLES = ("bd.txt", "bd2.txt", "bd3.txt", "bd4.txt")
+# The longest a run of either engine may take.
+RUN_LIMIT = 120
 
 
 def grid_sample():
@@ -116,25 +123,70 @@ def prepare(directory, tables, case):
     return extra.get("args", [])
 
 
-def run(command, directory):
-    p = subprocess.run(command, cwd=directory, capture_output=True, timeout=120)
+def results_of(directory):
     path = os.path.join(directory, "resultados.txt")
-    results = open(path, "rb").read() if os.path.isfile(path) else None
-    return p.returncode, p.stdout, p.stderr, results
+    return open(path, "rb").read() if os.path.isfile(path) else None
 
 
-def compare(args, case):
-    with tempfile.TemporaryDirectory(prefix="kalvex-web-") as top:
-        native_dir, wasm_dir = os.path.join(top, "native"), os.path.join(top, "wasm")
-        os.mkdir(native_dir)
-        os.mkdir(wasm_dir)
-        extra = prepare(native_dir, args.tables, case)
-        prepare(wasm_dir, args.tables, case)
-        native = run([args.kalvex] + extra, native_dir)
-        wasm = run([args.node, args.kalvex_js] + extra, wasm_dir)
-    what = ("exit code", "trace (standard output)", "standard error", "resultados.txt")
-    differences = [w for w, a, b in zip(what, native, wasm) if a != b]
-    return case[0], native[0], differences, native, wasm
+def run_native(kalvex, directory, extra):
+    p = subprocess.run([kalvex] + extra, cwd=directory, capture_output=True, timeout=RUN_LIMIT)
+    return p.returncode, p.stdout, p.stderr, results_of(directory)
+
+
+def run_wasm(args, directories, extras, top):
+    """Every case's run of kalvex.js, one after the other in one Node process (run-wasm.js):
+    [(exit code, standard output, standard error, resultados.txt)], or what went wrong when
+    the runs did not all end, each within RUN_LIMIT."""
+    runs = [{"dir": d, "args": a, "stdout": d + ".stdout", "stderr": d + ".stderr"}
+            for d, a in zip(directories, extras)]
+    runs_json, ended_jsonl = os.path.join(top, "runs.json"), os.path.join(top, "ended.jsonl")
+    with open(runs_json, "w") as f:
+        json.dump(runs, f)
+    driver = os.path.join(os.path.dirname(os.path.abspath(__file__)), "run-wasm.js")
+    said_txt = os.path.join(top, "node.txt")
+    with open(said_txt, "wb") as said:
+        node = subprocess.Popen([args.node, "--no-wasm-native-module-cache-enabled", driver,
+                                 args.kalvex_js, runs_json, ended_jsonl],
+                                stdout=said, stderr=subprocess.STDOUT)
+    # Each run has RUN_LIMIT from the end of the one before.
+    ended, since = 0, time.monotonic()
+    while node.poll() is None:
+        time.sleep(0.1)
+        now = ended_runs(ended_jsonl)
+        if now != ended:
+            ended, since = now, time.monotonic()
+        elif time.monotonic() - since > RUN_LIMIT:
+            node.kill()
+            node.wait()
+            return f"kalvex.js did not end in {RUN_LIMIT} s in the run of {directories[ended]}"
+    lines = []
+    if os.path.isfile(ended_jsonl):
+        with open(ended_jsonl) as f:
+            lines = f.read().splitlines()
+    if node.returncode != 0 or len(lines) != len(runs):
+        with open(said_txt, "rb") as f:
+            said = f.read().decode(errors="replace")
+        return (f"run-wasm.js ended with exit code {node.returncode} after {len(lines)} of "
+                f"{len(runs)} runs: {said[-2000:]}")
+    answers = []
+    for line, run in zip(lines, runs):
+        outcome = json.loads(line)
+        with open(run["stdout"], "rb") as f:
+            stdout = f.read()
+        with open(run["stderr"], "rb") as f:
+            stderr = f.read()
+        if outcome["crash"] is not None:
+            stderr += b"\n[kalvex.js crashed: " + outcome["crash"].encode() + b"]"
+        answers.append((outcome["exitCode"], stdout, stderr, results_of(run["dir"])))
+    return answers
+
+
+def ended_runs(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read().count(b"\n")
+    except FileNotFoundError:
+        return 0
 
 
 def main():
@@ -145,21 +197,48 @@ def main():
     ap.add_argument("tables")
     ap.add_argument("--random", type=int, default=240)
     ap.add_argument("--seed", type=int, default=22)
+    ap.add_argument("--part", default="1/1",
+                    help="K/N: compare only the K-th of N interleaved parts of the cases")
     args = ap.parse_args()
     args.kalvex = os.path.abspath(args.kalvex)
     args.kalvex_js = os.path.abspath(args.kalvex_js)
+    part, parts = (int(n) for n in args.part.split("/"))
+    if not 1 <= part <= parts:
+        ap.error(f"--part {args.part}: K must be between 1 and N")
 
+    # Every N-th case, so that each part holds some of every kind.
     cases = grid_sample() + random_cases(args.random, args.seed) + refused_cases()
+    cases = cases[part - 1::parts]
+    what = ("exit code", "trace (standard output)", "standard error", "resultados.txt")
     codes = {}
     failures = 0
-    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
-        for name, code, differences, native, wasm in pool.map(lambda c: compare(args, c), cases):
-            codes[code] = codes.get(code, 0) + 1
-            if differences:
-                failures += 1
-                print(f"DIFFERENT {name}: {', '.join(differences)}; exit codes native "
-                      f"{native[0]}, wasm {wasm[0]}; stderr native {native[2][:200]!r}, "
-                      f"wasm {wasm[2][:200]!r}")
+    with tempfile.TemporaryDirectory(prefix="kalvex-web-") as top:
+        # Each case in two directories of its own, one for each engine.
+        native_dirs, wasm_dirs, extras = [], [], []
+        for i, case in enumerate(cases):
+            native_dir, wasm_dir = os.path.join(top, f"{i}-native"), os.path.join(top, f"{i}-wasm")
+            os.mkdir(native_dir)
+            os.mkdir(wasm_dir)
+            extras.append(prepare(native_dir, args.tables, case))
+            prepare(wasm_dir, args.tables, case)
+            native_dirs.append(native_dir)
+            wasm_dirs.append(wasm_dir)
+        # The native runs side by side while Node makes the WebAssembly ones.
+        with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+            natives = pool.map(lambda d, e: run_native(args.kalvex, d, e), native_dirs, extras)
+            wasms = run_wasm(args, wasm_dirs, extras, top)
+            natives = list(natives)
+    if isinstance(wasms, str):
+        print(wasms)
+        return 1
+    for case, native, wasm in zip(cases, natives, wasms):
+        codes[native[0]] = codes.get(native[0], 0) + 1
+        differences = [w for w, a, b in zip(what, native, wasm) if a != b]
+        if differences:
+            failures += 1
+            print(f"DIFFERENT {case[0]}: {', '.join(differences)}; exit codes native "
+                  f"{native[0]}, wasm {wasm[0]}; stderr native {native[2][:200]!r}, "
+                  f"wasm {wasm[2][:200]!r}")
     summary = ", ".join(f"exit {c}: {n}" for c, n in sorted(codes.items()))
     print(f"{len(cases)} cases compared ({summary}); {failures} different")
     # The comparison must have seen both answers and refusals to prove anything.

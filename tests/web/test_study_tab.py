@@ -1,0 +1,163 @@
+#!/usr/bin/env python3
+"""The page's study tab in a real browser: headless Chromium opens terval-simulator.html from
+disk.
+
+    test_study_tab.py PAGE.html APP_DIR CHROMEDRIVER
+
+APP_DIR holds the native kalvex, terval-estudio and the tables of the same build. A 5-point
+study's table shows what native kalvex runs give for the same PASS.txt lines; its CSV download
+is terval-estudio's, byte for byte, in both dialects; cancelling keeps the finished points; the
+range offered is where the model answers.
+"""
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import Browser, check, finish, native  # noqa: E402
+
+from selenium.webdriver.support.ui import Select
+
+PAGE, APP, DRIVER = (os.path.abspath(a) for a in sys.argv[1:4])
+REASONS = {2: "datos no válidos", 3: "error en una tabla", 4: "no converge",
+           5: "sin valor numérico", 7: "sin solución física"}
+
+
+def native_numbers(pass_text):
+    """The native engine's exit code and the numbers of its resultados.txt (T2 to T6, the two
+    flows) for this PASS.txt."""
+    code, results = native(os.path.join(APP, "kalvex"), APP, pass_text)
+    if code != 0 or results is None:
+        return code, None
+    lines = results.split(b"\r\n")
+    return 0, [float(x) for x in lines[8].split()] + [float(x) for x in lines[10].split()]
+
+
+def estudio(*args):
+    return subprocess.run([os.path.join(APP, "terval-estudio"), "--datos", APP, *args],
+                          capture_output=True, check=True, timeout=120).stdout
+
+
+browser = Browser(DRIVER, 1280, 900, wait_seconds=60)
+js, by_id, wait = browser.js, browser.by_id, browser.wait
+aviso_text, type_into = browser.aviso_text, browser.type_into
+downloaded, table_rows, tab, rotameter = (browser.downloaded, browser.table_rows, browser.tab,
+                                          browser.rotameter)
+
+
+def run_study(variable, start, end, points, method="nueva"):
+    Select(by_id("EstVariable")).select_by_value(variable)
+    # The range the page offers is found first (time enough on a loaded machine), so that the
+    # study runs the range typed here whatever the scan's timing.
+    wait("document.body.dataset.rango !== 'buscando'", 60)
+    type_into("EstDesde", start)
+    type_into("EstHasta", end)
+    by_id("EstOpPuntos").click()
+    type_into("EstPuntos", points)
+    Select(by_id("EstMetodo")).select_by_value(method)
+    js("delete document.body.dataset.estudio")
+    by_id("EstCalcular").click()
+
+
+try:
+    browser.open_page(PAGE)
+    by_id("CommandRot").click()
+    type_into("TextRota", "12")
+    by_id("OKButton").click()
+
+    # At the rotameter's top the coldest water has no answer.
+    rotameter("30")
+    tab("estudio")
+    check("the study takes the base case from the boxes",
+          "Pamb corregida: 695.3856 mmHg" in by_id("EstBase").text, by_id("EstBase").text)
+    run_study("t1", "20", "90", "5")
+    check("a 5-point study ends", wait("document.body.dataset.estudio") == "5")
+    passes = js("return terval.studyWindow.state.points.map((p) => "
+                "terval.checks.passFileContents(p.input))")
+    rows = table_rows("EstTabla")
+    same = len(rows) == 5
+    unanswered = 0
+    for pass_text, row in zip(passes, rows):
+        code, values = native_numbers(pass_text)
+        unanswered += values is None
+        if values is None:
+            same = same and row[4:] == [REASONS.get(code, f"error {code}")]
+        else:
+            same = same and [float(c.replace(",", ".")) for c in row[4:11]] == values
+    check("its table shows the native engine's runs of the same PASS.txt lines", same, rows)
+    check("its progress counts the points without an answer",
+          unanswered >= 1 and
+          by_id("EstProgresoTexto").text == f"5 de 5 puntos, {unanswered} sin solución",
+          [by_id("EstProgresoTexto").text, by_id("EstBase").text] + passes)
+
+    args = ["--variable", "t1", "--desde", "20", "--hasta", "90", "--puntos", "5",
+            "--rotametro", "30"]
+    by_id("EstCSV").click()
+    check("its CSV download is terval-estudio's, byte for byte",
+          downloaded("estudio.csv") == estudio(*args))
+    Select(by_id("EstDialecto")).select_by_value("punto")
+    by_id("EstCSV").click()
+    check("also with commas and a decimal point",
+          downloaded("estudio.csv") == estudio(*args, "--csv", "punto"))
+    by_id("EstSVG").click()
+    svg = (downloaded("estudio.svg") or b"").decode("utf-8")
+    check("the plot downloads as SVG with its axis titles and legend",
+          "T1 (ºC)" in svg and "Temperatura (ºC)" in svg and "T4" in svg, svg[:200])
+    by_id("EstPNG").click()
+    check("and as PNG", (downloaded("estudio.png") or b"")[:8] == b"\x89PNG\r\n\x1a\n")
+
+    # A study refused before it starts: the desktop's sentence, nothing run.
+    run_study("presion", "0", "10", "3")
+    check("a range outside the inputs' ranges gets its AVISO", aviso_text() ==
+          "La presión de entrada debe ser mayor que 0 psig y no pasar de 211 psig.")
+
+    # Cancel: the finished points stay, the others say "cancelado", nothing runs on.
+    js("terval.studyWindow.setParallel(2)")
+    run_study("rotametro", "3", "30", "28", "ambos")
+    wait("terval.studyWindow.state.points.filter((p) => p.finished).length >= 3")
+    by_id("EstCancelar").click()
+    check("a cancelled study ends at once", wait("document.body.dataset.estudio", 5) == "56")
+    done = js("return terval.studyWindow.state.points.map((p) => p.finished)")
+    time.sleep(1.0)
+    rows = table_rows("EstTabla")
+    kept = [r for r, d in zip(rows, done) if d]
+    cut = [r for r, d in zip(rows, done) if not d]
+    check("cancel keeps the finished points with their numbers",
+          len(kept) >= 3 and all(len(r) == 11 and r[4] and r[4][0].isdigit() for r in kept), kept)
+    check("and marks the others cancelled",
+          cut and all(r[4:] == ["cancelado"] for r in cut), cut[:3])
+    check("no point finishes after the cancel",
+          js("return terval.studyWindow.state.points.map((p) => p.finished)") == done)
+    js("terval.studyWindow.setParallel(0)")
+
+    # The range offered is where the model answers at the base case, found by a quick scan (as
+    # the desktop's study window finds it: at 5 psig only the cooler inlets answer), unless one
+    # has been typed. (Time enough for the scan on a loaded machine; the page's bound is 5 s.)
+    js("terval.studyWindow.setRangeTimeLimit(60000)")
+    tab("simulador")
+    type_into("TextPress", "5")
+    rotameter("12")
+    tab("estudio")
+    Select(by_id("EstVariable")).select_by_value("t1")
+    check("opening the study looks for where the model answers",
+          by_id("EstRango").text == "Buscando el rango en que responde el modelo...",
+          by_id("EstRango").text)
+    wait("document.body.dataset.rango === 'listo'")
+    boxes = lambda: [by_id(b).get_attribute("value") for b in ("EstDesde", "EstHasta", "EstPaso")]
+    check("and offers that range, with a step for about 20 points",
+          boxes() == ["20.6", "40.7", "2"]
+          and by_id("EstRango").text == "El modelo responde con este caso base de 20.6 a 40.7.",
+          [boxes(), by_id("EstRango").text])
+    Select(by_id("EstVariable")).select_by_value("rotametro")
+    type_into("EstDesde", "5")
+    wait("document.body.dataset.rango === 'listo'")
+    check("a range typed by hand stays when the scan ends",
+          boxes()[0] == "5" and by_id("EstRango").text.startswith("El modelo responde"),
+          [boxes(), by_id("EstRango").text])
+
+    browser.no_console_errors()
+finally:
+    browser.quit()
+
+finish()
