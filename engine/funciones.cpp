@@ -147,6 +147,27 @@ bool ES_DECIMAL(const char* s, size_t n) {
 // ---------------------------------------------------------------------------------------------
 // Property tables
 
+#if !defined(_WIN32)
+int ABRIR_REGULAR(const char* nombre) {
+    // Looked at by name before it is opened: where open() ignores O_NONBLOCK (the WebAssembly
+    // build under Node), opening a named pipe would wait for a writer.
+    struct stat st;
+    if (stat(nombre, &st) == 0 && !S_ISREG(st.st_mode)) {
+        return NO_REGULAR;
+    }
+    // And again once opened, should the name have been given to something else meanwhile.
+    int fd = open(nombre, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) {
+        return NO_SE_ABRE;
+    }
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return NO_REGULAR;
+    }
+    return fd;
+}
+#endif
+
 namespace {
 
 struct Tabla {
@@ -258,14 +279,12 @@ size_t LEER_ARCHIVO(const char* nombre) {
     bool error = std::ferror(f) != 0;
     std::fclose(f);
 #else
-    int fd = open(nombre, O_RDONLY | O_NONBLOCK);
+    int fd = ABRIR_REGULAR(nombre);
+    if (fd == NO_REGULAR) {
+        FALLO(SALIDA_TABLA, "la tabla %s no es un fichero regular.", nombre);
+    }
     if (fd < 0) {
         FALLO_FICHERO(SALIDA_TABLA, "no se puede abrir la tabla %s.", nombre);
-    }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        FALLO(SALIDA_TABLA, "la tabla %s no es un fichero regular.", nombre);
     }
     size_t n = 0;
     bool error = false;

@@ -43,6 +43,14 @@ void EMPEZAR_CORRIDA();
 // output: the report of a file that cannot be opened or created.
 [[noreturn]] void FALLO_FICHERO(int codigo, const char* texto, ...);
 
+#if !defined(_WIN32)
+// Opens a file for reading if it is a regular file, never waiting on a named pipe: its
+// descriptor; NO_SE_ABRE when it cannot be opened, NO_REGULAR when it is not a regular file
+// (a named pipe, a directory, a device).
+enum { NO_SE_ABRE = -1, NO_REGULAR = -2 };
+int ABRIR_REGULAR(const char* nombre);
+#endif
+
 // The trace on standard output. TRAZA writes its format as printf does, for formats that hold
 // only plain text and "%f" (each given a float or a double); the numbers through FORMATO_F.
 #if defined(__GNUC__)
