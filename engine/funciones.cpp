@@ -6,11 +6,15 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <random>
 
 #if !defined(_WIN32)
 #include <fcntl.h>
@@ -147,6 +151,27 @@ bool ES_DECIMAL(const char* s, size_t n) {
 // ---------------------------------------------------------------------------------------------
 // Property tables
 
+#if !defined(_WIN32)
+int ABRIR_REGULAR(const char* nombre) {
+    // Looked at by name before it is opened: where open() ignores O_NONBLOCK (the WebAssembly
+    // build under Node), opening a named pipe would wait for a writer.
+    struct stat st;
+    if (stat(nombre, &st) == 0 && !S_ISREG(st.st_mode)) {
+        return NO_REGULAR;
+    }
+    // And again once opened, should the name have been given to something else meanwhile.
+    int fd = open(nombre, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) {
+        return NO_SE_ABRE;
+    }
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return NO_REGULAR;
+    }
+    return fd;
+}
+#endif
+
 namespace {
 
 struct Tabla {
@@ -258,14 +283,12 @@ size_t LEER_ARCHIVO(const char* nombre) {
     bool error = std::ferror(f) != 0;
     std::fclose(f);
 #else
-    int fd = open(nombre, O_RDONLY | O_NONBLOCK);
+    int fd = ABRIR_REGULAR(nombre);
+    if (fd == NO_REGULAR) {
+        FALLO(SALIDA_TABLA, "la tabla %s no es un fichero regular.", nombre);
+    }
     if (fd < 0) {
         FALLO_FICHERO(SALIDA_TABLA, "no se puede abrir la tabla %s.", nombre);
-    }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        FALLO(SALIDA_TABLA, "la tabla %s no es un fichero regular.", nombre);
     }
     size_t n = 0;
     bool error = false;
@@ -724,8 +747,6 @@ float TT4(float Twi, float DTmlsci) {
 // Results file
 
 const char* const RESULTADOS = ARCHIVO_RESULTADOS;
-// Written first, then renamed to resultados.txt once it is whole.
-const char* const RESULTADOS_NUEVO = ARCHIVO_RESULTADOS_NUEVO;
 
 void BORRAR_RESULTADOS() {
     if (std::remove(RESULTADOS) != 0 && errno != ENOENT) {
@@ -733,8 +754,46 @@ void BORRAR_RESULTADOS() {
     }
 }
 
+std::FILE* CREAR_NUEVO(char* nombre, unsigned long long (*azar)()) {
+    static const char CIFRAS[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    char* x = std::strchr(nombre, 'X');
+    for (int intento = 0; intento < 100; ++intento) {
+        unsigned long long r = azar();
+        for (int i = 0; i < 6; ++i, r /= 62) {
+            x[i] = CIFRAS[r % 62];
+        }
+        // "x": created here or not at all (O_CREAT | O_EXCL), whatever stands under the name;
+        // with the permissions fopen gives any new file, as resultados.txt has always had
+        // (mkstemp would give 0600).
+        std::FILE* f = std::fopen(nombre, "wbx");
+        if (f != nullptr) {
+            return f;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    std::memset(x, 'X', 6);
+    return nullptr;
+}
+
+// A number no other process can foresee, for the temporary file's name: from the system's
+// source of randomness, or where there is none, from the clock and an address of this run.
+static unsigned long long AZAR() {
+    try {
+        std::random_device fuente;
+        return (unsigned long long)fuente() << 32 ^ fuente();
+    } catch (const std::exception&) {
+        static int aqui;
+        return (unsigned long long)std::chrono::steady_clock::now().time_since_epoch().count() ^
+               (unsigned long long)(std::uintptr_t)&aqui;
+    }
+}
+
 void IMPRIMIR(float T3, float T5, float mc, float me, float VQr) {
-    std::FILE* f = std::fopen(RESULTADOS_NUEVO, "wb");
+    char nuevo[sizeof ARCHIVO_RESULTADOS_NUEVO];
+    std::memcpy(nuevo, ARCHIVO_RESULTADOS_NUEVO, sizeof nuevo);
+    std::FILE* f = CREAR_NUEVO(nuevo, AZAR);
     if (f == nullptr) {
         FALLO_FICHERO(SALIDA_RESULTADOS, "no se puede crear resultados.txt.");
     }
@@ -779,14 +838,14 @@ void IMPRIMIR(float T3, float T5, float mc, float me, float VQr) {
     bool mal = std::ferror(f) != 0;
     if (std::fclose(f) != 0 || mal) {
         // A partial file is no result: take it away.
-        std::remove(RESULTADOS_NUEVO);
+        std::remove(nuevo);
         FALLO(SALIDA_RESULTADOS, "no se puede escribir resultados.txt.");
     }
 #if defined(_WIN32)
     std::remove(RESULTADOS); // rename does not replace a file there
 #endif
-    if (std::rename(RESULTADOS_NUEVO, RESULTADOS) != 0) {
-        std::remove(RESULTADOS_NUEVO);
+    if (std::rename(nuevo, RESULTADOS) != 0) {
+        std::remove(nuevo);
         FALLO(SALIDA_RESULTADOS, "no se puede escribir resultados.txt.");
     }
 }

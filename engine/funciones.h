@@ -10,6 +10,7 @@
 #include "salidas.h"
 
 #include <cstddef>
+#include <cstdio>
 
 // Global quantities of the run. Temperatures in ºC, pressures absolute in bar, nivel in m,
 // Qrot in m³/s.
@@ -42,6 +43,14 @@ void EMPEZAR_CORRIDA();
 // The same, after the console text "Error al abrir el fichero" (no line end) on standard
 // output: the report of a file that cannot be opened or created.
 [[noreturn]] void FALLO_FICHERO(int codigo, const char* texto, ...);
+
+#if !defined(_WIN32)
+// Opens a file for reading if it is a regular file, never waiting on a named pipe: its
+// descriptor; NO_SE_ABRE when it cannot be opened, NO_REGULAR when it is not a regular file
+// (a named pipe, a directory, a device).
+enum { NO_SE_ABRE = -1, NO_REGULAR = -2 };
+int ABRIR_REGULAR(const char* nombre);
+#endif
 
 // The trace on standard output. TRAZA writes its format as printf does, for formats that hold
 // only plain text and "%f" (each given a float or a double); the numbers through FORMATO_F.
@@ -158,5 +167,13 @@ void BORRAR_RESULTADOS();
 // Writes resultados.txt (Windows-1252, CR LF line ends) in the current directory, through a
 // temporary file renamed into place: a reader never sees part of it.
 void IMPRIMIR(float T3, float T5, float mc, float me, float VQr);
+
+// Creates that temporary file in the current directory and opens it for writing. `nombre`
+// holds ARCHIVO_RESULTADOS_NUEVO on entry and the name of the file made on return: its six X
+// replaced by the last six base-62 digits (0-9, A-Z, a-z, the lowest first) of a number that
+// `azar` gives. The file is made only where nothing stands under that name, so that a link
+// planted there is never followed; on a name taken, another number and another name, 100 in
+// all. Null when no file was made (nombre then as on entry).
+std::FILE* CREAR_NUEVO(char* nombre, unsigned long long (*azar)());
 
 #endif

@@ -19,8 +19,6 @@
 #include <cstring>
 
 #if !defined(_WIN32)
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -142,13 +140,11 @@ static std::FILE* ABRIR_PASS() {
     std::FILE* f = std::fopen(ARCHIVO_PASS, "rb");
 #else
     std::FILE* f = nullptr;
-    int fd = open(ARCHIVO_PASS, O_RDONLY | O_NONBLOCK);
+    int fd = ABRIR_REGULAR(ARCHIVO_PASS);
+    if (fd == NO_REGULAR) {
+        FALLO(SALIDA_PASS, "PASS.txt no es un fichero regular.");
+    }
     if (fd >= 0) {
-        struct stat st;
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            close(fd);
-            FALLO(SALIDA_PASS, "PASS.txt no es un fichero regular.");
-        }
         f = fdopen(fd, "rb");
         if (f == nullptr) {
             close(fd);

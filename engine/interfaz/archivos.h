@@ -8,8 +8,9 @@ inline constexpr char ARCHIVO_PASS[] = "PASS.txt";
 
 // Written by the engine, read by the front end: the 26 lines of a run's results.
 inline constexpr char ARCHIVO_RESULTADOS[] = "resultados.txt";
-// The engine writes its results here first and renames the file once it is whole.
-inline constexpr char ARCHIVO_RESULTADOS_NUEVO[] = "resultados.tmp";
+// The engine writes its results first to a file of its own, named after this pattern (the X
+// chosen at random when it is created), and renames it to resultados.txt once it is whole.
+inline constexpr char ARCHIVO_RESULTADOS_NUEVO[] = "resultados.XXXXXX";
 
 // The property tables: liquid water, saturation, tube wall, steam.
 inline constexpr char ARCHIVO_BD[] = "bd.txt";

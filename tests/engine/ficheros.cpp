@@ -44,14 +44,18 @@ Corrida correr_kalvex(const char* pass, const std::string& argumentos) {
     if (pass != nullptr) {
         escribir("PASS.txt", pass);
     }
-    std::string orden =
-        std::string("\"") + KALVEX_PROGRAMA + "\" " + argumentos + " > salida.log 2> errores.log";
+    // The output and errors beside the working directory, not in it: the run may be in one
+    // where no file can be made.
+    const std::string base = fs::current_path().string();
+    const std::string salida = base + ".salida", errores = base + ".errores";
+    std::string orden = std::string("\"") + KALVEX_PROGRAMA + "\" " + argumentos + " > \"" +
+                        salida + "\" 2> \"" + errores + "\"";
     int r = std::system(orden.c_str());
 #if !defined(_WIN32)
     r = WIFEXITED(r) ? WEXITSTATUS(r) : -1;
 #endif
-    Corrida c = {r, leer("salida.log"), leer("errores.log")};
-    fs::remove("salida.log");
-    fs::remove("errores.log");
+    Corrida c = {r, leer(salida), leer(errores)};
+    fs::remove(salida);
+    fs::remove(errores);
     return c;
 }

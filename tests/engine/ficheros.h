@@ -19,7 +19,7 @@ struct Corrida {
 };
 
 // Runs kalvex in the working directory, with PASS.txt holding `pass` unless it is null, and
-// the command-line arguments `argumentos`.
+// the command-line arguments `argumentos`. Leaves no file of its own in that directory.
 Corrida correr_kalvex(const char* pass, const std::string& argumentos = "");
 
 #endif

@@ -2,6 +2,8 @@
 #include "apoyo.h"
 #include "salidas.h"
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #if !defined(_WIN32)
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -408,26 +411,123 @@ TEST_F(Kalvex, ResultsThatAreNotPhysicalAreNotWritten) {
     EXPECT_FALSE(existe("resultados.txt"));
 }
 
-// Results that cannot be written leave no results file, neither this run's nor an earlier one.
-TEST_F(Kalvex, ResultsThatCannotBeWrittenLeaveNoFile) {
-    escribir("resultados.txt", "of an earlier run");
-    std::filesystem::create_directories("resultados.tmp/x"); // the temporary file cannot be made
+#if !defined(_WIN32)
+// The names in the working directory, sorted.
+static std::vector<std::string> ficheros() {
+    std::vector<std::string> v;
+    for (const auto& e : std::filesystem::directory_iterator(".")) {
+        v.push_back(e.path().filename().string());
+    }
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+const std::vector<std::string> SOLO_ENTRADAS = {"PASS.txt", "bd.txt", "bd2.txt", "bd3.txt",
+                                                "bd4.txt"};
+
+// Links planted where the results are first written are never followed: at resultados.tmp,
+// the name earlier versions wrote to, and at the pattern of the names used now. What they
+// point to stays as it was, resultados.txt is this run's own file, and the links are left
+// alone, with nothing else beside them.
+TEST_F(Kalvex, LinksAtTheTemporaryNamesAreNotFollowed) {
+    const char* const enlaces[] = {"resultados.tmp", "resultados.XXXXXX"};
+    for (const char* e : enlaces) {
+        escribir(dir + "-" + e, "not the results");
+        std::filesystem::create_symlink(dir + "-" + e, e);
+    }
     Corrida r = correr_kalvex(DISENO);
+    EXPECT_EQ(r.codigo, SALIDA_BIEN) << r.errores;
+    for (const char* e : enlaces) {
+        EXPECT_EQ(leer(dir + "-" + e), "not the results") << e;
+        EXPECT_TRUE(std::filesystem::is_symlink(e)) << e;
+        std::filesystem::remove(dir + "-" + e);
+    }
+    EXPECT_TRUE(
+        std::filesystem::is_regular_file(std::filesystem::symlink_status("resultados.txt")));
+    EXPECT_EQ(lineas_crlf(leer("resultados.txt")).size(), 26u);
+    std::vector<std::string> todos = SOLO_ENTRADAS;
+    todos.insert(todos.end(), {"resultados.XXXXXX", "resultados.tmp", "resultados.txt"});
+    EXPECT_EQ(ficheros(), todos);
+}
+
+static unsigned long long numeros_dados;
+
+// The temporary file is made only where nothing stands under its name: a link at the name the
+// first number gives (0: resultados.000000) is passed over for the next number's name; where
+// every name tried is taken, no file at all after 100 names.
+TEST_F(Kalvex, TheTemporaryFileTakesANameNothingStandsUnder) {
+    const std::string victima = dir + "-victima";
+    escribir(victima, "not the results");
+    std::filesystem::create_symlink(victima, "resultados.000000");
+    char nombre[] = "resultados.XXXXXX";
+    numeros_dados = 0;
+    std::FILE* f = CREAR_NUEVO(nombre, [] { return numeros_dados++ == 0 ? 0ull : 1ull; });
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(numeros_dados, 2u);
+    std::fputs("results", f);
+    std::fclose(f);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(nombre)))
+        << nombre;
+    EXPECT_EQ(leer(nombre), "results");
+
+    char otro[] = "resultados.XXXXXX";
+    numeros_dados = 0;
+    EXPECT_EQ(CREAR_NUEVO(otro,
+                          [] {
+                              ++numeros_dados;
+                              return 0ull;
+                          }),
+              nullptr);
+    EXPECT_EQ(numeros_dados, 100u);
+    EXPECT_STREQ(otro, "resultados.XXXXXX");
+    EXPECT_EQ(leer(victima), "not the results");
+    std::filesystem::remove(victima);
+}
+
+// Results that cannot be created end the run, with no results file: a working directory where
+// no file can be made (read-only; for root, whom permissions do not stop, immutable).
+TEST_F(Kalvex, ResultsThatCannotBeCreatedLeaveNoFile) {
+    escribir("PASS.txt", DISENO);
+    const bool root = geteuid() == 0;
+    if (root) {
+        if (std::system("chattr +i . 2>/dev/null") != 0) {
+            GTEST_SKIP() << "the directory cannot be made immutable here";
+        }
+    } else {
+        ASSERT_EQ(chmod(".", 0555), 0);
+    }
+    Corrida r = correr_kalvex(nullptr);
+    const std::vector<std::string> quedan = ficheros();
+    if (root) {
+        EXPECT_EQ(std::system("chattr -i ."), 0);
+    } else {
+        chmod(".", 0755);
+    }
     EXPECT_EQ(r.codigo, SALIDA_RESULTADOS);
     EXPECT_EQ(r.errores, "kalvex: no se puede crear resultados.txt.\n");
     EXPECT_EQ(r.salida.substr(r.salida.size() - 25), "Error al abrir el fichero");
-    EXPECT_FALSE(existe("resultados.txt"));
-#if defined(__linux__)
-    // Every write fails: the device is full.
-    std::filesystem::remove_all("resultados.tmp");
-    std::filesystem::create_symlink("/dev/full", "resultados.tmp");
-    r = correr_kalvex(DISENO);
+    EXPECT_EQ(quedan, SOLO_ENTRADAS);
+}
+
+// Results that cannot be written leave no results file, neither this run's nor an earlier one,
+// nor the temporary file: every file is held to 512 bytes, fewer than the results take.
+TEST_F(Kalvex, ResultsThatCannotBeWrittenLeaveNoFile) {
+    escribir("resultados.txt", "of an earlier run");
+    escribir("PASS.txt", DISENO);
+    struct rlimit antes;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &antes), 0);
+    struct rlimit limite = antes;
+    limite.rlim_cur = 512;
+    std::signal(SIGXFSZ, SIG_IGN); // a write beyond the limit fails instead of ending the writer
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limite), 0);
+    Corrida r = correr_kalvex(nullptr);
+    setrlimit(RLIMIT_FSIZE, &antes);
+    std::signal(SIGXFSZ, SIG_DFL);
     EXPECT_EQ(r.codigo, SALIDA_RESULTADOS);
     EXPECT_EQ(r.errores, "kalvex: no se puede escribir resultados.txt.\n");
-    EXPECT_FALSE(existe("resultados.txt"));
-    EXPECT_FALSE(std::filesystem::is_symlink("resultados.tmp"));
-#endif
+    EXPECT_EQ(ficheros(), SOLO_ENTRADAS);
 }
+#endif
 
 // An earlier results file that cannot be removed ends the run before anything is read.
 TEST_F(Kalvex, EarlierResultsThatCannotBeRemoved) {

@@ -99,6 +99,8 @@ def refused_cases():
         ("a property table missing", design, {"drop": "bd2.txt"}),
         ("a property table with a letter", design, {"spoil": "bd4.txt"}),
         ("a property table not a file", design, {"dir": "bd.txt"}),
+        ("PASS.txt a named pipe", None, {"fifo": "PASS.txt"}),
+        ("a property table a named pipe", design, {"fifo": "bd3.txt"}),
         ("--help", design, {"args": ["--help"]}),
         ("an argument", design, {"args": ["x"]}),
     ]
@@ -108,7 +110,7 @@ def prepare(directory, tables, case):
     name, text = case[0], case[1]
     extra = case[2] if len(case) > 2 else {}
     for t in TABLES:
-        if t == extra.get("drop"):
+        if t in (extra.get("drop"), extra.get("fifo")):
             continue
         if t == extra.get("dir"):
             os.mkdir(os.path.join(directory, t))
@@ -120,6 +122,8 @@ def prepare(directory, tables, case):
     if text is not None:
         with open(os.path.join(directory, "PASS.txt"), "w", newline="") as f:
             f.write(text)
+    if "fifo" in extra:
+        os.mkfifo(os.path.join(directory, extra["fifo"]))
     return extra.get("args", [])
 
 
