@@ -3,14 +3,13 @@
 // one: its own instance of the engine, the directory's real files, its own exit code, and the
 // bytes it writes to standard output and standard error.
 //
-//     node --no-wasm-native-module-cache-enabled run-wasm.js KALVEX_JS RUNS_JSON OUT_JSONL
+//     node --liftoff --no-wasm-tier-up --no-wasm-dynamic-tiering run-wasm.js KALVEX_JS RUNS_JSON OUT_JSONL
 //
 // RUNS_JSON holds [{ "dir", "args": [...], "stdout", "stderr" }, ...]: each run's standard
 // output and error go to the files named. Each finished run appends a line
 // { "run": i, "exitCode": n or null, "crash": text or null } to OUT_JSONL, so that a run that
-// never ends can be told from those before it. Without V8's cache of compiled modules, each
-// run compiles the engine afresh and runs it first on the baseline compiler, as a process of
-// its own would; with it, later runs would start on code optimised during earlier ones.
+// never ends can be told from those before it. With V8's baseline compiler only, no run starts
+// on code optimised during earlier ones, as a short process of its own would not.
 "use strict";
 const fs = require("fs");
 const path = require("path");

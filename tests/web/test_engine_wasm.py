@@ -26,6 +26,11 @@ import time
 TABLES = ("bd.txt", "bd2.txt", "bd3.txt", "bd4.txt")
 # The longest a run of either engine may take.
 RUN_LIMIT = 120
+# Every run on V8's baseline compiler only, as a short process of its own runs: no run starts
+# on code that earlier runs of this process had optimised (where a NaN may come out with the
+# other sign), whatever the Node.js (Debian 12's is 18, which has no switch for the cache of
+# compiled modules).
+NODE_FLAGS = ["--liftoff", "--no-wasm-tier-up", "--no-wasm-dynamic-tiering"]
 
 
 def grid_sample():
@@ -149,7 +154,7 @@ def run_wasm(args, directories, extras, top):
     driver = os.path.join(os.path.dirname(os.path.abspath(__file__)), "run-wasm.js")
     said_txt = os.path.join(top, "node.txt")
     with open(said_txt, "wb") as said:
-        node = subprocess.Popen([args.node, "--no-wasm-native-module-cache-enabled", driver,
+        node = subprocess.Popen([args.node, *NODE_FLAGS, driver,
                                  args.kalvex_js, runs_json, ended_jsonl],
                                 stdout=said, stderr=subprocess.STDOUT)
     # Each run has RUN_LIMIT from the end of the one before.
