@@ -9,7 +9,9 @@
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -255,6 +257,55 @@ private slots:
         QCOMPARE(p.exitCode(), 130);
         QVERIFY(p.readAllStandardOutput().isEmpty());
         QCOMPARE(dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+#endif
+    }
+
+    // A table that waits for a reader that reads nothing (a pipe, named by --salida or as
+    // standard output) does not hold the program: Ctrl+C, a termination or the terminal closing
+    // ends it at once, 130.
+    void interruptWhileTheTableWaitsForItsReader_data() {
+        QTest::addColumn<bool>("standardOutput");
+        QTest::addColumn<int>("signal");
+#ifdef Q_OS_UNIX
+        QTest::newRow("--salida, SIGTERM") << false << int(SIGTERM);
+        QTest::newRow("--salida, SIGINT") << false << int(SIGINT);
+        QTest::newRow("standard output, SIGTERM") << true << int(SIGTERM);
+        QTest::newRow("standard output, SIGHUP") << true << int(SIGHUP);
+#endif
+    }
+    void interruptWhileTheTableWaitsForItsReader() {
+#ifndef F_SETPIPE_SZ
+        QSKIP("the pipe's size is set where Linux sets it");
+#else
+        QFETCH(bool, standardOutput);
+        QFETCH(int, signal);
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("tabla.csv"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        // The reader opens the pipe and never reads; one page fills it, and the table of 60
+        // points is longer.
+        const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(reader >= 0);
+        const int capacity = ::fcntl(reader, F_SETPIPE_SZ, 4096);
+        QVERIFY(capacity > 0);
+        QStringList arguments = {"--variable", "t1", "--desde", "20",
+                                 "--hasta",    "79", "--paso",  "1"};
+        QProcess p;
+        if (standardOutput)
+            p.setStandardOutputFile(fifo);
+        else
+            arguments << QStringLiteral("--salida") << fifo;
+        p.start(QStringLiteral(TERVAL_APP_DIR "/terval-estudio"), arguments);
+        QVERIFY(p.waitForStarted());
+        int held = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(::ioctl(reader, FIONREAD, &held) == 0 && held >= capacity, 60000);
+        ::kill(pid_t(p.processId()), signal);
+        const bool ended = p.waitForFinished(3000);
+        ::close(reader);
+        QVERIFY(ended);
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 130);
+        QCOMPARE(p.readAllStandardError(), QByteArray("terval-estudio: interrumpido\n"));
 #endif
     }
 };
