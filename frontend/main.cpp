@@ -43,11 +43,11 @@ int main(int argc, char* argv[]) {
                                         "barómetro, y el simulador no puede trabajar sin "
                                         "ellas.\n\n") +
                              window.loadError());
-        return 1;
+        return startup::exitStatus(1);
     }
     if (!window.directoryInUse().isEmpty()) {
         dialogs::message(nullptr, QMessageBox::Critical, title, window.directoryInUse());
-        return 1;
+        return startup::exitStatus(1);
     }
     // The inputs of the last run come back, unless a practice gives the conditions.
     QSettings settings(title, title);
@@ -55,6 +55,8 @@ int main(int argc, char* argv[]) {
     if (practice.isEmpty() || !window.openPractice(practice))
         window.recallInputs();
     connectToolWindows(&window);
-    window.show();
-    return app.exec();
+    // A signal during a box of the start (the practice's AVISO) ends the program here.
+    if (!startup::endRequested())
+        window.show();
+    return startup::exec(app);
 }
