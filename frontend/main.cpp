@@ -1,6 +1,7 @@
 #include "Form1.h"
 #include "application.h"
 #include "dialogs.h"
+#include "rundir.h"
 #include "startup.h"
 #include "toolwindows.h"
 
@@ -49,6 +50,8 @@ int main(int argc, char* argv[]) {
         dialogs::message(nullptr, QMessageBox::Critical, title, window.directoryInUse());
         return startup::exitStatus(1);
     }
+    // What studies of windows killed outright left behind.
+    run::RunDirectory::removeStaleRunDirectories();
     // The inputs of the last run come back, unless a practice gives the conditions.
     QSettings settings(title, title);
     window.setSettings(&settings);

@@ -3,6 +3,7 @@
 #include "flow.h"
 #include "study.h"
 
+#include <QDirIterator>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -257,6 +258,45 @@ private slots:
         QCOMPARE(p.exitCode(), 130);
         QVERIFY(p.readAllStandardOutput().isEmpty());
         QCOMPARE(dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+#endif
+    }
+
+    // A study killed outright (kill -9) leaves its run directories; the next study removes them,
+    // and leaves nothing of its own.
+    void runDirectoriesOfAKilledStudyGoWithTheNext() {
+#ifndef Q_OS_UNIX
+        QSKIP("signals are a POSIX matter");
+#else
+        QTemporaryDir temp;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), temp.path());
+        const auto runDirectories = [&] {
+            QStringList found;
+            QDirIterator it(temp.path(), {QStringLiteral("terval-run-*")},
+                            QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                found << it.next();
+            return found;
+        };
+        QProcess killed;
+        killed.setProcessEnvironment(env);
+        killed.start(QStringLiteral(TERVAL_APP_DIR "/terval-estudio"),
+                     {"--variable", "t1", "--desde", "20", "--hasta", "69,9", "--paso", "0,1"});
+        QVERIFY(killed.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(runDirectories().size() >= 2, 30000);
+        ::kill(pid_t(killed.processId()), SIGKILL);
+        QVERIFY(killed.waitForFinished(30000));
+        QVERIFY(!runDirectories().isEmpty());
+
+        QProcess next;
+        next.setProcessEnvironment(env);
+        next.start(QStringLiteral(TERVAL_APP_DIR "/terval-estudio"),
+                   {"--variable", "t1", "--desde", "20", "--hasta", "30", "--puntos", "2"});
+        QVERIFY(next.waitForFinished(60000));
+        QCOMPARE(next.exitCode(), 0);
+        QCOMPARE(
+            QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+            QStringList());
 #endif
     }
 
