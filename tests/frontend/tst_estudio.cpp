@@ -328,6 +328,10 @@ private slots:
         QVERIFY(reader >= 0);
         const int capacity = ::fcntl(reader, F_SETPIPE_SZ, 4096);
         QVERIFY(capacity > 0);
+        if (capacity > 8192) {
+            ::close(reader);
+            QSKIP("the smallest pipe here holds the whole table");
+        }
         QStringList arguments = {"--variable", "t1", "--desde", "20",
                                  "--hasta",    "79", "--paso",  "1"};
         QProcess p;
