@@ -1,11 +1,12 @@
 #include "GroupDialog.h"
 
+#include "plaintextbox.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -26,7 +27,7 @@ GroupDialog::GroupDialog(const QList<session::Group>& known, const session::Grou
     for (const session::Group& group : known)
         name_->addItem(group.name);
     name_->setCurrentText(current.name);
-    students_ = new QPlainTextEdit(this);
+    students_ = new PlainTextBox(this);
     students_->setObjectName(QStringLiteral("txtAlumnos"));
     students_->setPlainText(current.students.join(QLatin1Char('\n')));
     students_->setTabChangesFocus(true);

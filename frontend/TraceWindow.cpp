@@ -3,6 +3,7 @@
 #include "Form1.h"
 #include "dialogs.h"
 #include "engine.h"
+#include "plaintextbox.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -10,11 +11,10 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TraceWindow::TraceWindow(QWidget* parent) : QDialog(parent), text_(new QPlainTextEdit(this)) {
+TraceWindow::TraceWindow(QWidget* parent) : QDialog(parent), text_(new PlainTextBox(this)) {
     setObjectName(QStringLiteral("TraceWindow"));
     setWindowTitle(QStringLiteral("Traza de la corrida"));
     setAttribute(Qt::WA_DeleteOnClose);

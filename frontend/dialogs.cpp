@@ -61,10 +61,22 @@ public:
     void beep() override { QApplication::beep(); }
 };
 
+// What every dialog answers once they are refused.
+class RefusingRunner : public Runner {
+public:
+    FileAnswer askFile(const FileRequest&) override { return {}; }
+    bool showBox(const Box&) override { return false; }
+    void beep() override {}
+};
+
 Runner* scripted = nullptr;
+bool refused = false;
 
 Runner& runner() {
     static PlatformRunner platform;
+    static RefusingRunner refusing;
+    if (refused)
+        return refusing;
     return scripted ? *scripted : platform;
 }
 
@@ -131,6 +143,10 @@ void beep() {
 
 Runner* setRunner(Runner* runner) {
     return std::exchange(scripted, runner);
+}
+
+void refuseAll(bool refuse) {
+    refused = refuse;
 }
 
 } // namespace dialogs

@@ -97,4 +97,8 @@ public:
 // hand back what it replaced.
 Runner* setRunner(Runner* runner);
 
+// While refused (the program is ending), no dialog reaches any runner: a file dialog answers as
+// cancelled, a box as not accepted ("Cancelar", "No"), and there is no beep.
+void refuseAll(bool refuse);
+
 } // namespace dialogs

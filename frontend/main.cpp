@@ -1,6 +1,7 @@
 #include "Form1.h"
 #include "application.h"
 #include "dialogs.h"
+#include "rundir.h"
 #include "startup.h"
 #include "toolwindows.h"
 
@@ -43,18 +44,22 @@ int main(int argc, char* argv[]) {
                                         "barómetro, y el simulador no puede trabajar sin "
                                         "ellas.\n\n") +
                              window.loadError());
-        return 1;
+        return startup::exitStatus(1);
     }
     if (!window.directoryInUse().isEmpty()) {
         dialogs::message(nullptr, QMessageBox::Critical, title, window.directoryInUse());
-        return 1;
+        return startup::exitStatus(1);
     }
+    // What studies of windows killed outright left behind.
+    run::RunDirectory::removeStaleRunDirectories();
     // The inputs of the last run come back, unless a practice gives the conditions.
     QSettings settings(title, title);
     window.setSettings(&settings);
     if (practice.isEmpty() || !window.openPractice(practice))
         window.recallInputs();
     connectToolWindows(&window);
-    window.show();
-    return app.exec();
+    // A signal during a box of the start (the practice's AVISO) ends the program here.
+    if (!startup::endRequested())
+        window.show();
+    return startup::exec(app);
 }

@@ -1,13 +1,19 @@
 #include "startup.h"
 
 #include "application.h"
+#include "dialogs.h"
+#include "stop.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QThread>
+#include <QTimer>
 #include <QTranslator>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +21,7 @@
 #ifdef Q_OS_UNIX
 #include <QSocketNotifier>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
@@ -30,11 +37,59 @@ const char* const programName = "terval-simulator";
     return value != nullptr && *value != '\0';
 }
 
+std::atomic<bool> ending{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler sets it");
+// While the application's own event loop runs (its level is 1 then).
+bool mainLoopRunning = false;
+
+// Answers every box open as cancelled and closes the menus open: each one's event loop ends.
+void endBoxes() {
+    dialogs::refuseAll(true);
+    for (int i = 0; i < 100 && QApplication::activePopupWidget(); ++i)
+        QApplication::activePopupWidget()->close();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (dialog && dialog->isVisible())
+            dialog->done(QDialog::Rejected);
+    }
+}
+
+void closeWindows() {
+    endBoxes();
+    QApplication::closeAllWindows();
 #ifdef Q_OS_UNIX
+    ::alarm(0);
+#endif
+}
+
+// Where a box's or a menu's event loop runs, the code that opened it is still on the way; the
+// windows are closed once it has returned, back in the application's loop (or before it runs).
+void endProgram() {
+    if (!ending)
+        return;
+    endBoxes();
+    if (QThread::currentThread()->loopLevel() > (mainLoopRunning ? 1 : 0)) {
+        QTimer::singleShot(50, qApp, endProgram);
+        return;
+    }
+    closeWindows();
+    if (mainLoopRunning)
+        QCoreApplication::exit(endedBySignal);
+}
+
+#ifdef Q_OS_UNIX
+const unsigned watchdogSeconds = 10;
 int signalPipe[2] = {-1, -1};
 
+extern "C" void onWatchdog(int) {
+    ::_exit(endedBySignal);
+}
+
 extern "C" void onEndingSignal(int) {
-    // Only what a signal handler may do: the window closes from the event loop.
+    // Only what a signal handler may do: the windows close from the event loop.
+    if (!ending.exchange(true))
+        ::alarm(watchdogSeconds);
+    run::requestStop();
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(signalPipe[0], &byte, 1);
 }
@@ -43,15 +98,22 @@ extern "C" void onEndingSignal(int) {
 } // namespace
 
 void closeWindowsOnSignals() {
+    ending = false;
+    run::withdrawStopRequest();
+    dialogs::refuseAll(false);
 #ifdef Q_OS_UNIX
-    if (signalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
+    ::alarm(0);
+    if (signalPipe[0] >= 0)
         return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
+        return;
+    // A handler never waits, however many signals come.
+    ::fcntl(signalPipe[0], F_SETFL, ::fcntl(signalPipe[0], F_GETFL) | O_NONBLOCK);
     auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, qApp);
     QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
         char byte;
         [[maybe_unused]] const ssize_t n = ::read(signalPipe[1], &byte, 1);
-        QApplication::closeAllWindows();
-        QCoreApplication::quit();
+        endProgram();
     });
     struct sigaction action = {};
     action.sa_handler = onEndingSignal;
@@ -59,7 +121,29 @@ void closeWindowsOnSignals() {
     action.sa_flags = SA_RESTART;
     for (const int signal : {SIGHUP, SIGTERM, SIGINT})
         ::sigaction(signal, &action, nullptr);
+    action.sa_handler = onWatchdog;
+    ::sigaction(SIGALRM, &action, nullptr);
 #endif
+}
+
+bool endRequested() {
+    return ending;
+}
+
+int exitStatus(int code) {
+    return ending ? endedBySignal : code;
+}
+
+int exec(QApplication& app) {
+    if (!ending) {
+        mainLoopRunning = true;
+        const int code = app.exec();
+        mainLoopRunning = false;
+        if (!ending)
+            return code;
+    }
+    closeWindows();
+    return endedBySignal;
 }
 
 int answerInformationOptions(int argc, char* argv[]) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QApplication;
 class QCoreApplication;
 
 // What the program settles before and just after its application object exists.
@@ -27,9 +28,26 @@ bool installSpanishTranslations(QCoreApplication* app);
 // success, else the sentence saying that the option has no file after it.
 QString practiceArgument(const QStringList& arguments, QString* file);
 
-// From now on the end of the user's session (SIGHUP, SIGTERM) and Ctrl+C (SIGINT) close every
-// window as the user would, so that a running engine is stopped and a study leaves no run
-// directory behind, and then end the program.
+// The exit status of the window ended by a signal, as terval-estudio's.
+constexpr int endedBySignal = 130;
+
+// From now on the end of the user's session (SIGHUP, SIGTERM) and Ctrl+C (SIGINT) end the
+// program, whenever they come: before the window shows, during a box, a study or a save. Every
+// box open is answered as cancelled and no other one is shown (dialogs.h), every window closes
+// as the user would, so that a running engine is stopped and a study leaves no run directory
+// behind, and the program ends with endedBySignal. A wait that would hold the program (a write
+// to a pipe nobody reads) gives up; should the windows still not be closed 10 s later, the
+// program ends there and then. Called again (by a test), it takes back a signal handled before.
 void closeWindowsOnSignals();
+
+// Whether a signal has asked the program to end.
+bool endRequested();
+
+// `code`, or endedBySignal once a signal has asked the program to end.
+int exitStatus(int code);
+
+// Runs the application's event loop unless a signal asked the program to end before it, and
+// returns the program's exit status: what the loop returned, or endedBySignal.
+int exec(QApplication& app);
 
 } // namespace startup

@@ -9,7 +9,9 @@
 #include "practice.h"
 #include "rundir.h"
 #include "sessioncompare.h"
+#include "stop.h"
 #include "study.h"
+#include "wholefile.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -18,7 +20,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTimer>
-#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <optional>
@@ -26,6 +27,8 @@
 #ifdef Q_OS_WIN
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace {
@@ -266,9 +269,24 @@ QString readOutput(const QCommandLineParser& parser, Request* request) {
     return QString();
 }
 
-std::atomic<bool> interrupted{false};
 extern "C" void onSignal(int) {
-    interrupted = true;
+    run::requestStop();
+}
+
+// Ctrl+C, a termination and the closing of the terminal stop the engines and remove the run
+// directories first. A call the signal interrupts is not resumed, so that a write to a full
+// pipe gives up.
+void stopOnSignals() {
+#ifdef Q_OS_UNIX
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+#else
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+#endif
 }
 
 // Runs the points and returns when all have ended, or after an interrupt.
@@ -277,31 +295,41 @@ bool runStudy(const QList<run::RunInput>& inputs, run::Study* study) {
     QObject::connect(study, &run::Study::finished, &loop, &QEventLoop::quit);
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, study, [study] {
-        if (interrupted)
+        if (run::stopRequested())
             study->cancel();
     });
     watch.start(50);
-    if (interrupted)
+    if (run::stopRequested())
         return false;
     study->start(inputs);
     if (study->isRunning())
         loop.exec();
-    return !interrupted;
+    return !run::stopRequested();
 }
 
+// A table not written because the program was asked to stop (a reader that reads nothing held
+// the write up) is an interrupt like one during the study.
 int writeCsv(const Request& request, const QByteArray& csv) {
+    QString failure;
     if (request.output.isEmpty()) {
 #ifdef Q_OS_WIN
         // The CSV carries its own CR LF line ends: no text-mode translation on the way out.
         _setmode(_fileno(stdout), _O_BINARY);
-#endif
         const bool written =
             std::fwrite(csv.constData(), 1, csv.size(), stdout) == size_t(csv.size()) &&
             std::fflush(stdout) == 0;
-        return written ? kDone : fail(kNotRun, QStringLiteral("no se pudo escribir la tabla"));
+#else
+        const bool written = std::fflush(stdout) == 0 && run::writeAll(STDOUT_FILENO, csv) == 0;
+#endif
+        if (!written)
+            failure = QStringLiteral("no se pudo escribir la tabla");
+    } else {
+        failure = run::saveFileWhole(request.output, csv);
     }
-    const QString failure = run::saveFileWhole(request.output, csv);
-    return failure.isEmpty() ? kDone : fail(kNotRun, failure);
+    if (failure.isEmpty())
+        return kDone;
+    return run::stopRequested() ? fail(kStopped, QStringLiteral("interrumpido"))
+                                : fail(kNotRun, failure);
 }
 
 int writeTable(const Request& request, const run::Study& study) {
@@ -369,13 +397,7 @@ QString checkData(const Request& request, run::CorrectionTables* tables) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // Ctrl+C, a termination and the closing of the terminal stop the engines and remove the
-    // run directories first.
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
-#ifdef SIGHUP
-    std::signal(SIGHUP, onSignal);
-#endif
+    stopOnSignals();
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);

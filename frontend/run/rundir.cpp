@@ -5,18 +5,32 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSet>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace run {
 
 namespace {
 
-QString templatePath() {
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("terval-run-XXXXXX"));
+void removeTree(const QString& path) {
+    std::error_code error;
+    // Symbolic links inside are removed, never followed.
+    std::filesystem::remove_all(std::filesystem::path(path.toStdWString()), error);
 }
 
 // A link to `source` at `target`: a symbolic link, else a hard link, else a copy. Windows makes
@@ -38,10 +52,30 @@ bool linkOrCopy(const QString& source, const QString& target) {
     return QFile::copy(source, target);
 }
 
-// The run directories that exist, removed at exit() should their objects not get to it.
+// The folder of this process's run directories in a temporary directory. (A child made by
+// fork() alone inherits the record, not the folder.)
+struct Folder {
+    QString temporaryDirectory;
+    QString path;
+    int lock = -1;
+    qint64 process = 0;
+#ifdef Q_OS_UNIX
+    bool mine() const {
+        return process == ::getpid();
+    }
+#else
+    bool mine() const {
+        return true;
+    }
+#endif
+};
+
+// The run directories that exist, removed at exit() should their objects not get to it, and the
+// folders that hold them.
 struct LiveDirectories {
     QMutex mutex;
     QSet<QString> paths;
+    QList<Folder> folders;
 };
 LiveDirectories& live() {
     static LiveDirectories* directories = [] {
@@ -51,13 +85,131 @@ LiveDirectories& live() {
             for (const QString& path : std::as_const(live().paths))
                 QDir(path).removeRecursively();
             live().paths.clear();
+            for (const Folder& folder : std::as_const(live().folders)) {
+                if (!folder.mine())
+                    continue;
+                removeTree(folder.path);
+#ifdef Q_OS_UNIX
+                if (folder.lock >= 0)
+                    ::close(folder.lock);
+#endif
+            }
+            live().folders.clear();
         });
         return d;
     }();
     return *directories;
 }
 
+#ifdef Q_OS_UNIX
+
+const char* const lockName = "lock";
+
+// The number of the process whose folder `name` is, or 0 when it is not such a folder.
+pid_t folderProcess(const QString& name) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^terval-runs-([1-9][0-9]{0,9})-[A-Za-z0-9]{6}$"));
+    const QRegularExpressionMatch match = pattern.match(name);
+    bool ok = false;
+    const qlonglong pid = match.hasMatch() ? match.captured(1).toLongLong(&ok) : 0;
+    return ok && pid > 0 && pid == pid_t(pid) ? pid_t(pid) : 0;
+}
+
+// Whether the process of a folder (not one of this process's own) is gone: no process has its
+// number, or this one has, and nobody holds the folder's lock.
+bool ownerGone(const QString& folder, pid_t pid) {
+    if (pid != ::getpid() && !(::kill(pid, 0) != 0 && errno == ESRCH))
+        return false;
+    const int fd = ::open(QFile::encodeName(QDir(folder).filePath(QLatin1String(lockName))),
+                          O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return true; // killed before it made its lock, or no lock could be made
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd); // lets go of the lock just taken
+    return !held;
+}
+
+// Removes the folders of processes that are gone from the temporary directory; called with the
+// mutex of live() held.
+void removeStaleIn(const QString& temporaryDirectory) {
+    QStringList own;
+    for (const Folder& folder : std::as_const(live().folders))
+        if (folder.mine())
+            own << folder.path;
+    DIR* dir = ::opendir(QFile::encodeName(temporaryDirectory).constData());
+    if (!dir)
+        return;
+    QStringList stale;
+    while (const struct dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        const pid_t pid = folderProcess(name);
+        const QString path = QDir(temporaryDirectory).filePath(name);
+        struct stat st;
+        if (pid == 0 || own.contains(path) ||
+            ::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        if (ownerGone(path, pid))
+            stale << path;
+    }
+    ::closedir(dir);
+    for (const QString& path : std::as_const(stale))
+        removeTree(path);
+}
+
+#endif
+
+// Where this process makes its run directories in the temporary directory: its own folder,
+// made (after the folders of processes that are gone have been removed) the first time; the
+// temporary directory itself where no folder can be made there, or on other systems.
+QString runDirectoryFolder() {
+    const QString temporaryDirectory = QDir::tempPath();
+#ifdef Q_OS_UNIX
+    const QMutexLocker lock(&live().mutex);
+    QList<Folder>& folders = live().folders;
+    for (qsizetype i = 0; i < folders.size(); ++i) {
+        if (folders[i].temporaryDirectory != temporaryDirectory || !folders[i].mine())
+            continue;
+        struct stat st;
+        if (::lstat(QFile::encodeName(folders[i].path).constData(), &st) == 0 &&
+            S_ISDIR(st.st_mode))
+            return folders[i].path;
+        // Removed by hand while the program ran: another one is made.
+        if (folders[i].lock >= 0)
+            ::close(folders[i].lock);
+        folders.removeAt(i);
+        break;
+    }
+    removeStaleIn(temporaryDirectory);
+    QByteArray name = QFile::encodeName(
+        QDir(temporaryDirectory)
+            .filePath(QStringLiteral("terval-runs-%1-XXXXXX").arg(qint64(::getpid()))));
+    if (!::mkdtemp(name.data()))
+        return temporaryDirectory;
+    Folder folder{temporaryDirectory, QFile::decodeName(name), -1, ::getpid()};
+    folder.lock = ::open(name + '/' + lockName,
+                         O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+    if (folder.lock >= 0)
+        ::flock(folder.lock, LOCK_EX | LOCK_NB);
+    folders << folder;
+    return folder.path;
+#else
+    return temporaryDirectory;
+#endif
+}
+
+QString templatePath() {
+    return QDir(runDirectoryFolder()).filePath(QStringLiteral("terval-run-XXXXXX"));
+}
+
 } // namespace
+
+void RunDirectory::removeStaleRunDirectories() {
+#ifdef Q_OS_UNIX
+    const QMutexLocker lock(&live().mutex);
+    removeStaleIn(QDir::tempPath());
+#endif
+}
 
 RunDirectory::~RunDirectory() {
     const QMutexLocker lock(&live().mutex);

@@ -10,6 +10,12 @@ namespace run {
 // where a link cannot be made). It is removed with everything in it when the object goes, and
 // also when the program ends by exit() without unwinding (as Qt does when the display goes
 // away with the desktop session).
+//
+// On POSIX systems the run directories of a process ("terval-run-XXXXXX") live in one folder of
+// that process in the temporary directory, "terval-runs-PID-XXXXXX", which goes when the
+// process ends by exit(); the process holds a lock on its file "lock" while it lives. A process
+// killed outright leaves its folder, which the next one to make a run directory removes (see
+// removeStaleRunDirectories).
 class RunDirectory {
 public:
     explicit RunDirectory(const QString& dataDirectory);
@@ -23,6 +29,13 @@ public:
 
     // The names of the property tables a run needs.
     static const QStringList& tableNames();
+
+    // Removes from the temporary directory the folders of run directories whose process is gone
+    // (POSIX): only directories (never a symbolic link, never followed) of this user, named
+    // exactly as above, whose process no longer exists and whose lock nobody holds (which
+    // keeps the folder of a live process another process cannot see by its number). A folder
+    // whose number a live process has taken again stays until that process has gone too.
+    static void removeStaleRunDirectories();
 
 private:
     QTemporaryDir dir_;

@@ -1,15 +1,20 @@
 #include "wholefile.h"
 
+#include "stop.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #ifdef Q_OS_UNIX
+#include <climits>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #else
@@ -42,25 +47,24 @@ QString writeProblem(int error) {
         return QStringLiteral("no cabe en el disco (está lleno)");
     if (error == EFBIG)
         return QStringLiteral("es demasiado grande para ese disco");
+    if (error == EINTR)
+        return QStringLiteral("la escritura se interrumpió al terminar el programa");
     return QStringLiteral("falló la escritura (%1)").arg(QString::fromLocal8Bit(strerror(error)));
 }
 
-// Writes every byte to fd; 0 on success, else the error number.
-int writeAll(int fd, const QByteArray& bytes) {
-    const char* data = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const qint64 n = fileCalls().write(fd, data, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
+// Waits until fd takes more bytes (or reports its error on the next write): 0, or EINTR once
+// the program is asked to stop while it waits.
+int waitWritable(int fd) {
+    for (;;) {
+        struct pollfd p = {fd, POLLOUT, 0};
+        const int ready = ::poll(&p, 1, 100);
+        if (ready > 0)
+            return 0;
+        if (ready < 0 && errno != EINTR)
             return errno;
-        if (n == 0)
-            return EIO;
-        data += n;
-        left -= n;
+        if (stopRequested())
+            return EINTR;
     }
-    return 0;
 }
 
 // A device or a pipe is written where it is: a pipe's reader gets the bytes, a device its own
@@ -77,7 +81,7 @@ QString writeInPlace(const QByteArray& target, const struct stat& st, const QByt
         return failed(shown, QStringLiteral("no se puede abrir para escribir (%1)")
                                  .arg(QString::fromLocal8Bit(strerror(errno))));
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // Left non-blocking: a reader that stops reading cannot hold the program.
     const int error = writeAll(fd, bytes);
     const int closed = fileCalls().close(fd) == 0 ? 0 : errno;
     if (error || closed)
@@ -138,6 +142,37 @@ QString replaceRegular(const QByteArray& target, const struct stat* existing,
 #endif
 
 } // namespace
+
+#ifdef Q_OS_UNIX
+int writeAll(int fd, const QByteArray& bytes) {
+    struct stat st;
+    // A pipe that takes a write of up to PIPE_BUF bytes when poll() says so does not block.
+    const bool pipe = ::fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+    const char* data = bytes.constData();
+    qint64 left = bytes.size();
+    bool wait = pipe;
+    while (left > 0) {
+        if (wait) {
+            if (const int error = waitWritable(fd))
+                return error;
+        }
+        const qint64 n =
+            fileCalls().write(fd, data, pipe ? std::min<qint64>(left, PIPE_BUF) : left);
+        wait = pipe || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+        if (n < 0 && errno == EINTR && stopRequested())
+            return EINTR;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return EIO;
+        data += n;
+        left -= n;
+    }
+    return 0;
+}
+#endif
 
 FileCalls& fileCalls() {
 #ifdef Q_OS_UNIX

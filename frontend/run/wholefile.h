@@ -21,6 +21,13 @@ enum class Durability {
 QString saveFileWhole(const QString& path, const QByteArray& bytes,
                       Durability durability = Durability::Flushed);
 
+#ifdef Q_OS_UNIX
+// Writes every byte to the open file fd: 0, or the error number. A pipe or a socket, blocking
+// or not, is waited on while it is full, and the wait gives up with EINTR once the program is
+// asked to stop (stop.h); a write that keeps going is never cut short.
+int writeAll(int fd, const QByteArray& bytes);
+#endif
+
 // The operating-system calls the writer makes on its open file, replaceable so that a test
 // can stand for a full or failing disk where it cannot mount one.
 struct FileCalls {

@@ -4,6 +4,7 @@
 #include "rundir.h"
 #include "runinput.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -13,6 +14,20 @@
 inline void useAsTemporaryDirectory(const QTemporaryDir& dir) {
     for (const char* name : {"TMPDIR", "TMP", "TEMP"})
         qputenv(name, dir.path().toLocal8Bit());
+}
+
+// The run directories in `dir`, the temporary directory of the test: those in the folders of
+// the processes that made them ("folder/terval-run-XXXXXX"), and any made in it directly.
+inline QStringList runDirectoriesIn(const QTemporaryDir& dir) {
+    const QDir top(dir.path());
+    const auto named = [](const QDir& in, const QString& pattern) {
+        return in.entryList({pattern}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    };
+    QStringList found = named(top, QStringLiteral("terval-run-*"));
+    for (const QString& folder : named(top, QStringLiteral("terval-runs-*")))
+        for (const QString& run : named(QDir(top.filePath(folder)), QStringLiteral("terval-run-*")))
+            found << folder + QLatin1Char('/') + run;
+    return found;
 }
 
 // One ordinary run of kalvex, by hand, in a fresh directory holding copies of the tables and

@@ -3,13 +3,16 @@
 #include "flow.h"
 #include "study.h"
 
+#include <QDirIterator>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -255,6 +258,98 @@ private slots:
         QCOMPARE(p.exitCode(), 130);
         QVERIFY(p.readAllStandardOutput().isEmpty());
         QCOMPARE(dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+#endif
+    }
+
+    // A study killed outright (kill -9) leaves its run directories; the next study removes them,
+    // and leaves nothing of its own.
+    void runDirectoriesOfAKilledStudyGoWithTheNext() {
+#ifndef Q_OS_UNIX
+        QSKIP("signals are a POSIX matter");
+#else
+        QTemporaryDir temp;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), temp.path());
+        const auto runDirectories = [&] {
+            QStringList found;
+            QDirIterator it(temp.path(), {QStringLiteral("terval-run-*")},
+                            QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                found << it.next();
+            return found;
+        };
+        QProcess killed;
+        killed.setProcessEnvironment(env);
+        killed.start(QStringLiteral(TERVAL_APP_DIR "/terval-estudio"),
+                     {"--variable", "t1", "--desde", "20", "--hasta", "69,9", "--paso", "0,1"});
+        QVERIFY(killed.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(runDirectories().size() >= 2, 30000);
+        ::kill(pid_t(killed.processId()), SIGKILL);
+        QVERIFY(killed.waitForFinished(30000));
+        QVERIFY(!runDirectories().isEmpty());
+
+        QProcess next;
+        next.setProcessEnvironment(env);
+        next.start(QStringLiteral(TERVAL_APP_DIR "/terval-estudio"),
+                   {"--variable", "t1", "--desde", "20", "--hasta", "30", "--puntos", "2"});
+        QVERIFY(next.waitForFinished(60000));
+        QCOMPARE(next.exitCode(), 0);
+        QCOMPARE(
+            QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+            QStringList());
+#endif
+    }
+
+    // A table that waits for a reader that reads nothing (a pipe, named by --salida or as
+    // standard output) does not hold the program: Ctrl+C, a termination or the terminal closing
+    // ends it at once, 130.
+    void interruptWhileTheTableWaitsForItsReader_data() {
+        QTest::addColumn<bool>("standardOutput");
+        QTest::addColumn<int>("signal");
+#ifdef Q_OS_UNIX
+        QTest::newRow("--salida, SIGTERM") << false << int(SIGTERM);
+        QTest::newRow("--salida, SIGINT") << false << int(SIGINT);
+        QTest::newRow("standard output, SIGTERM") << true << int(SIGTERM);
+        QTest::newRow("standard output, SIGHUP") << true << int(SIGHUP);
+#endif
+    }
+    void interruptWhileTheTableWaitsForItsReader() {
+#ifndef F_SETPIPE_SZ
+        QSKIP("the pipe's size is set where Linux sets it");
+#else
+        QFETCH(bool, standardOutput);
+        QFETCH(int, signal);
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("tabla.csv"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        // The reader opens the pipe and never reads; one page fills it, and the table of 60
+        // points is longer.
+        const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(reader >= 0);
+        const int capacity = ::fcntl(reader, F_SETPIPE_SZ, 4096);
+        QVERIFY(capacity > 0);
+        if (capacity > 8192) {
+            ::close(reader);
+            QSKIP("the smallest pipe here holds the whole table");
+        }
+        QStringList arguments = {"--variable", "t1", "--desde", "20",
+                                 "--hasta",    "79", "--paso",  "1"};
+        QProcess p;
+        if (standardOutput)
+            p.setStandardOutputFile(fifo);
+        else
+            arguments << QStringLiteral("--salida") << fifo;
+        p.start(QStringLiteral(TERVAL_APP_DIR "/terval-estudio"), arguments);
+        QVERIFY(p.waitForStarted());
+        int held = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(::ioctl(reader, FIONREAD, &held) == 0 && held >= capacity, 60000);
+        ::kill(pid_t(p.processId()), signal);
+        const bool ended = p.waitForFinished(3000);
+        ::close(reader);
+        QVERIFY(ended);
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 130);
+        QCOMPARE(p.readAllStandardError(), QByteArray("terval-estudio: interrumpido\n"));
 #endif
     }
 };

@@ -35,10 +35,7 @@ class TestScan : public QObject {
                      "exit 7"));
     }
 
-    QStringList runDirectoriesLeft() const {
-        return QDir(temp_.path())
-            .entryList({QStringLiteral("terval-run-*")}, QDir::AllEntries | QDir::NoDotAndDotDot);
-    }
+    QStringList runDirectoriesLeft() const { return runDirectoriesIn(temp_); }
 
 private slots:
     void initTestCase() {

@@ -16,6 +16,8 @@
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -76,10 +78,7 @@ class TestStudy : public QObject {
     QTemporaryDir temp_;
 
     // Run directories of studies left in the temporary directory.
-    QStringList runDirectoriesLeft() const {
-        return QDir(temp_.path())
-            .entryList({QStringLiteral("terval-run-*")}, QDir::AllEntries | QDir::NoDotAndDotDot);
-    }
+    QStringList runDirectoriesLeft() const { return runDirectoriesIn(temp_); }
 
     static void runToEnd(run::Study& study, const QList<run::RunInput>& inputs) {
         QSignalSpy finished(&study, &run::Study::finished);
@@ -377,6 +376,69 @@ private slots:
         QCOMPARE(runDirectoriesLeft(), QStringList());
     }
 #endif
+
+    // Of what lies in the temporary directory, only the folders of run directories whose process
+    // is gone are removed, links never followed: not a link with such a name, not a folder of a
+    // live process, nor one whose lock is held (its process lives where its number means
+    // another), nor anything else named like them.
+    void foldersOfProcessesGoneAreRemoved() {
+        QTemporaryDir victim;
+        QFile kept(QDir(victim.path()).filePath(QStringLiteral("conservar.txt")));
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        kept.write("intacto");
+        kept.close();
+        QProcess ended;
+        ended.start(QStringLiteral("true"), QStringList());
+        QVERIFY(ended.waitForStarted());
+        const QString gone = QString::number(ended.processId());
+        QVERIFY(ended.waitForFinished());
+        QProcess living;
+        living.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        QVERIFY(living.waitForStarted());
+        const QString alive = QString::number(living.processId());
+        const QString me = QString::number(QCoreApplication::applicationPid());
+
+        const QDir temp(temp_.path());
+        const auto folder = [&](const QString& name) {
+            QVERIFY(temp.mkpath(name + QStringLiteral("/terval-run-abc123")));
+            QFile::link(victim.path(),
+                        temp.filePath(name + QStringLiteral("/terval-run-abc123/t")));
+        };
+        const QStringList removed = {"terval-runs-" + gone + "-aB3xYz",
+                                     "terval-runs-" + me + "-notMe1"};
+        for (const QString& name : removed)
+            folder(name);
+        const QString held = "terval-runs-" + gone + "-heLd12";
+        const QStringList stay = {"terval-runs-" + alive + "-aLive1",
+                                  held,
+                                  "terval-runs-" + gone + "-short",
+                                  "terval-runs-" + gone + "-aB3xYz-x",
+                                  "terval-runs-0-aB3xYz",
+                                  "terval-runs--aB3xYz",
+                                  "otro-terval-runs-" + gone + "-aB3xYz",
+                                  "terval-run-aB3xYz"};
+        for (const QString& name : stay)
+            folder(name);
+        const QString link = "terval-runs-" + gone + "-link12";
+        QVERIFY(QFile::link(victim.path(), temp.filePath(link)));
+        QFile lock(temp.filePath(held + QStringLiteral("/lock")));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        QCOMPARE(::flock(lock.handle(), LOCK_EX | LOCK_NB), 0);
+
+        run::RunDirectory::removeStaleRunDirectories();
+        lock.close();
+        living.kill();
+        living.waitForFinished();
+        for (const QString& name : removed)
+            QVERIFY2(!temp.exists(name), qPrintable(name));
+        for (const QString& name : stay + QStringList{link})
+            QVERIFY2(QFileInfo(temp.filePath(name)).exists(), qPrintable(name));
+        QVERIFY(QFileInfo(temp.filePath(link)).isSymLink());
+        QCOMPARE(QDir(victim.path()).entryList(QDir::Files), QStringList{"conservar.txt"});
+        for (const QString& name : stay)
+            QVERIFY(QDir(temp.filePath(name)).removeRecursively());
+        QVERIFY(QFile::remove(temp.filePath(link)));
+    }
 
     void missingTablesArePointFailures() {
         QTemporaryDir empty;

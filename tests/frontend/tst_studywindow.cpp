@@ -37,10 +37,7 @@ class TestStudyWindow : public WindowTest {
         return files << run::enginePath(app.path());
     }
 
-    QStringList runDirectoriesLeft() const {
-        return QDir(temp_.path())
-            .entryList({QStringLiteral("terval-run-*")}, QDir::AllEntries | QDir::NoDotAndDotDot);
-    }
+    QStringList runDirectoriesLeft() const { return runDirectoriesIn(temp_); }
 
     // A complete set of inputs in the main window: 10 psig, 73 cm, 25 ºC, rotameter at 12 GPM.
     void enterInputs() {
