@@ -1,3 +1,4 @@
+#include "faultydisk.h"
 #include "resultsfile.h"
 #include "windowfixture.h"
 
@@ -5,8 +6,14 @@
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -195,6 +202,101 @@ private slots:
         QVERIFY(!printResults(nullptr, start.path()));
         QVERIFY(!QFile::exists(pdf));
     }
+
+    // With no printer, the printout saved as a PDF goes through the whole-file writer: a
+    // document that cannot be written whole leaves the earlier one as it was, and an "AVISO"
+    // names it and says why.
+    void printoutAsPdfNotWrittenKeepsTheEarlierFile_data() {
+        QTest::addColumn<int>("fault"); // of the FaultyDisk, or -1 for a link to /dev/full
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("disk full at once") << int(FaultyDisk::FullAtWrite) << 0LL << "lleno";
+        QTest::newRow("disk full after 4 KiB, where a fragment was left")
+            << int(FaultyDisk::FullAtWrite) << 4096LL << "lleno";
+        QTest::newRow("disk full when synced") << int(FaultyDisk::FullAtSync) << 0LL << "lleno";
+        QTest::newRow("error at close")
+            << int(FaultyDisk::FailsAtClose) << 0LL << "falló la escritura";
+        QTest::newRow("/dev/full, which takes no byte") << -1 << 0LL << "lleno";
+    }
+    void printoutAsPdfNotWrittenKeepsTheEarlierFile() {
+        QFETCH(int, fault);
+        QFETCH(qint64, room);
+        QFETCH(QString, said);
+        setPrinterCheck([] { return false; });
+        const QString pdf = elsewhere.filePath(QStringLiteral("impreso.pdf"));
+        if (fault < 0)
+            QVERIFY(QFile::link(QStringLiteral("/dev/full"), pdf));
+        else
+            writeFile(pdf, "impreso anterior");
+        ScriptedDialogs scripted;
+        scripted.choose(pdf);
+        bool printed = true;
+        {
+            std::optional<FaultyDisk> disk;
+            if (fault >= 0)
+                disk.emplace(FaultyDisk::Fault(fault), room);
+            printed = printResults(nullptr, start.path());
+        }
+        QVERIFY(!printed);
+        QCOMPARE(scripted.messages.size(), 1);
+        const QString shown = scripted.lastText();
+        QVERIFY2(shown.startsWith(QStringLiteral("No se pudo guardar el archivo %1: ")
+                                      .arg(QDir::toNativeSeparators(pdf))),
+                 qPrintable(shown));
+        QVERIFY2(shown.contains(said), qPrintable(shown));
+        if (fault >= 0) {
+            QVERIFY(shown.endsWith(QStringLiteral("el archivo anterior queda como estaba.")));
+            QCOMPARE(readFile(pdf), QByteArray("impreso anterior"));
+        }
+        QCOMPARE(
+            QDir(elsewhere.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("impreso.pdf")});
+        QVERIFY(QFile::remove(pdf));
+    }
+
+#ifdef Q_OS_UNIX
+    // The same on a real full disk, a 256 KiB memory file system: the earlier document, agreed
+    // to be replaced, stays whole.
+    void printoutAsPdfOnAFullDisk() {
+        if (::geteuid() != 0)
+            QSKIP("mounting needs root; the faulty-disk cases stand for it");
+        setPrinterCheck([] { return false; });
+        QTemporaryDir small;
+        if (QProcess::execute(QStringLiteral("mount"),
+                              {"-t", "tmpfs", "-o", "size=256k", "tmpfs", small.path()}) != 0)
+            QSKIP("a tmpfs cannot be mounted here");
+        const QString pdf = small.filePath(QStringLiteral("prev.pdf"));
+        ScriptedDialogs scripted;
+        scripted.answerYes = true;
+        scripted.choose(pdf);
+        const bool first = printResults(nullptr, start.path());
+        const QByteArray earlier = readFile(pdf);
+        {
+            QFile filler(small.filePath(QStringLiteral("relleno")));
+            if (filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+                while (filler.write(QByteArray(1024, 'r')) > 0) {
+                }
+        }
+        // Typed without its extension: asked whether prev.pdf may be replaced, and agreed.
+        scripted.choose(small.filePath(QStringLiteral("prev")));
+        const bool second = printResults(nullptr, start.path());
+        const QByteArray after = readFile(pdf);
+        const QStringList left = QDir(small.path()).entryList(QDir::Files | QDir::Hidden);
+        QProcess::execute(QStringLiteral("umount"), {small.path()});
+
+        QVERIFY(first);
+        QVERIFY(earlier.trimmed().endsWith("%%EOF"));
+        QVERIFY(!second);
+        QCOMPARE(scripted.questions.size(), 1);
+        QCOMPARE(scripted.messages.size(), 1);
+        QVERIFY2(scripted.lastText().contains(QDir::toNativeSeparators(pdf)) &&
+                     scripted.lastText().contains(QStringLiteral("lleno")),
+                 qPrintable(scripted.lastText()));
+        QCOMPARE(after, earlier);
+        QCOMPARE(left, (QStringList{QStringLiteral("prev.pdf"), QStringLiteral("relleno")}));
+    }
+#endif
 
     void longPrintGoesOnToNewPages() {
         const QString pdf = elsewhere.filePath(QStringLiteral("largo.pdf"));
