@@ -116,7 +116,7 @@ QString readConditions(const QJsonObject& object, Practice* practice) {
         if (const QString problem = conditionProblem(*input, *value, practice->inletUnit());
             !problem.isEmpty())
             return QStringLiteral("«condiciones.%1» vale %2: %3")
-                .arg(it.key(), shownNumber(*value), QString(problem).replace('\n', ' '));
+                .arg(it.key(), quotedNumber(*value), QString(problem).replace('\n', ' '));
         condition(c, *input) = value;
     }
     return QString();
@@ -206,7 +206,7 @@ QString parsePractice(const QByteArray& bytes, Practice* practice) {
     if (version.toDouble() != kPracticeVersion)
         return QStringLiteral("es de la versión %1 del formato de práctica; este programa lee "
                               "la versión %2.")
-            .arg(shownNumber(version.toDouble()))
+            .arg(quotedNumber(version.toDouble()))
             .arg(kPracticeVersion);
     const QStringList known = {QStringLiteral("formato"), QStringLiteral("version"),
                                QStringLiteral("titulo"),  QStringLiteral("condiciones"),
@@ -330,8 +330,8 @@ QString practiceRangeProblem(const Practice& practice, const RunInput& input, do
         const QString unit = inputUnit(it.key(), practice.inletUnit());
         return QStringLiteral("La práctica «%1» pide %2 entre %3 y %4 %5;\n"
                               "esta simulación usa %6 %5.")
-            .arg(practice.title, inputName(it.key()), shownNumber(it->from), shownNumber(it->to),
-                 unit, shownNumber(value));
+            .arg(practice.title, inputName(it.key()), quotedNumber(it->from), quotedNumber(it->to),
+                 unit, quotedNumber(value));
     }
     return QString();
 }

@@ -116,6 +116,9 @@ private slots:
             << title + R"("condiciones": {"t1": 400, "unidad": "K"})" << QByteArray()
             << "«condiciones.t1» vale 400: La temperatura de entrada de lintara  debe estar entre "
                "293.15 K y 370.99 K";
+        QTest::newRow("a huge value quoted short, not as its 309 digits")
+            << title + R"("condiciones": {"presion": 1e308})" << QByteArray()
+            << "«condiciones.presion» vale 1e308: La presión de entrada";
         QTest::newRow("unknown unit") << title + R"("condiciones": {"unidad": "R"})" << QByteArray()
                                       << "«condiciones.unidad»";
         QTest::newRow("rotameter between marks") << title + R"("condiciones": {"rotametro": 12.5})"
