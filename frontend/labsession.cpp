@@ -1,6 +1,7 @@
 #include "labsession.h"
 
 #include "run/export.h"
+#include "run/inputfile.h"
 #include "run/quantities.h"
 #include "run/runinput.h"
 
@@ -297,11 +298,11 @@ QList<Group> knownGroups() {
     const QDir dir = QFileInfo(autosavePath()).dir();
     for (const QFileInfo& info :
          dir.entryInfoList({QStringLiteral("sesion-grupo-*.json")}, QDir::Files, QDir::Name)) {
-        QFile file(info.filePath());
+        QByteArray bytes;
         QList<Row> rows;
         Group group;
-        if (file.open(QIODevice::ReadOnly) &&
-            fromJson(file.readAll(), &rows, nullptr, &group).isEmpty() && !group.isEmpty() &&
+        if (run::readInputFile(info.filePath(), &bytes).isEmpty() &&
+            fromJson(bytes, &rows, nullptr, &group).isEmpty() && !group.isEmpty() &&
             groupSessionPath(group.name) == info.filePath())
             groups << group;
     }
@@ -364,14 +365,14 @@ QString LabSession::saveTo(const QString& path) const {
 }
 
 QString LabSession::openFrom(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("No se pudo abrir el archivo %1.")
-            .arg(QDir::toNativeSeparators(path));
+    QByteArray bytes;
+    if (const QString why = run::readInputFile(path, &bytes); !why.isEmpty())
+        return QStringLiteral("No se pudo abrir el archivo %1: %2.")
+            .arg(QDir::toNativeSeparators(path), why);
     QList<Row> read;
     QJsonObject kept;
     Group group;
-    const QString problem = fromJson(file.readAll(), &read, &kept, &group);
+    const QString problem = fromJson(bytes, &read, &kept, &group);
     if (!problem.isEmpty())
         return QStringLiteral("El archivo %1 %2").arg(QDir::toNativeSeparators(path), problem);
     kept.remove(QStringLiteral("ejecuciones"));

@@ -2,10 +2,9 @@
 
 #include "barometer.h"
 #include "checks.h"
+#include "inputfile.h"
 #include "numbers.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,7 +17,6 @@ namespace run {
 namespace {
 
 const QString kFormat = QStringLiteral("TERVAL SIMULATOR, práctica");
-const qint64 kLargestFile = 64 * 1024; // a practice is a few lines
 
 const PracticeInput kInputs[] = {
     PracticeInput::Inlet,     PracticeInput::Pressure,           PracticeInput::Level,
@@ -266,17 +264,10 @@ QString parsePractice(const QByteArray& bytes, Practice* practice) {
 }
 
 QString readPractice(const QString& path, Practice* practice) {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return QStringLiteral("el fichero no existe.");
-    if (!info.isFile())
-        return QStringLiteral("no es un fichero.");
-    if (info.size() > kLargestFile)
-        return QStringLiteral("el fichero es demasiado grande para ser una práctica.");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("no se puede leer el fichero (%1).").arg(file.errorString());
-    return parsePractice(file.read(kLargestFile + 1), practice);
+    QByteArray bytes;
+    if (const QString why = readInputFile(path, &bytes); !why.isEmpty())
+        return QStringLiteral("el fichero %1.").arg(why);
+    return parsePractice(bytes, practice);
 }
 
 std::optional<PracticeRange> practiceStudyRange(const Practice& practice, StudyVariable variable,

@@ -4,6 +4,7 @@
 #include "run/flow.h"
 #include "sessioncompare.h"
 #include "sessionplots.h"
+#include "strangefiles.h"
 #include "windowfixture.h"
 
 #include <QAction>
@@ -375,6 +376,49 @@ private slots:
             QCOMPARE(QFileInfo(files[i]).lastModified(), before[i].second);
         }
     }
+
+#ifdef Q_OS_UNIX
+    // A file to compare that is a pipe nobody writes to, an endless device or a file beyond the
+    // size limit is refused at once, naming the file and why, by the window and by
+    // terval-estudio --comparar (read in a child first, so that a reader that waits fails here
+    // instead of hanging).
+    void filesThatCannotBeComparedAreRefusedAtOnce_data() {
+        strange::addKinds();
+    }
+    void filesThatCannotBeComparedAreRefusedAtOnce() {
+        QFETCH(int, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir files;
+        const QString file = strange::make(strange::Kind(kind), files, QStringLiteral("g9.json"));
+        QVERIFY(!file.isEmpty());
+        const QString problem = QStringLiteral("No se pudo abrir el archivo %1: %2.")
+                                    .arg(QDir::toNativeSeparators(file), reason);
+        const std::optional<QString> read = strange::answerWithin(1000, [&file] {
+            GroupSession session;
+            return readSessionFile(file, &session);
+        });
+        QVERIFY2(read, "no answer within a second");
+        QCOMPARE(*read, problem);
+
+        ScriptedDialogs scripted;
+        CompareWindow w;
+        const QString good = threeSessions().first();
+        QVERIFY(w.addFiles({good, file}).contains(problem));
+        QCOMPARE(scripted.messages.size(), 1);
+        QCOMPARE(w.sessions().size(), 1);
+
+        // As quickly as a file that does not exist, give or take a second.
+        const QString estudio = QStringLiteral(TERVAL_APP_DIR "/terval-estudio");
+        const strange::Run missing = strange::runWithin(
+            60000, estudio, {"--comparar", good, files.filePath(QStringLiteral("no-hay.json"))});
+        QCOMPARE(missing.exitCode, 2);
+        const strange::Run refused = strange::runWithin(int(missing.milliseconds) + 1000, estudio,
+                                                        {"--comparar", good, file});
+        QCOMPARE(refused.exitCode, 2);
+        QCOMPARE(QString::fromUtf8(refused.err),
+                 QStringLiteral("terval-estudio: ") + problem + '\n');
+    }
+#endif
 };
 
 QTEST_MAIN(TestGroups)

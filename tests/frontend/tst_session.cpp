@@ -3,6 +3,7 @@
 #include "labsession.h"
 #include "sessionreport.h"
 #include "sessiontable.h"
+#include "strangefiles.h"
 #include "windowfixture.h"
 
 #include <QComboBox>
@@ -470,6 +471,46 @@ private slots:
         QCOMPARE(fromJson(readAll(file), &rows), QString());
         QCOMPARE(rows.size(), 1);
     }
+
+#ifdef Q_OS_UNIX
+    // A session file that is a pipe nobody writes to, an endless device or a file beyond the
+    // size limit is refused at once, naming the file and why: when the window starts with it
+    // (read in a child first, so that a reader that waits fails here instead of hanging) and
+    // in "Abrir...".
+    void filesThatCannotBeSessionsAreRefusedAtOnce_data() {
+        strange::addKinds();
+    }
+    void filesThatCannotBeSessionsAreRefusedAtOnce() {
+        QFETCH(int, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString file = strange::make(strange::Kind(kind), dir, QStringLiteral("sesion.json"));
+        QVERIFY(!file.isEmpty());
+        const QString expected = QStringLiteral("No se pudo abrir el archivo %1: %2.")
+                                     .arg(QDir::toNativeSeparators(file), reason);
+        const std::optional<QString> opened = strange::answerWithin(1000, [&file] {
+            LabSession session;
+            return session.openFrom(file);
+        });
+        QVERIFY2(opened, "no answer within a second");
+        QCOMPARE(*opened, expected);
+
+        {
+            Window starting(file, false);
+            QCOMPARE(starting.scripted.questions.size(), 1);
+            QVERIFY2(starting.scripted.questions[0].text.contains(expected),
+                     qPrintable(starting.scripted.questions[0].text));
+        }
+        Window w{QString(), true};
+        w.window.addRun(someInput(), someResults);
+        w.scripted.choose(file);
+        QTest::mouseClick(control<QPushButton>(w.window, "btnAbrir"), Qt::LeftButton);
+        QCOMPARE(w.scripted.lastText(), expected);
+        QCOMPARE(w.model()->rowCount(), 1);
+        QVERIFY(QFileInfo(file).isSymLink() || !QFileInfo(file).isFile() ||
+                QFileInfo(file).size() > run::kLargestInputFile);
+    }
+#endif
 
     // Two simulators started from different directories keep one session file each: the second
     // window saves its runs in a file of its own, and neither overwrites the other's runs.
