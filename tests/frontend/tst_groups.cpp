@@ -23,6 +23,13 @@ using namespace session;
 
 namespace {
 
+// The inputs of a run the window made: the corrected barometer reading as PASS.txt had it.
+run::RunInput windowInput() {
+    run::RunInput input;
+    input.pamb = 695.42;
+    return input;
+}
+
 // A session file written by hand: the group member (or none) and the runs, all simulated alike
 // (T2 40, T4 98.12, Mevap 0.0123, Mcond 0.002), each with the members of its "medido".
 QByteArray sessionFile(const QByteArray& group, const QList<QByteArray>& runs) {
@@ -102,17 +109,17 @@ private slots:
         SessionWindow w;
         w.restoreFrom(autosavePath());
         const run::Results results = {40.0, 96.1, 98.12, 96.1, 35.5, 0.0123, 0.002};
-        w.addRun(run::RunInput(), results); // before any group: the session without one
+        w.addRun(windowInput(), results); // before any group: the session without one
         const Group a{QStringLiteral("Grupo A"), {QStringLiteral("Ana Pérez")}};
         const Group b{QStringLiteral("Grupo B"), {}};
         w.useGroup(a);
         QVERIFY(w.session()->rows().isEmpty());
-        w.addRun(run::RunInput(), results);
-        w.addRun(run::RunInput(), results);
+        w.addRun(windowInput(), results);
+        w.addRun(windowInput(), results);
         QVERIFY(control<QLabel>(w, "lblGrupo")->text().contains(QStringLiteral("Ana Pérez")));
         w.useGroup(b);
         QVERIFY(w.session()->rows().isEmpty());
-        w.addRun(run::RunInput(), results);
+        w.addRun(windowInput(), results);
 
         const auto saved = [](const QString& path, Group* group) {
             QFile f(path);
@@ -155,7 +162,7 @@ private slots:
             SessionWindow w;
             w.restoreFrom(QString());
             w.useGroup({QString::fromUtf8(name), {}});
-            w.addRun(run::RunInput(), results);
+            w.addRun(windowInput(), results);
             const QString file = w.session()->autosaveFile();
             QVERIFY2(file != groupSessionPath(QString::fromUtf8(name)), name);
             const QString state = control<QLabel>(w, "lblEstado")->text();

@@ -350,7 +350,7 @@ private slots:
         writeFile(
             file,
             "{\"formato\": \"TERVAL SIMULATOR, sesi\xC3\xB3n de laboratorio\", \"version\": 1, "
-            "\"curso\": \"2026-II\", \"ejecuciones\": [{\"hora\": \"2026-05-04T10:00:00\", "
+            "\"curso\": \"2026-II\", \"ejecuciones\": [{\"hora\": \"2026-05-04T10:00:00+02:00\", "
             "\"grupo\": \"G3\", \"entrada\": {\"T1\": 25, \"Tamb\": 25, \"Pamb\": 697, "
             "\"presion\": 10, \"nivel\": 73, \"rotametro\": 12, \"unidadT1\": \"ºC\", "
             "\"metodo\": \"nueva\", \"valvula\": \"V2\"}, \"simulado\": {\"T2\": 33, "
@@ -417,20 +417,46 @@ private slots:
         QTest::newRow("a later version") << head + "\"version\": 2, \"ejecuciones\": []}"
                                          << "versión";
         QTest::newRow("a run without T2")
-            << head + "\"version\": 1, \"ejecuciones\": [{\"hora\": \"2026-05-04T10:00:00\", "
+            << head + "\"version\": 1, \"ejecuciones\": [{\"hora\": \"2026-05-04T10:00:00+02:00\", "
                       "\"entrada\": {\"T1\": 25, \"Tamb\": 25, \"Pamb\": 697, \"presion\": 10, "
                       "\"nivel\": 73, \"rotametro\": 12, \"unidadT1\": \"ºC\", \"metodo\": "
                       "\"nueva\"}, \"simulado\": {\"T3\": 96, \"T4\": 97, \"T5\": 96, \"T6\": 35, "
                       "\"Mevap\": 0.01, \"Mcond\": 0.002}, \"medido\": {}}]}"
             << "la ejecución 1 no tiene un número en «T2»";
         QTest::newRow("a run with an unknown solution")
-            << head + "\"version\": 1, \"ejecuciones\": [{\"hora\": \"2026-05-04T10:00:00\", "
+            << head + "\"version\": 1, \"ejecuciones\": [{\"hora\": \"2026-05-04T10:00:00+02:00\", "
                       "\"entrada\": {\"T1\": 25, \"Tamb\": 25, \"Pamb\": 697, \"presion\": 10, "
                       "\"nivel\": 73, \"rotametro\": 12, \"unidadT1\": \"ºC\", \"metodo\": "
                       "\"nueva\"}, \"simulado\": {\"T2\": 33, \"T3\": 96, \"T4\": 97, \"T5\": 96, "
                       "\"T6\": 35, \"Mevap\": 0.01, \"Mcond\": 0.002}, \"solucion\": \"exacta\", "
                       "\"medido\": {}}]}"
             << "la ejecución 1 no tiene una solución válida (iterativa o directa)";
+        // Values the window would never have sent, and times that are not whole.
+        const QByteArray run =
+            head + "\"version\": 1, \"ejecuciones\": [{\"hora\": \"2026-05-04T10:00:00+02:00\", "
+                   "\"entrada\": {\"T1\": 25, \"Tamb\": 25, \"Pamb\": 697, \"presion\": 10, "
+                   "\"nivel\": 73, \"rotametro\": 12, \"unidadT1\": \"ºC\", \"metodo\": "
+                   "\"nueva\"}, \"simulado\": {\"T2\": 33, \"T3\": 96, \"T4\": 97, \"T5\": 96, "
+                   "\"T6\": 35, \"Mevap\": 0.01, \"Mcond\": 0.002}, \"medido\": {}}]}";
+        const auto with = [&run](const char* from, const char* to) {
+            return QByteArray(run).replace(from, to);
+        };
+        QTest::newRow("T1 of -1e308 ºC, a number of 309 digits")
+            << with("\"T1\": 25", "\"T1\": -1e308")
+            << "la ejecución 1 tiene «T1» = -1e308, fuera de lo que admite la ventana (de 20 a "
+               "97.84 ºC)";
+        QTest::newRow("a pressure of 0 psig")
+            << with("\"presion\": 10", "\"presion\": 0")
+            << "la ejecución 1 tiene «presion» = 0, fuera de lo que admite la ventana (mayor que "
+               "0 y de hasta 211 psig)";
+        QTest::newRow("an ambient pressure the engine refuses")
+            << with("\"Pamb\": 697", "\"Pamb\": 1e20")
+            << "la ejecución 1 tiene «Pamb» = 1e20, fuera de lo que admite la ventana (de 400 a "
+               "800 mmHg)";
+        QTest::newRow("a time without its offset from UTC")
+            << with("10:00:00+02:00", "10:00:00") << "la ejecución 1 no tiene una hora válida";
+        QTest::newRow("a date without a time") << with("2026-05-04T10:00:00+02:00", "2026-05-04")
+                                               << "la ejecución 1 no tiene una hora válida";
     }
     void unreadableFileIsRefusedAndLeftIntact() {
         QFETCH(QByteArray, contents);
