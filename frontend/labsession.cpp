@@ -344,6 +344,20 @@ QString groupSessionPath(const QString& name) {
         .filePath(QStringLiteral("sesion-grupo-%1.json").arg(slug));
 }
 
+QString groupNameProblem(const QString& name) {
+    const qsizetype characters = name.toUcs4().size();
+    if (characters > longestGroupName)
+        return QStringLiteral("El nombre del grupo tiene %1 caracteres; se admiten hasta %2.")
+            .arg(characters)
+            .arg(longestGroupName);
+    // Room beside it for the names the window gives copies of the file and for its lock:
+    // file systems take names of up to 255 bytes.
+    if (QFile::encodeName(QFileInfo(groupSessionPath(name)).fileName()).size() > 200)
+        return QStringLiteral("Con este nombre el archivo de la sesión del grupo tendría un "
+                              "nombre demasiado largo para el sistema de archivos: acórtelo.");
+    return QString();
+}
+
 QList<Group> knownGroups() {
     QList<Group> groups;
     const QDir dir = QFileInfo(autosavePath()).dir();

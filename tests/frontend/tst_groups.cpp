@@ -1,4 +1,5 @@
 #include "CompareWindow.h"
+#include "GroupDialog.h"
 #include "SessionWindow.h"
 #include "labsession.h"
 #include "run/flow.h"
@@ -8,6 +9,8 @@
 #include "windowfixture.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -426,6 +429,41 @@ private slots:
                  QStringLiteral("terval-estudio: ") + problem + '\n');
     }
 #endif
+
+    // A new group's name is its file's name too: the dialog takes up to 60 characters, says so,
+    // and refuses a longer name, or one whose file's name would be too long; a group that has
+    // its file keeps its name.
+    void groupNamesTheDialogTakes_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("note");
+        const QString limit = QStringLiteral("Hasta 60 caracteres.");
+        QTest::newRow("60 characters") << QString(60, 'g') << true << limit;
+        QTest::newRow("61 characters")
+            << QString(61, 'g') << false
+            << "El nombre del grupo tiene 61 caracteres; se admiten hasta 60.";
+        QTest::newRow("60 characters between blanks, which do not count")
+            << (QStringLiteral("  ") + QString(60, 'g') + QStringLiteral("  ")) << true << limit;
+        QTest::newRow("60 accented letters, each one character")
+            << QString(60, QChar(0xF1)) << true << limit;
+        QTest::newRow("60 Greek letters: its file is named by their 240 hexadecimal digits")
+            << QString(60, QChar(0x3B1)) << false
+            << "Con este nombre el archivo de la sesión del grupo tendría un nombre demasiado "
+               "largo para el sistema de archivos: acórtelo.";
+        QTest::newRow("a known group's long name") << QString(61, 'k') << true << limit;
+        QTest::newRow("empty") << QString() << false << limit;
+    }
+    void groupNamesTheDialogTakes() {
+        QFETCH(QString, name);
+        QFETCH(bool, taken);
+        QFETCH(QString, note);
+        const Group known{QString(61, 'k'), {}};
+        GroupDialog dialog({known}, Group{});
+        control<QComboBox>(dialog, "cmbGrupo")->setCurrentText(name);
+        QCOMPARE(control<QLabel>(dialog, "lblLimite")->text(), note);
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        QCOMPARE(buttons->button(QDialogButtonBox::Ok)->isEnabled(), taken);
+    }
 };
 
 QTEST_MAIN(TestGroups)
