@@ -47,16 +47,20 @@ QString kindProblem(mode_t mode) {
 
 QString readInputFile(const QString& path, QByteArray* bytes, qint64 largest) {
 #ifdef Q_OS_UNIX
-    // Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const QByteArray name = QFile::encodeName(path);
+    // A device is not even opened (opening some does something); what is opened is checked
+    // again, in case the name was changed in between. Without O_NONBLOCK, opening a pipe would
+    // wait for a writer that may never come.
+    struct stat st;
+    if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return kindProblem(st.st_mode);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT)
             return QStringLiteral("no existe");
         return QStringLiteral("no se puede leer (%1)").arg(systemError(error));
     }
-    struct stat st;
     QString problem = ::fstat(fd, &st) == 0
                           ? kindProblem(st.st_mode)
                           : QStringLiteral("no se puede leer (%1)").arg(systemError(errno));
@@ -64,10 +68,13 @@ QString readInputFile(const QString& path, QByteArray* bytes, qint64 largest) {
         problem = tooLarge(largest);
     QByteArray read;
     if (problem.isEmpty()) {
-        // One byte more than allowed shows a file that grew since it was measured.
+        // Read to its end, which a file that grew since it was measured has further on, and one
+        // byte beyond the limit at the most.
         read.resize(qsizetype(std::min<qint64>(st.st_size, largest) + 1));
         qint64 done = 0;
-        while (done < read.size()) {
+        while (done <= largest) {
+            if (done == read.size())
+                read.resize(qsizetype(std::min<qint64>(2 * read.size(), largest + 1)));
             const ssize_t n = ::read(fd, read.data() + done, size_t(read.size() - done));
             if (n < 0 && errno == EINTR)
                 continue;
