@@ -1,19 +1,15 @@
 #include "faultydisk.h"
 #include "resultsfile.h"
+#include "smalldisk.h"
 #include "windowfixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <optional>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -255,48 +251,59 @@ private slots:
         QVERIFY(QFile::remove(pdf));
     }
 
-#ifdef Q_OS_UNIX
     // The same on a real full disk, a 256 KiB memory file system: the earlier document, agreed
     // to be replaced, stays whole.
     void printoutAsPdfOnAFullDisk() {
-        if (::geteuid() != 0)
-            QSKIP("mounting needs root; the faulty-disk cases stand for it");
+        const SmallDisk small(QStringLiteral("256k"));
+        if (!small.mounted())
+            QSKIP("no disk can be mounted here (that needs root); the faulty-disk cases stand");
         setPrinterCheck([] { return false; });
-        QTemporaryDir small;
-        if (QProcess::execute(QStringLiteral("mount"),
-                              {"-t", "tmpfs", "-o", "size=256k", "tmpfs", small.path()}) != 0)
-            QSKIP("a tmpfs cannot be mounted here");
         const QString pdf = small.filePath(QStringLiteral("prev.pdf"));
         ScriptedDialogs scripted;
         scripted.answerYes = true;
         scripted.choose(pdf);
-        const bool first = printResults(nullptr, start.path());
+        QVERIFY(printResults(nullptr, start.path()));
         const QByteArray earlier = readFile(pdf);
-        {
-            QFile filler(small.filePath(QStringLiteral("relleno")));
-            if (filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-                while (filler.write(QByteArray(1024, 'r')) > 0) {
-                }
-        }
+        QVERIFY(earlier.trimmed().endsWith("%%EOF"));
+        small.fill();
         // Typed without its extension: asked whether prev.pdf may be replaced, and agreed.
         scripted.choose(small.filePath(QStringLiteral("prev")));
-        const bool second = printResults(nullptr, start.path());
-        const QByteArray after = readFile(pdf);
-        const QStringList left = QDir(small.path()).entryList(QDir::Files | QDir::Hidden);
-        QProcess::execute(QStringLiteral("umount"), {small.path()});
-
-        QVERIFY(first);
-        QVERIFY(earlier.trimmed().endsWith("%%EOF"));
-        QVERIFY(!second);
+        QVERIFY(!printResults(nullptr, start.path()));
         QCOMPARE(scripted.questions.size(), 1);
         QCOMPARE(scripted.messages.size(), 1);
         QVERIFY2(scripted.lastText().contains(QDir::toNativeSeparators(pdf)) &&
                      scripted.lastText().contains(QStringLiteral("lleno")),
                  qPrintable(scripted.lastText()));
-        QCOMPARE(after, earlier);
-        QCOMPARE(left, (QStringList{QStringLiteral("prev.pdf"), QStringLiteral("relleno")}));
+        QCOMPARE(readFile(pdf), earlier);
+        QCOMPARE(QDir(small.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("prev.pdf"), QStringLiteral("relleno")}));
     }
-#endif
+
+    // Printed first in the folder of temporary files: when that folder's disk fills up, the
+    // document left there is cut short (with no word from the printer), and it is not written
+    // over the earlier one.
+    void printoutWithAFullScratchDisk() {
+        const SmallDisk scratch(QStringLiteral("64k"));
+        if (!scratch.mounted())
+            QSKIP("no disk can be mounted here (that needs root)");
+        scratch.fill(8192); // room for the scratch folder and the start of a document
+        setPrinterCheck([] { return false; });
+        const QString pdf = elsewhere.filePath(QStringLiteral("impreso.pdf"));
+        writeFile(pdf, "impreso anterior");
+        ScriptedDialogs scripted;
+        scripted.choose(pdf);
+        {
+            const TemporaryFilesIn temporary(scratch.path());
+            QVERIFY(!printResults(nullptr, start.path()));
+        }
+        QCOMPARE(scripted.messages.size(), 1);
+        QVERIFY2(scripted.lastText().startsWith(
+                     QStringLiteral("No se pudo preparar el documento %1: no se puede escribir "
+                                    "en la carpeta de archivos temporales")
+                         .arg(QDir::toNativeSeparators(pdf))),
+                 qPrintable(scripted.lastText()));
+        QCOMPARE(readFile(pdf), QByteArray("impreso anterior"));
+    }
 
     void longPrintGoesOnToNewPages() {
         const QString pdf = elsewhere.filePath(QStringLiteral("largo.pdf"));
