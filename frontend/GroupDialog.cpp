@@ -27,12 +27,16 @@ GroupDialog::GroupDialog(const QList<session::Group>& known, const session::Grou
     for (const session::Group& group : known)
         name_->addItem(group.name);
     name_->setCurrentText(current.name);
+    nameNote_ = new QLabel(this);
+    nameNote_->setObjectName(QStringLiteral("lblLimite"));
+    nameNote_->setWordWrap(true);
     students_ = new PlainTextBox(this);
     students_->setObjectName(QStringLiteral("txtAlumnos"));
     students_->setPlainText(current.students.join(QLatin1Char('\n')));
     students_->setTabChangesFocus(true);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Grupo:"), name_);
+    form->addRow(QString(), nameNote_);
     form->addRow(QStringLiteral("&Alumnos (uno por línea; opcional):"), students_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     accept_ = buttons->button(QDialogButtonBox::Ok);
@@ -45,12 +49,25 @@ GroupDialog::GroupDialog(const QList<session::Group>& known, const session::Grou
     layout->addWidget(intro);
     layout->addLayout(form);
     layout->addWidget(buttons);
-    accept_->setEnabled(!current.name.trimmed().isEmpty());
+    checkName(current.name);
     resize(480, 300);
 }
 
+void GroupDialog::checkName(const QString& name) {
+    const QString shown = name.simplified();
+    // A group that already has its file keeps its name, whatever its length.
+    bool known = false;
+    for (const session::Group& group : known_)
+        known = known || group.name == shown;
+    const QString problem = known ? QString() : session::groupNameProblem(shown);
+    nameNote_->setText(problem.isEmpty()
+                           ? QStringLiteral("Hasta %1 caracteres.").arg(session::longestGroupName)
+                           : problem);
+    accept_->setEnabled(!shown.isEmpty() && problem.isEmpty());
+}
+
 void GroupDialog::nameChanged(const QString& name) {
-    accept_->setEnabled(!name.trimmed().isEmpty());
+    checkName(name);
     // A group that has a session brings its students along.
     for (const session::Group& group : known_)
         if (group.name == name.trimmed())

@@ -11,6 +11,43 @@
 namespace dialogs {
 namespace {
 
+// The longest word of a box's text that is laid out as it is.
+constexpr int kLongestWord = 30;
+
+// The text with a zero-width space wherever a longer word may break: after a path separator, a
+// hyphen, an underscore or a point, and within a piece still too long. A box breaks its lines
+// at blanks; without these, a long path or number would stretch it across the screen.
+QString breakable(const QString& text) {
+    const QChar breakHere(0x200B);
+    QString out;
+    out.reserve(text.size() + text.size() / kLongestWord);
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype end = i;
+        while (end < text.size() && !text[end].isSpace())
+            ++end;
+        if (end - i <= kLongestWord) {
+            out += QStringView(text).mid(i, end - i);
+        } else {
+            int unbroken = 0;
+            for (const QChar c : QStringView(text).mid(i, end - i)) {
+                if (unbroken == kLongestWord) {
+                    out += breakHere;
+                    unbroken = 0;
+                }
+                out += c;
+                ++unbroken;
+                if (QStringView(u"/\\-_.").contains(c)) {
+                    out += breakHere;
+                    unbroken = 0;
+                }
+            }
+        }
+        for (i = end; i < text.size() && text[i].isSpace(); ++i)
+            out += text[i];
+    }
+    return out;
+}
+
 class PlatformRunner : public Runner {
 public:
     FileAnswer askFile(const FileRequest& r) override {
@@ -36,14 +73,15 @@ public:
     }
 
     bool showBox(const Box& b) override {
+        const QString text = breakable(b.text);
         switch (b.kind) {
         case Box::Kind::Message: {
-            QMessageBox box(b.icon, b.title, b.text, QMessageBox::Ok, b.parent);
+            QMessageBox box(b.icon, b.title, text, QMessageBox::Ok, b.parent);
             box.exec();
             return true;
         }
         case Box::Kind::Offer: {
-            QMessageBox box(b.icon, b.title, b.text, QMessageBox::NoButton, b.parent);
+            QMessageBox box(b.icon, b.title, text, QMessageBox::NoButton, b.parent);
             QPushButton* accept = box.addButton(b.acceptText, QMessageBox::AcceptRole);
             box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
             box.setDefaultButton(accept);
@@ -51,7 +89,7 @@ public:
             return box.clickedButton() == accept;
         }
         case Box::Kind::Question:
-            return QMessageBox::question(b.parent, b.title, b.text,
+            return QMessageBox::question(b.parent, b.title, text,
                                          QMessageBox::Yes | QMessageBox::No,
                                          QMessageBox::No) == QMessageBox::Yes;
         }

@@ -1,6 +1,10 @@
 #include "labsession.h"
 
+#include "rangos.h"
+#include "run/checks.h"
 #include "run/export.h"
+#include "run/inputfile.h"
+#include "run/numbers.h"
 #include "run/quantities.h"
 #include "run/runinput.h"
 
@@ -9,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
@@ -91,12 +96,58 @@ struct Reader {
     }
 };
 
+// "hora" as the file is written: ISO 8601 with the date, the time and the offset from UTC.
+QDateTime timeOfText(const QString& text) {
+    static const QRegularExpression shape(QStringLiteral(
+        R"(^\d{4}-\d{2}-\d{2}[T ]\d{2}:\d{2}(:\d{2}([.,]\d+)?)?(Z|[+-]\d{2}(:?\d{2})?)$)"));
+    return shape.match(text).hasMatch() ? QDateTime::fromString(text, Qt::ISODate) : QDateTime();
+}
+
+// The inputs of a run as only the window sends them: each one inside its range (rangos.h), T1
+// in the run's unit.
+void checkRanges(Reader& reader, const run::RunInput& in) {
+    const QString unit = run::unitName(in.unit);
+    const auto between = [](double from, double to, const QString& unit) {
+        return QStringLiteral("de %1 a %2 %3")
+            .arg(run::shownNumber(from), run::shownNumber(to), unit);
+    };
+    const auto aboveZero = [](double to, const QString& unit) {
+        return QStringLiteral("mayor que 0 y de hasta %1 %2").arg(run::shownNumber(to), unit);
+    };
+    const struct {
+        const char* key;
+        double value;
+        bool inside;
+        QString range;
+    } inputs[] = {
+        {"T1", in.t1, run::inletProblem(run::inletCelsius(in), in.unit).isEmpty(),
+         between(run::shownTemperature(RANGO_T1_MIN, in.unit),
+                 run::shownTemperature(RANGO_T1_MAX, in.unit), unit)},
+        {"Tamb", in.tamb, in.tamb >= RANGO_TAMB_MIN && in.tamb <= RANGO_TAMB_MAX,
+         between(RANGO_TAMB_MIN, RANGO_TAMB_MAX, QStringLiteral("ºC"))},
+        {"Pamb", in.pamb, in.pamb >= RANGO_PAMB_MIN && in.pamb <= RANGO_PAMB_MAX,
+         between(RANGO_PAMB_MIN, RANGO_PAMB_MAX, QStringLiteral("mmHg"))},
+        {"presion", in.pressure, run::pressureProblem(in.pressure).isEmpty(),
+         aboveZero(RANGO_PRESION_MAX, QStringLiteral("psig"))},
+        {"nivel", in.level, run::levelProblem(in.level).isEmpty(),
+         aboveZero(RANGO_NIVEL_MAX, QStringLiteral("cm"))},
+        {"rotametro", in.rotameter, run::rotameterProblem(in.rotameter).isEmpty(),
+         between(RANGO_ROTAMETRO_MIN, RANGO_ROTAMETRO_MAX, QStringLiteral("GPM"))},
+    };
+    for (const auto& input : inputs)
+        if (!input.inside)
+            reader.fail(
+                QStringLiteral("tiene «%1» = %2, fuera de lo que admite la ventana (%3)")
+                    .arg(QLatin1String(input.key), run::quotedNumber(input.value), input.range));
+}
+
 Row readRow(Reader& reader, const QJsonObject& o) {
     Row row;
     row.kept = o;
-    row.time = QDateTime::fromString(o.value(QStringLiteral("hora")).toString(), Qt::ISODate);
+    row.time = timeOfText(o.value(QStringLiteral("hora")).toString());
     if (!row.time.isValid())
-        reader.fail(QStringLiteral("no tiene una hora válida"));
+        reader.fail(QStringLiteral("no tiene una hora válida (ISO 8601 con la fecha, la hora y "
+                                   "la diferencia con UTC, como 2026-05-04T10:15:30+02:00)"));
 
     const QJsonObject input = reader.object(o, "entrada");
     for (int i = 0; i < 6; ++i)
@@ -114,6 +165,7 @@ Row readRow(Reader& reader, const QJsonObject& o) {
         row.input.method = *method;
     else
         reader.fail(QStringLiteral("no tiene un método válido (nueva o bibliografica)"));
+    checkRanges(reader, row.input);
 
     const QJsonObject simulated = reader.object(o, "simulado");
     double values[QuantityCount];
@@ -292,16 +344,30 @@ QString groupSessionPath(const QString& name) {
         .filePath(QStringLiteral("sesion-grupo-%1.json").arg(slug));
 }
 
+QString groupNameProblem(const QString& name) {
+    const qsizetype characters = name.toUcs4().size();
+    if (characters > longestGroupName)
+        return QStringLiteral("El nombre del grupo tiene %1 caracteres; se admiten hasta %2.")
+            .arg(characters)
+            .arg(longestGroupName);
+    // Room beside it for the names the window gives copies of the file and for its lock:
+    // file systems take names of up to 255 bytes.
+    if (QFile::encodeName(QFileInfo(groupSessionPath(name)).fileName()).size() > 200)
+        return QStringLiteral("Con este nombre el archivo de la sesión del grupo tendría un "
+                              "nombre demasiado largo para el sistema de archivos: acórtelo.");
+    return QString();
+}
+
 QList<Group> knownGroups() {
     QList<Group> groups;
     const QDir dir = QFileInfo(autosavePath()).dir();
     for (const QFileInfo& info :
          dir.entryInfoList({QStringLiteral("sesion-grupo-*.json")}, QDir::Files, QDir::Name)) {
-        QFile file(info.filePath());
+        QByteArray bytes;
         QList<Row> rows;
         Group group;
-        if (file.open(QIODevice::ReadOnly) &&
-            fromJson(file.readAll(), &rows, nullptr, &group).isEmpty() && !group.isEmpty() &&
+        if (run::readInputFile(info.filePath(), &bytes).isEmpty() &&
+            fromJson(bytes, &rows, nullptr, &group).isEmpty() && !group.isEmpty() &&
             groupSessionPath(group.name) == info.filePath())
             groups << group;
     }
@@ -364,14 +430,14 @@ QString LabSession::saveTo(const QString& path) const {
 }
 
 QString LabSession::openFrom(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("No se pudo abrir el archivo %1.")
-            .arg(QDir::toNativeSeparators(path));
+    QByteArray bytes;
+    if (const QString why = run::readInputFile(path, &bytes); !why.isEmpty())
+        return QStringLiteral("No se pudo abrir el archivo %1: %2.")
+            .arg(QDir::toNativeSeparators(path), why);
     QList<Row> read;
     QJsonObject kept;
     Group group;
-    const QString problem = fromJson(file.readAll(), &read, &kept, &group);
+    const QString problem = fromJson(bytes, &read, &kept, &group);
     if (!problem.isEmpty())
         return QStringLiteral("El archivo %1 %2").arg(QDir::toNativeSeparators(path), problem);
     kept.remove(QStringLiteral("ejecuciones"));

@@ -89,6 +89,12 @@ QString groupSessionPath(const QString& name);
 // The groups that have a session file in the user's data directory (readable ones only), by
 // name.
 QList<Group> knownGroups();
+// The longest name a new group may have, in characters.
+inline constexpr int longestGroupName = 60;
+// Why `name` cannot name a new group: longer than longestGroupName, or its session file's name
+// too long for the file system (a name of letters outside the Latin alphabet takes far more
+// characters in it); empty when it can.
+QString groupNameProblem(const QString& name);
 
 // The session's runs, saved automatically after every change once an autosave file is set.
 class LabSession : public QObject {

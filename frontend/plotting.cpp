@@ -41,7 +41,8 @@ QString saveWhole(const QString& path, const QString& suffix,
     if (!in.open(QIODevice::ReadOnly))
         return failure;
     const QByteArray bytes = in.readAll();
-    if (bytes.isEmpty())
+    // A scratch disk that filled up leaves a PDF without its end, and says nothing.
+    if (bytes.isEmpty() || (suffix == QLatin1String("pdf") && !bytes.trimmed().endsWith("%%EOF")))
         return failure;
     return run::saveFileWhole(path, bytes);
 }

@@ -47,8 +47,10 @@ bool printLines(QPrinter& printer, const QStringList& lines);
 // "&Imprimir": shows the print dialog (title "Imprimir", no page ranges, no print-to-file
 // choice) and prints printedResultLines(startDir) on the chosen printer. With no printer
 // installed it says so in an "AVISO" and offers to save the printout as a PDF document under a
-// name chosen in the save dialog (".pdf" added to a name without an extension); a document
-// that cannot be written is reported. Returns false when nothing was printed or saved.
+// name chosen in the save dialog (".pdf" added to a name without an extension). The document is
+// printed to a scratch file and written through run::saveFileWhole, so that an earlier file of
+// that name is replaced whole or left as it was; one that cannot be written is reported in an
+// "AVISO" that names it. Returns false when nothing was printed or saved.
 bool printResults(QWidget* parent, const QString& startDir);
 
 // Test seams of the printing (the file dialogs and message boxes are those of dialogs.h). Each

@@ -1,9 +1,9 @@
 #include "sessioncompare.h"
 
+#include "run/inputfile.h"
 #include "sessiontable.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <cmath>
 
@@ -15,13 +15,13 @@ QString GroupSession::label() const {
 }
 
 QString readSessionFile(const QString& path, GroupSession* session) {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return QStringLiteral("No se pudo abrir el archivo %1.")
-            .arg(QDir::toNativeSeparators(path));
+    QByteArray bytes;
+    if (const QString why = run::readInputFile(path, &bytes); !why.isEmpty())
+        return QStringLiteral("No se pudo abrir el archivo %1: %2.")
+            .arg(QDir::toNativeSeparators(path), why);
     GroupSession read;
     read.path = path;
-    const QString problem = fromJson(file.readAll(), &read.rows, nullptr, &read.group);
+    const QString problem = fromJson(bytes, &read.rows, nullptr, &read.group);
     if (!problem.isEmpty())
         return QStringLiteral("El archivo %1 %2").arg(QDir::toNativeSeparators(path), problem);
     *session = read;

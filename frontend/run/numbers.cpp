@@ -115,6 +115,24 @@ QString shownNumber(double value, const QLocale& locale) {
     return out;
 }
 
+QString quotedNumber(double value) {
+    if (!std::isfinite(value) || value == 0.0)
+        return shownNumber(value);
+    // The same 15 significant digits as shownNumber() (QString::number writes a point too).
+    const QString digits = QString::number(std::fabs(value), 'e', 14);
+    const qsizetype e = digits.indexOf(QLatin1Char('e'));
+    const int exponent = digits.mid(e + 1).toInt();
+    if (exponent >= -6 && exponent < 15)
+        return shownNumber(value);
+    QString mantissa = digits.left(e);
+    while (mantissa.endsWith(QLatin1Char('0')))
+        mantissa.chop(1);
+    if (mantissa.endsWith(QLatin1Char('.')))
+        mantissa.chop(1);
+    return (value < 0 ? QStringLiteral("-") : QString()) + mantissa + QLatin1Char('e') +
+           QString::number(exponent);
+}
+
 QString shownResult(double value, int decimals, const QLocale& locale) {
     if (!std::isfinite(value))
         return QString();

@@ -21,6 +21,11 @@ double leadingNumber(const QString& text);
 // 15 significant digits, no trailing zeros, the locale's decimal separator (a point by default).
 QString shownNumber(double value, const QLocale& locale = QLocale::c());
 
+// A number read from a file as a message quotes it: as shownNumber() writes it, but with an
+// exponent ("-1e308", "2.5e-9") from 1e15 up and below 1e-6 in size, so that no number fills
+// a line.
+QString quotedNumber(double value);
+
 // A result as the window shows it: fixed to the decimals resultados.txt gives it (2 for a
 // temperature, 7 for a flow), whatever unit it is shown in; the locale's decimal separator, no
 // group separators.

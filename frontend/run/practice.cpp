@@ -2,10 +2,9 @@
 
 #include "barometer.h"
 #include "checks.h"
+#include "inputfile.h"
 #include "numbers.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,7 +17,6 @@ namespace run {
 namespace {
 
 const QString kFormat = QStringLiteral("TERVAL SIMULATOR, práctica");
-const qint64 kLargestFile = 64 * 1024; // a practice is a few lines
 
 const PracticeInput kInputs[] = {
     PracticeInput::Inlet,     PracticeInput::Pressure,           PracticeInput::Level,
@@ -116,7 +114,7 @@ QString readConditions(const QJsonObject& object, Practice* practice) {
         if (const QString problem = conditionProblem(*input, *value, practice->inletUnit());
             !problem.isEmpty())
             return QStringLiteral("«condiciones.%1» vale %2: %3")
-                .arg(it.key(), shownNumber(*value), QString(problem).replace('\n', ' '));
+                .arg(it.key(), quotedNumber(*value), QString(problem).replace('\n', ' '));
         condition(c, *input) = value;
     }
     return QString();
@@ -206,7 +204,7 @@ QString parsePractice(const QByteArray& bytes, Practice* practice) {
     if (version.toDouble() != kPracticeVersion)
         return QStringLiteral("es de la versión %1 del formato de práctica; este programa lee "
                               "la versión %2.")
-            .arg(shownNumber(version.toDouble()))
+            .arg(quotedNumber(version.toDouble()))
             .arg(kPracticeVersion);
     const QStringList known = {QStringLiteral("formato"), QStringLiteral("version"),
                                QStringLiteral("titulo"),  QStringLiteral("condiciones"),
@@ -266,17 +264,10 @@ QString parsePractice(const QByteArray& bytes, Practice* practice) {
 }
 
 QString readPractice(const QString& path, Practice* practice) {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return QStringLiteral("el fichero no existe.");
-    if (!info.isFile())
-        return QStringLiteral("no es un fichero.");
-    if (info.size() > kLargestFile)
-        return QStringLiteral("el fichero es demasiado grande para ser una práctica.");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("no se puede leer el fichero (%1).").arg(file.errorString());
-    return parsePractice(file.read(kLargestFile + 1), practice);
+    QByteArray bytes;
+    if (const QString why = readInputFile(path, &bytes); !why.isEmpty())
+        return QStringLiteral("el fichero %1.").arg(why);
+    return parsePractice(bytes, practice);
 }
 
 std::optional<PracticeRange> practiceStudyRange(const Practice& practice, StudyVariable variable,
@@ -330,8 +321,8 @@ QString practiceRangeProblem(const Practice& practice, const RunInput& input, do
         const QString unit = inputUnit(it.key(), practice.inletUnit());
         return QStringLiteral("La práctica «%1» pide %2 entre %3 y %4 %5;\n"
                               "esta simulación usa %6 %5.")
-            .arg(practice.title, inputName(it.key()), shownNumber(it->from), shownNumber(it->to),
-                 unit, shownNumber(value));
+            .arg(practice.title, inputName(it.key()), quotedNumber(it->from), quotedNumber(it->to),
+                 unit, quotedNumber(value));
     }
     return QString();
 }

@@ -41,6 +41,10 @@ int systemClose(int fd) {
     return ::close(fd);
 }
 
+QString tooLongName() {
+    return QStringLiteral("su nombre es demasiado largo para el sistema de archivos");
+}
+
 // What a failed write, sync or close means to the user.
 QString writeProblem(int error) {
     if (error == ENOSPC || error == EDQUOT)
@@ -49,6 +53,8 @@ QString writeProblem(int error) {
         return QStringLiteral("es demasiado grande para ese disco");
     if (error == EINTR)
         return QStringLiteral("la escritura se interrumpió al terminar el programa");
+    if (error == ENAMETOOLONG)
+        return tooLongName();
     return QStringLiteral("falló la escritura (%1)").arg(QString::fromLocal8Bit(strerror(error)));
 }
 
@@ -104,17 +110,22 @@ QString replaceRegular(const QByteArray& target, const struct stat* existing,
     const QByteArray directory = QFile::encodeName(info.absolutePath());
     const QString kept =
         existing ? QStringLiteral("; el archivo anterior queda como estaba") : QString();
-    // The temporary file beside the target: same file system, so the rename is atomic.
+    // The temporary file beside the target: same file system, so the rename is atomic. The
+    // target's name is cut short in it, so that a name the system takes has a temporary name
+    // it takes too.
+    const QByteArray base = QFile::encodeName(info.fileName()).left(200);
     QByteArray temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = directory + "/." + QFile::encodeName(info.fileName()) + '.' +
+        temporary = directory + "/." + base + '.' +
                     QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                     existing ? (existing->st_mode & 07777) : 0666);
         if (fd < 0 && errno != EEXIST)
             break;
     }
+    if (fd < 0 && errno == ENAMETOOLONG)
+        return failed(shown, tooLongName());
     if (fd < 0)
         return failed(shown, QStringLiteral("no se puede crear en esa carpeta") + kept);
     // The new file keeps the earlier one's permissions and, where allowed, its owner.
@@ -194,8 +205,11 @@ QString saveFileWhole(const QString& path, const QByteArray& bytes, Durability d
     if (QFileInfo(path).isSymLink() && !linked.isEmpty())
         target = QFile::encodeName(linked);
     struct stat st;
-    if (::stat(target.constData(), &st) != 0)
+    if (::stat(target.constData(), &st) != 0) {
+        if (errno == ENAMETOOLONG)
+            return failed(shown, tooLongName());
         return replaceRegular(target, nullptr, bytes, durability, shown);
+    }
     if (!S_ISREG(st.st_mode))
         return writeInPlace(target, st, bytes, shown);
     return replaceRegular(target, &st, bytes, durability, shown);

@@ -1,12 +1,16 @@
 #include "CompareWindow.h"
+#include "GroupDialog.h"
 #include "SessionWindow.h"
 #include "labsession.h"
 #include "run/flow.h"
 #include "sessioncompare.h"
 #include "sessionplots.h"
+#include "strangefiles.h"
 #include "windowfixture.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -21,6 +25,13 @@
 using namespace session;
 
 namespace {
+
+// The inputs of a run the window made: the corrected barometer reading as PASS.txt had it.
+run::RunInput windowInput() {
+    run::RunInput input;
+    input.pamb = 695.42;
+    return input;
+}
 
 // A session file written by hand: the group member (or none) and the runs, all simulated alike
 // (T2 40, T4 98.12, Mevap 0.0123, Mcond 0.002), each with the members of its "medido".
@@ -101,17 +112,17 @@ private slots:
         SessionWindow w;
         w.restoreFrom(autosavePath());
         const run::Results results = {40.0, 96.1, 98.12, 96.1, 35.5, 0.0123, 0.002};
-        w.addRun(run::RunInput(), results); // before any group: the session without one
+        w.addRun(windowInput(), results); // before any group: the session without one
         const Group a{QStringLiteral("Grupo A"), {QStringLiteral("Ana Pérez")}};
         const Group b{QStringLiteral("Grupo B"), {}};
         w.useGroup(a);
         QVERIFY(w.session()->rows().isEmpty());
-        w.addRun(run::RunInput(), results);
-        w.addRun(run::RunInput(), results);
+        w.addRun(windowInput(), results);
+        w.addRun(windowInput(), results);
         QVERIFY(control<QLabel>(w, "lblGrupo")->text().contains(QStringLiteral("Ana Pérez")));
         w.useGroup(b);
         QVERIFY(w.session()->rows().isEmpty());
-        w.addRun(run::RunInput(), results);
+        w.addRun(windowInput(), results);
 
         const auto saved = [](const QString& path, Group* group) {
             QFile f(path);
@@ -154,7 +165,7 @@ private slots:
             SessionWindow w;
             w.restoreFrom(QString());
             w.useGroup({QString::fromUtf8(name), {}});
-            w.addRun(run::RunInput(), results);
+            w.addRun(windowInput(), results);
             const QString file = w.session()->autosaveFile();
             QVERIFY2(file != groupSessionPath(QString::fromUtf8(name)), name);
             const QString state = control<QLabel>(w, "lblEstado")->text();
@@ -374,6 +385,84 @@ private slots:
             QCOMPARE(readAll(files[i]), before[i].first);
             QCOMPARE(QFileInfo(files[i]).lastModified(), before[i].second);
         }
+    }
+
+#ifdef Q_OS_UNIX
+    // A file to compare that is a pipe nobody writes to, an endless device or a file beyond the
+    // size limit is refused at once, naming the file and why, by the window and by
+    // terval-estudio --comparar (read in a child first, so that a reader that waits fails here
+    // instead of hanging).
+    void filesThatCannotBeComparedAreRefusedAtOnce_data() {
+        strange::addKinds();
+    }
+    void filesThatCannotBeComparedAreRefusedAtOnce() {
+        QFETCH(int, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir files;
+        const QString file = strange::make(strange::Kind(kind), files, QStringLiteral("g9.json"));
+        QVERIFY(!file.isEmpty());
+        const QString problem = QStringLiteral("No se pudo abrir el archivo %1: %2.")
+                                    .arg(QDir::toNativeSeparators(file), reason);
+        const std::optional<QString> read = strange::answerWithin(1000, [&file] {
+            GroupSession session;
+            return readSessionFile(file, &session);
+        });
+        QVERIFY2(read, "no answer within a second");
+        QCOMPARE(*read, problem);
+
+        ScriptedDialogs scripted;
+        CompareWindow w;
+        const QString good = threeSessions().first();
+        QVERIFY(w.addFiles({good, file}).contains(problem));
+        QCOMPARE(scripted.messages.size(), 1);
+        QCOMPARE(w.sessions().size(), 1);
+
+        // As quickly as a file that does not exist, give or take a second.
+        const QString estudio = QStringLiteral(TERVAL_APP_DIR "/terval-estudio");
+        const strange::Run missing = strange::runWithin(
+            60000, estudio, {"--comparar", good, files.filePath(QStringLiteral("no-hay.json"))});
+        QCOMPARE(missing.exitCode, 2);
+        const strange::Run refused = strange::runWithin(int(missing.milliseconds) + 1000, estudio,
+                                                        {"--comparar", good, file});
+        QCOMPARE(refused.exitCode, 2);
+        QCOMPARE(QString::fromUtf8(refused.err),
+                 QStringLiteral("terval-estudio: ") + problem + '\n');
+    }
+#endif
+
+    // A new group's name is its file's name too: the dialog takes up to 60 characters, says so,
+    // and refuses a longer name, or one whose file's name would be too long; a group that has
+    // its file keeps its name.
+    void groupNamesTheDialogTakes_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("note");
+        const QString limit = QStringLiteral("Hasta 60 caracteres.");
+        QTest::newRow("60 characters") << QString(60, 'g') << true << limit;
+        QTest::newRow("61 characters")
+            << QString(61, 'g') << false
+            << "El nombre del grupo tiene 61 caracteres; se admiten hasta 60.";
+        QTest::newRow("60 characters between blanks, which do not count")
+            << (QStringLiteral("  ") + QString(60, 'g') + QStringLiteral("  ")) << true << limit;
+        QTest::newRow("60 accented letters, each one character")
+            << QString(60, QChar(0xF1)) << true << limit;
+        QTest::newRow("60 Greek letters: its file is named by their 240 hexadecimal digits")
+            << QString(60, QChar(0x3B1)) << false
+            << "Con este nombre el archivo de la sesión del grupo tendría un nombre demasiado "
+               "largo para el sistema de archivos: acórtelo.";
+        QTest::newRow("a known group's long name") << QString(61, 'k') << true << limit;
+        QTest::newRow("empty") << QString() << false << limit;
+    }
+    void groupNamesTheDialogTakes() {
+        QFETCH(QString, name);
+        QFETCH(bool, taken);
+        QFETCH(QString, note);
+        const Group known{QString(61, 'k'), {}};
+        GroupDialog dialog({known}, Group{});
+        control<QComboBox>(dialog, "cmbGrupo")->setCurrentText(name);
+        QCOMPARE(control<QLabel>(dialog, "lblLimite")->text(), note);
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        QCOMPARE(buttons->button(QDialogButtonBox::Ok)->isEnabled(), taken);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "plotting.h"
+#include "smalldisk.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -65,6 +66,34 @@ private slots:
         QVERIFY(!QFile::exists(nowhere));
         // Nothing but the two images was left in the directory.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+    }
+
+    // Drawn in the folder of temporary files first: when that folder's disk fills up, the PDF
+    // left there is cut short (with no word from the printer), and it is not written over the
+    // earlier one. (A PNG cut short is already said by its writer.)
+    void aFullScratchDiskLeavesTheEarlierPdf() {
+        const SmallDisk scratch(QStringLiteral("64k"));
+        if (!scratch.mounted())
+            QSKIP("no disk can be mounted here (that needs root)");
+        scratch.fill(8192); // room for the scratch folder and the start of a document
+        QCustomPlot plot;
+        plot.resize(400, 300);
+        plotting::setUp(&plot, QStringLiteral("x"), QStringLiteral("y"));
+        plotting::addSeries(&plot, QStringLiteral("s"), {1, 2}, {3, 4}, 0);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("g.pdf"));
+        QFile old(pdf);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("anterior");
+        old.close();
+        QString said;
+        {
+            const TemporaryFilesIn temporary(scratch.path());
+            said = plotting::savePdf(&plot, pdf);
+        }
+        QCOMPARE(said, QStringLiteral("No se pudo guardar el gráfico en %1.")
+                           .arg(QDir::toNativeSeparators(pdf)));
+        QCOMPARE(readAll(pdf), QByteArray("anterior"));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "StudyWindow.h"
 #include "practice.h"
+#include "strangefiles.h"
 #include "windowfixture.h"
 
 #include <QAction>
@@ -116,6 +117,9 @@ private slots:
             << title + R"("condiciones": {"t1": 400, "unidad": "K"})" << QByteArray()
             << "«condiciones.t1» vale 400: La temperatura de entrada de lintara  debe estar entre "
                "293.15 K y 370.99 K";
+        QTest::newRow("a huge value quoted short, not as its 309 digits")
+            << title + R"("condiciones": {"presion": 1e308})" << QByteArray()
+            << "«condiciones.presion» vale 1e308: La presión de entrada";
         QTest::newRow("unknown unit") << title + R"("condiciones": {"unidad": "R"})" << QByteArray()
                                       << "«condiciones.unidad»";
         QTest::newRow("rotameter between marks") << title + R"("condiciones": {"rotametro": 12.5})"
@@ -185,6 +189,46 @@ private slots:
         QVERIFY(!w->openPractice(files_.filePath(QStringLiteral("no-hay.json"))));
         QVERIFY(scripted->lastText().contains(QStringLiteral("no existe")));
     }
+
+#ifdef Q_OS_UNIX
+    // A practice that is a pipe nobody writes to, an endless device or a file beyond the size
+    // limit is refused at once, naming the file and why, by the window and by terval-estudio
+    // (read in a child first, so that a reader that waits fails here instead of hanging).
+    void filesThatCannotBePracticesAreRefusedAtOnce_data() {
+        strange::addKinds();
+    }
+    void filesThatCannotBePracticesAreRefusedAtOnce() {
+        QFETCH(int, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir files;
+        const QString file =
+            strange::make(strange::Kind(kind), files, QStringLiteral("practica.json"));
+        QVERIFY(!file.isEmpty());
+        const QString problem = QStringLiteral("el fichero %1.").arg(reason);
+        const std::optional<QString> read = strange::answerWithin(1000, [&file] {
+            run::Practice practice;
+            return run::readPractice(file, &practice);
+        });
+        QVERIFY2(read, "no answer within a second");
+        QCOMPARE(*read, problem);
+
+        QVERIFY(!w->openPractice(file));
+        QCOMPARE(scripted->lastText(),
+                 QStringLiteral("No se puede abrir la práctica practica.json:\n") + problem);
+
+        // As quickly as a practice that does not exist, give or take a second.
+        const QString estudio = QStringLiteral(TERVAL_APP_DIR "/terval-estudio");
+        const strange::Run missing = strange::runWithin(
+            60000, estudio, {"--practica", files.filePath(QStringLiteral("no-hay.json"))});
+        QCOMPARE(missing.exitCode, 2);
+        const strange::Run refused =
+            strange::runWithin(int(missing.milliseconds) + 1000, estudio, {"--practica", file});
+        QCOMPARE(refused.exitCode, 2);
+        QCOMPARE(QString::fromUtf8(refused.err),
+                 QStringLiteral("terval-estudio: la práctica %1 no se puede usar: %2\n")
+                     .arg(QDir::toNativeSeparators(file), problem));
+    }
+#endif
 
     // A run outside a range is refused naming it, in the practice's unit whatever unit T1 is
     // typed in; nothing reaches PASS.txt. Inside, it runs.

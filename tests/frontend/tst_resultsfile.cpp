@@ -1,4 +1,6 @@
+#include "faultydisk.h"
 #include "resultsfile.h"
+#include "smalldisk.h"
 #include "windowfixture.h"
 
 #include <QDir>
@@ -7,6 +9,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 
 namespace {
 
@@ -194,6 +197,112 @@ private slots:
         });
         QVERIFY(!printResults(nullptr, start.path()));
         QVERIFY(!QFile::exists(pdf));
+    }
+
+    // With no printer, the printout saved as a PDF goes through the whole-file writer: a
+    // document that cannot be written whole leaves the earlier one as it was, and an "AVISO"
+    // names it and says why.
+    void printoutAsPdfNotWrittenKeepsTheEarlierFile_data() {
+        QTest::addColumn<int>("fault"); // of the FaultyDisk, or -1 for a link to /dev/full
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("disk full at once") << int(FaultyDisk::FullAtWrite) << 0LL << "lleno";
+        QTest::newRow("disk full after 4 KiB, where a fragment was left")
+            << int(FaultyDisk::FullAtWrite) << 4096LL << "lleno";
+        QTest::newRow("disk full when synced") << int(FaultyDisk::FullAtSync) << 0LL << "lleno";
+        QTest::newRow("error at close")
+            << int(FaultyDisk::FailsAtClose) << 0LL << "falló la escritura";
+        QTest::newRow("/dev/full, which takes no byte") << -1 << 0LL << "lleno";
+    }
+    void printoutAsPdfNotWrittenKeepsTheEarlierFile() {
+        QFETCH(int, fault);
+        QFETCH(qint64, room);
+        QFETCH(QString, said);
+        setPrinterCheck([] { return false; });
+        const QString pdf = elsewhere.filePath(QStringLiteral("impreso.pdf"));
+        if (fault < 0)
+            QVERIFY(QFile::link(QStringLiteral("/dev/full"), pdf));
+        else
+            writeFile(pdf, "impreso anterior");
+        ScriptedDialogs scripted;
+        scripted.choose(pdf);
+        bool printed = true;
+        {
+            std::optional<FaultyDisk> disk;
+            if (fault >= 0)
+                disk.emplace(FaultyDisk::Fault(fault), room);
+            printed = printResults(nullptr, start.path());
+        }
+        QVERIFY(!printed);
+        QCOMPARE(scripted.messages.size(), 1);
+        const QString shown = scripted.lastText();
+        QVERIFY2(shown.startsWith(QStringLiteral("No se pudo guardar el archivo %1: ")
+                                      .arg(QDir::toNativeSeparators(pdf))),
+                 qPrintable(shown));
+        QVERIFY2(shown.contains(said), qPrintable(shown));
+        if (fault >= 0) {
+            QVERIFY(shown.endsWith(QStringLiteral("el archivo anterior queda como estaba.")));
+            QCOMPARE(readFile(pdf), QByteArray("impreso anterior"));
+        }
+        QCOMPARE(
+            QDir(elsewhere.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("impreso.pdf")});
+        QVERIFY(QFile::remove(pdf));
+    }
+
+    // The same on a real full disk, a 256 KiB memory file system: the earlier document, agreed
+    // to be replaced, stays whole.
+    void printoutAsPdfOnAFullDisk() {
+        const SmallDisk small(QStringLiteral("256k"));
+        if (!small.mounted())
+            QSKIP("no disk can be mounted here (that needs root); the faulty-disk cases stand");
+        setPrinterCheck([] { return false; });
+        const QString pdf = small.filePath(QStringLiteral("prev.pdf"));
+        ScriptedDialogs scripted;
+        scripted.answerYes = true;
+        scripted.choose(pdf);
+        QVERIFY(printResults(nullptr, start.path()));
+        const QByteArray earlier = readFile(pdf);
+        QVERIFY(earlier.trimmed().endsWith("%%EOF"));
+        small.fill();
+        // Typed without its extension: asked whether prev.pdf may be replaced, and agreed.
+        scripted.choose(small.filePath(QStringLiteral("prev")));
+        QVERIFY(!printResults(nullptr, start.path()));
+        QCOMPARE(scripted.questions.size(), 1);
+        QCOMPARE(scripted.messages.size(), 1);
+        QVERIFY2(scripted.lastText().contains(QDir::toNativeSeparators(pdf)) &&
+                     scripted.lastText().contains(QStringLiteral("lleno")),
+                 qPrintable(scripted.lastText()));
+        QCOMPARE(readFile(pdf), earlier);
+        QCOMPARE(QDir(small.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("prev.pdf"), QStringLiteral("relleno")}));
+    }
+
+    // Printed first in the folder of temporary files: when that folder's disk fills up, the
+    // document left there is cut short (with no word from the printer), and it is not written
+    // over the earlier one.
+    void printoutWithAFullScratchDisk() {
+        const SmallDisk scratch(QStringLiteral("64k"));
+        if (!scratch.mounted())
+            QSKIP("no disk can be mounted here (that needs root)");
+        scratch.fill(8192); // room for the scratch folder and the start of a document
+        setPrinterCheck([] { return false; });
+        const QString pdf = elsewhere.filePath(QStringLiteral("impreso.pdf"));
+        writeFile(pdf, "impreso anterior");
+        ScriptedDialogs scripted;
+        scripted.choose(pdf);
+        {
+            const TemporaryFilesIn temporary(scratch.path());
+            QVERIFY(!printResults(nullptr, start.path()));
+        }
+        QCOMPARE(scripted.messages.size(), 1);
+        QVERIFY2(scripted.lastText().startsWith(
+                     QStringLiteral("No se pudo preparar el documento %1: no se puede escribir "
+                                    "en la carpeta de archivos temporales")
+                         .arg(QDir::toNativeSeparators(pdf))),
+                 qPrintable(scripted.lastText()));
+        QCOMPARE(readFile(pdf), QByteArray("impreso anterior"));
     }
 
     void longPrintGoesOnToNewPages() {

@@ -3,6 +3,7 @@
 #include "labsession.h"
 #include "sessionreport.h"
 #include "sessiontable.h"
+#include "strangefiles.h"
 #include "windowfixture.h"
 
 #include <QComboBox>
@@ -349,7 +350,7 @@ private slots:
         writeFile(
             file,
             "{\"formato\": \"TERVAL SIMULATOR, sesi\xC3\xB3n de laboratorio\", \"version\": 1, "
-            "\"curso\": \"2026-II\", \"ejecuciones\": [{\"hora\": \"2026-05-04T10:00:00\", "
+            "\"curso\": \"2026-II\", \"ejecuciones\": [{\"hora\": \"2026-05-04T10:00:00+02:00\", "
             "\"grupo\": \"G3\", \"entrada\": {\"T1\": 25, \"Tamb\": 25, \"Pamb\": 697, "
             "\"presion\": 10, \"nivel\": 73, \"rotametro\": 12, \"unidadT1\": \"ºC\", "
             "\"metodo\": \"nueva\", \"valvula\": \"V2\"}, \"simulado\": {\"T2\": 33, "
@@ -416,20 +417,46 @@ private slots:
         QTest::newRow("a later version") << head + "\"version\": 2, \"ejecuciones\": []}"
                                          << "versión";
         QTest::newRow("a run without T2")
-            << head + "\"version\": 1, \"ejecuciones\": [{\"hora\": \"2026-05-04T10:00:00\", "
+            << head + "\"version\": 1, \"ejecuciones\": [{\"hora\": \"2026-05-04T10:00:00+02:00\", "
                       "\"entrada\": {\"T1\": 25, \"Tamb\": 25, \"Pamb\": 697, \"presion\": 10, "
                       "\"nivel\": 73, \"rotametro\": 12, \"unidadT1\": \"ºC\", \"metodo\": "
                       "\"nueva\"}, \"simulado\": {\"T3\": 96, \"T4\": 97, \"T5\": 96, \"T6\": 35, "
                       "\"Mevap\": 0.01, \"Mcond\": 0.002}, \"medido\": {}}]}"
             << "la ejecución 1 no tiene un número en «T2»";
         QTest::newRow("a run with an unknown solution")
-            << head + "\"version\": 1, \"ejecuciones\": [{\"hora\": \"2026-05-04T10:00:00\", "
+            << head + "\"version\": 1, \"ejecuciones\": [{\"hora\": \"2026-05-04T10:00:00+02:00\", "
                       "\"entrada\": {\"T1\": 25, \"Tamb\": 25, \"Pamb\": 697, \"presion\": 10, "
                       "\"nivel\": 73, \"rotametro\": 12, \"unidadT1\": \"ºC\", \"metodo\": "
                       "\"nueva\"}, \"simulado\": {\"T2\": 33, \"T3\": 96, \"T4\": 97, \"T5\": 96, "
                       "\"T6\": 35, \"Mevap\": 0.01, \"Mcond\": 0.002}, \"solucion\": \"exacta\", "
                       "\"medido\": {}}]}"
             << "la ejecución 1 no tiene una solución válida (iterativa o directa)";
+        // Values the window would never have sent, and times that are not whole.
+        const QByteArray run =
+            head + "\"version\": 1, \"ejecuciones\": [{\"hora\": \"2026-05-04T10:00:00+02:00\", "
+                   "\"entrada\": {\"T1\": 25, \"Tamb\": 25, \"Pamb\": 697, \"presion\": 10, "
+                   "\"nivel\": 73, \"rotametro\": 12, \"unidadT1\": \"ºC\", \"metodo\": "
+                   "\"nueva\"}, \"simulado\": {\"T2\": 33, \"T3\": 96, \"T4\": 97, \"T5\": 96, "
+                   "\"T6\": 35, \"Mevap\": 0.01, \"Mcond\": 0.002}, \"medido\": {}}]}";
+        const auto with = [&run](const char* from, const char* to) {
+            return QByteArray(run).replace(from, to);
+        };
+        QTest::newRow("T1 of -1e308 ºC, a number of 309 digits")
+            << with("\"T1\": 25", "\"T1\": -1e308")
+            << "la ejecución 1 tiene «T1» = -1e308, fuera de lo que admite la ventana (de 20 a "
+               "97.84 ºC)";
+        QTest::newRow("a pressure of 0 psig")
+            << with("\"presion\": 10", "\"presion\": 0")
+            << "la ejecución 1 tiene «presion» = 0, fuera de lo que admite la ventana (mayor que "
+               "0 y de hasta 211 psig)";
+        QTest::newRow("an ambient pressure the engine refuses")
+            << with("\"Pamb\": 697", "\"Pamb\": 1e20")
+            << "la ejecución 1 tiene «Pamb» = 1e20, fuera de lo que admite la ventana (de 400 a "
+               "800 mmHg)";
+        QTest::newRow("a time without its offset from UTC")
+            << with("10:00:00+02:00", "10:00:00") << "la ejecución 1 no tiene una hora válida";
+        QTest::newRow("a date without a time") << with("2026-05-04T10:00:00+02:00", "2026-05-04")
+                                               << "la ejecución 1 no tiene una hora válida";
     }
     void unreadableFileIsRefusedAndLeftIntact() {
         QFETCH(QByteArray, contents);
@@ -470,6 +497,46 @@ private slots:
         QCOMPARE(fromJson(readAll(file), &rows), QString());
         QCOMPARE(rows.size(), 1);
     }
+
+#ifdef Q_OS_UNIX
+    // A session file that is a pipe nobody writes to, an endless device or a file beyond the
+    // size limit is refused at once, naming the file and why: when the window starts with it
+    // (read in a child first, so that a reader that waits fails here instead of hanging) and
+    // in "Abrir...".
+    void filesThatCannotBeSessionsAreRefusedAtOnce_data() {
+        strange::addKinds();
+    }
+    void filesThatCannotBeSessionsAreRefusedAtOnce() {
+        QFETCH(int, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString file = strange::make(strange::Kind(kind), dir, QStringLiteral("sesion.json"));
+        QVERIFY(!file.isEmpty());
+        const QString expected = QStringLiteral("No se pudo abrir el archivo %1: %2.")
+                                     .arg(QDir::toNativeSeparators(file), reason);
+        const std::optional<QString> opened = strange::answerWithin(1000, [&file] {
+            LabSession session;
+            return session.openFrom(file);
+        });
+        QVERIFY2(opened, "no answer within a second");
+        QCOMPARE(*opened, expected);
+
+        {
+            Window starting(file, false);
+            QCOMPARE(starting.scripted.questions.size(), 1);
+            QVERIFY2(starting.scripted.questions[0].text.contains(expected),
+                     qPrintable(starting.scripted.questions[0].text));
+        }
+        Window w{QString(), true};
+        w.window.addRun(someInput(), someResults);
+        w.scripted.choose(file);
+        QTest::mouseClick(control<QPushButton>(w.window, "btnAbrir"), Qt::LeftButton);
+        QCOMPARE(w.scripted.lastText(), expected);
+        QCOMPARE(w.model()->rowCount(), 1);
+        QVERIFY(QFileInfo(file).isSymLink() || !QFileInfo(file).isFile() ||
+                QFileInfo(file).size() > run::kLargestInputFile);
+    }
+#endif
 
     // Two simulators started from different directories keep one session file each: the second
     // window saves its runs in a file of its own, and neither overwrites the other's runs.

@@ -149,6 +149,13 @@ private slots:
                      row[QStringLiteral("texto")].toString());
     }
 
+    void quotedNumbers() {
+        for (const QJsonValue& row : cases.value(QStringLiteral("citados")).toArray())
+            QVERIFY2(run::quotedNumber(row[QStringLiteral("valor")].toDouble()) ==
+                         row[QStringLiteral("texto")].toString(),
+                     qPrintable(row[QStringLiteral("por_que")].toString()));
+    }
+
     void shownResults() {
         for (const QJsonValue& row : cases.value(QStringLiteral("resultados")).toArray())
             QCOMPARE(run::shownResult(row[QStringLiteral("valor")].toDouble(),

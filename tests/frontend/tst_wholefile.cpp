@@ -76,6 +76,40 @@ private slots:
         }
     }
 
+    // File systems take names of up to 255 bytes: a name within them is saved, its temporary
+    // file's name cut to fit; a longer one is refused saying so, leaving nothing behind.
+    void namesUpToWhatTheSystemTakes_data() {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("earlier");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("250 bytes, new") << 250 << false << true;
+        QTest::newRow("255 bytes over a file") << 255 << true << true;
+        QTest::newRow("256 bytes") << 256 << false << false;
+        QTest::newRow("a name of 400 bytes") << 400 << false << false;
+    }
+    void namesUpToWhatTheSystemTakes() {
+        QFETCH(int, length);
+        QFETCH(bool, earlier);
+        QFETCH(bool, saved);
+        QTemporaryDir dir;
+        const QString name = QString(length - 5, 'g') + QStringLiteral(".json");
+        const QString path = dir.filePath(name);
+        if (earlier)
+            QCOMPARE(run::saveFileWhole(path, "anterior"), QString());
+        const QString message = run::saveFileWhole(path, "nuevo");
+        if (saved) {
+            QCOMPARE(message, QString());
+            QCOMPARE(readFile(path), QByteArray("nuevo"));
+            QCOMPARE(entries(dir), QStringList{name});
+        } else {
+            QCOMPARE(message,
+                     QStringLiteral("No se pudo guardar el archivo %1: su nombre es demasiado "
+                                    "largo para el sistema de archivos.")
+                         .arg(QDir::toNativeSeparators(path)));
+            QCOMPARE(entries(dir), QStringList());
+        }
+    }
+
     void throwawayFilesAreNotSynced() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("PASS.txt"));

@@ -134,6 +134,8 @@ test("damaged, foreign and later-version files are refused as the desktop refuse
         return JSON.stringify(f, null, 1);
     };
     const run = (change) => edit((f) => change(f.ejecuciones[1]));
+    const badTime = "no tiene una hora válida (ISO 8601 con la fecha, la hora y la diferencia " +
+                    "con UTC, como 2026-05-04T10:15:30+02:00).";
     const cases = [
         ['{"formato": "TERVAL SIMULATOR, sesión de laboratorio", "version": 1, "ejec', null],
         ["[1, 2]", "no es un archivo de sesión de laboratorio del simulador."],
@@ -153,7 +155,31 @@ test("damaged, foreign and later-version files are refused as the desktop refuse
         [edit((f) => { f.grupo.alumnos = ["Ana", 3]; }),
          "tiene en la lista de alumnos algo que no es un texto."],
         [edit((f) => { f.ejecuciones[1] = 7; }), "la ejecución 2 no es un apartado de la lista."],
-        [run((r) => { r.hora = "ayer"; }), "la ejecución 2 no tiene una hora válida."],
+        [run((r) => { r.hora = "ayer"; }), "la ejecución 2 " + badTime],
+        [run((r) => { r.hora = "2026-05-04T10:15:30"; }), "la ejecución 2 " + badTime],
+        [run((r) => { r.hora = "2026-05-04"; }), "la ejecución 2 " + badTime],
+        // Values only a hand could have written: each input is held to the window's range.
+        [run((r) => { r.entrada.T1 = -1e308; }),
+         "la ejecución 2 tiene «T1» = -1e308, fuera de lo que admite la ventana " +
+         "(de 293.15 a 370.99 K)."],
+        [run((r) => { r.entrada.T1 = 19.99; r.entrada.unidadT1 = "ºC"; }),
+         "la ejecución 2 tiene «T1» = 19.99, fuera de lo que admite la ventana (de 20 a 97.84 ºC)."],
+        [run((r) => { r.entrada.T1 = 208.2; r.entrada.unidadT1 = "ºF"; }),
+         "la ejecución 2 tiene «T1» = 208.2, fuera de lo que admite la ventana " +
+         "(de 68 a 208.112 ºF)."],
+        [run((r) => { r.entrada.Tamb = 51; }),
+         "la ejecución 2 tiene «Tamb» = 51, fuera de lo que admite la ventana (de 0 a 50 ºC)."],
+        [run((r) => { r.entrada.Pamb = 0; }),
+         "la ejecución 2 tiene «Pamb» = 0, fuera de lo que admite la ventana (de 400 a 800 mmHg)."],
+        [run((r) => { r.entrada.presion = 0; }),
+         "la ejecución 2 tiene «presion» = 0, fuera de lo que admite la ventana " +
+         "(mayor que 0 y de hasta 211 psig)."],
+        [run((r) => { r.entrada.nivel = 2.5e-9 - 1; }),
+         "la ejecución 2 tiene «nivel» = -0.9999999975, fuera de lo que admite la ventana " +
+         "(mayor que 0 y de hasta 147 cm)."],
+        [run((r) => { r.entrada.rotametro = 30.5; }),
+         "la ejecución 2 tiene «rotametro» = 30.5, fuera de lo que admite la ventana " +
+         "(de 3 a 30 GPM)."],
         [run((r) => { delete r.entrada; }), "la ejecución 2 no tiene el apartado «entrada»."],
         [run((r) => { r.entrada.nivel = "73"; }), "la ejecución 2 no tiene un número en «nivel»."],
         [run((r) => { r.entrada.unidadT1 = "C"; }),

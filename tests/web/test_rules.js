@@ -51,6 +51,8 @@ for (const row of cases.barometro) {
 }
 for (const row of cases.mostrados)
     expect(`mostrado ${row.expresion}`, numbers.shownNumber(row.valor), row.texto);
+for (const row of cases.citados)
+    expect(`citado: ${row.por_que}`, numbers.quotedNumber(row.valor), row.texto);
 for (const row of cases.resultados)
     expect(`resultado ${row.valor} con ${row.decimales} decimales`,
            numbers.shownResult(row.valor, row.decimales), row.texto);

@@ -5,9 +5,11 @@
     const { parseNumber, leadingNumber, shownNumber } = terval.numbers;
     const { correctedPressure, correctionProblem } = terval.barometer;
 
-    // The ranges of the operating conditions (the engine's own).
+    // The ranges of the operating conditions (the engine's own), and of the ambient values the
+    // engine accepts.
     const ranges = { t1Min: 20.0, t1Max: 97.84, pressureMax: 211.0, levelMax: 147.0,
-                     rotameterMin: 3.0, rotameterMax: 30.0 };
+                     rotameterMin: 3.0, rotameterMax: 30.0, tambMin: 0.0, tambMax: 50.0,
+                     pambMin: 400.0, pambMax: 800.0 };
 
     // The captions of the numeric boxes, as their messages name them.
     const captions = {
@@ -143,6 +145,6 @@
     }
 
     terval.checks = { ranges, captions, unitNames, inletCelsius, shownTemperature, checkRun,
-                      correction, inletProblem, inputProblem, passFields, passFileContents, rotameterProblem,
-                      numberProblem };
+                      correction, inletProblem, inputProblem, passFields, passFileContents,
+                      pressureProblem, levelProblem, rotameterProblem, numberProblem };
 })(globalThis.terval || (globalThis.terval = {}));

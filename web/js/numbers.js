@@ -90,6 +90,19 @@
         return (value < 0 ? "-" : "") + intPart + (fracPart ? point + fracPart : "");
     }
 
+    // A number read from a file as a message quotes it: as shownNumber writes it, but with an
+    // exponent ("-1e308", "2.5e-9") from 1e15 up and below 1e-6 in size, so that no number
+    // fills a line.
+    function quotedNumber(value) {
+        if (!Number.isFinite(value) || value === 0) return shownNumber(value);
+        const digits = Math.abs(value).toExponential(14);
+        const e = digits.indexOf("e");
+        const exponent = parseInt(digits.slice(e + 1), 10);
+        if (exponent >= -6 && exponent < 15) return shownNumber(value);
+        const mantissa = digits.slice(0, e).replace(/0+$/, "").replace(/\.$/, "");
+        return (value < 0 ? "-" : "") + mantissa + "e" + exponent;
+    }
+
     // A result as the window shows it: fixed to the decimals resultados.txt gives it (2 for a
     // temperature, 7 for a flow), whatever unit it is shown in; `point` the decimal separator.
     function shownResult(value, decimals, point = ".") {
@@ -97,5 +110,5 @@
         return value.toFixed(decimals).replace(".", point);
     }
 
-    terval.numbers = { parseNumber, leadingNumber, shownNumber, shownResult };
+    terval.numbers = { parseNumber, leadingNumber, shownNumber, quotedNumber, shownResult };
 })(globalThis.terval || (globalThis.terval = {}));

@@ -89,22 +89,21 @@
                two(Math.abs(offset) % 60);
     }
 
-    // Whether a text is an ISO 8601 date and time as the desktop reads one: a date, optionally a
-    // time (minutes, seconds, a fraction) and an offset ("Z", "+02:00", "+0200", "+02").
+    // Whether a text is an ISO 8601 date and time as the desktop reads one: a date, a time
+    // (minutes, optionally seconds and a fraction) and an offset ("Z", "+02:00", "+0200",
+    // "+02").
     function validTime(text) {
         if (typeof text !== "string") return false;
         const m = new RegExp("^(\\d{4})-(\\d{2})-(\\d{2})" +
-                             "(?:[T ](\\d{2}):(\\d{2})(?::(\\d{2})(?:[.,]\\d+)?)?" +
-                             "(Z|[+-](\\d{2})(?::?(\\d{2}))?)?)?$").exec(text);
+                             "[T ](\\d{2}):(\\d{2})(?::(\\d{2})(?:[.,]\\d+)?)?" +
+                             "(Z|[+-](\\d{2})(?::?(\\d{2}))?)$").exec(text);
         if (!m) return false;
         const [year, month, day] = [Number(m[1]), Number(m[2]), Number(m[3])];
         const days = new Date(Date.UTC(year, month, 0)).getUTCDate();
         if (month < 1 || month > 12 || day < 1 || day > days) return false;
-        if (m[4] !== undefined) {
-            const [h, min, s] = [Number(m[4]), Number(m[5]), Number(m[6] || 0)];
-            if (h > 24 || min > 59 || s > 59 || (h === 24 && (min || s))) return false;
-            if (m[8] !== undefined && (Number(m[8]) > 14 || Number(m[9] || 0) > 59)) return false;
-        }
+        const [h, min, s] = [Number(m[4]), Number(m[5]), Number(m[6] || 0)];
+        if (h > 24 || min > 59 || s > 59 || (h === 24 && (min || s))) return false;
+        if (m[8] !== undefined && (Number(m[8]) > 14 || Number(m[9] || 0) > 59)) return false;
         return true;
     }
 
@@ -263,10 +262,37 @@
         return r;
     }
 
+    // The inputs of a run as only the window sends them: each one inside its range, T1 in the
+    // run's unit.
+    function checkRanges(r, i) {
+        const c = terval.checks, g = c.ranges, n = terval.numbers.shownNumber;
+        const between = (from, to, unit) => "de " + n(from) + " a " + n(to) + " " + unit;
+        const aboveZero = (to, unit) => "mayor que 0 y de hasta " + n(to) + " " + unit;
+        const inputs = [
+            ["T1", i.t1, !c.inletProblem(c.inletCelsius(i.t1, i.unit), i.unit),
+             between(c.shownTemperature(g.t1Min, i.unit), c.shownTemperature(g.t1Max, i.unit),
+                     c.unitNames[i.unit])],
+            ["Tamb", i.tamb, i.tamb >= g.tambMin && i.tamb <= g.tambMax,
+             between(g.tambMin, g.tambMax, "ºC")],
+            ["Pamb", i.pamb, i.pamb >= g.pambMin && i.pamb <= g.pambMax,
+             between(g.pambMin, g.pambMax, "mmHg")],
+            ["presion", i.pressure, !c.pressureProblem(i.pressure), aboveZero(g.pressureMax, "psig")],
+            ["nivel", i.level, !c.levelProblem(i.level), aboveZero(g.levelMax, "cm")],
+            ["rotametro", i.rotameter, !c.rotameterProblem(i.rotameter),
+             between(g.rotameterMin, g.rotameterMax, "GPM")],
+        ];
+        for (const [key, value, inside, range] of inputs)
+            if (!inside)
+                r.fail("tiene «" + key + "» = " + terval.numbers.quotedNumber(value) +
+                       ", fuera de lo que admite la ventana (" + range + ")");
+    }
+
     function readRow(r, o) {
         const row = { kept: o, input: {}, results: {}, measured: {}, note: "" };
         row.time = o.hora;
-        if (!validTime(o.hora)) r.fail("no tiene una hora válida");
+        if (!validTime(o.hora))
+            r.fail("no tiene una hora válida (ISO 8601 con la fecha, la hora y la diferencia con " +
+                   "UTC, como 2026-05-04T10:15:30+02:00)");
         const input = r.object(o, "entrada");
         inputKeys.forEach((k, i) => {
             row.input[inputFields[i]] = r.number(input, k, true) || 0;
@@ -278,6 +304,7 @@
         row.input.method = input.metodo === "nueva" ? 1 : 0;
         if (input.metodo !== "nueva" && input.metodo !== "bibliografica")
             r.fail("no tiene un método válido (nueva o bibliografica)");
+        checkRanges(r, row.input);
         const simulated = r.object(o, "simulado");
         quantities.forEach((q, i) => {
             row.results[resultFields[i]] = r.number(simulated, q, true) || 0;
