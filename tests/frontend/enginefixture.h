@@ -4,6 +4,7 @@
 #include "rundir.h"
 #include "runinput.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -13,6 +14,12 @@
 inline void useAsTemporaryDirectory(const QTemporaryDir& dir) {
     for (const char* name : {"TMPDIR", "TMP", "TEMP"})
         qputenv(name, dir.path().toLocal8Bit());
+}
+
+// The run directories left in the temporary directory `dir` (see useAsTemporaryDirectory).
+inline QStringList runDirectoriesLeft(const QTemporaryDir& dir) {
+    return QDir(dir.path())
+        .entryList({QStringLiteral("terval-run-*")}, QDir::AllEntries | QDir::NoDotAndDotDot);
 }
 
 // One ordinary run of kalvex, by hand, in a fresh directory holding copies of the tables and
