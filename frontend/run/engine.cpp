@@ -253,6 +253,8 @@ void EngineRun::start() {
     // condenser solved directly; the engine's error line is shown.
     if (keepTrace_)
         process_->setStandardOutputFile(QDir(directory_).filePath(QLatin1String(traceFileName)));
+    else if (ignoreTrace_)
+        process_->setStandardOutputFile(QProcess::nullDevice());
     else
         connect(process_, &QProcess::readyReadStandardOutput, this, &EngineRun::readTrace);
 #ifdef Q_OS_WIN

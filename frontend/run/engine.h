@@ -100,6 +100,9 @@ public:
     void expectInput(const RunInput& input) { expected_ = input; }
     // Writes the trace to traceFileName in the working directory instead of discarding it.
     void setKeepTrace(bool keep) { keepTrace_ = keep; }
+    // Sends the trace straight to the null device, unread (a refused run's trace can pass a
+    // megabyte): the outcome then does not tell how the condenser was solved.
+    void setIgnoreTrace(bool ignore) { ignoreTrace_ = ignore; }
     void start();
     void cancel(); // stops the engine at once; finished() reports Cancelled
     bool isRunning() const;
@@ -118,7 +121,7 @@ private:
     QTimer timer_;
     int timeLimitMs_ = 20000;
     bool timedOut_ = false, cancelled_ = false;
-    bool keepTrace_ = false;
+    bool keepTrace_ = false, ignoreTrace_ = false;
     QByteArray traceTail_; // the end of the trace read so far, where the line may start
     bool direct_ = false;  // the trace has the line of a condenser solved directly
     std::optional<RunInput> expected_;

@@ -10,10 +10,6 @@
 
 namespace run {
 
-namespace {
-
-// The finest difference between two values a scan tries, in the variable's unit: rotameter
-// readings and levels are whole numbers, as the dialog and the scroll bar give them.
 double grainOf(StudyVariable variable) {
     switch (variable) {
     case StudyVariable::Inlet:
@@ -26,6 +22,8 @@ double grainOf(StudyVariable variable) {
     }
     return 1;
 }
+
+namespace {
 
 // `count` values evenly spaced from `from` to `to`, both ends included, on the grain, inside
 // the range and without repeats.

@@ -11,6 +11,11 @@
 
 namespace run {
 
+// The finest difference between two values a scan tries, in the variable's unit (a tenth of a
+// degree for T1): rotameter readings and levels are whole numbers, as the dialog and the scroll
+// bar give them.
+double grainOf(StudyVariable variable);
+
 // The whole range the checks accept for a variable, in its unit (T1 in the unit given).
 // Bounds that the checks exclude (a pressure or a level of 0) are replaced by the smallest
 // value a scan tries: 1 psig, 1 cm.

@@ -177,6 +177,14 @@ void Study::start(const QList<RunInput>& inputs) {
     startNext();
 }
 
+void Study::add(const QList<RunInput>& inputs) {
+    if (!running_)
+        return;
+    for (const RunInput& input : inputs)
+        points_.append(StudyPoint{input, false, RunOutcome()});
+    startNext();
+}
+
 void Study::startNext() {
     // A run that ends while it is being started comes back here; the loop below goes on for it.
     if (starting_)
@@ -209,6 +217,7 @@ void Study::startNext() {
         slot->engine =
             std::make_unique<EngineRun>(enginePath(dataDirectory_), slot->directory->path());
         slot->engine->setTimeLimit(timeLimitMs_);
+        slot->engine->setIgnoreTrace(ignoreTrace_);
         Slot* raw = slot.get();
         connect(raw->engine.get(), &EngineRun::finished, this,
                 [this, raw](const RunOutcome& outcome) { runFinished(raw, outcome); });

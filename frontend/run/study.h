@@ -73,8 +73,13 @@ public:
     // How many engines run at once (at least 1); the machine's cores unless set.
     void setParallelRuns(int count) { parallel_ = count < 1 ? 1 : count; }
     int parallelRuns() const { return parallel_; }
+    // The engines' traces thrown away unread (EngineRun::setIgnoreTrace).
+    void setIgnoreTrace(bool ignore) { ignoreTrace_ = ignore; }
 
     void start(const QList<RunInput>& inputs);
+    // Adds points to a study under way (also from a handler of pointFinished()), run after
+    // those already given; nothing once the study has ended.
+    void add(const QList<RunInput>& inputs);
     // Stops the running engines at once; the points finished so far keep their results.
     void cancel();
     bool isRunning() const { return running_; }
@@ -96,7 +101,7 @@ private:
     int parallel_;
     QList<StudyPoint> points_;
     int next_ = 0, finished_ = 0;
-    bool running_ = false, starting_ = false;
+    bool running_ = false, starting_ = false, ignoreTrace_ = false;
     std::vector<std::unique_ptr<Slot>> slots_;
     // Run directories of finished points, for the next points; removed when the study ends.
     std::vector<std::unique_ptr<RunDirectory>> spare_;

@@ -600,7 +600,10 @@ private slots:
     // changed, found by running the engine at other values of each input (here a stand-in that
     // answers up to the rotameter reading 16 only), and the window waits for it.
     void refusedRunNamesTheNearestAnsweringConditions() {
-        engine("sleep 0.2\nrot=$(awk '{print $6}' PASS.txt)\n"
+        // The window's own run, in the start directory beside its lock, takes a while; the
+        // search's runs, in directories of their own, do not.
+        engine("if [ -e terval-simulator.lock ]; then sleep 0.2; fi\n"
+               "rot=$(awk '{print $6}' PASS.txt)\n"
                "if awk \"BEGIN { exit !($rot <= 16) }\"; then " +
                writesSampleResults() +
                "; exit 0; fi\n"
@@ -635,9 +638,10 @@ private slots:
         QVERIFY2(text.startsWith(QStringLiteral("El modelo de la unidad no tiene solución física")),
                  qPrintable(text));
         QVERIFY2(text.endsWith(QStringLiteral(
-                     "\n\nCon estas condiciones, cambiando un solo dato, el modelo responde para "
-                     "lecturas del rotámetro de 3 a 16 (el valor más cercano: 16). Cambiando solo "
-                     "T1 o la presión, el modelo no responde en ningún valor de su escala.")),
+                     "\n\nCon estas condiciones, cambiando un solo dato, el modelo responde, lo "
+                     "más cerca de esta corrida, con la lectura del rotámetro en 16 por debajo. "
+                     "Cambiando solo T1 o la presión, el modelo no responde en ningún valor de su "
+                     "escala.")),
                  qPrintable(text));
         // No scan is left behind, and nothing of it in the start directory.
         QTRY_VERIFY(w->findChildren<run::NearbyConditions*>().isEmpty());

@@ -35,8 +35,6 @@ class TestScan : public QObject {
                      "exit 7"));
     }
 
-    QStringList runDirectoriesLeft() const { return runDirectoriesIn(temp_); }
-
 private slots:
     void initTestCase() {
         QVERIFY(temp_.isValid());
@@ -104,7 +102,7 @@ private slots:
         }
         QVERIFY(result.values.size() < 28);
         QCOMPARE(result.values.size(), result.answered.size());
-        QVERIFY(runDirectoriesLeft().isEmpty());
+        QVERIFY(runDirectoriesIn(temp_).isEmpty());
     }
 
     // Of two answering values equally close to the one asked for, the lower is named.
@@ -163,7 +161,7 @@ private slots:
         QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!result.complete);
         QVERIFY(!result.answeringRange());
-        QVERIFY(runDirectoriesLeft().isEmpty());
+        QVERIFY(runDirectoriesIn(temp_).isEmpty());
     }
 
     void cancelEndsAtOnce() {

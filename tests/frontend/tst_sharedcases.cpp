@@ -1,7 +1,8 @@
 // The table of cases that the web page's tests read too (tests/shared/casos.json): the main
 // window's checks of a run with their messages, the barometer correction, the numbers shown,
 // the messages of a run without results, the sentence of where the model answers near a refused
-// run and the values a quick scan tries. Both faces pass the same rows, so they cannot drift
+// run (from what a search tried, and after a whole search), the scales it searches and the values
+// a quick scan tries. Both faces pass the same rows, so they cannot drift
 // apart.
 #include "barometer.h"
 #include "engine.h"
@@ -18,6 +19,7 @@
 #include <QJsonObject>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -63,6 +65,49 @@ QList<bool> flags(const QJsonValue& list) {
     for (const QJsonValue& v : list.toArray())
         out << v.toBool();
     return out;
+}
+
+// The field of PASS.txt (from 1) that holds the condition a row names.
+int passField(const QString& name) {
+    switch (variableNamed(name)) {
+    case run::StudyVariable::Inlet:
+        return 1;
+    case run::StudyVariable::Pressure:
+        return 4;
+    case run::StudyVariable::Level:
+        return 5;
+    case run::StudyVariable::Rotameter:
+        break;
+    }
+    return 6;
+}
+
+// A stand-in engine that answers (with the sample results) when the awk condition holds on the
+// fields of PASS.txt, and otherwise ends as the engine ends a run without a physical solution.
+bool answeringEngine(const QTemporaryDir& dir, const QByteArray& condition) {
+    return ::standInEngine(dir, "if awk '{ exit !(" + condition +
+                                    ") }' PASS.txt; then cp '" TERVAL_SOURCE_DIR
+                                    "/tests/frontend/fixtures/resultados.txt' "
+                                    "resultados.txt; exit 0; fi\nexit 7");
+}
+
+// What a row of "cercanas" says was tried for one condition: every value of its scale in the
+// row's stretches, answering where the row lists it.
+run::ScanResult triedValues(const QJsonObject& row, run::StudyVariable variable,
+                            run::TemperatureUnit unit) {
+    const QString name = variable == run::StudyVariable::Inlet      ? QStringLiteral("t1")
+                         : variable == run::StudyVariable::Pressure ? QStringLiteral("presion")
+                                                                    : QStringLiteral("rotametro");
+    const QList<double> answering = numbers(row[QStringLiteral("responden")][name]);
+    run::ScanResult scan;
+    for (double v : run::scaleValues(variable, unit))
+        for (const QJsonValue& stretch : row[QStringLiteral("probados")][name].toArray())
+            if (v >= stretch[0].toDouble() - 1e-9 && v <= stretch[1].toDouble() + 1e-9) {
+                scan.values << v;
+                scan.answered << answering.contains(v);
+                break;
+            }
+    return scan;
 }
 
 QStringList dataTables() {
@@ -182,21 +227,55 @@ private slots:
 
     void nearbySentences() {
         for (const QJsonValue& row : cases.value(QStringLiteral("cercanas")).toArray()) {
+            const run::RunInput base = baseInput(row[QStringLiteral("base")].toObject());
             QList<run::Nearby> found;
-            for (const QJsonValue& b : row[QStringLiteral("barridos")].toArray()) {
-                run::ScanResult scan;
-                scan.values = numbers(b[QStringLiteral("valores")]);
-                scan.answered = flags(b[QStringLiteral("responde")]);
-                scan.complete = b[QStringLiteral("completo")].toBool();
-                found.append({variableNamed(b[QStringLiteral("variable")].toString()), scan});
-            }
+            if (!row[QStringLiteral("probados")].isNull())
+                for (run::StudyVariable variable : run::kConditionsNearby)
+                    found.append({variable, triedValues(row.toObject(), variable, base.unit)});
             QLocale::setDefault(row[QStringLiteral("coma")].toBool()
                                     ? QLocale(QLocale::Spanish, QLocale::Spain)
                                     : QLocale::c());
-            const QString text =
-                run::nearbyText(baseInput(row[QStringLiteral("base")].toObject()), found);
+            const QString text = run::nearbyText(base, found);
             QLocale::setDefault(QLocale::c());
-            QCOMPARE(text, row[QStringLiteral("texto")].toString());
+            QVERIFY2(text == row[QStringLiteral("texto")].toString(),
+                     qPrintable(row[QStringLiteral("por_que")].toString() + ": " + text));
+        }
+    }
+
+    void scales() {
+        for (const QJsonValue& row : cases.value(QStringLiteral("escalas")).toArray()) {
+            const QList<double> values =
+                run::scaleValues(variableNamed(row[QStringLiteral("variable")].toString()),
+                                 *run::unitOfCode(row[QStringLiteral("unidad")].toInt()));
+            QCOMPARE(values.size(), row[QStringLiteral("cuantos")].toInt());
+            QCOMPARE(values.mid(0, 3), numbers(row[QStringLiteral("primeros")]));
+            QCOMPARE(values.last(), row[QStringLiteral("ultimo")].toDouble());
+        }
+    }
+
+    // The whole search around each row's run, with a stand-in engine that answers exactly when
+    // the input that changes lies in one of the row's stretches.
+    void nearbySearches() {
+        for (const QJsonValue& row : cases.value(QStringLiteral("busquedas")).toArray()) {
+            QStringList terms;
+            const QJsonObject answers = row[QStringLiteral("responden")].toObject();
+            for (auto it = answers.begin(); it != answers.end(); ++it)
+                for (const QJsonValue& stretch : it.value().toArray())
+                    terms << QStringLiteral("($%1 >= %2 && $%1 <= %3)")
+                                 .arg(passField(it.key()))
+                                 .arg(stretch[0].toDouble())
+                                 .arg(stretch[1].toDouble());
+            const QByteArray condition =
+                terms.isEmpty() ? QByteArray("0") : terms.join(QStringLiteral(" || ")).toLatin1();
+            QTemporaryDir dir;
+            QVERIFY(answeringEngine(dir, condition));
+            run::NearbyConditions search(dir.path());
+            search.setTimeLimit(120000);
+            QSignalSpy finished(&search, &run::NearbyConditions::finished);
+            search.start(baseInput(row[QStringLiteral("base")].toObject()));
+            QVERIFY(finished.wait(150000));
+            QVERIFY2(search.text() == row[QStringLiteral("texto")].toString(),
+                     qPrintable(row[QStringLiteral("por_que")].toString() + ": " + search.text()));
         }
     }
 
@@ -205,10 +284,7 @@ private slots:
     void scanValues() {
         for (const QJsonValue& row : cases.value(QStringLiteral("exploraciones")).toArray()) {
             const QString variable = row[QStringLiteral("variable")].toString();
-            const int field = variable == QLatin1String("t1")        ? 1
-                              : variable == QLatin1String("presion") ? 4
-                              : variable == QLatin1String("nivel")   ? 5
-                                                                     : 6;
+            const int field = passField(variable);
             const QJsonValue from = row[QStringLiteral("responde_de")];
             const QByteArray condition =
                 from.isNull() ? QByteArray("0")
@@ -218,10 +294,7 @@ private slots:
                                     .arg(row[QStringLiteral("responde_hasta")].toDouble())
                                     .toLatin1();
             QTemporaryDir dir;
-            QVERIFY(::standInEngine(dir, "if awk '{ exit !(" + condition +
-                                             ") }' PASS.txt; then cp '" TERVAL_SOURCE_DIR
-                                             "/tests/frontend/fixtures/resultados.txt' "
-                                             "resultados.txt; exit 0; fi\nexit 7"));
+            QVERIFY(answeringEngine(dir, condition));
             run::ScanPlan plan;
             plan.base = baseInput(row[QStringLiteral("base")].toObject());
             plan.variable = variableNamed(variable);

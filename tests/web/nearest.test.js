@@ -1,15 +1,15 @@
-// The quick scans in the page's own code, with stand-in engine workers: bounded in time and
-// never guessing, the three scans around a refused run, their runs without a trace. (The values
-// a scan tries and the sentence are checked against the table both faces read, in
-// test_rules.js.)
+// The quick scans and the search around a refused run in the page's own code, with stand-in
+// engine workers: bounded in time and never guessing, the search going outwards from the run's
+// own values, its runs without a trace. (The values a scan tries, the scales, and the sentence
+// are checked against the table both faces read, in test_rules.js.)
 "use strict";
 const test = require("node:test");
 const assert = require("node:assert");
 const terval = require("./load")();
-const { answeringWorkers } = require("./standin");
+const { answeringWorkers, columns, patternWorkers } = require("./standin");
 const { StudyRun } = terval.studyRun;
 const { RangeScan } = terval.scan;
-const { NearbyConditions, nearbyText } = terval.nearest;
+const { NearbyConditions, nearbyText, scaleValues, sideFinding } = terval.nearest;
 
 const base = { t1: 20, tamb: 25, pamb: 695.3856, pressure: 10, level: 73, rotameter: 30,
                method: 1, unit: 2 };
@@ -44,41 +44,97 @@ test("one point cut by the bound makes the scan incomplete, however the others e
                                     timeLimitMs: 500 });
     assert.strictEqual(result.complete, false);
     assert.ok(!result.values.includes(30));
-    const found = terval.nearest.conditionsNearby.map((variable) => ({ variable, scan: result }));
-    assert.strictEqual(nearbyText(base, found), "");
 });
 
-test("the scans around a refused run: T1, the rotameter and the pressure, with the sentence",
+test("a search whose engines do not end in time ends at its bound, saying so", async () => {
+    const hanging = patternWorkers(terval, () => false, () => true);
+    const search = NearbyConditions({ spawn: hanging, parallel: 3 });
+    const started = Date.now();
+    const found = await search.start(base, 300);
+    const ms = Date.now() - started;
+    assert.ok(ms >= 290 && ms < 3000, `${ms} ms`);
+    assert.ok(found.every((f) => f.scan.values.length === 0 && !f.scan.complete));
+    assert.strictEqual(nearbyText(base, found),
+                       "Cambiando solo T1, la lectura del rotámetro o la presión, la búsqueda se " +
+                       "cortó por falta de tiempo antes de probar ningún valor.");
+    assert.strictEqual(hanging.made.terminated, 3);
+});
+
+test("a run that never ends stops its side of the search there, whatever answers beyond",
+     async () => {
+    // The model answers up to the reading 16; the reading 20 never ends.
+    const spawn = patternWorkers(terval, (f) => f[columns.rotametro] <= 16,
+                                 (f) => f[columns.rotametro] === 20);
+    const found = await NearbyConditions({ spawn, parallel: 4 }).start(base, 500);
+    const rotameter = found.find((f) => f.variable === "rotametro");
+    assert.strictEqual(rotameter.scan.complete, false);
+    assert.deepStrictEqual(sideFinding(base, rotameter, "below"), { kind: "cutShort", value: 21 });
+    assert.deepStrictEqual(sideFinding(base, rotameter, "above"), { kind: "noValues", value: null });
+});
+
+test("the search goes outwards from the run's own values, no further than the nearest answers",
+     async () => {
+    // T1 answers at 44.1 and from 46.5 up, the readings 25 and 29, the pressure from 9.5 psig.
+    const own = Object.assign({}, base, { t1: 45, pressure: 5, rotameter: 27 });
+    const answers = (f) => f[columns.t1] === 44.1 || f[columns.t1] >= 46.5 ||
+                           [25, 29].includes(f[columns.rotametro]) || f[columns.presion] >= 9.5;
+    const parallel = 3;
+    const spawn = patternWorkers(terval, answers);
+    const found = await NearbyConditions({ spawn, parallel }).start(own, 60000);
+    const wanted = { t1: [44.1, 46.5], rotametro: [25, 29], presion: [null, 9.5] };
+    for (const f of found) {
+        assert.ok(f.scan.complete, f.variable);
+        const scale = scaleValues(f.variable, own.unit);
+        const ownValue = terval.study.variedValue(own, f.variable);
+        ["below", "above"].forEach((side, i) => {
+            const finding = sideFinding(own, f, side);
+            assert.strictEqual(finding.value, wanted[f.variable][i], `${f.variable} ${side}`);
+            // The values tried on this side: the nearest ones, with none left out, and at most
+            // as many beyond the answer as there were engines at work.
+            const values = side === "below" ? scale.filter((v) => v < ownValue).reverse()
+                                            : scale.filter((v) => v > ownValue);
+            const tried = f.scan.values.filter((v) => (side === "below" ? v < ownValue
+                                                                       : v > ownValue));
+            assert.deepStrictEqual(new Set(tried), new Set(values.slice(0, tried.length)));
+            const needed = finding.kind === "answers" ? values.indexOf(finding.value) + 1
+                                                      : values.length;
+            assert.ok(tried.length >= needed && tried.length < needed + parallel,
+                      `${f.variable} ${side}: ${tried.length} tried, ${needed} needed`);
+        });
+    }
+});
+
+test("the search around a refused run: T1, the rotameter and the pressure, with the sentence",
      async () => {
     // A model that answers up to the rotameter reading 16 only, whatever T1 and the pressure.
     const spawn = answeringWorkers(terval, "rotametro", 3, 16);
-    const nearby = NearbyConditions({ spawn, parallel: 2 });
+    const nearby = NearbyConditions({ spawn, parallel: 4 });
     const found = await nearby.start(base, 60000);
     assert.deepStrictEqual(found.map((f) => f.variable), ["t1", "rotametro", "presion"]);
     assert.ok(found.every((f) => f.scan.complete));
     assert.strictEqual(nearbyText(base, found),
-                       "Con estas condiciones, cambiando un solo dato, el modelo responde para " +
-                       "lecturas del rotámetro de 3 a 16 (el valor más cercano: 16). Cambiando " +
-                       "solo T1 o la presión, el modelo no responde en ningún valor de su escala.");
-    // No scan asks for the trace, which costs more than the model in the page.
+                       "Con estas condiciones, cambiando un solo dato, el modelo responde, lo más " +
+                       "cerca de esta corrida, con la lectura del rotámetro en 16 por debajo. " +
+                       "Cambiando solo T1 o la presión, el modelo no responde en ningún valor de " +
+                       "su escala.");
+    // No run asks for the trace, which costs more than the model in the page.
     assert.ok(spawn.made.messages.length > 0);
     assert.ok(spawn.made.messages.every((m) => m.trace === false));
-    // The engines stay ready for the next refused run: two per scan, made once.
-    assert.strictEqual(nearby.workers, 6);
+    // The engines stay ready for the next refused run: made once.
+    assert.strictEqual(nearby.workers, 4);
     await nearby.start(Object.assign({}, base, { rotameter: 28 }), 60000);
-    assert.strictEqual(spawn.made.count, 6);
+    assert.strictEqual(spawn.made.count, 4);
 });
 
-test("cancelling the scans ends them at once, with nothing said", async () => {
-    const readings = Array.from({ length: 28 }, (_, i) => 3 + i);
+test("cancelling the search ends it at once, with nothing said", async () => {
     const nearby = NearbyConditions({
-        spawn: answeringWorkers(terval, "rotametro", 3, 30, readings), parallel: 2 });
+        spawn: patternWorkers(terval, () => false, () => true), parallel: 2 });
     const found = nearby.start(base, 60000);
     setTimeout(() => nearby.cancel(), 50);
     const started = Date.now();
     const result = await found;
     assert.ok(Date.now() - started < 5000);
-    assert.ok(result.every((f) => !f.scan.complete));
+    assert.deepStrictEqual(result, []);
     assert.strictEqual(nearbyText(base, result), "");
     assert.strictEqual(nearby.running, false);
 });

@@ -1,7 +1,7 @@
 // A stand-in for the page's engine worker, speaking its protocol, for the tests of the quick
-// scans: it answers (with results that echo the inputs sent) exactly when the scanned value
-// lies in [from, to] (from null: never), never ends a run whose value is in `hang`, and
-// otherwise ends as the engine ends a run without a physical solution.
+// scans and of the search around a refused run: it answers (with results that echo the inputs
+// sent) where its pattern says, never ends the runs it is told to hang on, and otherwise ends
+// as the engine ends a run without a physical solution.
 "use strict";
 
 const columns = { t1: 0, presion: 3, nivel: 4, rotametro: 5 };
@@ -17,9 +17,10 @@ function echoingResults(terval, fields) {
     return new TextEncoder().encode(text);
 }
 
-// Returns spawn() for a study run; spawn.made counts the workers made and ended, the runs
-// started and the run messages seen.
-function answeringWorkers(terval, variable, from, to, hang = []) {
+// Returns spawn() for a study run of workers that answer when answers(fields), the PASS.txt
+// values as numbers, holds, and never end a run for which hangs(fields) holds; spawn.made
+// counts the workers made and ended, the runs started and the run messages seen.
+function patternWorkers(terval, answers, hangs = () => false) {
     const made = { count: 0, terminated: 0, messages: [] };
     const spawn = () => {
         made.count++;
@@ -29,9 +30,8 @@ function answeringWorkers(terval, variable, from, to, hang = []) {
             made.messages.push(m);
             const pass = new TextDecoder().decode(m.files["PASS.txt"]);
             const fields = pass.trim().split(/\s+/).map(Number);
-            const v = fields[columns[variable]];
-            if (hang.includes(v)) return;
-            const yes = from !== null && v >= from && v <= to;
+            if (hangs(fields)) return;
+            const yes = answers(fields);
             const done = { type: "done", id: m.id, stdout: "", stderr: "", exitCode: yes ? 0 : 7,
                            results: yes ? echoingResults(terval, fields) : null };
             setTimeout(() => w.alive && w.onmessage({ data: done }), 1);
@@ -47,4 +47,13 @@ function answeringWorkers(terval, variable, from, to, hang = []) {
     return spawn;
 }
 
-module.exports = { answeringWorkers };
+// Workers that answer exactly when the scanned value lies in [from, to] (from null: never),
+// and never end a run whose value is in `hang`.
+function answeringWorkers(terval, variable, from, to, hang = []) {
+    const value = (fields) => fields[columns[variable]];
+    return patternWorkers(terval, (fields) => from !== null && value(fields) >= from &&
+                                              value(fields) <= to,
+                          (fields) => hang.includes(value(fields)));
+}
+
+module.exports = { columns, answeringWorkers, patternWorkers };

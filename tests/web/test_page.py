@@ -10,6 +10,7 @@ answers with one input changed; a unit list converts;
 the manual opens and follows its links; the page fits a tablet's width; and no request leaves
 the page.
 """
+import concurrent.futures
 import json
 import os
 import sys
@@ -43,6 +44,29 @@ def boxes_for(results):
     t = [x.decode().replace(".", ",") for x in lines[8].split()]
     flows = [x.decode().replace(".", ",") for x in lines[10].split()]
     return t[:5] + flows[:2]
+
+
+def nearby_by_native(js):
+    """The sentence a refused run's AVISO must add at T1 20 ºC, 30 GPM, 10 psig (the barometer at
+    700 mmHg and 25 ºC): the page's own sentence for what the native kalvex answers at every value
+    of the three scales, the other inputs as in the run (with the browser's decimal comma)."""
+    own = {"t1": 20, "rotametro": 30, "presion": 10}
+
+    def code(variable, value):
+        f = dict(own, **{variable: value})
+        return native_results(f"{f['t1']:.15g}  25  695.3856  {f['presion']:.15g}  73  "
+                              f"{f['rotametro']:.15g}  1  2\r\n")[0]
+
+    found = []
+    with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+        for variable in ("t1", "rotametro", "presion"):
+            values = js(f"return terval.nearest.scaleValues('{variable}', 2)")
+            codes = list(pool.map(lambda v: code(variable, v), values))
+            found.append({"variable": variable, "scan": {
+                "values": values, "answered": [c == 0 for c in codes], "complete": True}})
+    run = {"t1": 20, "tamb": 25, "pamb": 695.3856, "pressure": 10, "level": 73, "rotameter": 30,
+           "method": 1, "unit": 2}
+    return js("return terval.nearest.nearbyText(arguments[0], arguments[1], ',')", run, found)
 
 
 def pass_line(case):
@@ -169,7 +193,7 @@ try:
 
     # A run the model cannot answer (cold water at the rotameter's top): the engine's own
     # outcome at once, no numbers on show, and where the model answers with one input changed
-    # once the quick scans end (given time enough for a loaded machine; the page's bound is 2 s).
+    # once the search ends (given time enough for a loaded machine; the page's bound is 2 s).
     # Every text the AVISO shows is recorded as it changes, with the status bar and the button.
     type_into("TextT1", "20")
     by_id("CommandRot").click()
@@ -183,11 +207,7 @@ try:
                "fallo del programa. Para qué condiciones responde el modelo lo explican el README "
                "y el manual (Ayuda > Manual del simulador, «¿Cuándo responde el modelo?»).")
     searching = "Buscando condiciones cercanas en las que el modelo responde..."
-    # What the desktop window says for these conditions (with the browser's decimal comma).
-    nearby = ("Con estas condiciones, cambiando un solo dato, el modelo responde para T1 de 24,3 a "
-              "95,7 ºC (el valor más cercano: 24,3 ºC); para lecturas del rotámetro de 3 a 27 (el "
-              "valor más cercano: 27). Cambiando solo la presión, el modelo no responde en ningún "
-              "valor de su escala.")
+    nearby = nearby_by_native(js)
     run_and_wait(lambda: by_id("ComaCalcular").click())
     check("and shows no numbers", all(t == "" for t in results_on_show()), results_on_show())
     wait("document.body.dataset.cercanas === 'listo'", 40)
@@ -202,12 +222,13 @@ try:
           by_id("sbrMensaje").text)
     aviso_text()
 
-    # Scans that do not end within their bound are left out: the AVISO says what it knows.
+    # A search cut short by its bound says so.
     js("terval.form1.setNearbyTimeLimit(1); avisos.length = 0;")
     run_and_wait(lambda: by_id("ComaCalcular").click())
     wait("document.body.dataset.cercanas === 'listo'", 40)
-    check("scans that do not end in time add nothing", js("return avisos.pop()[0]") == refused,
-          js("return AvisoTexto.textContent"))
+    check("a search cut short by its bound says so", js("return avisos.pop()[0]") == refused +
+          "\n\nCambiando solo T1, la lectura del rotámetro o la presión, la búsqueda se cortó por "
+          "falta de tiempo antes de probar ningún valor.", js("return AvisoTexto.textContent"))
     aviso_text()
 
     # Closing the AVISO before the scans end stops them at once (they take far longer than

@@ -1,14 +1,15 @@
 // The page's rules against the table of cases that the desktop window's tests read too: the
 // checks of a run and their messages, the barometer correction, the numbers shown, the
 // messages of an engine run without results, the sentence of where the model answers near a
-// refused run, and the values a quick scan tries.
+// refused run (from what a search tried, and after a whole search), the scales it searches, and
+// the values a quick scan tries.
 //
 //     node test_rules.js TREE
 "use strict";
 const fs = require("fs");
 const path = require("path");
 const vm = require("vm");
-const { answeringWorkers } = require("./standin");
+const { answeringWorkers, columns, patternWorkers } = require("./standin");
 
 const top = process.argv[2];
 for (const f of ["numbers.js", "barometer.js", "checks.js", "results.js", "study.js", "studyrun.js",
@@ -70,12 +71,33 @@ function baseInput(b) {
              rotameter: b.rotametro, method: 1, unit: b.unidad };
 }
 
+// What a row of "cercanas" says was tried for one condition: every value of its scale in the
+// row's stretches, answering where the row lists it.
+function triedValues(row, variable, unitCode) {
+    const answering = row.responden[variable] || [];
+    const scan = { values: [], answered: [], complete: false };
+    for (const v of nearest.scaleValues(variable, unitCode))
+        if ((row.probados[variable] || []).some(([a, b]) => v >= a - 1e-9 && v <= b + 1e-9)) {
+            scan.values.push(v);
+            scan.answered.push(answering.includes(v));
+        }
+    return scan;
+}
+
 for (const row of cases.cercanas) {
-    const found = row.barridos.map((b) => ({
-        variable: b.variable,
-        scan: { values: b.valores, answered: b.responde, complete: b.completo } }));
-    const text = nearest.nearbyText(baseInput(row.base), found, row.coma ? "," : ".");
+    const base = baseInput(row.base);
+    const found = row.probados === null ? []
+        : nearest.conditionsNearby.map((variable) => ({
+            variable, scan: triedValues(row, variable, base.unit) }));
+    const text = nearest.nearbyText(base, found, row.coma ? "," : ".");
     expect(`cercanas: ${row.por_que}`, text, row.texto);
+}
+for (const row of cases.escalas) {
+    const values = nearest.scaleValues(row.variable, row.unidad);
+    const what = `escala de ${row.variable} (unidad ${row.unidad})`;
+    expect(`${what}: cuántos`, values.length, row.cuantos);
+    expect(`${what}: primeros`, JSON.stringify(values.slice(0, 3)), JSON.stringify(row.primeros));
+    expect(`${what}: último`, values[values.length - 1], row.ultimo);
 }
 
 (async () => {
@@ -93,6 +115,18 @@ for (const row of cases.cercanas) {
                JSON.stringify(row.valores));
         expect(`exploración: ${row.por_que}: responde`, JSON.stringify(result.answered),
                JSON.stringify(row.responde));
+    }
+    // The whole search around each row's run, with stand-in workers that answer exactly when
+    // the condition that changes lies in one of the row's stretches.
+    for (const row of cases.busquedas) {
+        const answers = (fields) => Object.entries(row.responden).some(([variable, stretches]) =>
+            stretches.some(([a, b]) => fields[columns[variable]] >= a &&
+                                       fields[columns[variable]] <= b));
+        const base = baseInput(row.base);
+        const search = nearest.NearbyConditions({ spawn: patternWorkers(globalThis.terval, answers),
+                                                  parallel: 4 });
+        const found = await search.start(base, 120000);
+        expect(`búsqueda: ${row.por_que}`, nearest.nearbyText(base, found), row.texto);
     }
     console.log(`${count} checks, ${failures} failed`);
     process.exit(failures ? 1 : 0);

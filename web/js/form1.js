@@ -295,10 +295,9 @@
         if (!state.nearby) {
             let cores = Number(navigator.hardwareConcurrency);
             cores = Number.isFinite(cores) && cores >= 1 ? Math.min(cores, 32) : 4;
-            // The machine's cores shared among the scans, which run side by side.
-            const parallel = Math.max(1, Math.floor(cores / terval.nearest.conditionsNearby.length));
+            // The search runs as many engines as the machine has cores.
             state.nearby = terval.nearest.NearbyConditions({ spawn: terval.engine.spawnWorker,
-                                                             parallel });
+                                                             parallel: cores });
         }
         state.searching = true;
         setRunning(state.running);

@@ -251,7 +251,7 @@
                                 studyRows(points, unitCode, (v) => shownNumber(v, point)));
     }
 
-    terval.study = { maxPoints, variables, unitName, variableTitle, variedValue, asSent,
+    terval.study = { maxPoints, variables, fields, unitName, variableTitle, variedValue, asSent,
                      studyInputs, reason, pointState, isOk, outputs, resultHeader, studyHeader,
                      studyRows, csvNumber, csvDocument, tabSeparatedText, studyCsv, studyText };
 })(globalThis.terval || (globalThis.terval = {}));

@@ -142,6 +142,16 @@
             dispatch();
         }
 
+        // Adds points to a study under way (also from its onPoint), run after those already
+        // given, with another time limit for the runs started from now on when given; nothing
+        // once the study has ended.
+        function add(inputs, newTimeLimitMs) {
+            if (!running) return;
+            if (newTimeLimitMs) timeLimitMs = newTimeLimitMs;
+            for (const input of inputs) points.push({ input, finished: false, outcome: null });
+            dispatch();
+        }
+
         // Stops the running engines at once; the points finished so far keep their results.
         function cancel() {
             if (!running) return;
@@ -160,7 +170,7 @@
             for (const slot of slots.slice()) replace(slot);
         }
 
-        return { start, cancel, close, stats,
+        return { start, add, cancel, close, stats,
                  get points() { return points; },
                  get running() { return running; },
                  get finishedCount() { return finishedCount; },
