@@ -73,7 +73,7 @@
         function made() {
             if (scans) return scans;
             scans = conditionsNearby.map((variable, i) => {
-                const runner = terval.studyRun.StudyRun({ spawn: options.spawn,
+                const runner = terval.studyRun.StudyRun({ spawn: options.spawn, keep: true,
                                                           parallel: options.parallel });
                 const scan = terval.scan.RangeScan({ runner, onFinished: () => scanFinished(i) });
                 return { variable, runner, scan, result: null };
