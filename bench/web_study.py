@@ -151,7 +151,9 @@ class Page:
             for (let i = 0; i < 8; i++)
                 queue.push(["whole", " 25  25  695.3856  10  73  12 1 2\\r\\n"],
                            ["refused", "x\\r\\n"]);
-            const next = () => w.postMessage({ type: "run", id: 1, files: pass(queue[0][1]) });
+            // As the page's runs are made: of the trace only how the condenser was solved.
+            const next = () => w.postMessage({ type: "run", id: 1, files: pass(queue[0][1]),
+                                               find: terval.results.solutionLine });
             w.onmessage = (e) => {
                 if (e.data.type === "ready") times.ready = performance.now() - started;
                 else times[queue.shift()[0]].push(e.data.ms);

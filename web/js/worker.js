@@ -74,13 +74,17 @@ function runEngine(id, files, trace, find) {
             // away as it is written, and one of whose trace one line is wanted (a study's
             // point: how the condenser was solved) has it searched as it is written: handing
             // it to the page line by line takes longer than the model itself.
+            // No longer a terminal, the output is written in whole buffers, not line by line.
             if (trace) looked = finder(find);
             const out = engine.FS.streams[1];
             out.stream_ops = Object.assign({}, out.stream_ops, {
                 write: (stream, buffer, offset, length) => {
                     if (looked) looked.write(buffer, offset, length);
                     return length;
-                } });
+                },
+                flush: () => {},
+                close: () => {} });
+            out.tty = null;
         }
         phase("files");
         let opens = 0;
