@@ -2,16 +2,20 @@
 """Puts the web edition together into one self-contained HTML file.
 
     web/assemble.py --top TREE --engine kalvex-web.js --wasm kalvex-web.wasm --out PAGE.html
+                    [--minify EMSCRIPTEN_ROOT]
 
 Everything goes inside the page: the styles, the scripts, the worker with the engine compiled
 to WebAssembly (base64), the property and barometer tables of data/, the pictures of
-frontend/images/ and the manual's pages of frontend/help/. The page loads nothing else.
+frontend/images/ and the manual's pages of frontend/help/. The page loads nothing else. With
+--minify, the page's scripts and the worker's (the engine's glue code with it) go in minified
+by web/minify.js; the libraries from npm go in as their packages ship them.
 """
 import argparse
 import base64
 import json
 import os
 import re
+import subprocess
 import sys
 
 # The page's scripts, in the order they build on each other.
@@ -49,6 +53,17 @@ def library(package, name):
                          f"{code}", name)
 
 
+def minified(text, emscripten, what):
+    """The script `text` through web/minify.js (with Emscripten's parser and mangler)."""
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "minify.js")
+    done = subprocess.run(["node", script, emscripten], input=text.encode("utf-8"),
+                          capture_output=True)
+    if done.returncode != 0:
+        sys.exit(f"assemble: {what} could not be minified: "
+                 f"{done.stderr.decode('utf-8', 'replace').strip()}")
+    return done.stdout.decode("utf-8")
+
+
 def as_json(value):
     # "<" escaped, so that no text of the data can end its <script> element.
     return json.dumps(value, ensure_ascii=False).replace("<", "\\u003c")
@@ -67,6 +82,8 @@ def main():
     ap.add_argument("--wasm", required=True)
     ap.add_argument("--out", required=True)
     ap.add_argument("--uplot", required=True, help="the uplot package as npm installed it")
+    ap.add_argument("--minify", metavar="EMSCRIPTEN_ROOT",
+                    help="minify the scripts with the parser and mangler of this Emscripten")
     a = ap.parse_args()
     web = os.path.join(a.top, "web")
     images = os.path.join(a.top, "frontend", "images")
@@ -93,9 +110,12 @@ def main():
     wasm = base64.b64encode(read(a.wasm, "rb")).decode("ascii")
     page = page.replace("@@WASM@@", wasm)
     worker = read(a.engine) + "\n" + read(os.path.join(web, "js", "worker.js"))
+    own = "\n".join(inside_script(read(os.path.join(web, "js", s)), s) for s in SCRIPTS)
+    if a.minify:
+        worker = minified(worker, a.minify, "the worker")
+        own = minified(own, a.minify, "the page's scripts")
     page = page.replace("@@WORKER@@", inside_script(worker, "the worker"))
-    scripts = "\n".join([library(a.uplot, "uPlot.iife.min.js")] +
-                        [inside_script(read(os.path.join(web, "js", s)), s) for s in SCRIPTS])
+    scripts = "\n".join([library(a.uplot, "uPlot.iife.min.js"), inside_script(own, "the page")])
     page = page.replace("@@SCRIPTS@@", scripts)
 
     left = re.findall(r"@@[A-Z_:a-z0-9.-]+@@", page)

@@ -80,6 +80,28 @@ test("every point runs once, at most `parallel` at once, each with its own PASS.
     assert.strictEqual(terval.study.pointState(points[4]), "sin solución física");
 });
 
+test("a study that ends ends its workers, unless they are kept; a study started as one ends " +
+     "goes on with them", async () => {
+    const workers = fakeWorkers(native);
+    let studies = 0;
+    await new Promise((resolve) => {
+        const run = StudyRun({ spawn: workers.spawn, parallel: 2, onFinished: () => {
+            if (++studies === 2) return resolve();
+            run.start(inputs([40, 55]));
+        } });
+        run.start(inputs([25, 40, 55]));
+    });
+    assert.strictEqual(workers.count, 2);
+    assert.strictEqual(workers.terminated, 2);
+
+    const kept = fakeWorkers(native);
+    const { run } = await study(kept, { inputs: inputs([25, 40]), parallel: 2, keep: true });
+    assert.strictEqual(kept.terminated, 0);
+    assert.strictEqual(run.workers, 2);
+    run.close();
+    assert.strictEqual(kept.terminated, 2);
+});
+
 test("cancel keeps the finished points and stops the running workers at once", async () => {
     let answered = 0;
     const workers = fakeWorkers((pass) => (answered++ < 2 ? native(pass) : never()));

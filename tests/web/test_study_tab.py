@@ -6,8 +6,9 @@ disk.
 
 APP_DIR holds the native kalvex, terval-estudio and the tables of the same build. A 5-point
 study's table shows what native kalvex runs give for the same PASS.txt lines; its CSV download
-is terval-estudio's, byte for byte, in both dialects; cancelling keeps the finished points; the
-range offered is where the model answers.
+is terval-estudio's, byte for byte, in both dialects; its workers are given the engine the page
+compiled once and are ended with the study; cancelling keeps the finished points; the range
+offered is where the model answers.
 """
 import os
 import subprocess
@@ -62,6 +63,12 @@ def run_study(variable, start, end, points, method="nueva"):
 
 try:
     browser.open_page(PAGE)
+    # What each engine worker is sent to start with: the page's one compiled engine.
+    js("window.initsSeen = []; const post = Worker.prototype.postMessage;"
+       "Worker.prototype.postMessage = function (m) {"
+       "  if (m && m.type === 'init') initsSeen.push(m.module instanceof WebAssembly.Module &&"
+       "                                           m.wasm === undefined);"
+       "  return post.apply(this, arguments); }")
     by_id("CommandRot").click()
     type_into("TextRota", "12")
     by_id("OKButton").click()
@@ -73,6 +80,9 @@ try:
           "Pamb corregida: 695.3856 mmHg" in by_id("EstBase").text, by_id("EstBase").text)
     run_study("t1", "20", "90", "5")
     check("a 5-point study ends", wait("document.body.dataset.estudio") == "5")
+    check("its workers were handed the engine compiled once by the page, not its code",
+          js("return initsSeen.length > 1 && initsSeen.every((x) => x)"), js("return initsSeen"))
+    check("and are ended with it", js("return terval.studyWindow.state.runner.workers") == 0)
     passes = js("return terval.studyWindow.state.points.map((p) => "
                 "terval.checks.passFileContents(p.input))")
     rows = table_rows("EstTabla")

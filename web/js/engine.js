@@ -1,13 +1,15 @@
 // One run of the engine in the page: PASS.txt in, the outcome out, the page never blocked.
 // The engine runs in a Web Worker made from the worker's source held in the page; a run that
-// passes the time limit is stopped by ending that worker, and a new one takes its place.
+// passes the time limit is stopped by ending that worker, and a new one takes its place. The
+// engine's code is compiled once, here, and that one compiled module is handed to every worker
+// (the page's own and each of a study's), which makes its instances from it.
 (function (terval) {
     "use strict";
 
     // The desktop window's time limit for one run.
     let timeLimitMs = 20000;
 
-    let source = null; // { workerUrl, wasm, files }
+    let source = null; // { workerUrl, wasm, compiled (a promise of the module), files }
     let worker = null;
     let ready = null;  // a promise of the worker's first "ready"
     let pending = null;
@@ -38,11 +40,11 @@
     }
 
     // Prepares the engine: workerSource, the worker's script; wasm, the engine's module
-    // (ArrayBuffer); files, the property tables by name (Uint8Array). Resolves once the worker
-    // has compiled the engine.
+    // (ArrayBuffer); files, the property tables by name (Uint8Array). Resolves once the engine
+    // is compiled and the page's worker has it.
     function prepare(workerSource, wasm, files) {
         const url = URL.createObjectURL(new Blob([workerSource], { type: "text/javascript" }));
-        source = { workerUrl: url, wasm, files };
+        source = { workerUrl: url, wasm, compiled: WebAssembly.compile(wasm), files };
         return startWorker();
     }
 
@@ -63,7 +65,9 @@
                             trace: "", resultsBytes: null, timeLimitMs });
             }, timeLimitMs);
             const pass = new TextEncoder().encode(passText);
-            worker.postMessage({ type: "run", id, files: { "PASS.txt": pass } });
+            // Of the trace the page reads only how the condenser was solved.
+            worker.postMessage({ type: "run", id, find: terval.results.solutionLine,
+                                 files: { "PASS.txt": pass } });
         }));
     }
 
@@ -72,8 +76,16 @@
     function spawnWorker() {
         if (!source) throw new Error("El programa de simulación todavía no está preparado.");
         const w = new Worker(source.workerUrl);
-        // A copy of the engine's code for each worker: ending one makes its copy unusable.
-        w.postMessage({ type: "init", wasm: source.wasm.slice(0), files: source.files });
+        const { wasm, files } = source;
+        source.compiled.then((module) => {
+            try {
+                w.postMessage({ type: "init", module, files });
+            } catch (error) {
+                // A browser that cannot hand a compiled module to a worker: the worker gets
+                // a copy of the engine's code and compiles it itself.
+                w.postMessage({ type: "init", wasm: wasm.slice(0), files });
+            }
+        }, () => w.postMessage({ type: "init", wasm: wasm.slice(0), files }));
         return w;
     }
 

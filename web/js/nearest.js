@@ -225,7 +225,7 @@
             cancel();
             base = input;
             if (!runner)
-                runner = terval.studyRun.StudyRun({ spawn: options.spawn, parallel });
+                runner = terval.studyRun.StudyRun({ spawn: options.spawn, keep: true, parallel });
             found = [];
             fronts = [];
             frontOfPoint = [];

@@ -161,5 +161,6 @@
     }
 
     terval.results = { readResults, echoes, outcomeMessage, outcomeOfDone, solutionOf,
+                       solutionLine: directLine,
                        t4WithoutSuperheating, t4WithoutSuperheatingNote, solutionText };
 })(globalThis.terval || (globalThis.terval = {}));

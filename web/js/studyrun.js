@@ -2,7 +2,9 @@
 // cores; each run is a fresh instance of the engine inside its worker (the worker's protocol is
 // the page's single run's: "init" once, then "run" per PASS.txt, answered by "done"). A run
 // that passes the time limit is stopped by ending its worker, which a new one replaces;
-// cancelling ends the running workers at once and keeps the points that have finished.
+// cancelling ends the running workers at once and keeps the points that have finished. When a
+// study ends (or is cancelled) its workers are ended too, each holding an engine's memory,
+// unless they are kept for the next runs (keep).
 (function (terval) {
     "use strict";
 
@@ -12,6 +14,8 @@
     // start() may give other timeLimitMs, onPoint and onFinished for its points alone, so that
     // one set of workers serves several kinds of runs in turn, and trace: false for runs whose
     // trace is not wanted (their outcomes then do not tell how the condenser was solved).
+    // keep: true leaves the workers ready after a study, for the next one; otherwise a study
+    // started from onFinished goes on with them and they are ended once none is running.
     function StudyRun(options) {
         const parallel = Math.max(1, options.parallel || 1);
         let timeLimitMs = options.timeLimitMs || 20000;
@@ -112,13 +116,16 @@
                     dispatch();
                 }, timeLimitMs);
                 const pass = terval.checks.passFileContents(points[index].input);
+                // Of a point's trace only how the condenser was solved is read.
                 slot.worker.postMessage({ type: "run", id: slot.id, trace,
+                                          find: terval.results.solutionLine,
                                           files: { "PASS.txt": new TextEncoder().encode(pass) } });
             }
             if (running && finishedCount === points.length) {
                 running = false;
                 stats.ended = now();
                 if (onFinished) onFinished(points);
+                closeIdle();
             }
         }
 
@@ -162,6 +169,11 @@
             next = points.length;
             stats.ended = now();
             if (onFinished) onFinished(points);
+            closeIdle();
+        }
+
+        function closeIdle() {
+            if (!running && !options.keep) for (const slot of slots.slice()) replace(slot);
         }
 
         // Ends every worker (the page closes, or the engine's source changes).

@@ -2,8 +2,10 @@
 // made from the module compiled once, so that nothing of one run reaches the next. The page
 // never waits on it; it stops the whole worker at the time limit.
 //
-// Messages in: { type: "init", wasm: ArrayBuffer, files: { name: Uint8Array } } once, then
-// { type: "run", id, files: { name: Uint8Array } (PASS.txt), trace (false: not wanted) }. Out:
+// Messages in: { type: "init", module: WebAssembly.Module (the page's one compiled engine) or
+// wasm: ArrayBuffer (to compile here), files: { name: Uint8Array } } once, then
+// { type: "run", id, files: { name: Uint8Array } (PASS.txt), trace (false: not wanted), find
+// (a text: of the trace only whether it holds this text is wanted) }. Out:
 // { type: "ready" }, and per run { type: "done", id, exitCode, stdout, stderr, results
 // (Uint8Array or null), ms }.
 /* global crearKalvex */
@@ -12,7 +14,35 @@
 let compiled = null;
 let tables = {};
 
-function runEngine(id, files, trace) {
+// A stand-in for the engine's standard output that keeps none of it and tells only whether
+// `text` (ASCII) was written, wherever the writes split it.
+function finder(text) {
+    const marker = new TextEncoder().encode(text);
+    let tail = new Uint8Array(0);
+    let found = false;
+    return {
+        get found() { return found; },
+        write(buffer, offset, length) {
+            if (found || length <= 0) return;
+            const chunk = new Uint8Array(tail.length + length);
+            chunk.set(tail);
+            chunk.set(new Uint8Array(buffer.buffer, buffer.byteOffset + offset, length),
+                      tail.length);
+            for (let i = chunk.indexOf(marker[0]); i >= 0 && i + marker.length <= chunk.length;
+                 i = chunk.indexOf(marker[0], i + 1)) {
+                let j = 1;
+                while (j < marker.length && chunk[i + j] === marker[j]) j++;
+                if (j === marker.length) {
+                    found = true;
+                    return;
+                }
+            }
+            tail = chunk.slice(Math.max(0, chunk.length - (marker.length - 1)));
+        },
+    };
+}
+
+function runEngine(id, files, trace, find) {
     const started = performance.now();
     const stdout = [], stderr = [];
     let exitCode = null;
@@ -38,13 +68,23 @@ function runEngine(id, files, trace) {
         // The run directory: the property tables and PASS.txt, as beside kalvex.
         for (const [name, bytes] of Object.entries(tables)) engine.FS.writeFile(name, bytes);
         for (const [name, bytes] of Object.entries(files)) engine.FS.writeFile(name, bytes);
-        if (!trace) {
+        let looked = null;
+        if (!trace || find) {
             // A run whose trace nobody reads (a quick scan's) has its standard output thrown
-            // away as it is written: handing it to the page line by line takes longer than the
-            // model itself.
+            // away as it is written, and one of whose trace one line is wanted (a study's
+            // point: how the condenser was solved) has it searched as it is written: handing
+            // it to the page line by line takes longer than the model itself.
+            // No longer a terminal, the output is written in whole buffers, not line by line.
+            if (trace) looked = finder(find);
             const out = engine.FS.streams[1];
-            out.stream_ops = Object.assign({}, out.stream_ops,
-                                           { write: (stream, buffer, offset, length) => length });
+            out.stream_ops = Object.assign({}, out.stream_ops, {
+                write: (stream, buffer, offset, length) => {
+                    if (looked) looked.write(buffer, offset, length);
+                    return length;
+                },
+                flush: () => {},
+                close: () => {} });
+            out.tty = null;
         }
         phase("files");
         let opens = 0;
@@ -64,6 +104,7 @@ function runEngine(id, files, trace) {
             return;
         }
         if (exitCode === null) exitCode = returned;
+        if (looked && looked.found) stdout.push(find);
         phase("engine");
         phases.opens = opens;
         let results = null;
@@ -86,11 +127,12 @@ onmessage = (event) => {
     const m = event.data;
     if (m.type === "init") {
         tables = m.files;
-        WebAssembly.compile(m.wasm).then((module) => {
+        const made = m.module ? Promise.resolve(m.module) : WebAssembly.compile(m.wasm);
+        made.then((module) => {
             compiled = module;
             postMessage({ type: "ready" });
         });
     } else if (m.type === "run") {
-        runEngine(m.id, m.files, m.trace !== false);
+        runEngine(m.id, m.files, m.trace !== false, typeof m.find === "string" ? m.find : "");
     }
 };
