@@ -26,6 +26,7 @@ float T1, Tamb, Pamb, Pop, nivel, Qrot, TsatPamb, TsatOp, T2, T6, T4, T4cal;
 
 int pasadas_evaporador = 0;
 long llamadas_buscar = 0;
+bool sin_traza = false;
 
 [[noreturn]] static void vfallo(int codigo, const char* texto, va_list args) {
     std::fflush(stdout);
@@ -42,7 +43,9 @@ void FALLO(int codigo, const char* texto, ...) {
 }
 
 void FALLO_FICHERO(int codigo, const char* texto, ...) {
-    std::printf("Error al abrir el fichero");
+    if (!sin_traza) {
+        std::fputs("Error al abrir el fichero", stdout);
+    }
     va_list args;
     va_start(args, texto);
     vfallo(codigo, texto, args);
@@ -58,11 +61,9 @@ size_t FORMATO_F(char* s, double v) {
 #endif
 }
 
-void TRAZA(const char* formato, ...) {
+static void vtraza(const char* formato, va_list args) {
     char linea[1024];
     size_t n = 0;
-    va_list args;
-    va_start(args, formato);
     for (const char* p = formato; *p != '\0'; ++p) {
         if (n + LARGO_F_MAX >= sizeof linea) {
             std::fwrite(linea, 1, n, stdout);
@@ -75,8 +76,24 @@ void TRAZA(const char* formato, ...) {
             linea[n++] = *p;
         }
     }
-    va_end(args);
     std::fwrite(linea, 1, n, stdout);
+}
+
+void TRAZA(const char* formato, ...) {
+    if (sin_traza) {
+        return;
+    }
+    va_list args;
+    va_start(args, formato);
+    vtraza(formato, args);
+    va_end(args);
+}
+
+void TRAZA_LEIDA(const char* formato, ...) {
+    va_list args;
+    va_start(args, formato);
+    vtraza(formato, args);
+    va_end(args);
 }
 
 Prueba PRUEBA(double dif, double tol, int& pasadas, int& total, Topes topes, bool solo_contar) {
