@@ -52,6 +52,54 @@ void FALLO_FICHERO(int codigo, const char* texto, ...) {
 }
 
 size_t FORMATO_F(char* s, double v) {
+#if defined(__SIZEOF_INT128__)
+    // Below 2^43 in magnitude, v times 10^6 rounded to an integer (the exact product of v's
+    // significand and 10^6, shifted by its exponent, rounded half to even) gives the digits:
+    // the fast path of every number of the trace. Larger numbers, "nan" and "inf" below.
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    const int exponente = (int)((bits >> 52) & 0x7FF);
+    if (exponente < 1023 + 43) {
+        std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+        int e = -1074; // v = m * 2^e
+        if (exponente != 0) {
+            m |= std::uint64_t{1} << 52;
+            e = exponente - 1075;
+        }
+        unsigned __int128 p = (unsigned __int128)m * 1000000u;
+        std::uint64_t q = 0; // |v| * 10^6, rounded
+        if (e >= 0) {
+            q = (std::uint64_t)(p << e);
+        } else if (e > -75) {
+            const int d = -e;
+            q = (std::uint64_t)(p >> d);
+            const unsigned __int128 resto = p & ((((unsigned __int128)1) << d) - 1);
+            const unsigned __int128 mitad = ((unsigned __int128)1) << (d - 1);
+            q += resto > mitad || (resto == mitad && (q & 1) != 0);
+        } // else below 2^-74 and 0: q stays 0
+        char cifras[24];
+        size_t n = 0;
+        std::uint64_t entero = q / 1000000;
+        std::uint32_t decimales = (std::uint32_t)(q % 1000000);
+        for (int k = 0; k < 6; ++k) {
+            cifras[n++] = (char)('0' + decimales % 10);
+            decimales /= 10;
+        }
+        cifras[n++] = '.';
+        do {
+            cifras[n++] = (char)('0' + entero % 10);
+            entero /= 10;
+        } while (entero != 0);
+        size_t largo = 0;
+        if ((bits >> 63) != 0) {
+            s[largo++] = '-';
+        }
+        while (n > 0) {
+            s[largo++] = cifras[--n];
+        }
+        return largo;
+    }
+#endif
 #if defined(__cpp_lib_to_chars)
     return (size_t)(std::to_chars(s, s + LARGO_F_MAX, v, std::chars_format::fixed, 6).ptr - s);
 #else
@@ -360,10 +408,23 @@ void LEER_TABLA(const Tabla& t, Leida& d) {
         if (!ES_DECIMAL(texto_tabla + ini, i - ini)) {
             tabla_invalida(t.nombre, linea, "tiene algo que no es un numero decimal");
         }
-        char c = texto_tabla[i];
-        texto_tabla[i] = '\0';
-        float v = VALOR_DECIMAL(texto_tabla + ini);
-        texto_tabla[i] = c;
+        // Each number converted once: where NUMERO_TABLA converts it, VALOR_DECIMAL gives the
+        // same float (both round the exact value to the nearest), so only the numbers it does
+        // not convert are read again, for the check.
+        Celda e = BUENA;
+        float v = 0;
+        if (i - ini >= LARGO_NUMERO_MAX) {
+            e = ILEGIBLE;
+        } else if (!NUMERO_TABLA(texto_tabla + ini, texto_tabla + i, v)) {
+            e = NO_CONVIERTE;
+        }
+        d.valor[celdas] = e == BUENA ? v : 0;
+        if (e != BUENA) {
+            char c = texto_tabla[i];
+            texto_tabla[i] = '\0';
+            v = VALOR_DECIMAL(texto_tabla + ini);
+            texto_tabla[i] = c;
+        }
         if (!std::isfinite(v)) {
             tabla_invalida(t.nombre, linea, "tiene un numero demasiado grande");
         }
@@ -375,13 +436,6 @@ void LEER_TABLA(const Tabla& t, Leida& d) {
                 tabla_invalida(t.nombre, linea, "una clave no es mayor que la de la fila anterior");
             }
             previa[columna] = v;
-        }
-        Celda e = BUENA;
-        d.valor[celdas] = 0;
-        if (i - ini >= LARGO_NUMERO_MAX) {
-            e = ILEGIBLE;
-        } else if (!NUMERO_TABLA(texto_tabla + ini, texto_tabla + i, d.valor[celdas])) {
-            e = NO_CONVIERTE;
         }
         d.celda[celdas++] = e;
         d.fallos = d.fallos || e != BUENA;
@@ -413,10 +467,27 @@ const Leida& TABLA_LEIDA(const Tabla& t) {
     return d;
 }
 
-// The row at which a lookup of temp stops: the first whose key reaches temp, else the last.
+// The row at which a lookup of temp stops: the first whose key reaches temp (is not below it),
+// else the last. Where every cell was converted the keys are strictly increasing, and the row is
+// found by bisection: the same row as a scan from the top (a temp that is not a number stops
+// both at the first). A table with cells not converted is scanned, as COMPROBAR_FILAS has read it.
 size_t FILA_DE(const Leida& d, const Tabla& t, float temp) {
     const float* clave = d.valor + (t.x - 1);
     size_t r = 0;
+    if (!d.fallos) {
+        // The first row of [r, r + n) whose key is not below temp, or r + n.
+        size_t n = d.filas - 1;
+        while (n > 0) {
+            size_t mitad = n / 2;
+            if (clave[(r + mitad) * t.ancho] < temp) {
+                r += mitad + 1;
+                n -= mitad + 1;
+            } else {
+                n = mitad;
+            }
+        }
+        return r;
+    }
     while (clave[r * t.ancho] < temp && r + 1 < d.filas) {
         ++r;
     }
