@@ -1,10 +1,13 @@
 // Times whole runs of kalvex on the real tables of data/ (or those of a directory given):
 // process start (kalvex --help), the design point with both methods, the slowest answer of
 // bench/rejilla.py's grid that needs the condenser's second attempt, and the slowest run of the
-// grid without an answer. Given an earlier build with --viejo, runs it on the same inputs,
-// interleaved with the new one, and prints both medians and their ratio: absolute times vary
-// from run to run on a shared machine, the ratio of one run much less. Then counts the lookups
-// of a design-point run and times one lookup, both in this process.
+// grid without an answer; the design point and the slowest run again with --sin-traza. Given an
+// earlier build with --viejo, runs it on the same inputs (with its trace, where it has no
+// --sin-traza), interleaved with the new one, and prints both medians and their ratio: absolute
+// times vary from run to run on a shared machine, the ratio of one run much less. Then the
+// floor: kalvex-piso (piso.cpp, which reads PASS.txt and the tables and writes 26 lines) beside
+// the design point with and without the trace, and their ratios. Last it counts the lookups of
+// a design-point run and times one lookup, both in this process.
 //
 //   kalvex-bench [--viejo OLD_KALVEX] [directory with bd.txt ... bd4.txt]
 //
@@ -31,6 +34,8 @@ extern char** environ;
 #endif
 
 namespace fs = std::filesystem;
+
+const char DISENO[] = "25 25 697.3 10 73 12 1 2";
 using reloj = std::chrono::steady_clock;
 
 #if defined(_WIN32)
@@ -44,11 +49,12 @@ static double mediana(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// Runs the program in the working directory, standard output and error to the null device (or
-// the trace to `traza`); returns its exit code.
-static int correr(const std::string& programa, bool ayuda, const char* traza = nullptr) {
+// Runs the program in the working directory with the option `opcion` (none when null),
+// standard output and error to the null device (or the trace to `traza`); returns its exit
+// code.
+static int correr(const std::string& programa, const char* opcion, const char* traza = nullptr) {
 #if defined(_WIN32)
-    std::string orden = "\"" + programa + "\"" + (ayuda ? " --help" : "") + " > " +
+    std::string orden = "\"" + programa + "\"" + (opcion ? std::string(" ") + opcion : "") + " > " +
                         (traza ? traza : NULO) + " 2> " + NULO;
     return std::system(orden.c_str());
 #else
@@ -57,10 +63,7 @@ static int correr(const std::string& programa, bool ayuda, const char* traza = n
     posix_spawn_file_actions_addopen(&acciones, 1, traza ? traza : NULO,
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&acciones, 2, NULO, O_WRONLY, 0);
-    char* argv[] = {const_cast<char*>(programa.c_str()), const_cast<char*>("--help"), nullptr};
-    if (!ayuda) {
-        argv[1] = nullptr;
-    }
+    char* argv[] = {const_cast<char*>(programa.c_str()), const_cast<char*>(opcion), nullptr};
     pid_t pid;
     int codigo = -1;
     if (posix_spawn(&pid, programa.c_str(), &acciones, nullptr, argv, environ) == 0) {
@@ -77,6 +80,7 @@ struct Caso {
     const char* que;
     const char* pass; // null: kalvex --help
     int veces;        // runs of each engine
+    bool sin_traza;   // the new engine with --sin-traza, the old one as it is
 };
 
 struct Medida {
@@ -84,6 +88,11 @@ struct Medida {
     int codigo[2];
     bool intento2[2]; // the trace says the second attempt ran
 };
+
+// The option of engine k (0 the new one) in case c.
+static const char* opcion(const Caso& c, int k) {
+    return c.pass == nullptr ? "--help" : c.sin_traza && k == 0 ? "--sin-traza" : nullptr;
+}
 
 // Times the case with the new engine and, when there is one, the old one, turn about.
 static Medida medir(const Caso& c, const std::string programas[2], int engines) {
@@ -95,14 +104,14 @@ static Medida medir(const Caso& c, const std::string programas[2], int engines) 
     for (int i = 0; i < c.veces; ++i) {
         for (int k = 0; k < engines; ++k) {
             auto a = reloj::now();
-            m.codigo[k] = correr(programas[k], c.pass == nullptr);
+            m.codigo[k] = correr(programas[k], opcion(c, k));
             t[k].push_back(std::chrono::duration<double, std::milli>(reloj::now() - a).count());
         }
     }
     for (int k = 0; k < engines; ++k) {
         m.ms[k] = mediana(t[k]);
         if (c.pass != nullptr) {
-            correr(programas[k], false, "traza.txt");
+            correr(programas[k], nullptr, "traza.txt");
             m.intento2[k] = leer("traza.txt").find("otros valores de partida") != std::string::npos;
             fs::remove("traza.txt");
         }
@@ -132,11 +141,13 @@ int main(int argc, char** argv) {
 
     // The slow cases are the slowest of their kind on the grid of bench/rejilla.py.
     const Caso casos[] = {
-        {"process start (kalvex --help)", nullptr, 101},
-        {"design point, method 1", "25 25 697.3 10 73 12 1 2", 41},
-        {"design point, method 0", "25 25 697.3 10 73 12 0 2", 41},
-        {"slowest second-attempt answer", "37.5 25 697.3 35 73 21 1 2", 7},
-        {"slowest failure (no solution)", "37.5 25 697.3 15 73 27 0 2", 5},
+        {"process start (kalvex --help)", nullptr, 101, false},
+        {"design point, method 1", DISENO, 41, false},
+        {"design point, method 0", "25 25 697.3 10 73 12 0 2", 41, false},
+        {"slowest second-attempt answer", "37.5 25 697.3 35 73 21 1 2", 7, false},
+        {"slowest failure (no solution)", "37.5 25 697.3 15 73 27 0 2", 5, false},
+        {"design point 1, --sin-traza", DISENO, 41, true},
+        {"slowest failure, --sin-traza", "37.5 25 697.3 15 73 27 0 2", 5, true},
     };
     std::fprintf(stderr, "\n%-32s %-28s %10s", "median of whole runs", "PASS.txt", "new ms");
     if (engines == 2) {
@@ -159,11 +170,32 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", m.intento2[0] ? ", second attempt" : "");
     }
 
+    // The floor beside the design point, with and without the trace, turn about.
+    escribir("PASS.txt", DISENO);
+    const struct {
+        std::string programa;
+        const char* opcion;
+    } tres[3] = {{KALVEX_PISO, nullptr}, {programas[0], nullptr}, {programas[0], "--sin-traza"}};
+    std::vector<double> t[3];
+    for (int i = 0; i < 101; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            auto a = reloj::now();
+            correr(tres[k].programa, tres[k].opcion);
+            t[k].push_back(std::chrono::duration<double, std::milli>(reloj::now() - a).count());
+        }
+    }
+    const double ms_piso = mediana(t[0]), ms_con = mediana(t[1]), ms_sin = mediana(t[2]);
+    std::fprintf(stderr,
+                 "\nfloor (kalvex-piso: PASS.txt and the tables read, 26 lines written): %.2f ms\n"
+                 "design point, method 1: %.2f ms, %.2f times the floor; with --sin-traza "
+                 "%.2f ms, %.2f times the floor\n",
+                 ms_piso, ms_con, ms_con / ms_piso, ms_sin, ms_sin / ms_piso);
+
     // The design point inside this process, to count its lookups; then one lookup.
     if (std::freopen(NULO, "w", stdout) == nullptr) {
         return 1;
     }
-    escribir("PASS.txt", casos[1].pass);
+    escribir("PASS.txt", DISENO);
     KALVEX(1, argv);
     std::fprintf(stderr, "\nlookups in a design-point run: %ld\n", llamadas_buscar);
     const int M = 200000;
