@@ -28,6 +28,7 @@
 #if !defined(_WIN32)
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 extern char** environ;
@@ -49,6 +50,9 @@ static double mediana(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// The processor time (user and system) of the last run, in ms; 0 where it is not known.
+static double cpu_ms = 0;
+
 // Runs the program in the working directory with the option `opcion` (none when null),
 // standard output and error to the null device (or the trace to `traza`); returns its exit
 // code.
@@ -68,7 +72,10 @@ static int correr(const std::string& programa, const char* opcion, const char* t
     int codigo = -1;
     if (posix_spawn(&pid, programa.c_str(), &acciones, nullptr, argv, environ) == 0) {
         int estado;
-        waitpid(pid, &estado, 0);
+        struct rusage uso;
+        wait4(pid, &estado, 0, &uso);
+        cpu_ms = (uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) * 1e3 +
+                 (uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e3;
         codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : 128 + WTERMSIG(estado);
     }
     posix_spawn_file_actions_destroy(&acciones);
@@ -84,7 +91,8 @@ struct Caso {
 };
 
 struct Medida {
-    double ms[2]; // median of the new engine, of the old one
+    double ms[2];  // median of the new engine, of the old one
+    double cpu[2]; // the same of their processor time
     int codigo[2];
     bool intento2[2]; // the trace says the second attempt ran
 };
@@ -99,17 +107,19 @@ static Medida medir(const Caso& c, const std::string programas[2], int engines) 
     if (c.pass != nullptr) {
         escribir("PASS.txt", c.pass);
     }
-    std::vector<double> t[2];
+    std::vector<double> t[2], cpu[2];
     Medida m = {};
     for (int i = 0; i < c.veces; ++i) {
         for (int k = 0; k < engines; ++k) {
             auto a = reloj::now();
             m.codigo[k] = correr(programas[k], opcion(c, k));
             t[k].push_back(std::chrono::duration<double, std::milli>(reloj::now() - a).count());
+            cpu[k].push_back(cpu_ms);
         }
     }
     for (int k = 0; k < engines; ++k) {
         m.ms[k] = mediana(t[k]);
+        m.cpu[k] = mediana(cpu[k]);
         if (c.pass != nullptr) {
             correr(programas[k], nullptr, "traza.txt");
             m.intento2[k] = leer("traza.txt").find("otros valores de partida") != std::string::npos;
@@ -153,12 +163,20 @@ int main(int argc, char** argv) {
     if (engines == 2) {
         std::fprintf(stderr, " %10s %8s", "old ms", "old/new");
     }
+    std::fprintf(stderr, " %8s", "new cpu");
+    if (engines == 2) {
+        std::fprintf(stderr, " %8s %8s", "old cpu", "old/new");
+    }
     std::fprintf(stderr, "  exit codes\n");
     for (const Caso& c : casos) {
         Medida m = medir(c, programas, engines);
         std::fprintf(stderr, "%-32s %-28s %10.2f", c.que, c.pass ? c.pass : "", m.ms[0]);
         if (engines == 2) {
             std::fprintf(stderr, " %10.2f %8.1f", m.ms[1], m.ms[1] / m.ms[0]);
+        }
+        std::fprintf(stderr, " %8.2f", m.cpu[0]);
+        if (engines == 2) {
+            std::fprintf(stderr, " %8.2f %8.1f", m.cpu[1], m.cpu[1] / m.cpu[0]);
         }
         std::fprintf(stderr, "  %d", m.codigo[0]);
         if (engines == 2) {
@@ -176,20 +194,26 @@ int main(int argc, char** argv) {
         std::string programa;
         const char* opcion;
     } tres[3] = {{KALVEX_PISO, nullptr}, {programas[0], nullptr}, {programas[0], "--sin-traza"}};
-    std::vector<double> t[3];
+    std::vector<double> t[3], cpu[3];
     for (int i = 0; i < 101; ++i) {
         for (int k = 0; k < 3; ++k) {
             auto a = reloj::now();
             correr(tres[k].programa, tres[k].opcion);
             t[k].push_back(std::chrono::duration<double, std::milli>(reloj::now() - a).count());
+            cpu[k].push_back(cpu_ms);
         }
     }
-    const double ms_piso = mediana(t[0]), ms_con = mediana(t[1]), ms_sin = mediana(t[2]);
-    std::fprintf(stderr,
-                 "\nfloor (kalvex-piso: PASS.txt and the tables read, 26 lines written): %.2f ms\n"
-                 "design point, method 1: %.2f ms, %.2f times the floor; with --sin-traza "
-                 "%.2f ms, %.2f times the floor\n",
-                 ms_piso, ms_con, ms_con / ms_piso, ms_sin, ms_sin / ms_piso);
+    // Wall time, and the processor time of the run, which a loaded machine changes less.
+    for (int c = 0; c < 2; ++c) {
+        const std::vector<double>* v = c == 0 ? t : cpu;
+        const double piso = mediana(v[0]), con = mediana(v[1]), sin = mediana(v[2]);
+        std::fprintf(stderr,
+                     "%s floor (kalvex-piso: PASS.txt and the tables read, 26 lines written): "
+                     "%.2f ms\n  design point, method 1: %.2f ms, %.2f times the floor; with "
+                     "--sin-traza %.2f ms, %.2f times the floor\n",
+                     c == 0 ? "\nwall time," : "processor time,", piso, con, con / piso, sin,
+                     sin / piso);
+    }
 
     // The design point inside this process, to count its lookups; then one lookup.
     if (std::freopen(NULO, "w", stdout) == nullptr) {

@@ -37,6 +37,8 @@ int main() {
     for (const char* t : ARCHIVOS_TABLAS) {
         suma += sumar(t);
     }
+    // Removed first, as kalvex does: truncating the file of an earlier run costs more than that.
+    std::remove(ARCHIVO_RESULTADOS);
     std::FILE* f = std::fopen(ARCHIVO_RESULTADOS, "wb");
     if (f == nullptr) {
         return 6;
