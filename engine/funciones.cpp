@@ -51,6 +51,11 @@ void FALLO_FICHERO(int codigo, const char* texto, ...) {
     vfallo(codigo, texto, args);
 }
 
+// "00" to "99", for two digits at a time.
+static const char PARES[] = "00010203040506070809101112131415161718192021222324252627282930313233"
+                            "34353637383940414243444546474849505152535455565758596061626364656667"
+                            "6869707172737475767778798081828384858687888990919293949596979899";
+
 size_t FORMATO_F(char* s, double v) {
 #if defined(__SIZEOF_INT128__)
     // Below 2^43 in magnitude, v times 10^6 rounded to an integer (the exact product of v's
@@ -66,38 +71,50 @@ size_t FORMATO_F(char* s, double v) {
             m |= std::uint64_t{1} << 52;
             e = exponente - 1075;
         }
-        unsigned __int128 p = (unsigned __int128)m * 1000000u;
         std::uint64_t q = 0; // |v| * 10^6, rounded
+        if (m != 0) {
+            // The significand without its trailing zero bits: a float's fits in 24 bits, and
+            // its product with 10^6 in 64.
+            const int ceros = __builtin_ctzll(m);
+            m >>= ceros;
+            e += ceros;
+        }
         if (e >= 0) {
-            q = (std::uint64_t)(p << e);
+            q = (m * 1000000u) << e;
+        } else if (m < (std::uint64_t{1} << 44) && e > -64) {
+            const std::uint64_t p = m * 1000000u;
+            const int d = -e;
+            q = p >> d;
+            const std::uint64_t resto = p & ((std::uint64_t{1} << d) - 1);
+            const std::uint64_t mitad = std::uint64_t{1} << (d - 1);
+            q += resto > mitad || (resto == mitad && (q & 1) != 0);
         } else if (e > -75) {
+            const unsigned __int128 p = (unsigned __int128)m * 1000000u;
             const int d = -e;
             q = (std::uint64_t)(p >> d);
             const unsigned __int128 resto = p & ((((unsigned __int128)1) << d) - 1);
             const unsigned __int128 mitad = ((unsigned __int128)1) << (d - 1);
             q += resto > mitad || (resto == mitad && (q & 1) != 0);
         } // else below 2^-74 and 0: q stays 0
-        char cifras[24];
-        size_t n = 0;
-        std::uint64_t entero = q / 1000000;
-        std::uint32_t decimales = (std::uint32_t)(q % 1000000);
-        for (int k = 0; k < 6; ++k) {
-            cifras[n++] = (char)('0' + decimales % 10);
-            decimales /= 10;
-        }
-        cifras[n++] = '.';
-        do {
-            cifras[n++] = (char)('0' + entero % 10);
-            entero /= 10;
-        } while (entero != 0);
         size_t largo = 0;
         if ((bits >> 63) != 0) {
             s[largo++] = '-';
         }
-        while (n > 0) {
-            s[largo++] = cifras[--n];
-        }
-        return largo;
+        std::uint64_t entero = q / 1000000;
+        const std::uint32_t decimales = (std::uint32_t)(q - entero * 1000000);
+        char cifras[20];
+        size_t n = sizeof cifras;
+        do {
+            cifras[--n] = (char)('0' + entero % 10);
+            entero /= 10;
+        } while (entero != 0);
+        std::memcpy(s + largo, cifras + n, sizeof cifras - n);
+        largo += sizeof cifras - n;
+        s[largo++] = '.';
+        std::memcpy(s + largo, PARES + 2 * (decimales / 10000), 2);
+        std::memcpy(s + largo + 2, PARES + 2 * (decimales / 100 % 100), 2);
+        std::memcpy(s + largo + 4, PARES + 2 * (decimales % 100), 2);
+        return largo + 6;
     }
 #endif
 #if defined(__cpp_lib_to_chars)
@@ -109,12 +126,22 @@ size_t FORMATO_F(char* s, double v) {
 #endif
 }
 
+// The trace's writes: one thread writes standard output, so without its lock where there is a
+// call for that.
+static void escribir_salida(const char* texto, size_t n) {
+#if defined(__GLIBC__)
+    fwrite_unlocked(texto, 1, n, stdout);
+#else
+    std::fwrite(texto, 1, n, stdout);
+#endif
+}
+
 static void vtraza(const char* formato, va_list args) {
     char linea[1024];
     size_t n = 0;
     for (const char* p = formato; *p != '\0'; ++p) {
         if (n + LARGO_F_MAX >= sizeof linea) {
-            std::fwrite(linea, 1, n, stdout);
+            escribir_salida(linea, n);
             n = 0;
         }
         if (p[0] == '%' && p[1] == 'f') {
@@ -124,7 +151,7 @@ static void vtraza(const char* formato, va_list args) {
             linea[n++] = *p;
         }
     }
-    std::fwrite(linea, 1, n, stdout);
+    escribir_salida(linea, n);
 }
 
 void TRAZA(const char* formato, ...) {
