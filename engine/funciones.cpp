@@ -26,6 +26,7 @@ float T1, Tamb, Pamb, Pop, nivel, Qrot, TsatPamb, TsatOp, T2, T6, T4, T4cal;
 
 int pasadas_evaporador = 0;
 long llamadas_buscar = 0;
+bool sin_traza = false;
 
 [[noreturn]] static void vfallo(int codigo, const char* texto, va_list args) {
     std::fflush(stdout);
@@ -42,13 +43,80 @@ void FALLO(int codigo, const char* texto, ...) {
 }
 
 void FALLO_FICHERO(int codigo, const char* texto, ...) {
-    std::printf("Error al abrir el fichero");
+    if (!sin_traza) {
+        std::fputs("Error al abrir el fichero", stdout);
+    }
     va_list args;
     va_start(args, texto);
     vfallo(codigo, texto, args);
 }
 
+// "00" to "99", for two digits at a time.
+static const char PARES[] = "00010203040506070809101112131415161718192021222324252627282930313233"
+                            "34353637383940414243444546474849505152535455565758596061626364656667"
+                            "6869707172737475767778798081828384858687888990919293949596979899";
+
 size_t FORMATO_F(char* s, double v) {
+#if defined(__SIZEOF_INT128__)
+    // Below 2^43 in magnitude, v times 10^6 rounded to an integer (the exact product of v's
+    // significand and 10^6, shifted by its exponent, rounded half to even) gives the digits:
+    // the fast path of every number of the trace. Larger numbers, "nan" and "inf" below.
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    const int exponente = (int)((bits >> 52) & 0x7FF);
+    if (exponente < 1023 + 43) {
+        std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+        int e = -1074; // v = m * 2^e
+        if (exponente != 0) {
+            m |= std::uint64_t{1} << 52;
+            e = exponente - 1075;
+        }
+        std::uint64_t q = 0; // |v| * 10^6, rounded
+        if (m != 0) {
+            // The significand without its trailing zero bits: a float's fits in 24 bits, and
+            // its product with 10^6 in 64.
+            const int ceros = __builtin_ctzll(m);
+            m >>= ceros;
+            e += ceros;
+        }
+        if (e >= 0) {
+            q = (m * 1000000u) << e;
+        } else if (m < (std::uint64_t{1} << 44) && e > -64) {
+            const std::uint64_t p = m * 1000000u;
+            const int d = -e;
+            q = p >> d;
+            const std::uint64_t resto = p & ((std::uint64_t{1} << d) - 1);
+            const std::uint64_t mitad = std::uint64_t{1} << (d - 1);
+            q += resto > mitad || (resto == mitad && (q & 1) != 0);
+        } else if (e > -75) {
+            const unsigned __int128 p = (unsigned __int128)m * 1000000u;
+            const int d = -e;
+            q = (std::uint64_t)(p >> d);
+            const unsigned __int128 resto = p & ((((unsigned __int128)1) << d) - 1);
+            const unsigned __int128 mitad = ((unsigned __int128)1) << (d - 1);
+            q += resto > mitad || (resto == mitad && (q & 1) != 0);
+        } // else below 2^-74 and 0: q stays 0
+        size_t largo = 0;
+        if ((bits >> 63) != 0) {
+            s[largo++] = '-';
+        }
+        std::uint64_t entero = q / 1000000;
+        const std::uint32_t decimales = (std::uint32_t)(q - entero * 1000000);
+        char cifras[20];
+        size_t n = sizeof cifras;
+        do {
+            cifras[--n] = (char)('0' + entero % 10);
+            entero /= 10;
+        } while (entero != 0);
+        std::memcpy(s + largo, cifras + n, sizeof cifras - n);
+        largo += sizeof cifras - n;
+        s[largo++] = '.';
+        std::memcpy(s + largo, PARES + 2 * (decimales / 10000), 2);
+        std::memcpy(s + largo + 2, PARES + 2 * (decimales / 100 % 100), 2);
+        std::memcpy(s + largo + 4, PARES + 2 * (decimales % 100), 2);
+        return largo + 6;
+    }
+#endif
 #if defined(__cpp_lib_to_chars)
     return (size_t)(std::to_chars(s, s + LARGO_F_MAX, v, std::chars_format::fixed, 6).ptr - s);
 #else
@@ -58,14 +126,22 @@ size_t FORMATO_F(char* s, double v) {
 #endif
 }
 
-void TRAZA(const char* formato, ...) {
+// The trace's writes: one thread writes standard output, so without its lock where there is a
+// call for that.
+static void escribir_salida(const char* texto, size_t n) {
+#if defined(__GLIBC__)
+    fwrite_unlocked(texto, 1, n, stdout);
+#else
+    std::fwrite(texto, 1, n, stdout);
+#endif
+}
+
+static void vtraza(const char* formato, va_list args) {
     char linea[1024];
     size_t n = 0;
-    va_list args;
-    va_start(args, formato);
     for (const char* p = formato; *p != '\0'; ++p) {
         if (n + LARGO_F_MAX >= sizeof linea) {
-            std::fwrite(linea, 1, n, stdout);
+            escribir_salida(linea, n);
             n = 0;
         }
         if (p[0] == '%' && p[1] == 'f') {
@@ -75,8 +151,24 @@ void TRAZA(const char* formato, ...) {
             linea[n++] = *p;
         }
     }
+    escribir_salida(linea, n);
+}
+
+void TRAZA(const char* formato, ...) {
+    if (sin_traza) {
+        return;
+    }
+    va_list args;
+    va_start(args, formato);
+    vtraza(formato, args);
     va_end(args);
-    std::fwrite(linea, 1, n, stdout);
+}
+
+void TRAZA_LEIDA(const char* formato, ...) {
+    va_list args;
+    va_start(args, formato);
+    vtraza(formato, args);
+    va_end(args);
 }
 
 Prueba PRUEBA(double dif, double tol, int& pasadas, int& total, Topes topes, bool solo_contar) {
@@ -343,10 +435,23 @@ void LEER_TABLA(const Tabla& t, Leida& d) {
         if (!ES_DECIMAL(texto_tabla + ini, i - ini)) {
             tabla_invalida(t.nombre, linea, "tiene algo que no es un numero decimal");
         }
-        char c = texto_tabla[i];
-        texto_tabla[i] = '\0';
-        float v = VALOR_DECIMAL(texto_tabla + ini);
-        texto_tabla[i] = c;
+        // Each number converted once: where NUMERO_TABLA converts it, VALOR_DECIMAL gives the
+        // same float (both round the exact value to the nearest), so only the numbers it does
+        // not convert are read again, for the check.
+        Celda e = BUENA;
+        float v = 0;
+        if (i - ini >= LARGO_NUMERO_MAX) {
+            e = ILEGIBLE;
+        } else if (!NUMERO_TABLA(texto_tabla + ini, texto_tabla + i, v)) {
+            e = NO_CONVIERTE;
+        }
+        d.valor[celdas] = e == BUENA ? v : 0;
+        if (e != BUENA) {
+            char c = texto_tabla[i];
+            texto_tabla[i] = '\0';
+            v = VALOR_DECIMAL(texto_tabla + ini);
+            texto_tabla[i] = c;
+        }
         if (!std::isfinite(v)) {
             tabla_invalida(t.nombre, linea, "tiene un numero demasiado grande");
         }
@@ -358,13 +463,6 @@ void LEER_TABLA(const Tabla& t, Leida& d) {
                 tabla_invalida(t.nombre, linea, "una clave no es mayor que la de la fila anterior");
             }
             previa[columna] = v;
-        }
-        Celda e = BUENA;
-        d.valor[celdas] = 0;
-        if (i - ini >= LARGO_NUMERO_MAX) {
-            e = ILEGIBLE;
-        } else if (!NUMERO_TABLA(texto_tabla + ini, texto_tabla + i, d.valor[celdas])) {
-            e = NO_CONVIERTE;
         }
         d.celda[celdas++] = e;
         d.fallos = d.fallos || e != BUENA;
@@ -396,10 +494,27 @@ const Leida& TABLA_LEIDA(const Tabla& t) {
     return d;
 }
 
-// The row at which a lookup of temp stops: the first whose key reaches temp, else the last.
+// The row at which a lookup of temp stops: the first whose key reaches temp (is not below it),
+// else the last. Where every cell was converted the keys are strictly increasing, and the row is
+// found by bisection: the same row as a scan from the top (a temp that is not a number stops
+// both at the first). A table with cells not converted is scanned, as COMPROBAR_FILAS has read it.
 size_t FILA_DE(const Leida& d, const Tabla& t, float temp) {
     const float* clave = d.valor + (t.x - 1);
     size_t r = 0;
+    if (!d.fallos) {
+        // The first row of [r, r + n) whose key is not below temp, or r + n.
+        size_t n = d.filas - 1;
+        while (n > 0) {
+            size_t mitad = n / 2;
+            if (clave[(r + mitad) * t.ancho] < temp) {
+                r += mitad + 1;
+                n -= mitad + 1;
+            } else {
+                n = mitad;
+            }
+        }
+        return r;
+    }
     while (clave[r * t.ancho] < temp && r + 1 < d.filas) {
         ++r;
     }

@@ -58,6 +58,14 @@ int ABRIR_REGULAR(const char* nombre);
 __attribute__((format(printf, 1, 2)))
 #endif
 void TRAZA(const char* formato, ...);
+// The same for a line that the front ends read (traza.h): written even without the trace.
+#if defined(__GNUC__)
+__attribute__((format(printf, 1, 2)))
+#endif
+void TRAZA_LEIDA(const char* formato, ...);
+// Set by the option --sin-traza: TRAZA writes nothing, nor does FALLO_FICHERO its console
+// text; standard output holds only the lines of TRAZA_LEIDA.
+extern bool sin_traza;
 // Writes v at s as printf's "%f" does (fixed notation, six decimals, the exact value correctly
 // rounded, "nan" and "inf" with their sign), whatever the locale; at most LARGO_F_MAX
 // characters, no NUL; returns their count.

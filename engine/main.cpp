@@ -579,9 +579,10 @@ static void TERCER_INTENTO() {
     T6 = d.T6;
     Pmevap = d.mevap;
     TRAZA("\n");
-    TRAZA(TRAZA_CONDENSADOR_DIRECTO); // plain text: no conversion in it
-    TRAZA("T2= %f\tT6= %f\tLsat= %f\tTwc= %f\tTi= %f\tmevap= %f\n", T2, T6, d.Lsat, d.Twc, d.Ti,
-          Pmevap);
+    // The line the front ends look for: written with the option --sin-traza too.
+    TRAZA_LEIDA(TRAZA_CONDENSADOR_DIRECTO); // plain text: no conversion in it
+    TRAZA_LEIDA("T2= %f\tT6= %f\tLsat= %f\tTwc= %f\tTi= %f\tmevap= %f\n", T2, T6, d.Lsat, d.Twc,
+                d.Ti, Pmevap);
     TRAZA("Diferencias de los lazos en la solucion: Twc= %f\tLsat= %f\tT6= %f\tT2= %f\n\n",
           d.dif_Twc, d.dif_Lsat, d.dif_T6, d.dif_T2);
 }
@@ -770,7 +771,7 @@ static void RESULTADOS() {
 // The run
 
 static const char USO[] =
-    "Uso: kalvex (sin argumentos)\n"
+    "Uso: kalvex [--sin-traza]\n"
     "\n"
     "Simula una corrida de la unidad de evaporacion y condensacion. Lee del directorio\n"
     "actual PASS.txt (ocho valores: temperatura de entrada del agua; temperatura ambiente,\n"
@@ -779,6 +780,12 @@ static const char USO[] =
     "tablas bd.txt, bd2.txt, bd3.txt y bd4.txt. Escribe la traza de sus iteraciones en la\n"
     "salida estandar y los resultados en resultados.txt; borra al empezar el de una\n"
     "corrida anterior.\n"
+    "\n"
+    "  --sin-traza  no escribe la traza: en la salida estandar solo la linea que empieza\n"
+    "               \"El condensador se resuelve directamente: \", cuando el condensador\n"
+    "               se resuelve asi; resultados.txt, los codigos de salida y los\n"
+    "               mensajes de error son los mismos\n"
+    "  --help       muestra esta ayuda\n"
     "\n"
     "Codigos de salida:\n"
     "  0  resultados.txt escrito por esta corrida\n"
@@ -790,13 +797,15 @@ static const char USO[] =
     "  7  el condensador no tiene solucion fisica para estas condiciones\n";
 
 int KALVEX(int argc, char** argv) {
-    if (argc > 1) {
+    sin_traza = argc == 2 && std::strcmp(argv[1], "--sin-traza") == 0;
+    if (argc > 1 && !sin_traza) {
         std::fputs(USO, stdout);
         if (std::strcmp(argv[1], "--help") == 0) {
             return SALIDA_BIEN;
         }
-        FALLO(SALIDA_PASS, "kalvex no admite argumentos: se leyo \"%s\".",
-              CITA(argv[1], (int)std::strlen(argv[1])));
+        const char* malo = std::strcmp(argv[1], "--sin-traza") == 0 ? argv[2] : argv[1];
+        FALLO(SALIDA_PASS, "kalvex no admite ese argumento: se leyo \"%s\".",
+              CITA(malo, (int)std::strlen(malo)));
     }
     BORRAR_RESULTADOS();
     EMPEZAR_CORRIDA();

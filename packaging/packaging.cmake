@@ -56,6 +56,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/frontend/terval-simulator.desktop DESTINATION 
 install(FILES ${CMAKE_SOURCE_DIR}/frontend/images/icon.svg
         DESTINATION share/icons/hicolor/scalable/apps RENAME ${TERVAL_PACKAGE}.svg)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${TERVAL_DOC_DIR})
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides DESTINATION share/lintian/overrides
+        RENAME ${TERVAL_PACKAGE})
 
 # Manual pages and the changelog go compressed, without a time stamp, as Debian wants them.
 find_program(TERVAL_GZIP gzip)

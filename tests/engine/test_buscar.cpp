@@ -152,11 +152,38 @@ TEST_F(Buscar, ATableIsReadOncePerRun) {
 }
 
 // "%f" written as printf writes it: every tie at the sixth decimal (odd multiples of 1/128),
-// signed zeros, the largest floats, NaN and infinities with their signs, and a spread of floats.
+// signed zeros, the largest floats, NaN and infinities with their signs, the ends of the
+// integer-arithmetic path (2^43, significands of 44 bits and more, exponents near -64 and -75,
+// subnormals), and a spread of floats and of doubles.
 TEST(FormatoF, WritesWhatPrintfWrites) {
-    std::vector<double> valores = {0.0,     -0.0,  30,      0.0078125, 0.0234375, 1e-7,
-                                   5e-7,    -5e-7, FLT_MAX, -FLT_MAX,  FLT_MIN,   1e300,
-                                   DBL_MAX, NAN,   -NAN,    INFINITY,  -INFINITY};
+    std::vector<double> valores = {0.0,
+                                   -0.0,
+                                   30,
+                                   0.0078125,
+                                   0.0234375,
+                                   1e-7,
+                                   5e-7,
+                                   -5e-7,
+                                   FLT_MAX,
+                                   -FLT_MAX,
+                                   FLT_MIN,
+                                   1e300,
+                                   DBL_MAX,
+                                   NAN,
+                                   -NAN,
+                                   INFINITY,
+                                   -INFINITY,
+                                   0x1p43,
+                                   -0x1.fffffffffffffp42,
+                                   0x1p43 + 1,
+                                   1.0 / 3,
+                                   0x1.fffffffffffffp-1,
+                                   0x1p-64,
+                                   0x1.8p-64,
+                                   0x1p-75,
+                                   0x1.fffp-21,
+                                   5e-324,
+                                   DBL_MIN};
     for (int m = 1; m < 200000; m += 2) {
         valores.push_back(m / 128.0);
         valores.push_back(-(m + 12345678) / 128.0);
@@ -167,6 +194,10 @@ TEST(FormatoF, WritesWhatPrintfWrites) {
         float f;
         std::memcpy(&f, &bits, sizeof f);
         valores.push_back(f);
+        unsigned long long d = (unsigned long long)bits << 32 | (bits * 69069u + 1u);
+        double x;
+        std::memcpy(&x, &d, sizeof x);
+        valores.push_back(x);
     }
     for (double v : valores) {
         char esperado[LARGO_F_MAX + 1], escrito[LARGO_F_MAX + 1];

@@ -1,6 +1,7 @@
 // Whole runs of the built kalvex in a temporary directory on the fixture tables.
 #include "apoyo.h"
 #include "salidas.h"
+#include "traza.h"
 
 #include <algorithm>
 #include <csignal>
@@ -341,6 +342,41 @@ TEST_F(Kalvex, AnyArgumentShowsTheUsageAndRunsNothing) {
         }
         EXPECT_EQ(leer("resultados.txt"), "of an earlier run") << arg;
     }
+}
+
+// --sin-traza leaves the exit code, standard error and resultados.txt as they are; standard
+// output keeps only the line of a condenser solved directly (the console text of a file that
+// cannot be opened goes too). With any other argument beside it the run is refused.
+TEST_F(Kalvex, WithoutTraceOnlyTheDirectLineIsWritten) {
+    const struct {
+        const char* pass; // null: no PASS.txt
+        const char* por_que;
+    } casos[] = {
+        {DISENO, "answered by the second attempt"},
+        {"37.5 25 697.3 15 73 27 0 2", "answered by the condenser solved directly"},
+        {"20 25 697.3 10 73 30 1 2", "no physical solution"},
+        {"25 25 697.3 10 73 31 1 2", "an input out of its range"},
+        {nullptr, "no PASS.txt"},
+    };
+    for (const auto& c : casos) {
+        if (c.pass == nullptr) {
+            std::remove("PASS.txt");
+        }
+        Corrida con = correr_kalvex(c.pass);
+        const std::string resultados = existe("resultados.txt") ? leer("resultados.txt") : "-";
+        Corrida sin = correr_kalvex(c.pass, "--sin-traza");
+        EXPECT_EQ(sin.codigo, con.codigo) << c.por_que;
+        EXPECT_EQ(sin.errores, con.errores) << c.por_que;
+        EXPECT_EQ(existe("resultados.txt") ? leer("resultados.txt") : "-", resultados) << c.por_que;
+        size_t p = con.salida.find(TRAZA_CONDENSADOR_DIRECTO);
+        EXPECT_EQ(sin.salida, p == std::string::npos
+                                  ? ""
+                                  : con.salida.substr(p, con.salida.find('\n', p) + 1 - p))
+            << c.por_que;
+    }
+    Corrida r = correr_kalvex(DISENO, "--sin-traza --help");
+    EXPECT_EQ(r.codigo, SALIDA_PASS);
+    una_linea_ascii(r.errores, "--sin-traza --help");
 }
 
 TEST_F(Kalvex, RunWithoutAPhysicalSolutionRemovesTheEarlierResults) {
