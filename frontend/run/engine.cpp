@@ -330,20 +330,24 @@ void EngineRun::start() {
     process_->setStandardInputFile(QProcess::nullDevice());
     // The trace is not shown, only kept when asked for, and looked through for the line of a
     // condenser solved directly; the engine's error line is shown.
-#ifdef Q_OS_UNIX
     int trace[2] = {-1, -1};
-    if (!keepTrace_ && ::pipe2(trace, O_CLOEXEC) == 0) {
+#ifdef Q_OS_UNIX
+    if (!keepTrace_ && ::pipe2(trace, O_CLOEXEC) != 0)
+        trace[0] = trace[1] = -1;
+#endif
+    if (keepTrace_) {
+        process_->setStandardOutputFile(QDir(directory_).filePath(QLatin1String(traceFileName)));
+    } else if (trace[1] >= 0) {
+#ifdef Q_OS_UNIX
         // The engine's standard output is the pipe's end, set in place of the null device
         // once the engine's process has its channels.
         process_->setStandardOutputFile(QProcess::nullDevice());
         const int end = trace[1];
         process_->setChildProcessModifier([end] { ::dup2(end, STDOUT_FILENO); });
-    } else
 #endif
-        if (keepTrace_)
-        process_->setStandardOutputFile(QDir(directory_).filePath(QLatin1String(traceFileName)));
-    else
+    } else {
         connect(process_, &QProcess::readyReadStandardOutput, this, &EngineRun::readTrace);
+    }
 #ifdef Q_OS_WIN
     process_->setCreateProcessArgumentsModifier(
         [](QProcess::CreateProcessArguments* args) { args->flags |= CREATE_NO_WINDOW; });
@@ -365,6 +369,8 @@ void EngineRun::start() {
         ::close(trace[1]);
         reader_ = std::make_unique<TraceReader>(trace[0]);
     }
+#else
+    Q_UNUSED(trace);
 #endif
 }
 
