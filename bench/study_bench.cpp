@@ -1,6 +1,6 @@
 // Times the parameter study: sweeps of the inlet temperature, 20 to 95 ºC, in 30 and in 500
 // points, at the design point's other conditions (25 ºC, 10 psig, 73 cm, rotameter 12, the new
-// correlation), with 1, 2 and 4 engines at once.
+// correlation), with 1, 2, 4 and 8 engines at once and as many as the machine has cores.
 //
 // First whole runs of terval-estudio, the command-line study, each held to as many processor
 // cores as it is to run engines (it runs as many engines as it may use cores). Given an earlier
@@ -266,7 +266,14 @@ int main(int argc, char* argv[]) {
     }
     const QString data =
         QDir(args.isEmpty() ? QStringLiteral(TERVAL_APP_DIR) : args.first()).absolutePath();
-    const std::vector<int> sizes = {30, 500}, widths = {1, 2, 4};
+    // 1, 2, 4 and 8 engines, and as many as the machine has cores.
+    std::vector<int> widths = {1, 2, 4, 8};
+    const int cores = std::max(1, QThread::idealThreadCount());
+    widths.erase(
+        std::remove_if(widths.begin(), widths.end(), [cores](int w) { return w >= cores; }),
+        widths.end());
+    widths.push_back(cores);
+    const std::vector<int> sizes = {30, 500};
     wholeRuns(data, oldData, sizes, widths);
     inProcess(data, sizes, widths);
     return 0;

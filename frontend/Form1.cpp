@@ -52,6 +52,9 @@ const int kTubosLeft = 2400, kTubosWidth = 1515, kTubosTop = 2475;
 
 Form1::Form1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::Form1>()) {
     ui->setupUi(this);
+    inputsSaver_.setSingleShot(true);
+    inputsSaver_.setInterval(1000);
+    connect(&inputsSaver_, &QTimer::timeout, this, &Form1::saveRememberedInputs);
     // The unit lists' entries are the form's; each holds the unit its caption names.
     for (QComboBox* list : unitLists())
         bindUnitCaptions(list);
@@ -113,6 +116,7 @@ QString Form1::lockStartDirectory() {
 
 Form1::~Form1() {
     stopEngine();
+    saveRememberedInputs();
 }
 
 void Form1::setUpStatusBar() {
@@ -232,6 +236,7 @@ void Form1::keyPressEvent(QKeyEvent* event) {
 
 void Form1::closeEvent(QCloseEvent* event) {
     stopEngine();
+    saveRememberedInputs();
     if (rotameter_)
         rotameter_->close();
     // The About window belongs to the main window and closes with it.
@@ -708,23 +713,48 @@ bool Form1::openPractice(const QString& path) {
 void Form1::rememberInputs(const run::RunInput& input) {
     if (!settings_)
         return;
-    QSettings& s = *settings_;
-    s.beginGroup(QStringLiteral("entradas"));
-    s.setValue(QStringLiteral("t1"), input.t1);
-    s.setValue(QStringLiteral("unidad"), run::unitCode(input.unit));
-    s.setValue(QStringLiteral("presion"), input.pressure);
-    s.setValue(QStringLiteral("nivel"), input.level);
-    s.setValue(QStringLiteral("rotametro"), input.rotameter);
-    s.setValue(QStringLiteral("tamb"), input.tamb);
-    s.setValue(QStringLiteral("barometro"), run::parseNumber(ui->TextPamb->text()).value_or(0));
-    s.setValue(QStringLiteral("metodo"), run::methodCode(input.method));
+    QList<std::pair<QString, QVariant>> values = {
+        {QStringLiteral("t1"), input.t1},
+        {QStringLiteral("unidad"), run::unitCode(input.unit)},
+        {QStringLiteral("presion"), input.pressure},
+        {QStringLiteral("nivel"), input.level},
+        {QStringLiteral("rotametro"), input.rotameter},
+        {QStringLiteral("tamb"), input.tamb},
+        {QStringLiteral("barometro"), run::parseNumber(ui->TextPamb->text()).value_or(0)},
+        {QStringLiteral("metodo"), run::methodCode(input.method)}};
     const QList<ResultRow> rows = resultRows();
     for (int i = 0; i < 5; ++i)
         if (const std::optional<run::TemperatureUnit> unit = listedUnit(rows[i].unit))
-            s.setValue(QStringLiteral("unidad%1").arg(QLatin1String(kResultUnitKeys[i])),
-                       run::unitCode(*unit));
+            values.append({QStringLiteral("unidad%1").arg(QLatin1String(kResultUnitKeys[i])),
+                           run::unitCode(*unit)});
+    // Written a second after the first change, so that a run waits on no disk and a series of
+    // runs writes the file once a second at most.
+    if (values == (unsavedInputs_.isEmpty() ? savedInputs_ : unsavedInputs_))
+        return;
+    unsavedInputs_ = values;
+    if (!inputsSaver_.isActive())
+        inputsSaver_.start();
+}
+
+void Form1::saveRememberedInputs() {
+    inputsSaver_.stop();
+    if (!settings_ || unsavedInputs_.isEmpty())
+        return;
+    QSettings& s = *settings_;
+    s.beginGroup(QStringLiteral("entradas"));
+    for (const auto& [key, value] : std::as_const(unsavedInputs_))
+        s.setValue(key, value);
     s.endGroup();
     s.sync();
+    savedInputs_ = unsavedInputs_;
+    unsavedInputs_.clear();
+}
+
+void Form1::setSettings(QSettings* settings) {
+    // What waits goes where it was meant to go.
+    saveRememberedInputs();
+    settings_ = settings;
+    savedInputs_.clear();
 }
 
 void Form1::recallInputs() {

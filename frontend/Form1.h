@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+#include <QVariant>
 #include <memory>
 #include <optional>
 
@@ -69,9 +70,12 @@ public:
     const std::optional<run::Practice>& practice() const { return practice_; }
 
     // Where the inputs, units and method of every run that passed the checks are remembered
-    // (none unless set); recallInputs() fills the window with the last of them.
-    void setSettings(QSettings* settings) { settings_ = settings; }
+    // (none unless set); recallInputs() fills the window with the last of them. They are
+    // written when they change, at most once a second, and whenever the window closes or its
+    // settings are set again (saveRememberedInputs() writes what waits at once).
+    void setSettings(QSettings* settings);
     void recallInputs();
+    void saveRememberedInputs();
 
 signals:
     // The end of every run of the window that reached the engine.
@@ -150,6 +154,11 @@ private:
     std::optional<double> rotameterReading_;
     std::optional<run::Practice> practice_;
     QSettings* settings_ = nullptr;
+    // The remembered inputs of the last run that passed the checks, not yet written, and the
+    // timer that writes them a second after they changed.
+    QList<std::pair<QString, QVariant>> unsavedInputs_;
+    QList<std::pair<QString, QVariant>> savedInputs_;
+    QTimer inputsSaver_;
 
     QPointer<Dialog> rotameter_;
     run::EngineRun* engine_ = nullptr;        // the run under way

@@ -113,6 +113,7 @@ SessionWindow::SessionWindow(QWidget* parent)
     connect(model_, &session::SessionTableModel::invalidMeasurement, this, &SessionWindow::warn);
     connect(&session_, &LabSession::changed, this, &SessionWindow::sessionChanged);
     connect(&session_, &LabSession::autosaveFailed, this, &SessionWindow::warnAutosaveFailed);
+    connect(&session_, &LabSession::autosaved, this, &SessionWindow::showAutosaveState);
     sessionChanged();
 }
 
@@ -121,6 +122,9 @@ SessionWindow::~SessionWindow() {
     // not a number): moving off the cell hands it to the session, which saves it.
     disconnect(model_, &session::SessionTableModel::invalidMeasurement, this, &SessionWindow::warn);
     ui->tblCorridas->setCurrentIndex(QModelIndex());
+    // What waits is written while the session file is still this window's.
+    session_.disconnect(this);
+    session_.saveNow();
     delete plots_;
 }
 

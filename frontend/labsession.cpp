@@ -377,6 +377,39 @@ QList<Group> knownGroups() {
     return groups;
 }
 
+LabSession::LabSession(QObject* parent) : QObject(parent) {
+    saver_.setSingleShot(true);
+    saver_.setInterval(1000);
+    connect(&saver_, &QTimer::timeout, this, &LabSession::saveNow);
+}
+
+LabSession::~LabSession() {
+    save(false);
+}
+
+void LabSession::setAutosaveFile(const QString& path) {
+    saveNow();
+    autosaveFile_ = path;
+    autosaveError_.clear();
+}
+
+void LabSession::saveNow() {
+    save(true);
+}
+
+void LabSession::save(bool signal) {
+    saver_.stop();
+    if (!unsaved_)
+        return;
+    unsaved_ = false;
+    autosaveError_ = saveTo(autosaveFile_);
+    if (!signal)
+        return;
+    if (!autosaveError_.isEmpty())
+        emit autosaveFailed(autosaveError_);
+    emit autosaved();
+}
+
 void LabSession::setGroup(const Group& group) {
     if (group_ == group)
         return;
@@ -447,10 +480,14 @@ QString LabSession::openFrom(const QString& path) {
 }
 
 void LabSession::commit() {
-    autosaveError_ = autosaveFile_.isEmpty() ? QString() : saveTo(autosaveFile_);
+    if (autosaveFile_.isEmpty()) {
+        autosaveError_.clear();
+    } else {
+        unsaved_ = true;
+        if (!saver_.isActive())
+            saver_.start();
+    }
     emit changed();
-    if (!autosaveError_.isEmpty())
-        emit autosaveFailed(autosaveError_);
 }
 
 } // namespace session

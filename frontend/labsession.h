@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <array>
 #include <optional>
 
@@ -96,11 +97,15 @@ inline constexpr int longestGroupName = 60;
 // characters in it); empty when it can.
 QString groupNameProblem(const QString& name);
 
-// The session's runs, saved automatically after every change once an autosave file is set.
+// The session's runs, saved automatically once an autosave file is set: a second after a
+// change (the changes of that second written together, so that the file is written at most once
+// a second whatever the number of runs), and at once by saveNow(), when the autosave file is
+// set again, and when the session goes.
 class LabSession : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit LabSession(QObject* parent = nullptr);
+    ~LabSession() override; // writes what waits, without a signal
 
     const QList<Row>& rows() const { return rows_; }
 
@@ -120,25 +125,34 @@ public:
     // why it could not, and the session is left as it was.
     QString openFrom(const QString& path);
 
-    // From now on every change is written to `path` (an empty path stops it).
-    void setAutosaveFile(const QString& path) { autosaveFile_ = path; }
+    // From now on every change is written to `path` (an empty path stops it); what waits is
+    // first written to the earlier file.
+    void setAutosaveFile(const QString& path);
+    // Writes the changes not yet saved automatically, if any, at once.
+    void saveNow();
+    bool hasUnsavedChanges() const { return unsaved_; }
     QString autosaveFile() const { return autosaveFile_; }
     // Why the last automatic save failed; empty when it succeeded.
     QString autosaveError() const { return autosaveError_; }
 
 signals:
-    // After every change, once it has been saved automatically (or failed to be).
+    // After every change.
     void changed();
+    // After every automatic save, whether it succeeded or not (then after autosaveFailed()).
+    void autosaved();
     void autosaveFailed(const QString& message);
 
 private:
     void commit();
+    void save(bool signal);
 
     QList<Row> rows_;
     Group group_;
     QJsonObject kept_; // the entries of the file the runs were read from
     QString autosaveFile_;
     QString autosaveError_;
+    bool unsaved_ = false; // changes not yet written to the autosave file
+    QTimer saver_;         // writes them a second after the first of them
 };
 
 } // namespace session

@@ -61,5 +61,8 @@ int main(int argc, char* argv[]) {
     // A signal during a box of the start (the practice's AVISO) ends the program here.
     if (!startup::endRequested())
         window.show();
-    return startup::exec(app);
+    const int status = startup::exec(app);
+    // The remembered inputs still waiting are written before their settings go.
+    window.setSettings(nullptr);
+    return status;
 }

@@ -5,6 +5,7 @@
 #include "run/numbers.h"
 #include "sessiontable.h"
 
+#include <QEvent>
 #include <QLayout>
 #include <QWidget>
 #include <algorithm>
@@ -223,6 +224,24 @@ QString sharedConditions(const QList<Row>& rows) {
     return parts.join(QStringLiteral(", "));
 }
 
+// Draws again, once it is shown, a plot whose data changed while it was hidden (a tab not in
+// front, or the session window closed): a run added then costs no drawing.
+class ReplotWhenShown : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            auto* plot = qobject_cast<QCustomPlot*>(watched);
+            if (plot && plot->property(staleProperty).toBool()) {
+                plot->setProperty(staleProperty, false);
+                plot->replot();
+            }
+        }
+        return false;
+    }
+    static constexpr char staleProperty[] = "sinDibujar";
+};
+
 QCustomPlot* plotIn(QWidget* page) {
     auto* plot = new QCustomPlot(page);
     // Named after its page: pagParidadT holds pltParidadT.
@@ -279,7 +298,13 @@ void SessionPlots::show(const QList<Row>& rows) {
         if (!plot)
             continue;
         plot->legend->setVisible(plot->graphCount() > 0);
-        plot->replot();
+        if (plot->isVisible()) {
+            plot->replot();
+        } else {
+            if (!plot->property(ReplotWhenShown::staleProperty).isValid())
+                plot->installEventFilter(new ReplotWhenShown(plot));
+            plot->setProperty(ReplotWhenShown::staleProperty, true);
+        }
     }
 }
 

@@ -8,9 +8,17 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <cmath>
+#include <cstring>
+#include <thread>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+#endif
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 #endif
 
 namespace run {
@@ -216,6 +224,65 @@ QString enginePath(const QString& directory) {
     return program;
 }
 
+namespace {
+
+// The line of a condenser solved directly, looked for in the trace.
+QByteArrayView directLine() {
+    return QByteArrayView(TRAZA_CONDENSADOR_DIRECTO,
+                          qsizetype(sizeof TRAZA_CONDENSADOR_DIRECTO) - 1);
+}
+
+} // namespace
+
+// Reads the engine's standard output from a pipe of its own until the engine closes it (or it
+// is told to stop), keeping only whether the line was in it.
+struct EngineRun::TraceReader {
+    std::thread thread;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> direct{false};
+
+#ifdef Q_OS_UNIX
+    explicit TraceReader(int fd) {
+        thread = std::thread([this, fd] {
+            const QByteArrayView line = directLine();
+            QByteArray buffer(1 << 16, Qt::Uninitialized);
+            qsizetype kept = 0; // the end of the earlier piece, where the line may start
+            bool seen = false;
+            for (;;) {
+                struct pollfd p = {fd, POLLIN, 0};
+                const int ready = ::poll(&p, 1, 100);
+                if (ready < 0 && errno != EINTR)
+                    break;
+                if (ready <= 0) {
+                    if (stop)
+                        break;
+                    continue;
+                }
+                const ssize_t n = ::read(fd, buffer.data() + kept, size_t(buffer.size() - kept));
+                if (n < 0 && (errno == EINTR || errno == EAGAIN))
+                    continue;
+                if (n <= 0)
+                    break;
+                const qsizetype size = kept + n;
+                if (!seen && QByteArrayView(buffer.constData(), size).contains(line))
+                    seen = true;
+                kept = std::min<qsizetype>(size, line.size() - 1);
+                std::memmove(buffer.data(), buffer.constData() + size - kept, size_t(kept));
+            }
+            ::close(fd);
+            direct = seen;
+        });
+    }
+#endif
+    ~TraceReader() {
+        stop = true;
+        if (thread.joinable())
+            thread.join();
+    }
+    TraceReader(const TraceReader&) = delete;
+    TraceReader& operator=(const TraceReader&) = delete;
+};
+
 EngineRun::EngineRun(const QString& program, const QString& workingDirectory, QObject* parent)
     : QObject(parent), program_(program), directory_(workingDirectory) {
     timer_.setSingleShot(true);
@@ -234,6 +301,18 @@ EngineRun::~EngineRun() {
     process_->kill();
     process_->waitForFinished(3000);
     delete process_;
+    reader_.reset();
+}
+
+// Waits for the thread reading the trace to end (the engine has ended, so its pipe is closed)
+// and takes what it found.
+void EngineRun::endTraceReader() {
+    if (!reader_)
+        return;
+    if (reader_->thread.joinable())
+        reader_->thread.join();
+    direct_ = direct_ || reader_->direct;
+    reader_.reset();
 }
 
 bool EngineRun::isRunning() const {
@@ -251,12 +330,26 @@ void EngineRun::start() {
     process_->setStandardInputFile(QProcess::nullDevice());
     // The trace is not shown, only kept when asked for, and looked through for the line of a
     // condenser solved directly; the engine's error line is shown.
-    if (keepTrace_)
+    int trace[2] = {-1, -1};
+#ifdef Q_OS_UNIX
+    if (!keepTrace_ && !ignoreTrace_ && ::pipe2(trace, O_CLOEXEC) != 0)
+        trace[0] = trace[1] = -1;
+#endif
+    if (keepTrace_) {
         process_->setStandardOutputFile(QDir(directory_).filePath(QLatin1String(traceFileName)));
-    else if (ignoreTrace_)
+    } else if (ignoreTrace_) {
         process_->setStandardOutputFile(QProcess::nullDevice());
-    else
+    } else if (trace[1] >= 0) {
+#ifdef Q_OS_UNIX
+        // The engine's standard output is the pipe's end, set in place of the null device
+        // once the engine's process has its channels.
+        process_->setStandardOutputFile(QProcess::nullDevice());
+        const int end = trace[1];
+        process_->setChildProcessModifier([end] { ::dup2(end, STDOUT_FILENO); });
+#endif
+    } else {
         connect(process_, &QProcess::readyReadStandardOutput, this, &EngineRun::readTrace);
+    }
 #ifdef Q_OS_WIN
     process_->setCreateProcessArgumentsModifier(
         [](QProcess::CreateProcessArguments* args) { args->flags |= CREATE_NO_WINDOW; });
@@ -272,6 +365,15 @@ void EngineRun::start() {
     });
     timer_.start(timeLimitMs_);
     process_->start();
+#ifdef Q_OS_UNIX
+    if (trace[1] >= 0) {
+        // The engine has its copy (or never started): the pipe ends when the engine does.
+        ::close(trace[1]);
+        reader_ = std::make_unique<TraceReader>(trace[0]);
+    }
+#else
+    Q_UNUSED(trace);
+#endif
 }
 
 void EngineRun::cancel() {
@@ -289,8 +391,7 @@ void EngineRun::readTrace() {
 }
 
 void EngineRun::lookForDirectLine(const QByteArray& piece) {
-    const QByteArray line = QByteArray::fromRawData(TRAZA_CONDENSADOR_DIRECTO,
-                                                    int(sizeof TRAZA_CONDENSADOR_DIRECTO) - 1);
+    const QByteArrayView line = directLine();
     traceTail_ += piece;
     if (!direct_ && traceTail_.contains(line))
         direct_ = true;
@@ -305,6 +406,8 @@ void EngineRun::processFinished(int exitCode, QProcess::ExitStatus status) {
         if (trace.open(QIODevice::ReadOnly))
             while (!direct_ && !trace.atEnd())
                 lookForDirectLine(trace.read(1 << 20));
+    } else if (reader_) {
+        endTraceReader();
     } else {
         readTrace();
     }
@@ -341,6 +444,7 @@ void EngineRun::processFinished(int exitCode, QProcess::ExitStatus status) {
 
 void EngineRun::finish(RunOutcome outcome) {
     timer_.stop();
+    endTraceReader();
     if (process_) {
         process_->disconnect(this);
         process_->deleteLater();

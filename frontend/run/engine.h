@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QString>
 #include <QTimer>
+#include <atomic>
+#include <memory>
 #include <optional>
 
 namespace run {
@@ -85,8 +87,10 @@ QString enginePath(const QString& directory);
 
 // One run of kalvex in a working directory that already holds PASS.txt and the tables: no
 // arguments, no shell, no console window; standard output discarded unless the trace is kept,
-// and looked through for the line of a condenser solved directly. Asynchronous: finished()
-// comes once, also after cancel() or the time limit.
+// and looked through for the line of a condenser solved directly. A trace not kept is read as
+// it comes by a thread of its own (on POSIX systems), so that the engine never waits on a
+// full pipe while this thread is busy. Asynchronous: finished() comes once, also after cancel()
+// or the time limit.
 class EngineRun : public QObject {
     Q_OBJECT
 public:
@@ -111,7 +115,9 @@ signals:
     void finished(const run::RunOutcome& outcome);
 
 private:
+    struct TraceReader;
     void processFinished(int exitCode, QProcess::ExitStatus status);
+    void endTraceReader();
     void readTrace();
     void lookForDirectLine(const QByteArray& piece);
     void finish(run::RunOutcome outcome);
@@ -125,6 +131,7 @@ private:
     QByteArray traceTail_; // the end of the trace read so far, where the line may start
     bool direct_ = false;  // the trace has the line of a condenser solved directly
     std::optional<RunInput> expected_;
+    std::unique_ptr<TraceReader> reader_; // the thread reading a trace not kept
 };
 
 } // namespace run

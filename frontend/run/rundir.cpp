@@ -159,11 +159,37 @@ void removeStaleIn(const QString& temporaryDirectory) {
 
 #endif
 
-// Where this process makes its run directories in the temporary directory: its own folder,
-// made (after the folders of processes that are gone have been removed) the first time; the
-// temporary directory itself where no folder can be made there, or on other systems.
+#ifdef Q_OS_UNIX
+// Whether `path` is a directory of this user's, or the sticky one every user shares, that this
+// process may make entries in.
+bool usableDirectory(const QByteArray& path) {
+    struct stat st;
+    return !path.isEmpty() && ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           (st.st_uid == ::geteuid() || (st.st_mode & S_ISVTX)) &&
+           ::access(path.constData(), W_OK | X_OK) == 0;
+}
+#endif
+
+// Where the run directories go: a file system in memory where there is one, so that a run
+// touches no disk (a study writes a PASS.txt and a results file per point, and on some disks
+// every file replaced costs a discard): the user's runtime directory, else /dev/shm. A
+// temporary directory the environment names (TMPDIR) wins, as do other systems' own.
+QString runDirectoryBase() {
+#ifdef Q_OS_UNIX
+    if (qEnvironmentVariableIsEmpty("TMPDIR")) {
+        for (const QByteArray& candidate : {qgetenv("XDG_RUNTIME_DIR"), QByteArray("/dev/shm")})
+            if (usableDirectory(candidate))
+                return QFile::decodeName(candidate);
+    }
+#endif
+    return QDir::tempPath();
+}
+
+// Where this process makes its run directories in the base above: its own folder, made (after
+// the folders of processes that are gone have been removed) the first time; the base itself
+// where no folder can be made there, or on other systems.
 QString runDirectoryFolder() {
-    const QString temporaryDirectory = QDir::tempPath();
+    const QString temporaryDirectory = runDirectoryBase();
 #ifdef Q_OS_UNIX
     const QMutexLocker lock(&live().mutex);
     QList<Folder>& folders = live().folders;
@@ -207,7 +233,11 @@ QString templatePath() {
 void RunDirectory::removeStaleRunDirectories() {
 #ifdef Q_OS_UNIX
     const QMutexLocker lock(&live().mutex);
-    removeStaleIn(QDir::tempPath());
+    // Those of builds that kept them in the temporary directory too.
+    const QString base = runDirectoryBase();
+    removeStaleIn(base);
+    if (QDir::tempPath() != base)
+        removeStaleIn(QDir::tempPath());
 #endif
 }
 

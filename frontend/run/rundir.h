@@ -12,9 +12,11 @@ namespace run {
 // away with the desktop session).
 //
 // On POSIX systems the run directories of a process ("terval-run-XXXXXX") live in one folder of
-// that process in the temporary directory, "terval-runs-PID-XXXXXX", which goes when the
-// process ends by exit(); the process holds a lock on its file "lock" while it lives. A process
-// killed outright leaves its folder, which the next one to make a run directory removes (see
+// that process, "terval-runs-PID-XXXXXX", which goes when the process ends by exit(); the
+// process holds a lock on its file "lock" while it lives. The folder is made in a file system in
+// memory where there is one ($XDG_RUNTIME_DIR, else /dev/shm), unless TMPDIR names the
+// temporary directory, and otherwise in the temporary directory. A process killed outright
+// leaves its folder, which the next one to make a run directory removes (see
 // removeStaleRunDirectories).
 class RunDirectory {
 public:
@@ -30,7 +32,8 @@ public:
     // The names of the property tables a run needs.
     static const QStringList& tableNames();
 
-    // Removes from the temporary directory the folders of run directories whose process is gone
+    // Removes from where run directories are made, and from the temporary directory, the
+    // folders of run directories whose process is gone
     // (POSIX): only directories (never a symbolic link, never followed) of this user, named
     // exactly as above, whose process no longer exists and whose lock nobody holds (which
     // keeps the folder of a live process another process cannot see by its number). A folder

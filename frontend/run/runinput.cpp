@@ -6,6 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <cstdio>
+#endif
 
 namespace run {
 
@@ -147,21 +153,40 @@ QString passFileFailure(const QString& directory, const QString& why) {
 } // namespace
 
 QString writePassFile(const QString& directory, const RunInput& input) {
-    const QString failure =
-        saveFileWhole(QDir(directory).filePath(kRunInputFile), passFileContents(input));
+    // Rewritten at every run and read at once by the engine: replaced whole, never synced.
+    const QString failure = saveFileWhole(QDir(directory).filePath(kRunInputFile),
+                                          passFileContents(input), Durability::Unflushed);
     return failure.isEmpty() ? QString() : passFileFailure(directory, failure);
 }
 
 QString writeRunPassFile(const QString& directory, const RunInput& input) {
-    QFile file(QDir(directory).filePath(kRunInputFile));
+    // A new file renamed over the earlier point's: no file is cut short and written again in
+    // place (on some disks every truncation costs a discard).
+    const QDir dir(directory);
+    const QString temporary = dir.filePath(QStringLiteral("PASS.txt.nuevo"));
+    QFile file(temporary);
     const QByteArray bytes = passFileContents(input);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(bytes) != bytes.size() || !file.flush()) {
         const QString why = file.errorString();
         file.close();
+        file.remove();
         return passFileFailure(directory, why);
     }
     file.close();
+#ifdef Q_OS_UNIX
+    const bool renamed = ::rename(QFile::encodeName(temporary).constData(),
+                                  QFile::encodeName(dir.filePath(kRunInputFile)).constData()) == 0;
+    const QString why = renamed ? QString() : QString::fromLocal8Bit(std::strerror(errno));
+#else
+    QFile::remove(dir.filePath(kRunInputFile));
+    const bool renamed = QFile::rename(temporary, dir.filePath(kRunInputFile));
+    const QString why = renamed ? QString() : file.errorString();
+#endif
+    if (!renamed) {
+        QFile::remove(temporary);
+        return passFileFailure(directory, why);
+    }
     return QString();
 }
 

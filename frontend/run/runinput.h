@@ -68,12 +68,15 @@ QStringList passFields(const RunInput& input);
 // The whole PASS.txt: the eight fields on one line separated by blanks, ended by CR LF.
 QByteArray passFileContents(const RunInput& input);
 
-// Writes PASS.txt into `directory`; an empty text on success, else a Spanish sentence.
+// Writes PASS.txt into `directory`, replacing it whole through a temporary file renamed into
+// place (not synced to the disk: it is written again at every run); an empty text on success,
+// else a Spanish sentence.
 QString writePassFile(const QString& directory, const RunInput& input);
 
-// The same for a run directory of a study's own: written straight into the file, neither
-// synced to the disk nor through a temporary file, since nothing reads it before the engine
-// starts there and it goes with its directory. A write that fails is still reported.
+// The same for a run directory of a study's own, with less ado: a new file beside it,
+// "PASS.txt.nuevo", renamed over the earlier point's, never synced, since nothing reads it
+// before the engine starts there and it goes with its directory. A write that fails is still
+// reported.
 QString writeRunPassFile(const QString& directory, const RunInput& input);
 
 } // namespace run

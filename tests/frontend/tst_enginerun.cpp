@@ -1,12 +1,18 @@
 #include "engine.h"
 #include "runinput.h"
 #include "salidas.h"
+#include "traza.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 // One run of the real engine in a directory of its own, through the run module.
 class TestEngineRun : public QObject {
@@ -176,6 +182,74 @@ private slots:
             runIn(run::enginePath(TERVAL_APP_DIR), dir, 20000, /*cancel=*/true);
         QCOMPARE(cancelled.outcome, run::Outcome::Cancelled);
         QVERIFY(!cancelled.results);
+    }
+
+    // Both writers put a new PASS.txt in place of the earlier one: a reader holding the earlier
+    // file (here a second link to it) keeps it whole, and nothing else stays beside it.
+    void passFileIsReplacedNotRewritten_data() {
+        QTest::addColumn<bool>("studyDirectory");
+        QTest::newRow("start directory") << false;
+        QTest::newRow("study's run directory") << true;
+    }
+    void passFileIsReplacedNotRewritten() {
+        QFETCH(bool, studyDirectory);
+        const auto write = studyDirectory ? run::writeRunPassFile : run::writePassFile;
+        QTemporaryDir dir;
+        run::RunInput first, second;
+        first.pamb = second.pamb = 697.3;
+        second.t1 = 40;
+        QCOMPARE(write(dir.path(), first), QString());
+        const QString pass = dir.filePath(QStringLiteral("PASS.txt"));
+        const QString earlier = dir.filePath(QStringLiteral("anterior"));
+#ifdef Q_OS_UNIX
+        QCOMPARE(
+            ::link(QFile::encodeName(pass).constData(), QFile::encodeName(earlier).constData()), 0);
+#else
+        QSKIP("hard links are a POSIX matter here");
+#endif
+        QCOMPARE(write(dir.path(), second), QString());
+        QFile now(pass), before(earlier);
+        QVERIFY(now.open(QIODevice::ReadOnly) && before.open(QIODevice::ReadOnly));
+        QCOMPARE(now.readAll(), run::passFileContents(second));
+        QCOMPARE(before.readAll(), run::passFileContents(first));
+        QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        files.sort();
+        QCOMPARE(files, (QStringList{"PASS.txt", "anterior"}));
+    }
+
+    // An engine that writes a trace many times a pipe's size ends while this thread does no
+    // work for it (a busy study), and the line it writes last is still found.
+    void aLongTraceNeverHoldsTheEngine() {
+#ifndef Q_OS_UNIX
+        QSKIP("the stand-in engine is a shell script");
+#else
+        QTemporaryDir dir;
+        const QString engine = dir.filePath(QStringLiteral("kalvex"));
+        QFile script(engine);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nhead -c 4000000 /dev/zero | tr '\\0' 'x'\n"
+                     "printf '\\n%s1\\n' '" +
+                     QByteArray(TRAZA_CONDENSADOR_DIRECTO) + "'\ncp '" +
+                     QFile::encodeName(QStringLiteral(TERVAL_SOURCE_DIR
+                                                      "/tests/frontend/fixtures/resultados.txt")) +
+                     "' resultados.txt\n: > terminado\n");
+        script.close();
+        QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+        run::EngineRun run(engine, dir.path());
+        QSignalSpy finished(&run, &run::EngineRun::finished);
+        run.start();
+        // No events handled here: only a reader of its own keeps the pipe flowing.
+        const QString done = dir.filePath(QStringLiteral("terminado"));
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFile::exists(done) && waited.elapsed() < 30000)
+            QThread::msleep(20);
+        QVERIFY(QFile::exists(done));
+        QVERIFY(finished.wait(30000));
+        const auto outcome = finished.first().first().value<run::RunOutcome>();
+        QVERIFY2(outcome.ok(), qPrintable(outcome.message()));
+        QCOMPARE(outcome.results->solution, run::Solution::Direct);
+#endif
     }
 };
 

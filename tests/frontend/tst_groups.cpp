@@ -123,6 +123,7 @@ private slots:
         w.useGroup(b);
         QVERIFY(w.session()->rows().isEmpty());
         w.addRun(windowInput(), results);
+        w.session()->saveNow();
 
         const auto saved = [](const QString& path, Group* group) {
             QFile f(path);

@@ -258,7 +258,9 @@ private slots:
         QCOMPARE(left, (QList<double>{21, 23}));
     }
 
-    void everyChangeIsSavedAtOnce() {
+    // Every change reaches the file by itself, after the click that made it (never during it),
+    // the changes of one moment written together.
+    void everyChangeIsSavedSoonAfter() {
         const QString file = path("sesion.json");
         Window w(file);
         LabSession* s = w.window.session();
@@ -269,15 +271,28 @@ private slots:
             return problem.isEmpty() ? rows : QList<Row>();
         };
         w.window.addRun(someInput(), someResults);
-        QCOMPARE(saved().size(), 1);
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(s->hasUnsavedChanges());
+        QTRY_COMPARE(saved().size(), 1);
+        QVERIFY(!s->hasUnsavedChanges());
         s->setMeasured(0, T6, 34.25);
-        QCOMPARE(saved().value(0).measured[T6], std::optional<double>(34.25));
         s->setNote(0, QStringLiteral("válvula"));
+        w.window.addRun(someInput(40), someResults);
+        QCOMPARE(saved().size(), 1);
+        QTRY_COMPARE(saved().size(), 2);
+        QCOMPARE(saved().value(0).measured[T6], std::optional<double>(34.25));
         QCOMPARE(saved().value(0).note, QStringLiteral("válvula"));
         s->removeRow(0);
+        s->removeRow(0);
+        QTRY_COMPARE(saved().size(), 0);
         QVERIFY(QFile::exists(file));
-        QCOMPARE(saved().size(), 0);
         QVERIFY(w.state().contains(QDir::toNativeSeparators(file)));
+
+        // A change still waiting when the window goes is written then.
+        w.window.addRun(someInput(50), someResults);
+        QVERIFY(s->hasUnsavedChanges());
+        s->saveNow();
+        QCOMPARE(saved().size(), 1);
     }
 
     void aValueBeingTypedIsKeptWhenTheProgramEnds() {
@@ -302,8 +317,11 @@ private slots:
     void aFailedAutosaveIsSaidOnceAndKeepsTheRuns() {
         writeFile(path("bloqueo"), "un archivo donde haría falta una carpeta");
         Window w(path("bloqueo/sesion.json"));
+        // Two saves that fail, one warning.
         w.window.addRun(someInput(), someResults);
+        w.window.session()->saveNow();
         w.window.addRun(someInput(), someResults);
+        w.window.session()->saveNow();
         QCOMPARE(w.scripted.messages.size(), 1);
         QVERIFY(w.scripted.lastText().contains("Guardar como..."));
         QVERIFY(w.state().startsWith("No se pudo guardar la sesión automáticamente"));
@@ -335,6 +353,7 @@ private slots:
         {
             const FaultyDisk disk(FaultyDisk::FullAtWrite, 100);
             w.window.addRun(someInput(30), someResults);
+            w.window.session()->saveNow();
         }
         QCOMPARE(readAll(file), before);
         QCOMPARE(w.scripted.messages.size(), 1);
@@ -360,6 +379,7 @@ private slots:
         QCOMPARE(w.model()->rowCount(), 1);
         w.window.session()->setMeasured(0, T2, std::nullopt);
         w.window.addRun(someInput(), someResults);
+        w.window.session()->saveNow();
 
         const QJsonObject saved = QJsonDocument::fromJson(readAll(file)).object();
         QCOMPARE(saved.value("curso").toString(), QStringLiteral("2026-II"));
@@ -399,6 +419,7 @@ private slots:
         QVERIFY(m->index(0, t4).data(Qt::ToolTipRole).toString().contains("sobrecalentamiento"));
         QVERIFY(m->index(0, t4).data(Qt::BackgroundRole).isValid());
         QVERIFY(!m->index(1, t4).data(Qt::ToolTipRole).isValid());
+        w.window.session()->saveNow();
         QList<Row> rows;
         QCOMPARE(fromJson(readAll(file), &rows), QString());
         QCOMPARE(rows.value(0).results.solution, run::Solution::Direct);
@@ -471,6 +492,7 @@ private slots:
             const QString asked = no.scripted.questions.first().text;
             QVERIFY2(asked.contains(reason), qPrintable(asked));
             no.window.addRun(someInput(), someResults);
+            no.window.session()->saveNow();
             QCOMPARE(no.model()->rowCount(), 1);
             const QString fresh =
                 QDir(scratch.path()).entryList(QDir::Files).filter("sesion-nueva-").value(0);
@@ -488,6 +510,7 @@ private slots:
         Window yes(file, true);
         QCOMPARE(yes.model()->rowCount(), 0);
         yes.window.addRun(someInput(), someResults);
+        yes.window.session()->saveNow();
         const QStringList files = QDir(scratch.path()).entryList({"*.json"}, QDir::Files);
         QCOMPARE(files.size(), 2);
         const QString aside = files.filter("sesion-no-leido-").value(0);
@@ -553,6 +576,9 @@ private slots:
             second.window.addRun(someInput(30), someResults);
             second.window.addRun(someInput(35), someResults);
             first.window.addRun(someInput(40), someResults);
+            // Written a moment later, each into its own file.
+            QTRY_VERIFY(!first.window.session()->hasUnsavedChanges() &&
+                        !second.window.session()->hasUnsavedChanges());
             QList<Row> rows;
             QCOMPARE(fromJson(readAll(file), &rows), QString());
             QCOMPARE(rows.size(), 2);

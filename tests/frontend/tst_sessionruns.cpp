@@ -63,7 +63,7 @@ private slots:
         openWindow(files);
         SessionWindow* sessionWindow = SessionWindow::attach(w);
         QCOMPARE(SessionWindow::attach(w), sessionWindow);
-        const session::LabSession* s = sessionWindow->session();
+        session::LabSession* s = sessionWindow->session();
         const int before = s->rows().size();
 
         run(QStringLiteral("33,7"));
@@ -97,6 +97,7 @@ private slots:
         QCOMPARE(s->rows().last().results.solution, run::Solution::Direct);
 
         // Kept in the user's data directory as they came, the solution's kind with them.
+        s->saveNow();
         QList<session::Row> saved;
         QCOMPARE(session::fromJson(readAll(session::autosavePath()), &saved), QString());
         QCOMPARE(saved.size(), before + 2);
@@ -121,6 +122,7 @@ private slots:
         QVERIFY(s->rows().isEmpty());
         run(QStringLiteral("40"));
         QCOMPARE(s->rows().size(), 1);
+        s->saveNow();
         QFile::remove(s->autosaveFile());
         QCOMPARE(w->findChildren<SessionWindow*>().size(), 1);
         QCOMPARE(sessionWindow->windowTitle(), QStringLiteral("Sesión de laboratorio"));
