@@ -797,13 +797,13 @@ static const char USO[] =
     "  7  el condensador no tiene solucion fisica para estas condiciones\n";
 
 int KALVEX(int argc, char** argv) {
-    sin_traza = argc == 2 && std::strcmp(argv[1], "--sin-traza") == 0;
+    sin_traza = argc == 2 && std::strcmp(argv[1], OPCION_SIN_TRAZA) == 0;
     if (argc > 1 && !sin_traza) {
         std::fputs(USO, stdout);
         if (std::strcmp(argv[1], "--help") == 0) {
             return SALIDA_BIEN;
         }
-        const char* malo = std::strcmp(argv[1], "--sin-traza") == 0 ? argv[2] : argv[1];
+        const char* malo = std::strcmp(argv[1], OPCION_SIN_TRAZA) == 0 ? argv[2] : argv[1];
         FALLO(SALIDA_PASS, "kalvex no admite ese argumento: se leyo \"%s\".",
               CITA(malo, (int)std::strlen(malo)));
     }

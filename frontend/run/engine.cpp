@@ -328,8 +328,11 @@ void EngineRun::start() {
     process_->setProgram(program_);
     process_->setWorkingDirectory(directory_);
     process_->setStandardInputFile(QProcess::nullDevice());
-    // The trace is not shown, only kept when asked for, and looked through for the line of a
-    // condenser solved directly; the engine's error line is shown.
+    // The trace is not shown, only kept when asked for; otherwise the engine writes none, only
+    // the line of a condenser solved directly, which is looked for. The engine's error line is
+    // shown.
+    if (!keepTrace_)
+        process_->setArguments({QString::fromLatin1(OPCION_SIN_TRAZA)});
     int trace[2] = {-1, -1};
 #ifdef Q_OS_UNIX
     if (!keepTrace_ && !ignoreTrace_ && ::pipe2(trace, O_CLOEXEC) != 0)

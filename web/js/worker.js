@@ -95,7 +95,9 @@ function runEngine(id, files, trace, find) {
         };
         let returned;
         try {
-            returned = engine.callMain([]);
+            // Without its trace (kalvex --sin-traza) where none of it, or only the line of a
+            // condenser solved directly, is read: that line is all the engine then writes.
+            returned = engine.callMain(!trace || find ? ["--sin-traza"] : []);
         } catch (error) {
             // A trap of the engine's code, not an exit: the run ended abnormally.
             postMessage({ type: "done", id, exitCode: null, crashed: String(error),
