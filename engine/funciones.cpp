@@ -54,7 +54,16 @@ size_t FORMATO_F(char* s, double v) {
 #endif
 }
 
+static bool traza_callada = false;
+
+void CALLAR_TRAZA(bool callada) {
+    traza_callada = callada;
+}
+
 void TRAZA(const char* formato, ...) {
+    if (traza_callada) {
+        return;
+    }
     char linea[1024];
     size_t n = 0;
     va_list args;

@@ -49,6 +49,8 @@ void EMPEZAR_CORRIDA();
 __attribute__((format(printf, 1, 2)))
 #endif
 void TRAZA(const char* formato, ...);
+// While `callada` holds, TRAZA writes nothing: passes that only look for a value are not traced.
+void CALLAR_TRAZA(bool callada);
 // Writes v at s as printf's "%f" does (fixed notation, six decimals, the exact value correctly
 // rounded, "nan" and "inf" with their sign), whatever the locale; at most LARGO_F_MAX
 // characters, no NUL; returns their count.
