@@ -184,8 +184,8 @@ try:
                "y el manual (Ayuda > Manual del simulador, «¿Cuándo responde el modelo?»).")
     searching = "Buscando condiciones cercanas en las que el modelo responde..."
     # What the desktop window says for these conditions (with the browser's decimal comma).
-    nearby = ("Con estas condiciones, cambiando un solo dato, el modelo responde para T1 de 24,3 a "
-              "95,7 ºC (el valor más cercano: 24,3 ºC); para lecturas del rotámetro de 3 a 27 (el "
+    nearby = ("Con estas condiciones, cambiando un solo dato, el modelo responde para T1 de 26,5 a "
+              "95,7 ºC (el valor más cercano: 26,5 ºC); para lecturas del rotámetro de 3 a 27 (el "
               "valor más cercano: 27). Cambiando solo la presión, el modelo no responde en ningún "
               "valor de su escala.")
     run_and_wait(lambda: by_id("ComaCalcular").click())
@@ -230,10 +230,12 @@ try:
     run_and_wait(lambda: by_id("ComaCalcular").click())
     check("the next run gives results", by_id("sbrMensaje").text == "Listo!!!!", by_id("sbrMensaje").text)
 
-    # A condenser solved directly, with a T4 that found no superheating: both said.
-    type_into("TextT1", "80")
+    # A condenser solved directly, with a T4 that found no superheating (at a barometer of
+    # 740 mmHg the superheating section's relation has no root): both said.
+    type_into("TextT1", "45")
+    type_into("TextPamb", "740")
     by_id("CommandRot").click()
-    type_into("TextRota", "12")
+    type_into("TextRota", "30")
     by_id("OKButton").click()
     run_and_wait(lambda: by_id("ComaCalcular").click())
     check("a condenser solved directly and a T4 without superheating are said",
