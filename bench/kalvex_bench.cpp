@@ -1,9 +1,9 @@
 // Times whole runs of kalvex on the real tables of data/ (or those of a directory given):
-// process start (kalvex --help), the design point with both methods, the slowest answer of
-// bench/rejilla.py's grid that needs the condenser's second attempt, and the slowest run of the
-// grid without an answer. Given an earlier build with --viejo, runs it on the same inputs,
-// interleaved with the new one, and prints both medians and their ratio: absolute times vary
-// from run to run on a shared machine, the ratio of one run much less. Then counts the lookups
+// process start (kalvex --help), the design point with both methods, the slowest answers of
+// bench/rejilla.py's grid that need the condenser's second and third attempts, and the slowest
+// run of the grid without an answer. Given an earlier build with --viejo, runs it on the same
+// inputs, interleaved with the new one, and prints both medians and their ratio: absolute times
+// vary from run to run on a shared machine, the ratio of one run much less. Then counts the lookups
 // of a design-point run and times one lookup, both in this process.
 //
 //   kalvex-bench [--viejo OLD_KALVEX] [directory with bd.txt ... bd4.txt]
@@ -136,7 +136,8 @@ int main(int argc, char** argv) {
         {"design point, method 1", "25 25 697.3 10 73 12 1 2", 41},
         {"design point, method 0", "25 25 697.3 10 73 12 0 2", 41},
         {"slowest second-attempt answer", "37.5 25 697.3 35 73 21 1 2", 7},
-        {"slowest failure (no solution)", "37.5 25 697.3 15 73 27 0 2", 5},
+        {"slowest third-attempt answer", "37.5 25 697.3 15 73 27 0 2", 5},
+        {"slowest failure (no solution)", "20 25 697.3 5 73 12 1 2", 5},
     };
     std::fprintf(stderr, "\n%-32s %-28s %10s", "median of whole runs", "PASS.txt", "new ms");
     if (engines == 2) {
