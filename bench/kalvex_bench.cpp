@@ -1,8 +1,8 @@
 // Times whole runs of kalvex on the real tables of data/ (or those of a directory given):
-// process start (kalvex --help), the design point with both methods, the slowest answer of
-// bench/rejilla.py's grid that needs the condenser's second attempt, and the slowest run of the
-// grid without an answer; the design point and the slowest run again with --sin-traza. Given an
-// earlier build with --viejo, runs it on the same inputs (with its trace, where it has no
+// process start (kalvex --help), the design point with both methods, the slowest answers of
+// bench/rejilla.py's grid that need the condenser's second and third attempts, and the slowest
+// run of the grid without an answer; the design point and the slowest run again with --sin-traza.
+// Given an earlier build with --viejo, runs it on the same inputs (with its trace, where it has no
 // --sin-traza), interleaved with the new one, and prints both medians and their ratio: absolute
 // times vary from run to run on a shared machine, the ratio of one run much less. Then the
 // floor: kalvex-piso (piso.cpp, which reads PASS.txt and the tables and writes 26 lines) beside
@@ -155,9 +155,10 @@ int main(int argc, char** argv) {
         {"design point, method 1", DISENO, 41, false},
         {"design point, method 0", "25 25 697.3 10 73 12 0 2", 41, false},
         {"slowest second-attempt answer", "37.5 25 697.3 35 73 21 1 2", 7, false},
-        {"slowest failure (no solution)", "37.5 25 697.3 15 73 27 0 2", 5, false},
+        {"slowest third-attempt answer", "37.5 25 697.3 15 73 27 0 2", 5, false},
+        {"slowest failure (no solution)", "20 25 697.3 5 73 12 1 2", 5, false},
         {"design point 1, --sin-traza", DISENO, 41, true},
-        {"slowest failure, --sin-traza", "37.5 25 697.3 15 73 27 0 2", 5, true},
+        {"slowest third-attempt, --sin-traza", "37.5 25 697.3 15 73 27 0 2", 5, true},
     };
     std::fprintf(stderr, "\n%-32s %-28s %10s", "median of whole runs", "PASS.txt", "new ms");
     if (engines == 2) {

@@ -13,35 +13,120 @@
 //
 // The search runs over T6 and Twc. At a given T6 and Twc the length relation gives Lsat outright
 // and the wall relation falls as T2 rises (more heat, a longer condensing zone, a larger film
-// difference), so T2 is found by bisection. That leaves the T6 relation and the T2 relation in
-// the (T6, Twc) plane: the zero curve of the first is found by a scan in Twc at each T6 of a
-// grid, refined by bisection, and the sign changes of the second along each branch of that
-// curve, refined by bisection in T6, are the solutions. Each unknown is searched in double and
-// handed to the model functions as the float they take; the bisections end where neighbouring
-// floats bracket the root.
+// difference), so T2 is its root between T1 and Twc. That leaves the T6 relation and the T2
+// relation in the (T6, Twc) plane: the zero curve of the first is found at each row of a grid
+// of T6 by a scan in Twc, and the sign changes of the second along each branch of that curve,
+// refined in T6, are the solutions.
+//
+// The grid is refined where the relations change fast. The lowest branch often lies within a
+// thousandth of a kelvin above T1 (condensate cooled almost to the water's inlet over a short
+// condensing length), so the rows of T6 are spaced geometrically in T6 - T1 from a millionth
+// of a kelvin up, besides a uniform grid and rows spaced geometrically below TsatPamb. Near the
+// tube's end (a condensing length close to 1.12 m) the curve runs within a fraction of a kelvin
+// of TsatPamb in Twc, and the domain where the wall relation has a root can be a narrow band:
+// the columns of Twc are spaced geometrically below TsatPamb too, and the edges of that domain
+// are closed in on by halving. Each unknown is searched in double and handed to the model
+// functions as the float they take; a root ends where neighbouring floats bracket it.
 #include "directo.h"
 #include "funciones.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-// The grid of the search: T6 and Twc over (T1, TsatPamb).
-const int PUNTOS_T6 = 32;
-const int PUNTOS_TWC = 32;
-// Halvings of the bracket of T2 while the curve is looked for; the answer takes them all.
-const int PASOS_BUSQUEDA = 16;
-const int PASOS_TODOS = 60;
+// The grid of the search. Rows of T6: T1 + d with d spaced geometrically from D_T6 up to
+// TsatPamb - T1, FILAS_DECADA a decade; a uniform grid of FILAS_UNIFORMES; TsatPamb - d with d
+// from D_FILA_ALTA up, FILAS_DECADA a decade. Columns of Twc: a uniform grid of
+// COLUMNAS_UNIFORMES and TsatPamb - d with d from D_COLUMNA up, COLUMNAS_DECADA a decade. Values
+// that round to the same float count once. Closer to TsatPamb than D_COLUMNA the condensing
+// length is within a millimetre of the tube's end, where the relations, in floats, only show
+// their rounding.
+const double D_T6 = 1e-6;
+const double D_FILA_ALTA = 1e-3;
+const double D_COLUMNA = 2e-3;
+const int FILAS_DECADA = 3;
+const int FILAS_UNIFORMES = 16;
+const int COLUMNAS_UNIFORMES = 16;
+const int COLUMNAS_DECADA = 3;
+const int MAX_EJE = 160;
+// Within L_FINAL of the tube's end (m) the subcooling zone's film difference grows as 1 / (1.12 -
+// Lsat) and the relations, in floats, change sign from one float to the next: no state is
+// taken there.
+const double L_FINAL = 2e-3;
+// Halvings of a T6 interval where the rows at its ends hold a different number of points.
+const int MAX_NIVEL = 5;
+// Halvings of a cell between a column where the wall relation has a root for T2 and one where
+// it has none, closing in on the edge of the domain.
+const int PASOS_BORDE = 8;
+const int MAX_RAMAS = 8;
+// Doublings of the step in Twc, from one float, on each side of a solution, looking for a state
+// the loops' tests accept: up to 2^20 floats, some 4 K at TsatPamb.
+const int PASOS_ACEPTAR = 20;
 
-// Log-mean of two temperature differences of one sign, K; NaN otherwise.
-double LMTD(double a, double b) {
-    if (!((a > 0 && b > 0) || (a < 0 && b < 0))) {
-        return NAN;
+// True when no float lies strictly between the floats a and b.
+bool CONTIGUOS(float a, float b) {
+    return a == b || std::nextafter(a, b) == b;
+}
+
+// A root of f between the floats a and b, where f(a) = fa and f(b) = fb differ in sign (either
+// may be infinite): regula falsi with the Illinois change (the value of an end kept twice in a
+// row is halved), a halving where that step would not fall strictly inside the bracket, where
+// an end is infinite or where the bracket has not halved in three steps. Each argument is
+// handed to f as a float. Ends where the two ends are neighbouring floats and returns the one
+// with the smaller |f|; NaN when f is not a number inside the bracket.
+template <class F> double RAIZ(F&& f, float a, double fa, float b, double fb) {
+    int lado = 0;            // the end kept in the last step: -1 a, 1 b
+    double anchos[4] = {};   // the bracket's width before each of the last four steps
+    double va = fa, vb = fb; // f at the ends (fa and fb may have been halved)
+    for (int paso = 0; !CONTIGUOS(a, b); ++paso) {
+        double ancho = std::fabs((double)b - a);
+        bool lento = paso >= 8 && ancho > 0.25 * anchos[paso % 4];
+        anchos[paso % 4] = ancho;
+        float m;
+        if (std::isfinite(fa) && std::isfinite(fb) && !lento) {
+            m = (float)((double)b - fb * ((double)b - a) / (fb - fa));
+            // A step onto an end or beyond it moves one float inside.
+            if (!((a < m && m < b) || (b < m && m < a))) {
+                m = std::fabs((double)m - a) < std::fabs((double)m - b) ? std::nextafter(a, b)
+                                                                        : std::nextafter(b, a);
+            }
+        } else {
+            m = (float)(((double)a + b) / 2);
+        }
+        if (m == a || m == b) {
+            break;
+        }
+        double fm = f(m);
+        if (std::isnan(fm)) {
+            return NAN;
+        }
+        if (fm == 0) {
+            return m;
+        }
+        if ((fm < 0) == (fa < 0)) {
+            a = m;
+            fa = va = fm;
+            if (lado == 1) {
+                fb /= 2;
+            }
+            lado = 1;
+        } else {
+            b = m;
+            fb = vb = fm;
+            if (lado == -1) {
+                fa /= 2;
+            }
+            lado = -1;
+        }
     }
-    if (std::fabs(a - b) <= 1e-12 * std::fabs(a)) {
-        return (a + b) / 2;
+    if (!std::isfinite(va)) {
+        return b;
     }
-    return (a - b) / std::log(a / b);
+    if (!std::isfinite(vb)) {
+        return a;
+    }
+    return std::fabs(va) <= std::fabs(vb) ? a : b;
 }
 
 // The stage at the globals T2 and T6 and a wall temperature Twc.
@@ -50,8 +135,12 @@ struct Estado {
     double pared, r6, r2; // residuals of the wall, T6 and T2 relations, K
 };
 
-// The wall relation: the length from the length relation, then the subcooling zone's outer
-// film. Minus infinity when the length reaches the tube's end (T2 too high).
+// The wall relation, the length from the length relation, times the subcooling zone's length
+// 1.12 - Lsat: so written it stays finite as the condensing zone reaches the tube's end, where
+// the relation itself falls to minus infinity. Beyond the tube's end (e.pared then minus
+// infinity) it goes on as (1.12 - Lsat) times the log-mean less the subcooling heat over the
+// outer film's coefficient and perimeter, both taken at the water's temperature there, T1: a
+// negative number, the same at the tube's end from either side.
 double PARED(float Twc, Estado& e) {
     e.Twc = Twc;
     e.qcond = QCOND();
@@ -59,17 +148,20 @@ double PARED(float Twc, Estado& e) {
     e.qsat = QSAT(e.mevap);
     e.hisatc = HISATC(e.mevap, Twc);
     e.Lsat = LSAT(e.qsat, e.hisatc, Twc);
+    e.Twof = PROM(T1, T6);
+    e.qsec = QSEC(e.mevap);
     if (!(e.Lsat < L_COND)) {
         e.pared = e.Lsat >= L_COND ? -INFINITY : NAN;
-        return e.pared;
+        e.Ti = T1;
+        float Phosec = HOSEC(REOSESAT(T1, T1), T1, Twc, e.Twof);
+        return (L_COND - e.Lsat) * LMTD((double)Twc - T1, (double)e.Twof - T1) -
+               e.qsec / ((double)Phosec * PI * D_EXT * N_TUBOS);
     }
-    e.Twof = PROM(T1, T6);
     e.Ti = (float)(((double)T2 - T1) / L_COND * (L_COND - e.Lsat) + T1);
     float Phosec = HOSEC(REOSESAT(e.Ti, T1), e.Ti, Twc, e.Twof);
-    e.qsec = QSEC(e.mevap);
     e.DTmlose = DTMLOSE(e.qsec, e.Lsat, Phosec);
     e.pared = LMTD((double)Twc - e.Ti, (double)e.Twof - T1) - e.DTmlose;
-    return e.pared;
+    return e.pared * (L_COND - e.Lsat);
 }
 
 // The T6 and T2 relations at the state of PARED.
@@ -86,48 +178,80 @@ void RESTO(Estado& e) {
     e.r2 = LMTD((double)e.Twc - e.Ti, (double)e.Twc - T2) - DTsat;
 }
 
-// True while a bisection between a and b can still go on: its midpoint, as the float the model
-// functions take, is neither end.
-bool PARTIBLE(double a, double b) {
-    float m = (float)((a + b) / 2);
-    return m != (float)a && m != (float)b;
-}
+// The last T2 found by T2_DE_PARED: the search goes from one wall temperature to one near it, and
+// so does T2.
+float T2_anterior = 0;
 
 // Sets the global T2 where the wall relation holds at the global T6 and the wall temperature
-// Twc, after at most `pasos` halvings, and e to the stage there with the T6 and T2 relations.
-// False when the relation has no root for T2 between T1 and Twc.
-bool T2_DE_PARED(float Twc, int pasos, Estado& e) {
-    double a = T1, b = Twc;
-    T2 = (float)b;
-    if (!(PARED(Twc, e) < 0)) {
+// Twc, and e to the stage there with the T6 and T2 relations. False when the relation has no
+// root for T2 between T1 and Twc. The bracket starts at the last T2 found and a step from it,
+// when the relation changes sign between them.
+bool T2_DE_PARED(float Twc, Estado& e) {
+    auto pared = [&](float t) {
+        T2 = t;
+        return PARED(Twc, e);
+    };
+    float a = T1, b = Twc;
+    // At T2 = T1 no heat is taken up: no condensing length, no subcooling heat, and the wall
+    // relation is the log-mean alone.
+    double fa = LMTD((double)Twc - T1, (double)PROM(T1, T6) - T1) * L_COND, fb = NAN;
+    if (!(fa > 0)) {
         return false;
     }
-    T2 = (float)a;
-    if (!(PARED(Twc, e) > 0)) {
-        return false;
+    if (T1 < T2_anterior && T2_anterior < Twc) {
+        double paso = ((double)Twc - T1) / 64;
+        float g = T2_anterior;
+        double fg = pared(g);
+        if (fg > 0 && !(e.Lsat <= L_COND - L_FINAL)) {
+            return false; // the root lies further towards the tube's end, where R6 takes no state
+        }
+        if (fg > 0) {
+            float h = (float)std::fmin((double)g + paso, Twc);
+            double fh = pared(h);
+            a = g;
+            fa = fg;
+            if (fh < 0) {
+                b = h;
+                fb = fh;
+            }
+        } else if (fg < 0) {
+            float h = (float)std::fmax((double)g - paso, T1);
+            double fh = h > T1 ? pared(h) : fa;
+            b = g;
+            fb = fg;
+            if (fh > 0) {
+                a = h;
+                fa = fh;
+            }
+        }
     }
-    for (int i = 0; i < pasos && PARTIBLE(a, b); ++i) {
-        double m = (a + b) / 2;
-        T2 = (float)m;
-        double w = PARED(Twc, e);
-        if (std::isnan(w)) {
+    if (std::isnan(fb)) {
+        fb = pared(b);
+        if (!(fb < 0)) {
             return false;
         }
-        (w > 0 ? a : b) = m;
     }
-    T2 = (float)((a + b) / 2);
-    PARED(Twc, e);
+    double t2 = RAIZ(pared, a, fa, b, fb);
+    if (std::isnan(t2)) {
+        return false;
+    }
+    if (T2 != (float)t2) {
+        T2 = (float)t2;
+        PARED(Twc, e);
+    }
     if (!std::isfinite(e.pared)) {
         return false;
     }
+    T2_anterior = T2;
     RESTO(e);
     return true;
 }
 
-// The T6 relation at T6 and Twc; NaN where there is no state.
-double R6(float t6, float Twc, int pasos, Estado& e) {
+// The T6 relation at T6 and Twc; NaN where there is no state, or where the condensing zone
+// ends within L_FINAL of the tube's end.
+double R6(float t6, float Twc, Estado& e) {
     T6 = t6;
-    if (!T2_DE_PARED(Twc, pasos, e)) {
+    if (!T2_DE_PARED(Twc, e) || !(e.Lsat <= L_COND - L_FINAL)) {
         return NAN;
     }
     return e.r6;
@@ -139,82 +263,168 @@ struct Punto {
     double r2; // the T2 relation there
 };
 
-// The root in Twc of the T6 relation at t6 between a and b, where it changes sign; false
-// otherwise.
-bool RAIZ_R6(float t6, double a, double b, int pasos, Punto& p, Estado& e) {
-    double fa = R6(t6, (float)a, pasos, e);
-    double fb = R6(t6, (float)b, pasos, e);
-    if (!(fa * fb < 0)) {
+// The root in Twc of the T6 relation at t6 between a and b, where its values fa and fb differ
+// in sign; false where there is none.
+bool RAIZ_R6(float t6, float a, double fa, float b, double fb, Punto& p, Estado& e) {
+    double w = RAIZ([&](float x) { return R6(t6, x, e); }, a, fa, b, fb);
+    if (std::isnan(w) || std::isnan(R6(t6, (float)w, e))) {
         return false;
-    }
-    while (PARTIBLE(a, b)) {
-        double m = (a + b) / 2;
-        double fm = R6(t6, (float)m, pasos, e);
-        if (std::isnan(fm)) {
-            return false;
-        }
-        if ((fm < 0) == (fa < 0)) {
-            a = m;
-            fa = fm;
-        } else {
-            b = m;
-        }
     }
     p.T6 = t6;
-    p.Twc = (float)(std::fabs(fa) < std::fabs(fb) ? a : b);
-    if (std::isnan(R6(t6, p.Twc, pasos, e))) {
-        return false;
-    }
+    p.Twc = (float)w;
     p.r2 = e.r2;
     return true;
 }
 
-// The roots of the T6 relation at t6 over Twc from a to b, by a scan of n steps, T2 settled
-// by `pasos` halvings.
-int RAICES_R6(float t6, double a, double b, int n, int pasos, Punto* raices, int max, Estado& e) {
+// The sorted distinct floats strictly between lo and hi of: lo + (hi - lo) k / n (0 < k < n);
+// lo + d for d from d_bajo up, `decada` a decade (none when d_bajo is 0); hi - d likewise from
+// d_alto. Returns their count.
+int EJE(double lo, double hi, int n, double d_bajo, double d_alto, int decada, float* eje) {
     int k = 0;
-    double x0 = a, f0 = R6(t6, (float)a, pasos, e);
-    for (int i = 1; i <= n && k < max; ++i) {
-        double x1 = a + (b - a) * i / n;
-        double f1 = R6(t6, (float)x1, pasos, e);
-        if (f0 * f1 < 0 && RAIZ_R6(t6, x0, x1, pasos, raices[k], e)) {
-            ++k;
+    auto poner = [&](double v) {
+        float f = (float)v;
+        if (lo < f && f < hi && k < MAX_EJE) {
+            eje[k++] = f;
+        }
+    };
+    for (int i = 1; i < n; ++i) {
+        poner(lo + (hi - lo) * i / n);
+    }
+    for (int i = 0; d_bajo > 0 && d_bajo * std::pow(10.0, (double)i / decada) < hi - lo; ++i) {
+        poner(lo + d_bajo * std::pow(10.0, (double)i / decada));
+    }
+    for (int i = 0; d_alto > 0 && d_alto * std::pow(10.0, (double)i / decada) < hi - lo; ++i) {
+        poner(hi - d_alto * std::pow(10.0, (double)i / decada));
+    }
+    std::sort(eje, eje + k);
+    return (int)(std::unique(eje, eje + k) - eje);
+}
+
+// Between a column a where the T6 relation has the value fa and one b where there is no state:
+// the point nearest b, after PASOS_BORDE halvings, at which there is one. Returns its value and
+// sets a to it, or returns fa when every halving finds none.
+double BORDE(float t6, float& a, double fa, float b, Estado& e) {
+    for (int i = 0; i < PASOS_BORDE; ++i) {
+        float m = (float)(((double)a + b) / 2);
+        if (m == a || m == b) {
+            break;
+        }
+        double fm = R6(t6, m, e);
+        if (std::isnan(fm)) {
+            b = m;
+        } else {
+            a = m;
+            fa = fm;
+        }
+    }
+    return fa;
+}
+
+// A row of the grid: the points of the curve at one T6, by increasing Twc.
+struct Fila {
+    float T6;
+    int n;
+    Punto p[MAX_RAMAS];
+};
+
+// The roots of the T6 relation at t6 over the columns col: between neighbouring columns of
+// opposite sign, and between a column and the edge of the domain where there is a state, closed
+// in on from there, where the relation changes sign on the way.
+void FILA(float t6, const float* col, int n_col, Fila& f, Estado& e) {
+    f.T6 = t6;
+    f.n = 0;
+    float x0 = col[0];
+    double f0 = R6(t6, x0, e);
+    for (int i = 1; i < n_col && f.n < MAX_RAMAS; ++i) {
+        float x1 = col[i];
+        double f1 = R6(t6, x1, e);
+        float a = x0, b = x1;
+        double fa = f0, fb = f1;
+        if (std::isnan(f0) && !std::isnan(f1)) {
+            fa = BORDE(t6, a = x1, f1, x0, e);
+        } else if (!std::isnan(f0) && std::isnan(f1)) {
+            fb = BORDE(t6, b = x0, f0, x1, e);
+        }
+        if (fa * fb < 0 && RAIZ_R6(t6, a, fa, b, fb, f.p[f.n], e)) {
+            ++f.n;
         }
         x0 = x1;
         f0 = f1;
     }
-    return k;
 }
 
-// The point of the curve at t6 on the branch that passes between Twc wa and wb, looked for
-// within `ancho` beyond them.
-bool EN_LA_RAMA(float t6, double wa, double wb, double ancho, Punto& p, Estado& e) {
-    double a = std::fmin(wa, wb) - ancho, b = std::fmax(wa, wb) + ancho;
-    if (RAIZ_R6(t6, a, b, PASOS_TODOS, p, e)) {
+// The point of the curve at t6 on the branch that passes between Twc wa and wb: the root
+// between them, or a little beyond them, where the relation changes sign there; otherwise, of
+// the roots of a scan from `ancho` below them to `ancho` above them over the grid's columns
+// there and a few more, the one nearest their middle.
+bool EN_LA_RAMA(float t6, float wa, float wb, double ancho, const float* columnas, int n_columnas,
+                Punto& p, Estado& e) {
+    double lo = std::fmin(wa, wb), hi = std::fmax(wa, wb), cerca = (hi - lo) / 2 + ancho / 16;
+    float a = (float)(lo - cerca), b = (float)(hi + cerca);
+    double fa = R6(t6, a, e), fb = R6(t6, b, e);
+    if (fa * fb < 0 && RAIZ_R6(t6, a, fa, b, fb, p, e)) {
         return true;
     }
-    Punto raices[4];
-    int n = RAICES_R6(t6, a, b, 8, PASOS_TODOS, raices, 4, e);
-    double medio = (wa + wb) / 2;
+    const int n = 9;
+    float col[n + MAX_EJE];
+    double desde = std::fmax(lo - ancho, T1), hasta = std::fmin(hi + ancho, TsatPamb - D_COLUMNA);
+    int k = 0;
     for (int i = 0; i < n; ++i) {
-        if (i == 0 || std::fabs(raices[i].Twc - medio) < std::fabs(p.Twc - medio)) {
-            p = raices[i];
+        col[k++] = (float)(desde + (hasta - desde) * i / (n - 1));
+    }
+    for (int i = 0; i < n_columnas; ++i) {
+        if (desde < columnas[i] && columnas[i] < hasta) {
+            col[k++] = columnas[i];
         }
     }
-    return n > 0;
+    std::sort(col, col + k);
+    k = (int)(std::unique(col, col + k) - col);
+    while (k > 0 && !(col[0] > T1)) {
+        std::copy(col + 1, col + k--, col);
+    }
+    Fila f;
+    FILA(t6, col, k, f, e);
+    double medio = (lo + hi) / 2;
+    int j = 0;
+    for (int i = 1; i < f.n; ++i) {
+        if (std::fabs(f.p[i].Twc - medio) < std::fabs(f.p[j].Twc - medio)) {
+            j = i;
+        }
+    }
+    if (f.n > 0) {
+        p = f.p[j];
+    }
+    return f.n > 0;
 }
 
-// The solution between two points of one branch whose T2 relations differ in sign.
-bool REFINAR(Punto a, Punto b, double ancho, Punto& s, Estado& e) {
-    while (PARTIBLE(a.T6, b.T6)) {
-        Punto m;
-        if (!EN_LA_RAMA((float)(((double)a.T6 + b.T6) / 2), a.Twc, b.Twc, ancho, m, e)) {
-            return false;
+// The solution between two points of one branch whose T2 relations differ in sign: the root of
+// the T2 relation along the branch, in T6, as the two points of neighbouring floats of T6 that
+// bracket it, the one with the smaller T2 relation first (near the tube's end the relations'
+// rounding can leave the loops' tests to one of them only). The branch is looked for at each T6
+// within `ancho` beyond the bracket's two points, never less than a quarter of the first width:
+// near T1 the curve's Twc moves from one float of T6 to the next by more than the bracket's ends
+// differ.
+bool REFINAR(Punto a, Punto b, double ancho, const float* columnas, int n_columnas, Punto s[2],
+             Estado& e) {
+    bool roto = false;
+    const double minimo = ancho / 4;
+    auto r2 = [&](float t6) {
+        Punto m = {};
+        if (!EN_LA_RAMA(t6, a.Twc, b.Twc, ancho, columnas, n_columnas, m, e)) {
+            roto = true;
+            return (double)NAN;
         }
         ((m.r2 < 0) == (a.r2 < 0) ? a : b) = m;
-        ancho = std::fabs((double)b.Twc - a.Twc) + 1e-3;
+        ancho = std::fmax(std::fabs((double)b.Twc - a.Twc), minimo);
+        return m.r2;
+    };
+    double t6 = RAIZ(r2, a.T6, a.r2, b.T6, b.r2);
+    if (roto || std::isnan(t6)) {
+        return false;
     }
-    s = std::fabs(a.r2) < std::fabs(b.r2) ? a : b;
+    bool a_antes = std::fabs(a.r2) <= std::fabs(b.r2);
+    s[0] = a_antes ? a : b;
+    s[1] = a_antes ? b : a;
     return true;
 }
 
@@ -232,7 +442,7 @@ void DIFERENCIAS(const Estado& e, SolucionDirecta& sol) {
 // the T2 relation can also be a pole, where its film difference changes sign through
 // infinity, or lie where floats cannot settle the relations; neither is an answer.
 bool FISICA(const Punto& p, Estado& e, SolucionDirecta& sol) {
-    if (std::isnan(R6(p.T6, p.Twc, PASOS_TODOS, e))) {
+    if (std::isnan(R6(p.T6, p.Twc, e))) {
         return false;
     }
     if (!(T1 < T2 && T2 < TsatPamb && T1 < T6 && T6 < TsatPamb && 0 < e.Lsat && e.Lsat <= L_COND &&
@@ -245,60 +455,163 @@ bool FISICA(const Punto& p, Estado& e, SolucionDirecta& sol) {
            std::fabs(sol.dif_T6) < 0.01 && std::fabs(sol.dif_T2) < 0.001;
 }
 
-} // namespace
-
-SolucionDirecta CONDENSADOR_DIRECTO() {
-    SolucionDirecta sol = {};
-    const int MAX_RAMAS = 4;
-    Punto antes[MAX_RAMAS], ahora[MAX_RAMAS];
-    int n_antes = 0;
-    const double celda = ((double)TsatPamb - T1) / PUNTOS_TWC;
+// The search between two rows, for the solution with the lowest T6 there.
+struct Busqueda {
+    const float* col;
+    int n_col;
+    double ancho; // the uniform columns' width, K
     Estado e;
-    bool hay = false;
-    Punto mejor = {};
-    for (int k = 1; k < PUNTOS_T6; ++k) {
-        float t6 = (float)(T1 + ((double)TsatPamb - T1) * k / PUNTOS_T6);
-        int n = RAICES_R6(t6, T1 + 1e-3 * celda, TsatPamb - 1e-3 * celda, PUNTOS_TWC,
-                          PASOS_BUSQUEDA, ahora, MAX_RAMAS, e);
-        for (int i = 0; i < n; ++i) {
-            // The point before on the same branch: the nearest, within two cells of the scan.
-            int j = -1;
-            for (int q = 0; q < n_antes; ++q) {
-                if (j < 0 || std::fabs(antes[q].Twc - ahora[i].Twc) <
-                                 std::fabs(antes[j].Twc - ahora[i].Twc)) {
-                    j = q;
+    bool hay;
+    Punto mejor;
+
+    // The T6 halfway between two rows: in the scale on which the rows are spaced there.
+    static float MEDIO(float a, float b) {
+        double da = (double)a - T1, db = (double)b - T1, span = (double)TsatPamb - T1;
+        if (db < span / FILAS_UNIFORMES && da > 0) {
+            return (float)(T1 + std::sqrt(da * db));
+        }
+        double ha = (double)TsatPamb - a, hb = (double)TsatPamb - b;
+        if (ha < span / FILAS_UNIFORMES && hb > 0) {
+            return (float)(TsatPamb - std::sqrt(ha * hb));
+        }
+        return (float)(((double)a + b) / 2);
+    }
+
+    // A state the loops' tests accept at one of the two points of neighbouring T6 that bracket a
+    // solution: at the point itself, or where the T2 relation vanishes near it at the same T6.
+    // The T6 relation need not vanish there: the loops take T6 within 0.01 K of its formula,
+    // and T2 within 0.001 K. Near T1 and near the tube's end the relations move by more from
+    // one float of T6 to the next than those tolerances allow.
+    bool ACEPTADA(const Punto s[2], Punto& q) {
+        SolucionDirecta prueba;
+        for (int i = 0; i < 2; ++i) {
+            if (FISICA(s[i], e, prueba)) {
+                q = s[i];
+                return true;
+            }
+        }
+        // Otherwise, at each point's T6, the root in Twc of the T2 relation nearest the point:
+        // steps doubling from one float of Twc on either side, then that bracket closed in on.
+        auto r2 = [&](float t6, float w) { return std::isnan(R6(t6, w, e)) ? (double)NAN : e.r2; };
+        for (int i = 0; i < 2; ++i) {
+            const float t6 = s[i].T6, w0 = s[i].Twc;
+            const double f0 = s[i].r2;
+            for (int lado = -1; lado <= 1; lado += 2) {
+                double paso = std::fabs((double)std::nextafter(w0, 0.0f) - w0);
+                for (int k = 0; k < PASOS_ACEPTAR; ++k, paso *= 2) {
+                    float w = (float)(w0 + lado * paso);
+                    double f = r2(t6, w);
+                    if (std::isnan(f)) {
+                        break;
+                    }
+                    if (f * f0 > 0) {
+                        continue;
+                    }
+                    double x = RAIZ([&](float v) { return r2(t6, v); }, w0, f0, w, f);
+                    Punto p = {t6, (float)x, 0};
+                    if (!std::isnan(x) && FISICA(p, e, prueba)) {
+                        q = p;
+                        q.r2 = e.r2;
+                        return true;
+                    }
+                    break;
                 }
             }
-            if (j < 0 || std::fabs(antes[j].Twc - ahora[i].Twc) > 2 * celda ||
-                !(antes[j].r2 * ahora[i].r2 < 0)) {
+        }
+        return false;
+    }
+
+    // Pairs the points of two rows that lie on one branch and refines each pair whose T2
+    // relations differ in sign. Where the rows hold a different number of points (a branch
+    // begins or ends between them, or two meet), a row halfway is put between them first, down
+    // to MAX_NIVEL halvings; there the points are paired by nearness.
+    void ENTRE(const Fila& a, const Fila& b, int nivel) {
+        float m = MEDIO(a.T6, b.T6);
+        if (a.n != b.n && nivel < MAX_NIVEL && m != a.T6 && m != b.T6) {
+            Fila f;
+            FILA(m, col, n_col, f, e);
+            ENTRE(a, f, nivel + 1);
+            if (!hay) {
+                ENTRE(f, b, nivel + 1);
+            }
+            return;
+        }
+        bool usado[MAX_RAMAS] = {};
+        for (int i = 0; i < b.n; ++i) {
+            int j = -1;
+            if (a.n == b.n) {
+                j = i;
+            } else {
+                for (int q = 0; q < a.n; ++q) {
+                    if (!usado[q] && (j < 0 || std::fabs(a.p[q].Twc - b.p[i].Twc) <
+                                                   std::fabs(a.p[j].Twc - b.p[i].Twc))) {
+                        j = q;
+                    }
+                }
+                if (j < 0 || std::fabs(a.p[j].Twc - b.p[i].Twc) > 2 * ancho) {
+                    continue;
+                }
+            }
+            usado[j] = true;
+            Punto s[2];
+            if (!(a.p[j].r2 * b.p[i].r2 < 0) ||
+                !REFINAR(a.p[j], b.p[i], std::fabs((double)a.p[j].Twc - b.p[i].Twc) + ancho, col,
+                         n_col, s, e)) {
                 continue;
             }
-            Punto s;
-            if (REFINAR(antes[j], ahora[i], celda, s, e) && FISICA(s, e, sol) &&
-                (!hay || s.T6 < mejor.T6)) {
+            Punto q;
+            if (ACEPTADA(s, q) && (!hay || q.T6 < mejor.T6)) {
                 hay = true;
-                mejor = s;
+                mejor = q;
             }
         }
-        for (int i = 0; i < n; ++i) {
-            antes[i] = ahora[i];
-        }
-        n_antes = n;
-        if (hay) {
-            break; // the grid runs up in T6: the first solution found has the lowest T6
-        }
     }
-    if (!hay) {
+};
+
+} // namespace
+
+double LMTD(double a, double b) {
+    if (!((a > 0 && b > 0) || (a < 0 && b < 0))) {
+        return NAN;
+    }
+    if (std::fabs(a - b) <= 1e-12 * std::fabs(a)) {
+        return (a + b) / 2;
+    }
+    return (a - b) / std::log(a / b);
+}
+
+SolucionDirecta CONDENSADOR_DIRECTO() {
+    float filas[MAX_EJE], col[MAX_EJE];
+    const double lo = T1, hi = TsatPamb;
+    int n_filas = EJE(lo, hi, FILAS_UNIFORMES, D_T6, D_FILA_ALTA, FILAS_DECADA, filas);
+    Busqueda b;
+    b.col = col;
+    b.n_col = EJE(lo, hi, COLUMNAS_UNIFORMES, 0, D_COLUMNA, COLUMNAS_DECADA, col);
+    b.ancho = (hi - lo) / COLUMNAS_UNIFORMES;
+    b.hay = false;
+    Fila antes, ahora;
+    antes.n = 0;
+    antes.T6 = T1;
+    // The rows run up in T6: the first solution found has the lowest T6.
+    for (int k = 0; k < n_filas && !b.hay; ++k) {
+        FILA(filas[k], col, b.n_col, ahora, b.e);
+        if (k > 0) {
+            b.ENTRE(antes, ahora, 0);
+        }
+        antes = ahora;
+    }
+    if (!b.hay) {
         return SolucionDirecta{};
     }
     // The state of the answer, in the globals as the evaporator stage and the results read it.
-    FISICA(mejor, e, sol);
+    SolucionDirecta sol = {};
+    FISICA(b.mejor, b.e, sol);
     sol.hallada = true;
     sol.T2 = T2;
     sol.T6 = T6;
-    sol.Lsat = e.Lsat;
-    sol.Twc = e.Twc;
-    sol.Ti = e.Ti;
-    sol.mevap = e.mevap;
+    sol.Lsat = b.e.Lsat;
+    sol.Twc = b.e.Twc;
+    sol.Ti = b.e.Ti;
+    sol.mevap = b.e.mevap;
     return sol;
 }

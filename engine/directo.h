@@ -21,4 +21,7 @@ struct SolucionDirecta {
 // converge. Prints nothing; leaves the globals T2 and T6 at the solution when there is one.
 SolucionDirecta CONDENSADOR_DIRECTO();
 
+// The log-mean of two temperature differences of one sign, K; NaN when they are not of one sign.
+double LMTD(double a, double b);
+
 #endif

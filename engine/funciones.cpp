@@ -126,6 +126,13 @@ size_t FORMATO_F(char* s, double v) {
 #endif
 }
 
+// While it holds, TRAZA writes nothing (CALLAR_TRAZA).
+static bool traza_callada = false;
+
+void CALLAR_TRAZA(bool callada) {
+    traza_callada = callada;
+}
+
 // The trace's writes: one thread writes standard output, so without its lock where there is a
 // call for that.
 static void escribir_salida(const char* texto, size_t n) {
@@ -155,7 +162,7 @@ static void vtraza(const char* formato, va_list args) {
 }
 
 void TRAZA(const char* formato, ...) {
-    if (sin_traza) {
+    if (sin_traza || traza_callada) {
         return;
     }
     va_list args;

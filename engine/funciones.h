@@ -66,6 +66,8 @@ void TRAZA_LEIDA(const char* formato, ...);
 // Set by the option --sin-traza: TRAZA writes nothing, nor does FALLO_FICHERO its console
 // text; standard output holds only the lines of TRAZA_LEIDA.
 extern bool sin_traza;
+// While `callada` holds, TRAZA writes nothing: passes that only look for a value are not traced.
+void CALLAR_TRAZA(bool callada);
 // Writes v at s as printf's "%f" does (fixed notation, six decimals, the exact value correctly
 // rounded, "nan" and "inf" with their sign), whatever the locale; at most LARGO_F_MAX
 // characters, no NUL; returns their count.

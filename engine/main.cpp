@@ -594,7 +594,7 @@ static void TERCER_INTENTO() {
 // temperature PTwi and, for the literature equations, one on the preheating length PLse. The
 // values a pass computes and the next steps use live here.
 
-static float Pqsc, Pqevap, PTwocal, Pqsateva, Pqse, Phibe, PDTmlsei;
+static float Pqsc, Pqevap, PTwocal, Pqsateva, Pqse, Phibe, PDTmlsei, PDTmlsc;
 
 // The outer-wall loop, until |PTwo - PTwocal| < 0.0001, from where the last pass left PTwo.
 static void LAZO_TWO() {
@@ -688,6 +688,33 @@ static void CALORES_T4() {
     TRAZA("Mconde= %f\n\n", Pmconde);
 }
 
+// One pass of the T4 loop at the supposed T4: the heats, the walls, the tube coefficient by the
+// run's method, and T4cal from the superheating section.
+static void PASADA_T4() {
+    CALORES_T4();
+    LAZO_TWO();
+    LAZO_TWI();
+    Pqsateva = QSAT(Pmevap);
+    TRAZA("Qsat= %f\n", Pqsateva);
+    Pqse = QSE(Pmevap, T1);
+    TRAZA("Qse= %f\n", Pqse);
+    TRAZA("Qsc= %f\n", Pqsc);
+    if (newc == 1) {
+        NUEVA_CORRELACION();
+    } else {
+        ECUACIONES_BIBLIOGRAFICAS();
+    }
+    float PDTmli = DTMLI(Pqevap, Phibe, (float)L_EVAP);
+    TRAZA("DTmli= %f\n", PDTmli);
+    PDTmlsc = DTMLSCI(Pqevap, Pqse, Pqsateva, Pqsc, PDTmli, PDTmlsei, PTwical);
+    TRAZA("DTmlsc= %f\n", PDTmlsc);
+    T4cal = TT4(PTwi, PDTmlsc);
+    TRAZA("T4cal= %f\n", T4cal);
+}
+
+// The last T4 of the loop below the inner wall that the loop found above its T4cal; 0 when none.
+static float T4_bajo;
+
 // The evaporator stage: finds T4 and Pmconde, by the new correlation when newc is 1 and by the
 // literature equations otherwise. The loop on T4 ends when T4 matches T4cal within 0.01 or has
 // reached the calculated inner wall temperature.
@@ -698,6 +725,7 @@ static void EVAPORADOR() {
     // T4's start value. Tb starts at the heating-steam temperature, which T4 cannot pass.
     float Ta = T4, Tb = TsatOp;
     PDTmlsei = 0;
+    T4_bajo = 0;
     int pasadas_T4 = 0;
     do {
         bool sube = T4 > T4cal;
@@ -705,26 +733,85 @@ static void EVAPORADOR() {
         if (!sube) {
             b = 1;
         }
-        CALORES_T4();
-        LAZO_TWO();
-        LAZO_TWI();
-        Pqsateva = QSAT(Pmevap);
-        TRAZA("Qsat= %f\n", Pqsateva);
-        Pqse = QSE(Pmevap, T1);
-        TRAZA("Qse= %f\n", Pqse);
-        TRAZA("Qsc= %f\n", Pqsc);
-        if (newc == 1) {
-            NUEVA_CORRELACION();
-        } else {
-            ECUACIONES_BIBLIOGRAFICAS();
+        PASADA_T4();
+        if (T4 < PTwical && T4 > T4cal) {
+            T4_bajo = T4;
         }
-        float PDTmli = DTMLI(Pqevap, Phibe, (float)L_EVAP);
-        TRAZA("DTmli= %f\n", PDTmli);
-        float PDTmlsc = DTMLSCI(Pqevap, Pqse, Pqsateva, Pqsc, PDTmli, PDTmlsei, PTwical);
-        TRAZA("DTmlsc= %f\n", PDTmlsc);
-        T4cal = TT4(PTwi, PDTmlsc);
-        TRAZA("T4cal= %f\n", T4cal);
     } while (SIGUE_EVAPORADOR((double)T4 - T4cal, 0.01, pasadas_T4, "T4") && PTwical > T4);
+}
+
+// When the T4 loop ends above the inner wall temperature, it has stepped over the superheating
+// section's relation, LMTD(Twi - TsatPamb, Twi - T4) = DTmlsc (what TT4 solves with the previous
+// T4 inside the logarithm), whose root lies below the wall: there the log-mean falls to 0 while
+// DTmlsc stays positive. That relation is solved directly, by halving between the loop's last
+// T4 below the wall that lay above its T4cal (the log-mean above DTmlsc) and its T4 above the
+// wall; every T4 tried is a pass of the loop from where the loop ended, untraced and uncounted.
+// The answer is then traced as one more pass of the loop. Where DTmlsc is not positive below the
+// wall the section conducts no heat and the relation has no root: T4 is then the boiling point
+// TsatPamb, with no superheat in the heat balance and the steam flow that balance condenses.
+static void T4_DIRECTO() {
+    const float Two0 = PTwo, Twi0 = PTwi, Lse0 = PLse, T4_alto = T4;
+    const int pasadas0 = pasadas_evaporador;
+    // A pass at t4, from where the loop ended.
+    auto pasada = [&](float t4, bool traza) {
+        T4 = t4;
+        PTwo = Two0;
+        PTwi = Twi0;
+        PLse = Lse0;
+        CALLAR_TRAZA(!traza);
+        PASADA_T4();
+        CALLAR_TRAZA(false);
+        pasadas_evaporador = pasadas0;
+    };
+    // After a pass: its T4 below the inner wall, and the relation there (the log-mean less
+    // DTmlsc; positive on the boiling point's side of the root).
+    auto debajo = [&]() { return T4 < PTwical && T4 < PTwi; };
+    auto R4 = [&]() { return LMTD((double)PTwi - TsatPamb, (double)PTwi - T4) - PDTmlsc; };
+    float lo = T4_bajo > TsatPamb ? T4_bajo : std::nextafter(TsatPamb, INFINITY);
+    float hi = T4_alto;
+    pasada(lo, false);
+    double f_lo = R4(), f_hi = NAN, DTmlsc_lo = PDTmlsc;
+    // The pass from where the loop ended can find the root at lo already.
+    bool raiz = debajo() && f_lo <= 0;
+    if (raiz) {
+        f_hi = f_lo;
+        hi = lo;
+    } else if (debajo() && f_lo > 0) {
+        for (;;) {
+            float m = PROM(lo, hi);
+            if (m == lo || m == hi) {
+                break;
+            }
+            pasada(m, false);
+            double f = debajo() ? R4() : NAN;
+            if (f > 0) {
+                lo = m;
+                f_lo = f;
+                DTmlsc_lo = PDTmlsc;
+            } else {
+                hi = m;
+                f_hi = f;
+            }
+        }
+        // A root between the two floats, or, with T4 one float below the wall, between that
+        // float and the wall, where the log-mean reaches 0 below DTmlsc.
+        raiz = f_hi <= 0 || (std::isnan(f_hi) && DTmlsc_lo > 0);
+    }
+    if (raiz) {
+        float t4 = f_hi <= 0 && -f_hi < f_lo ? hi : lo;
+        pasada(t4, false);
+        TRAZA("\nT4 se resuelve directamente: T4= %f\tTwi= %f\tDTmlsc= %f\tLMTD= %f\n\n", T4, PTwi,
+              PDTmlsc, R4() + PDTmlsc);
+        pasada(t4, true);
+        return;
+    }
+    T4 = TsatPamb;
+    CALLAR_TRAZA(true);
+    CALORES_T4();
+    CALLAR_TRAZA(false);
+    TRAZA("\nT4 no tiene solucion por debajo de la pared interior (DTmlsc= %f): T4= TsatPamb= %f, "
+          "sin sobrecalentamiento: Qevap= %f\tMconde= %f\n",
+          DTmlsc_lo, T4, Pqevap, Pmconde);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -760,9 +847,6 @@ static void COMPROBAR_RESULTADOS() {
 static void RESULTADOS() {
     TRAZA("mconde= %f\tmevap= %f\n", Pmconde, Pmevap);
     TRAZA("T2= %f\tT6= %f\n", T2, T6);
-    if (T4 > PTwical) {
-        T4 = TsatPamb;
-    }
     COMPROBAR_RESULTADOS();
     IMPRIMIR(TsatPamb, TsatPamb, Pmconde, Pmevap, VQrot);
 }
@@ -842,6 +926,9 @@ int KALVEX(int argc, char** argv) {
     EVAPORADOR();
     if (!std::isfinite(T4cal) || !std::isfinite(PTwical)) {
         FALLO(SALIDA_NO_NUMERO, "el evaporador no da resultados finitos.");
+    }
+    if (T4 > PTwical) {
+        T4_DIRECTO();
     }
     RESULTADOS();
     return SALIDA_BIEN;

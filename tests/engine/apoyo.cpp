@@ -11,10 +11,10 @@ void EnDirectorio::TearDown() {
     fs::remove_all(dir);
 }
 
-void globales(float t1, float rot, float psig) {
+void globales(float t1, float rot, float psig, float pamb) {
     T1 = t1;
     Qrot = (float)CAUDAL_ROTAMETRO(rot);
-    Pamb = (float)(697.3f / MMHG_POR_BAR);
+    Pamb = (float)(pamb / MMHG_POR_BAR);
     Pop = (float)(Pamb + psig * BAR_POR_PSI);
     TsatPamb = BUSCAR(1, Pamb);
     TsatOp = BUSCAR(1, Pop);

@@ -30,7 +30,7 @@ protected:
     }
 };
 
-// Sets the globals of a run of PASS.txt "T1 25 697.3 psig 73 rot m 2", as kalvex does.
-void globales(float t1, float rot, float psig);
+// Sets the globals of a run of PASS.txt "T1 25 pamb psig 73 rot m 2", as kalvex does.
+void globales(float t1, float rot, float psig, float pamb = 697.3f);
 
 #endif

@@ -142,7 +142,7 @@ TEST_F(Condensador, SecondAttemptAnswersWithAFixedPointOfTheEquations) {
 
 TEST_F(Condensador, NoPhysicalSolutionFailsPlainly) {
     for (const char* pass :
-         {"20 25 697.3 10 73 30 1 2", "90 25 697.3 10 73 3 1 2", "90 25 697.3 10 73 3 0 2"}) {
+         {"20 25 697.3 10 73 30 1 2", "22.5 25 697.3 25 73 30 1 2", "22.5 25 697.3 25 73 30 0 2"}) {
         Corrida c = correr_kalvex(pass);
         EXPECT_EQ(c.codigo, SALIDA_SIN_SOLUCION) << pass;
         EXPECT_EQ(c.errores, SIN_SOLUCION) << pass;

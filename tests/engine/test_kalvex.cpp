@@ -196,14 +196,20 @@ TEST_F(Kalvex, InnerBisectionBeforeItsLowerBracketIsSet) {
     EXPECT_EQ(c.salida.substr(segundo, bloque.size()), bloque);
 }
 
-// A run whose evaporator stage ends with T4 above the inner wall temperature reports T4 as the
-// boiling point.
-TEST_F(Kalvex, OutletAboveTheWallIsReportedAsTheBoilingPoint) {
-    Corrida c = correr_kalvex("25 25 650 12 73 12 1 2");
+// A run whose T4 loop ends above the inner wall temperature, where the superheating section's
+// relation has no root below the wall (its log-mean difference negative there), reports T4 as
+// the boiling point: T4 = T3 in resultados.txt, and the trace says so after the loop's last
+// pass, whose T4 lies above its inner wall temperature.
+TEST_F(Kalvex, OutletAboveTheWallWithoutARootIsReportedAsTheBoilingPoint) {
+    Corrida c = correr_kalvex("25 25 745 10 73 12 1 2");
     ASSERT_EQ(c.codigo, SALIDA_BIEN) << c.errores;
-    double t4 = std::atof(c.salida.c_str() + c.salida.rfind("\t\tT4= ") + 6);
-    double twi = std::atof(c.salida.c_str() + c.salida.rfind("Twical= ") + 8);
-    ASSERT_GT(t4, twi);
+    size_t dice =
+        c.salida.find("\nT4 no tiene solucion por debajo de la pared interior (DTmlsc= -");
+    ASSERT_NE(dice, std::string::npos);
+    double t4 = std::atof(c.salida.c_str() + c.salida.rfind("\t\tT4= ", dice) + 6);
+    double twi = std::atof(c.salida.c_str() + c.salida.rfind("Twical= ", dice) + 8);
+    EXPECT_GT(t4, twi);
+    EXPECT_LT(dice, c.salida.find("mconde= "));
     std::vector<std::string> l = lineas_crlf(leer("resultados.txt"));
     ASSERT_EQ(l.size(), 26u);
     EXPECT_EQ(campo(l[8], 2), campo(l[8], 1));

@@ -158,8 +158,8 @@ private slots:
         QTemporaryDir dir;
         run::RunInput input;
         input.pamb = 697.3;
-        input.t1 = 90;
-        input.rotameter = 3;
+        input.t1 = 20;
+        input.rotameter = 30;
         prepare(dir, input);
         const run::RunOutcome outcome = runIn(run::enginePath(TERVAL_APP_DIR), dir);
         QCOMPARE(outcome.outcome, run::Outcome::Failed);

@@ -454,14 +454,17 @@ private slots:
     // The CSV read back gives the table: every PASS.txt value, every result and every state,
     // in both dialects, and the result temperatures in the unit asked for; how the condenser was
     // solved and the T4 mark. At the rotameter's top, 45 ºC is answered only by solving the
-    // condenser's equations directly (and its T4 is the saturation temperature), 70 ºC by the
-    // loops, and 20 ºC not at all.
+    // condenser's equations directly (and, at a barometer of 740 mmHg, its T4 is the saturation
+    // temperature: the superheating section's relation has no root), 70 ºC by the loops, and
+    // 20 ºC not at all.
     void csvReadBackEqualsTheTable() {
         QList<run::RunInput> inputs;
         for (double t1 : {45.0, 70.0, 20.0}) {
             run::RunInput input = designPoint();
             input.t1 = t1;
             input.rotameter = 30;
+            if (t1 == 45)
+                input.pamb = 735.1208;
             inputs << input;
         }
         run::Study study(QStringLiteral(TERVAL_APP_DIR));

@@ -218,12 +218,14 @@ private slots:
 
     // A finished study fills the table and the plot; its export is what the command line writes
     // for the same study; the main window's files are not touched and no run directory stays.
-    // At the rotameter's top 20 ºC has no solution, 45 and 95 ºC come from the condenser's
-    // equations solved directly (with the new correlation T4 is the saturation temperature
-    // there) and 70 ºC from its loops.
+    // At the rotameter's top and a barometer of 740 mmHg 20 ºC has no solution, 45 and 95 ºC
+    // come from the condenser's equations solved directly and 70 ºC from its loops; with the
+    // new correlation T4 is the saturation temperature at 45 and 70 ºC (the superheating
+    // section's relation has no root there).
     void finishedStudyFillsTableAndPlot() {
         openWindow(installedFiles());
         enterInputs();
+        control<QLineEdit>(*w, "TextPamb")->setText(QStringLiteral("740"));
         QTest::mouseClick(control<QPushButton>(*w, "CommandRot"), Qt::LeftButton);
         control<QScrollBar>(*w, "VSRota")->setValue(33 - 30);
         QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
@@ -257,7 +259,7 @@ private slots:
                                                            ? QStringLiteral("iterativa")
                                                            : QStringLiteral("directa"));
                 const bool marked =
-                    p.input.method == run::Method::NewCorrelation && p.input.t1 != 70;
+                    p.input.method == run::Method::NewCorrelation && p.input.t1 != 95;
                 QCOMPARE(p.outcome.results->t4WithoutSuperheating(), marked);
                 QCOMPARE(
                     table->item(row, 6)->toolTip().contains(QStringLiteral("sobrecalentamiento")),
@@ -273,7 +275,7 @@ private slots:
         QVERIFY(!points[1].outcome.ok());
 
         // T2, T4 and T6 are ticked: a series of each per method, with a gap at 20 ºC; the new
-        // correlation's T4 at 45 and 95 ºC ringed, as one more entry.
+        // correlation's T4 at 45 and 70 ºC ringed, as one more entry.
         QCustomPlot* plot = control<QCustomPlot>(*s, "pltEstudio");
         QCOMPARE(plot->graphCount(), 7);
         int rings = 0;
@@ -284,8 +286,8 @@ private slots:
                 QCOMPARE(plot->graph(g)->lineStyle(), QCPGraph::lsNone);
                 QCOMPARE(plot->graph(g)->data()->size(), 2);
                 QCOMPARE(plot->graph(g)->data()->at(0)->key, 45.0);
-                QCOMPARE(plot->graph(g)->data()->at(1)->key, 95.0);
-                QCOMPARE(plot->graph(g)->data()->at(1)->value, points[6].outcome.results->t4);
+                QCOMPARE(plot->graph(g)->data()->at(1)->key, 70.0);
+                QCOMPARE(plot->graph(g)->data()->at(1)->value, points[4].outcome.results->t4);
                 ++rings;
                 continue;
             }
@@ -309,7 +311,7 @@ private slots:
         QProcess cli;
         cli.start(QStringLiteral(TERVAL_APP_DIR "/terval-estudio"),
                   {"--variable", "t1", "--desde", "20", "--hasta", "95", "--paso", "25", "--metodo",
-                   "ambos", "--rotametro", "30"});
+                   "ambos", "--rotametro", "30", "--barometro", "740"});
         QVERIFY(cli.waitForFinished(60000));
         QCOMPARE(cli.exitCode(), 0);
         QCOMPARE(cli.readAllStandardOutput(), s->csv(run::CsvDialect::Comma));

@@ -251,10 +251,12 @@ try:
     run_and_wait(lambda: by_id("ComaCalcular").click())
     check("the next run gives results", by_id("sbrMensaje").text == "Listo!!!!", by_id("sbrMensaje").text)
 
-    # A condenser solved directly, with a T4 that found no superheating: both said.
-    type_into("TextT1", "80")
+    # A condenser solved directly, with a T4 that found no superheating (at a barometer of
+    # 740 mmHg the superheating section's relation has no root): both said.
+    type_into("TextT1", "45")
+    type_into("TextPamb", "740")
     by_id("CommandRot").click()
-    type_into("TextRota", "12")
+    type_into("TextRota", "30")
     by_id("OKButton").click()
     run_and_wait(lambda: by_id("ComaCalcular").click())
     check("a condenser solved directly and a T4 without superheating are said",

@@ -142,8 +142,9 @@ try:
     js("terval.studyWindow.setParallel(0)")
 
     # The range offered is where the model answers at the base case, found by a quick scan (as
-    # the desktop's study window finds it: at 5 psig only the cooler inlets answer), unless one
-    # has been typed. (Time enough for the scan on a loaded machine; the page's bound is 5 s.)
+    # the desktop's study window finds it: at 5 psig all but the coolest and the warmest inlets
+    # answer), unless one has been typed. (Time enough for the scan on a loaded machine; the
+    # page's bound is 5 s.)
     js("terval.studyWindow.setRangeTimeLimit(60000)")
     tab("simulador")
     type_into("TextPress", "5")
@@ -156,8 +157,8 @@ try:
     wait("document.body.dataset.rango === 'listo'")
     boxes = lambda: [by_id(b).get_attribute("value") for b in ("EstDesde", "EstHasta", "EstPaso")]
     check("and offers that range, with a step for about 20 points",
-          boxes() == ["20.6", "40.7", "2"]
-          and by_id("EstRango").text == "El modelo responde con este caso base de 20.6 a 40.7.",
+          boxes() == ["21.3", "91.9", "5"]
+          and by_id("EstRango").text == "El modelo responde con este caso base de 21.3 a 91.9.",
           [boxes(), by_id("EstRango").text])
     Select(by_id("EstVariable")).select_by_value("rotametro")
     type_into("EstDesde", "5")
