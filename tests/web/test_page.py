@@ -226,9 +226,12 @@ try:
     js("terval.form1.setNearbyTimeLimit(1); avisos.length = 0;")
     run_and_wait(lambda: by_id("ComaCalcular").click())
     wait("document.body.dataset.cercanas === 'listo'", 40)
-    check("a search cut short by its bound says so", js("return avisos.pop()[0]") == refused +
-          "\n\nCambiando solo T1, la lectura del rotámetro o la presión, la búsqueda se cortó por "
-          "falta de tiempo antes de probar ningún valor.", js("return AvisoTexto.textContent"))
+    cut_short = (refused + "\n\nCambiando solo T1, la lectura del rotámetro o la presión, la "
+                 "búsqueda se cortó por falta de tiempo antes de probar ningún valor.")
+    # The AVISO's last text may come a moment after the search is marked as done.
+    wait("AvisoTexto.textContent === " + json.dumps(cut_short), 10)
+    check("a search cut short by its bound says so",
+          js("return AvisoTexto.textContent") == cut_short, js("return AvisoTexto.textContent"))
     aviso_text()
 
     # Closing the AVISO before the scans end stops them at once (they take far longer than
