@@ -97,8 +97,8 @@ QString t4WithoutSuperheatingNote() {
     // In lines of a tooltip's width.
     return QStringLiteral("T4 es aquí la temperatura de saturación a la presión ambiente:\n"
                           "el modelo no encontró sobrecalentamiento del vapor en este punto\n"
-                          "(el cálculo del evaporador terminó por encima de la temperatura\n"
-                          "de la pared interior de los tubos).");
+                          "(la ecuación de la sección de sobrecalentamiento no tiene solución\n"
+                          "por debajo de la temperatura de la pared interior de los tubos).");
 }
 
 QString readResults(const QString& path, Results* results, Echo* echo) {

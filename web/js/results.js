@@ -142,8 +142,8 @@
     const t4WithoutSuperheatingNote =
         "T4 es aquí la temperatura de saturación a la presión ambiente:\n" +
         "el modelo no encontró sobrecalentamiento del vapor en este punto\n" +
-        "(el cálculo del evaporador terminó por encima de la temperatura\n" +
-        "de la pared interior de los tubos).";
+        "(la ecuación de la sección de sobrecalentamiento no tiene solución\n" +
+        "por debajo de la temperatura de la pared interior de los tubos).";
 
     // The status bar's words on how the results on show were found (solution: "iterativa" or
     // "directa"), and their explanation.
