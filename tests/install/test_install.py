@@ -286,8 +286,9 @@ class DesktopWithoutWebTools(unittest.TestCase):
         self.assertIn("web edition is not built", notice[0])
         self.assertIn("tools/build-web", notice[0])
 
-        built = self.cmake("--build", self.tree, "--parallel", str(os.cpu_count() or 2),
-                           "--target", "desktop")
+        # Half the processors: the other tests run beside this build.
+        built = self.cmake("--build", self.tree, "--parallel",
+                           str(max(1, (os.cpu_count() or 2) // 2)), "--target", "desktop")
         self.assertEqual(built.returncode, 0, built.stdout[-3000:] + built.stderr)
         for program in ("kalvex", "terval-simulator", "terval-estudio"):
             self.assertTrue(os.access(os.path.join(self.tree, "app", program), os.X_OK), program)
