@@ -1,6 +1,7 @@
 #include "barometer.h"
 #include "export.h"
 #include "flow.h"
+#include "signalprogram.h"
 #include "study.h"
 
 #include <QDirIterator>
@@ -253,7 +254,7 @@ private slots:
         const QDir dir(temp.path());
         QTRY_VERIFY_WITH_TIMEOUT(!dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty(),
                                  30000);
-        ::kill(pid_t(p.processId()), signal);
+        QVERIFY(signalProgram(p, signal));
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitCode(), 130);
         QVERIFY(p.readAllStandardOutput().isEmpty());
@@ -284,7 +285,7 @@ private slots:
                      {"--variable", "t1", "--desde", "20", "--hasta", "69,9", "--paso", "0,1"});
         QVERIFY(killed.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(runDirectories().size() >= 2, 30000);
-        ::kill(pid_t(killed.processId()), SIGKILL);
+        QVERIFY(signalProgram(killed, SIGKILL));
         QVERIFY(killed.waitForFinished(30000));
         QVERIFY(!runDirectories().isEmpty());
 
@@ -343,7 +344,7 @@ private slots:
         QVERIFY(p.waitForStarted());
         int held = 0;
         QTRY_VERIFY_WITH_TIMEOUT(::ioctl(reader, FIONREAD, &held) == 0 && held >= capacity, 60000);
-        ::kill(pid_t(p.processId()), signal);
+        QVERIFY(signalProgram(p, signal));
         const bool ended = p.waitForFinished(3000);
         ::close(reader);
         QVERIFY(ended);

@@ -1,5 +1,6 @@
 // Qt's own texts in Spanish, and the answers given before any window opens.
 #include "dialogs.h"
+#include "signalprogram.h"
 #include "startup.h"
 #include "wholefile.h"
 #include "windowfixture.h"
@@ -166,7 +167,7 @@ private slots:
         const QString lock = start.file(QStringLiteral("terval-simulator.lock"));
         UserWait waiting(program.processId());
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock) && waiting.look(), 30000);
-        ::kill(pid_t(program.processId()), signal);
+        QVERIFY(signalProgram(program, signal));
         QVERIFY(program.waitForFinished(5000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 130);
