@@ -4,8 +4,6 @@
 #include "export.h"
 
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <functional>
 #include <qcustomplot.h>
 
@@ -24,27 +22,13 @@ const QCPScatterStyle::ScatterShape kMarkers[] = {
 const int kColourCount = sizeof kColours / sizeof kColours[0];
 const int kMarkerCount = sizeof kMarkers / sizeof kMarkers[0];
 
-// Renders the plot into a file of a fresh temporary directory, then writes that file's bytes to
-// `path` through a temporary file renamed into place: a file that was there before is either
-// replaced whole or left as it was.
+// The plot rendered by `render` into a scratch file, then saved whole (run::saveRendered).
 QString saveWhole(const QString& path, const QString& suffix,
                   const std::function<bool(const QString&)>& render) {
-    const QString failure =
-        QStringLiteral("No se pudo guardar el gráfico en %1.").arg(QDir::toNativeSeparators(path));
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        return failure;
-    const QString rendered = scratch.filePath(QStringLiteral("grafico.") + suffix);
-    if (!render(rendered))
-        return failure;
-    QFile in(rendered);
-    if (!in.open(QIODevice::ReadOnly))
-        return failure;
-    const QByteArray bytes = in.readAll();
-    // A scratch disk that filled up leaves a PDF without its end, and says nothing.
-    if (bytes.isEmpty() || (suffix == QLatin1String("pdf") && !bytes.trimmed().endsWith("%%EOF")))
-        return failure;
-    return run::saveFileWhole(path, bytes);
+    return run::saveRendered(
+        path, QStringLiteral("grafico.") + suffix,
+        QStringLiteral("No se pudo guardar el gráfico en %1.").arg(QDir::toNativeSeparators(path)),
+        render);
 }
 
 // A title above the plot for as long as it lives.

@@ -12,7 +12,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTemporaryDir>
 #include <QTextOption>
 
 #include <utility>
@@ -54,25 +53,18 @@ bool savePrintoutAsPdf(QWidget* parent, const QString& startDir) {
     }
     // Printed whole to a scratch file first: the document chosen is then replaced in one step
     // or, when it cannot be written, left as it was.
-    QTemporaryDir scratch;
-    const QString rendered = scratch.filePath(QStringLiteral("impresion.pdf"));
-    QByteArray document;
-    if (scratch.isValid()) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(rendered);
-        printer.setDocName(title);
-        QFile in(rendered);
-        if (printLines(printer, printedResultLines(startDir)) && in.open(QIODevice::ReadOnly))
-            document = in.readAll();
-    }
-    // A scratch disk that filled up leaves a document without its end.
-    const QString failure =
-        document.trimmed().endsWith("%%EOF")
-            ? run::saveFileWhole(name, document)
-            : QStringLiteral("No se pudo preparar el documento %1: no se puede escribir en la "
-                             "carpeta de archivos temporales %2.")
-                  .arg(QDir::toNativeSeparators(name), QDir::toNativeSeparators(QDir::tempPath()));
+    const QString failure = run::saveRendered(
+        name, QStringLiteral("impresion.pdf"),
+        QStringLiteral("No se pudo preparar el documento %1: no se puede escribir en la carpeta "
+                       "de archivos temporales %2.")
+            .arg(QDir::toNativeSeparators(name), QDir::toNativeSeparators(QDir::tempPath())),
+        [&](const QString& file) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            printer.setDocName(title);
+            return printLines(printer, printedResultLines(startDir));
+        });
     if (failure.isEmpty())
         return true;
     dialogs::warning(parent, failure);

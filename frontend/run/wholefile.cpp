@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cerrno>
@@ -227,6 +228,24 @@ QString saveFileWhole(const QString& path, const QByteArray& bytes, Durability d
     Q_UNUSED(durability);
     return QString();
 #endif
+}
+
+QString saveRendered(const QString& path, const QString& scratchName, const QString& failure,
+                     const std::function<bool(const QString&)>& render) {
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return failure;
+    const QString rendered = scratch.filePath(scratchName);
+    if (!render(rendered))
+        return failure;
+    QFile in(rendered);
+    if (!in.open(QIODevice::ReadOnly))
+        return failure;
+    const QByteArray bytes = in.readAll();
+    if (bytes.isEmpty() ||
+        (scratchName.endsWith(QLatin1String(".pdf")) && !bytes.trimmed().endsWith("%%EOF")))
+        return failure;
+    return saveFileWhole(path, bytes);
 }
 
 } // namespace run

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 namespace run {
 
@@ -36,5 +37,13 @@ struct FileCalls {
     int (*close)(int fd);                                   // 0, or -1 and errno
 };
 FileCalls& fileCalls();
+
+// A document that a library can only render into a named file (a printout, a plot) saved as
+// saveFileWhole saves bytes: `render` makes it as `scratchName` in a fresh temporary directory
+// and says whether it did; its bytes then go to `path` whole. `failure` when the document
+// could not be made there: `render` failed, nothing came of it, or a PDF lacks its end, as a
+// scratch disk that filled up leaves it without a word.
+QString saveRendered(const QString& path, const QString& scratchName, const QString& failure,
+                     const std::function<bool(const QString&)>& render);
 
 } // namespace run
