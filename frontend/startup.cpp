@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <QTranslator>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,8 +36,10 @@ const char* const programName = "terval-simulator";
     return value != nullptr && *value != '\0';
 }
 
-std::atomic<bool> ending{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler sets it");
+// The request to end, made by the signal handler (run::requestStop).
+bool ending() {
+    return run::stopRequested();
+}
 // While the application's own event loop runs (its level is 1 then).
 bool mainLoopRunning = false;
 
@@ -65,7 +66,7 @@ void closeWindows() {
 // Where a box's or a menu's event loop runs, the code that opened it is still on the way; the
 // windows are closed once it has returned, back in the application's loop (or before it runs).
 void endProgram() {
-    if (!ending)
+    if (!ending())
         return;
     endBoxes();
     if (QThread::currentThread()->loopLevel() > (mainLoopRunning ? 1 : 0)) {
@@ -87,9 +88,8 @@ extern "C" void onWatchdog(int) {
 
 extern "C" void onEndingSignal(int) {
     // Only what a signal handler may do: the windows close from the event loop.
-    if (!ending.exchange(true))
+    if (!run::requestStop())
         ::alarm(watchdogSeconds);
-    run::requestStop();
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(signalPipe[0], &byte, 1);
 }
@@ -98,7 +98,6 @@ extern "C" void onEndingSignal(int) {
 } // namespace
 
 void closeWindowsOnSignals() {
-    ending = false;
     run::withdrawStopRequest();
     dialogs::refuseAll(false);
 #ifdef Q_OS_UNIX
@@ -127,19 +126,19 @@ void closeWindowsOnSignals() {
 }
 
 bool endRequested() {
-    return ending;
+    return ending();
 }
 
 int exitStatus(int code) {
-    return ending ? endedBySignal : code;
+    return ending() ? endedBySignal : code;
 }
 
 int exec(QApplication& app) {
-    if (!ending) {
+    if (!ending()) {
         mainLoopRunning = true;
         const int code = app.exec();
         mainLoopRunning = false;
-        if (!ending)
+        if (!ending())
             return code;
     }
     closeWindows();

@@ -11,8 +11,8 @@ static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler sets it"
 
 } // namespace
 
-void requestStop() {
-    requested.store(true, std::memory_order_relaxed);
+bool requestStop() {
+    return requested.exchange(true, std::memory_order_relaxed);
 }
 
 bool stopRequested() {

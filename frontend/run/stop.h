@@ -7,8 +7,8 @@ namespace run {
 // nothing, give up once it is made. Work that ends by itself, such as a save to a file on the
 // disk, is not cut short by it.
 
-// Safe to call from a signal handler.
-void requestStop();
+// Safe to call from a signal handler. Whether the request had been made already.
+bool requestStop();
 bool stopRequested();
 // Takes the request back (a program that goes on after handling it, such as a test).
 void withdrawStopRequest();
