@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -311,7 +312,7 @@ void EngineRun::endTraceReader() {
         return;
     if (reader_->thread.joinable())
         reader_->thread.join();
-    direct_ = direct_ || reader_->direct;
+    direct_ = reader_->direct;
     reader_.reset();
 }
 

@@ -6,7 +6,6 @@
 #include <QProcess>
 #include <QString>
 #include <QTimer>
-#include <atomic>
 #include <memory>
 #include <optional>
 

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QStringList>
-#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -88,10 +87,10 @@ QList<double> scaleValues(StudyVariable variable, TemperatureUnit unit) {
             values.append(asSent(shownTemperature(i / 10.0, unit)));
         return values;
     }
-    const double lowest = variable == StudyVariable::Rotameter ? RANGO_ROTAMETRO_MIN : grain;
-    const double highest = variable == StudyVariable::Pressure ? RANGO_PRESION_MAX
-                           : variable == StudyVariable::Level  ? RANGO_NIVEL_MAX
-                                                               : RANGO_ROTAMETRO_MAX;
+    // The scan's ranges, but from the first step of the scale: 0.5 psig, 1 cm.
+    const ValueRange range = inputRange(variable, unit);
+    const double lowest = variable == StudyVariable::Rotameter ? range.from : grain;
+    const double highest = range.to;
     const int from = int(std::ceil(lowest / grain - 1e-9));
     const int to = int(std::floor(highest / grain + 1e-9));
     for (int i = from; i <= to; ++i)

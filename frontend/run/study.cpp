@@ -169,12 +169,10 @@ Study::~Study() {
 void Study::start(const QList<RunInput>& inputs) {
     cancel();
     points_.clear();
-    for (const RunInput& input : inputs)
-        points_.append(StudyPoint{input, false, RunOutcome()});
     next_ = 0;
     finished_ = 0;
     running_ = true;
-    startNext();
+    add(inputs);
 }
 
 void Study::add(const QList<RunInput>& inputs) {
