@@ -14,34 +14,6 @@
 let compiled = null;
 let tables = {};
 
-// A stand-in for the engine's standard output that keeps none of it and tells only whether
-// `text` (ASCII) was written, wherever the writes split it.
-function finder(text) {
-    const marker = new TextEncoder().encode(text);
-    let tail = new Uint8Array(0);
-    let found = false;
-    return {
-        get found() { return found; },
-        write(buffer, offset, length) {
-            if (found || length <= 0) return;
-            const chunk = new Uint8Array(tail.length + length);
-            chunk.set(tail);
-            chunk.set(new Uint8Array(buffer.buffer, buffer.byteOffset + offset, length),
-                      tail.length);
-            for (let i = chunk.indexOf(marker[0]); i >= 0 && i + marker.length <= chunk.length;
-                 i = chunk.indexOf(marker[0], i + 1)) {
-                let j = 1;
-                while (j < marker.length && chunk[i + j] === marker[j]) j++;
-                if (j === marker.length) {
-                    found = true;
-                    return;
-                }
-            }
-            tail = chunk.slice(Math.max(0, chunk.length - (marker.length - 1)));
-        },
-    };
-}
-
 function runEngine(id, files, trace, find) {
     const started = performance.now();
     const stdout = [], stderr = [];
@@ -68,24 +40,6 @@ function runEngine(id, files, trace, find) {
         // The run directory: the property tables and PASS.txt, as beside kalvex.
         for (const [name, bytes] of Object.entries(tables)) engine.FS.writeFile(name, bytes);
         for (const [name, bytes] of Object.entries(files)) engine.FS.writeFile(name, bytes);
-        let looked = null;
-        if (!trace || find) {
-            // A run whose trace nobody reads (a quick scan's) has its standard output thrown
-            // away as it is written, and one of whose trace one line is wanted (a study's
-            // point: how the condenser was solved) has it searched as it is written: handing
-            // it to the page line by line takes longer than the model itself.
-            // No longer a terminal, the output is written in whole buffers, not line by line.
-            if (trace) looked = finder(find);
-            const out = engine.FS.streams[1];
-            out.stream_ops = Object.assign({}, out.stream_ops, {
-                write: (stream, buffer, offset, length) => {
-                    if (looked) looked.write(buffer, offset, length);
-                    return length;
-                },
-                flush: () => {},
-                close: () => {} });
-            out.tty = null;
-        }
         phase("files");
         let opens = 0;
         const open = engine.FS.open;
@@ -96,7 +50,8 @@ function runEngine(id, files, trace, find) {
         let returned;
         try {
             // Without its trace (kalvex --sin-traza) where none of it, or only the line of a
-            // condenser solved directly, is read: that line is all the engine then writes.
+            // condenser solved directly, is read: that line is all the engine then writes, and
+            // standard output is no more than it.
             returned = engine.callMain(!trace || find ? ["--sin-traza"] : []);
         } catch (error) {
             // A trap of the engine's code, not an exit: the run ended abnormally.
@@ -106,7 +61,6 @@ function runEngine(id, files, trace, find) {
             return;
         }
         if (exitCode === null) exitCode = returned;
-        if (looked && looked.found) stdout.push(find);
         phase("engine");
         phases.opens = opens;
         let results = null;
