@@ -12,8 +12,13 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -77,6 +82,10 @@ const QByteArray at40 = R"("T2": 48.02, "T3": 97.49, "T4": 110.21, "T5": 97.49, 
 // At 70 ºC, 740 mmHg and 30 GPM T4 is the saturation temperature (T3): no superheating.
 const QByteArray at70 = R"("T2": 72.56, "T3": 99.21, "T4": 99.21, "T5": 99.21, "T6": 70.26,
                            "Mevap": 0.0104204, "Mcond": 0.0097011)";
+
+bool timeIsValid(const QString& text) {
+    return QDateTime::fromString(text, Qt::ISODate).isValid();
+}
 
 } // namespace
 
@@ -172,6 +181,75 @@ private slots:
         w.useGroup(a);
         QCOMPARE(w.session()->rows().size(), 2);
         QCOMPARE(w.session()->group(), a);
+        QVERIFY(scripted.messages.isEmpty());
+    }
+
+    // A group's name typed another way (case, accents, blanks) is that group: its name and
+    // students stay, whatever was typed with it; "G1" and "grupo1" are two groups. Its students
+    // change only under its own name, each change kept in the file with its time, and the
+    // list of a file written before changes were kept goes first, without one. The dialog
+    // lists the groups, and shows the students of the group the name reads as.
+    void groupNameTypedAnotherWayKeepsTheGroup() {
+        ScriptedDialogs scripted; // questions answered "No"
+        const run::Results results = {40.0, 96.1, 98.12, 96.1, 35.5, 0.0123, 0.002};
+        const QStringList six = {"Ana", "Bea", "Carlos", "Dani", "Eva", "Fran"};
+        const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
+        SessionWindow w;
+        w.restoreFrom(QString());
+        w.useGroup({QStringLiteral("Grupo Ñ"), six});
+        w.addRun(windowInput(), results);
+        for (const char* typed : {"grupo ñ", "GRUPO  Ñ", " grupo n "}) {
+            w.useGroup({QString::fromUtf8(typed), {QStringLiteral("Uno")}});
+            QCOMPARE(w.session()->group().name, QStringLiteral("Grupo Ñ"));
+            QCOMPARE(w.session()->group().students, six);
+            QCOMPARE(w.session()->rows().size(), 1);
+        }
+        QVERIFY(!sameGroupName(QStringLiteral("G1"), QStringLiteral("grupo1")));
+        const QStringList five = six.mid(0, 5);
+        w.useGroup({QStringLiteral("Grupo Ñ"), five});
+        w.session()->saveNow();
+        QFile file(groupSessionPath(QStringLiteral("Grupo Ñ")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QList<Row> rows;
+        Group saved;
+        QCOMPARE(fromJson(file.readAll(), &rows, nullptr, &saved), QString());
+        QCOMPARE(saved.students, five);
+        QCOMPARE(saved.history.size(), 2);
+        QCOMPARE(saved.history[0].students, six);
+        QCOMPARE(saved.history[1].students, five);
+        for (const StudentsChange& change : saved.history)
+            QVERIFY(change.time >= start && change.time <= QDateTime::currentDateTime());
+
+        GroupDialog dialog(knownGroups(), Group{});
+        auto* list = control<QListWidget>(dialog, "lstGrupos");
+        QCOMPARE(list->count(), knownGroups().size());
+        QVERIFY(!list->findItems(QStringLiteral("Grupo Ñ (Ana, Bea, Carlos, Dani, Eva)"),
+                                 Qt::MatchExactly)
+                     .isEmpty());
+        control<QPlainTextEdit>(dialog, "txtAlumnos")->setPlainText(QStringLiteral("Uno"));
+        control<QComboBox>(dialog, "cmbGrupo")->setCurrentText(QStringLiteral("grupo ñ"));
+        QCOMPARE(dialog.group(), (Group{QStringLiteral("Grupo Ñ"), five}));
+        QVERIFY(control<QLabel>(dialog, "lblLimite")->text().contains(QStringLiteral("«Grupo Ñ»")));
+
+        // A file of an earlier version: its list first, and its group's other entries kept.
+        const QString old = groupSessionPath(QStringLiteral("Grupo Viejo"));
+        QFile earlier(old);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write(sessionFile(R"("grupo": {"nombre": "Grupo Viejo", "alumnos": ["Ana"],
+                                               "aula": "B2"})",
+                                  {R"("T2": 41)"}));
+        earlier.close();
+        w.useGroup(
+            {QStringLiteral("Grupo Viejo"), {QStringLiteral("Ana"), QStringLiteral("Luis")}});
+        w.session()->saveNow();
+        const QJsonObject group =
+            QJsonDocument::fromJson(readAll(old)).object().value("grupo").toObject();
+        QCOMPARE(group.value("aula").toString(), QStringLiteral("B2"));
+        const QJsonArray history = group.value("historial").toArray();
+        QCOMPARE(history.size(), 2);
+        QCOMPARE(history[0].toObject(), (QJsonObject{{"alumnos", QJsonArray{"Ana"}}}));
+        QVERIFY(timeIsValid(history[1].toObject().value("hora").toString()));
+        QCOMPARE(history[1].toObject().value("alumnos").toArray(), (QJsonArray{"Ana", "Luis"}));
         QVERIFY(scripted.messages.isEmpty());
     }
 

@@ -107,8 +107,13 @@ try:
               len(runs) == 2 and runs[0]["medido"] == {"T2": 29.5} and
               runs[1]["medido"] == {"Mevap": 0.0113} and runs[0]["nota"] == "caudal inestable",
               runs)
-        check("and its group", json.loads(read.stdout).get("grupo") ==
+        group = json.loads(read.stdout).get("grupo", {})
+        history = group.pop("historial", [])
+        check("and its group", group ==
               {"nombre": "Grupo 4", "alumnos": ["Ana Pérez", "Luis Gil"]}, read.stdout)
+        check("with its students' list and when it was set", len(history) == 1 and
+              history[0].get("alumnos") == ["Ana Pérez", "Luis Gil"] and "hora" in history[0],
+              history)
 
     # The table as CSV, in both dialects, as the desktop's session window saves it.
     for dialect in ("coma", "punto"):
