@@ -49,7 +49,7 @@ GroupDialog::GroupDialog(const QList<session::Group>& known, const session::Grou
     form->addRow(QStringLiteral("&Grupo:"), name_);
     form->addRow(QString(), nameNote_);
     if (!known.isEmpty())
-        form->addRow(QStringLiteral("Grupos con &sesión:"), groups_);
+        form->addRow(QStringLiteral("Elegir de la &lista:"), groups_);
     else
         groups_->hide();
     form->addRow(QStringLiteral("&Alumnos (uno por línea; opcional):"), students_);

@@ -522,6 +522,13 @@ private slots:
         QVERIFY(estudio.waitForFinished(60000));
         QCOMPARE(estudio.exitCode(), 0);
         QCOMPARE(estudio.readAllStandardOutput(), written);
+        // Without an engine to run them again, no comparison.
+        estudio.start(QStringLiteral(TERVAL_APP_DIR "/terval-estudio"),
+                      {"--comparar", a, "--datos", scratch_.path()});
+        QVERIFY(estudio.waitForFinished(60000));
+        QCOMPARE(estudio.exitCode(), 1);
+        QVERIFY(estudio.readAllStandardError().contains("kalvex"));
+        QVERIFY(estudio.readAllStandardOutput().isEmpty());
 
         const QString pdf = scratch_.filePath(QStringLiteral("rehecha.pdf"));
         QCOMPARE(w.exportReport(pdf), QString());
