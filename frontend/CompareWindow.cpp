@@ -227,9 +227,10 @@ QString CompareWindow::exportCsv(const QString& path, run::CsvDialect dialect) c
 
 namespace {
 
-// An HTML table of the chosen columns of `rows`, titled by `header`.
+// An HTML table of the chosen columns of `rows`, titled by `header`; a number or a time is
+// never broken across lines, only the texts of the columns `wrapped`.
 QString htmlTable(const QStringList& header, const QList<QStringList>& rows,
-                  const QList<int>& columns) {
+                  const QList<int>& columns, const QList<int>& wrapped = {}) {
     QString html = QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" "
                                   "cellpadding=\"2\" style=\"font-size: 7pt;\"><tr>");
     for (int c : columns)
@@ -238,7 +239,10 @@ QString htmlTable(const QStringList& header, const QList<QStringList>& rows,
     for (const QStringList& row : rows) {
         html += QStringLiteral("<tr>");
         for (int c : columns)
-            html += QStringLiteral("<td>%1</td>").arg(row.value(c).toHtmlEscaped());
+            html +=
+                (wrapped.contains(c) ? QStringLiteral("<td>%1</td>")
+                                     : QStringLiteral("<td style=\"white-space: nowrap\">%1</td>"))
+                    .arg(row.value(c).toHtmlEscaped());
         html += QStringLiteral("</tr>");
     }
     return html + QStringLiteral("</table>");
@@ -268,10 +272,12 @@ QString CompareWindow::exportReport(const QString& path) const {
             .arg(sessions_.size());
     html += htmlTable(meansHeader, session::meansRows(sessions_, number),
                       allColumns(meansHeader.size()));
-    // Two tables a group: the conditions and simulated values with the check, then the
-    // measured values and deviations with the T4 mark and the note.
+    // Three tables a group: the conditions and simulated values, the measured values and
+    // deviations with the note, and what the engine said of each run run again with the T4
+    // mark.
     const QStringList header = session::comparisonHeader();
     const int first = 2; // "Grupo", "Nº"
+    const int checkColumn = int(header.size()) - 2, markColumn = checkColumn + 1;
     QList<int> conditions = {1}, measured = {1};
     for (int c = session::TimeColumn; c < session::FirstQuantityColumn; ++c)
         conditions << first + c;
@@ -280,8 +286,10 @@ QString CompareWindow::exportReport(const QString& path) const {
         measured << first + session::quantityColumn(q, session::Cell::Measured)
                  << first + session::quantityColumn(q, session::Cell::Deviation);
     }
-    conditions << first + session::SolutionColumn << header.size() - 2;
-    measured << header.size() - 1 << first + session::NoteColumn;
+    conditions << first + session::SolutionColumn;
+    measured << first + session::NoteColumn;
+    const QList<int> texts = {first + session::MethodColumn, first + session::SolutionColumn,
+                              checkColumn, markColumn, first + session::NoteColumn};
     for (const session::GroupSession& s : sessions_) {
         html += QStringLiteral("<h3 style=\"page-break-before: always\">%1</h3>")
                     .arg(s.label().toHtmlEscaped());
@@ -291,10 +299,12 @@ QString CompareWindow::exportReport(const QString& path) const {
         html += QStringLiteral("<p>Archivo: %1</p>")
                     .arg(QDir::toNativeSeparators(s.path).toHtmlEscaped());
         const QList<QStringList> rows = session::comparisonRows({s}, number);
-        html += QStringLiteral("<h4>Condiciones, resultados simulados y comprobación</h4>") +
-                htmlTable(header, rows, conditions) +
+        html += QStringLiteral("<h4>Condiciones y resultados simulados (del modelo, ahora)</h4>") +
+                htmlTable(header, rows, conditions, texts) +
                 QStringLiteral("<h4>Valores medidos y desviaciones</h4>") +
-                htmlTable(header, rows, measured);
+                htmlTable(header, rows, measured, texts) +
+                QStringLiteral("<h4>Comprobación con el modelo</h4>") +
+                htmlTable(header, rows, {1, checkColumn, markColumn}, texts);
     }
     QTextDocument document;
     session::setReportPage(document);
