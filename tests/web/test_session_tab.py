@@ -173,6 +173,18 @@ try:
     check("the groups with a session are offered, and a known group brings its students",
           known == ["Grupo 4", "Grupo 5"] and students == "Ana Pérez\nLuis Gil", [known, students])
     check("and its runs as they were", table_rows("SesTabla") == before)
+    # A known group's name typed another way is that group: its name and students stay.
+    choose_group("Grupo 5")
+    by_id("SesElegirGrupo").click()
+    wait("document.getElementById('SesDialogoGrupo').open", 5)
+    type_into("SesGrupo", "GRUPO  4")
+    students = by_id("SesAlumnos").get_attribute("value")
+    by_id("SesGrupoAceptar").click()
+    wait("!document.getElementById('SesDialogoGrupo').open", 5)
+    check("a known group's name typed another way shows its students and keeps them",
+          students == "Ana Pérez\nLuis Gil" and
+          by_id("SesGrupoActual").text == "Grupo: Grupo 4   Alumnos: Ana Pérez, Luis Gil" and
+          table_rows("SesTabla") == before, [students, by_id("SesGrupoActual").text])
 
     # A storage that refuses to keep the session says so.
     js("window._setItem = Storage.prototype.setItem;"
