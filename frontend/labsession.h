@@ -59,9 +59,6 @@ QString runsPhrase(const QList<int>& indexes);
 struct StudentsChange {
     QDateTime time;
     QStringList students;
-    bool operator==(const StudentsChange& other) const {
-        return time == other.time && students == other.students;
-    }
 };
 
 // The group whose session it is: its name and, optionally, its students' names, with every
