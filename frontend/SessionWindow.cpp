@@ -222,7 +222,17 @@ QString SessionWindow::keepUnreadFile(const QString& path, const QString& proble
 
 bool SessionWindow::chooseGroup() {
     groupAsked_ = true;
-    const QList<session::Group> known = session::knownGroups();
+    QList<session::Group> known = session::knownGroups();
+    // The groups the open practice names are offered too, those without a session yet after
+    // those with one.
+    if (const auto* form = qobject_cast<const Form1*>(parentWidget()); form && form->practice())
+        for (const run::PracticeGroup& named : form->practice()->groups) {
+            const bool has = std::any_of(known.begin(), known.end(), [&](const session::Group& g) {
+                return session::sameGroupName(g.name, named.name);
+            });
+            if (!has)
+                known << session::Group{named.name, named.students};
+        }
     std::optional<session::Group> chosen;
     if (groupChooser()) {
         chosen = groupChooser()(this, known, session_.group());
@@ -247,6 +257,15 @@ void SessionWindow::useGroup(const session::Group& group) {
             session_.replaceRows({});
         }
         restoreFrom(path);
+    }
+    // A group that has its session already keeps it as it is when its name was typed another
+    // way ("grupo a" for "Grupo A"): what was typed with it was meant for a new group. Its
+    // students change only under its own name, as the dialog shows them.
+    const session::Group& existing = session_.group();
+    if (!existing.isEmpty() && session::sameGroupName(existing.name, group.name) &&
+        existing.name != group.name) {
+        showGroup();
+        return;
     }
     session_.setGroup(group);
     showGroup();

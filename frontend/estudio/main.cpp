@@ -74,10 +74,14 @@ la práctica de --practica; cada opción dada manda sobre ellos):
 
 Comparación de sesiones:
   --comparar F...   en lugar de un estudio, compara los archivos de sesión de laboratorio
-                    F... (uno por grupo): escribe en CSV cada ejecución de cada grupo (las
-                    condiciones, los valores simulados y medidos, las desviaciones) y,
-                    tras una línea vacía, la desviación absoluta media de cada grupo por
-                    magnitud. Los archivos solo se leen.
+                    F... (uno por grupo; un archivo nombrado dos veces cuenta una): ejecuta
+                    de nuevo con kalvex las entradas de cada ejecución, y escribe en CSV
+                    cada ejecución de cada grupo (las condiciones, los valores simulados que
+                    da ahora el modelo y los medidos, las desviaciones, si el archivo tenía
+                    otros resultados o el modelo ya no da ninguno, y si T4 es la temperatura
+                    de saturación, que no se compara) y, tras una línea vacía, la desviación
+                    absoluta media de cada grupo por magnitud con su número de valores (n).
+                    Los archivos solo se leen.
 
 Salida:
   --csv coma        campos separados por punto y coma, coma decimal (por defecto)
@@ -347,12 +351,19 @@ int compareSessions(const QCommandLineParser& parser, Request* request) {
     // The flow's kg/s needs the water density of the data directory's tables.
     run::loadWaterDensity(request->dataDirectory);
     QList<session::GroupSession> sessions;
-    for (const QString& file : files) {
+    for (const QString& file : session::distinctFiles(files)) {
         session::GroupSession read;
         if (const QString problem = session::readSessionFile(file, &read); !problem.isEmpty())
             return fail(kBadInput, problem);
         sessions << read;
     }
+    // Every run's inputs run again: the comparison rests on what the engine gives now.
+    const QString unchecked =
+        session::recheckSessions(&sessions, request->dataDirectory, &run::stopRequested);
+    if (run::stopRequested())
+        return fail(kStopped, QStringLiteral("interrumpido"));
+    if (!unchecked.isEmpty())
+        return fail(kNotRun, unchecked);
     return writeCsv(*request, session::comparisonCsv(sessions, request->dialect));
 }
 

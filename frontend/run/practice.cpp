@@ -2,6 +2,7 @@
 
 #include "barometer.h"
 #include "checks.h"
+#include "groupname.h"
 #include "inputfile.h"
 #include "numbers.h"
 
@@ -186,6 +187,58 @@ QString practiceKey(PracticeInput input) {
     return QStringLiteral("barometro");
 }
 
+namespace {
+
+// "grupos": a list of groups, each a name (a text of up to longestGroupName characters, not
+// the name of another group of the list as people read it) and its students (texts); absent,
+// no groups.
+QString readGroups(const QJsonValue& value, QList<PracticeGroup>* groups) {
+    if (value.isUndefined())
+        return QString();
+    const QString shape = QStringLiteral(
+        "«grupos» debe ser una lista de grupos, cada uno con su nombre y sus alumnos, como "
+        "[{\"nombre\": \"Grupo A\", \"alumnos\": [\"Ana Pérez\", \"Luis Gil\"]}].");
+    if (!value.isArray())
+        return shape;
+    QStringList keys;
+    for (const QJsonValue& entry : value.toArray()) {
+        const QJsonObject o = entry.toObject();
+        const QJsonValue name = o.value(QStringLiteral("nombre"));
+        const QJsonValue students = o.value(QStringLiteral("alumnos"));
+        if (!entry.isObject() || !name.isString() || name.toString().simplified().isEmpty() ||
+            (!students.isUndefined() && !students.isArray()))
+            return shape;
+        for (const QString& key : o.keys())
+            if (key != QStringLiteral("nombre") && key != QStringLiteral("alumnos"))
+                return unknownKey(QStringLiteral("un grupo de «grupos»"), key,
+                                  {QStringLiteral("nombre"), QStringLiteral("alumnos")});
+        PracticeGroup group;
+        group.name = name.toString().simplified();
+        if (const qsizetype length = group.name.toUcs4().size(); length > longestGroupName)
+            return QStringLiteral("el nombre del grupo «%1» de «grupos» tiene %2 caracteres; se "
+                                  "admiten hasta %3.")
+                .arg(group.name)
+                .arg(length)
+                .arg(longestGroupName);
+        if (keys.contains(groupKey(group.name)))
+            return QStringLiteral("«grupos» nombra dos veces el grupo «%1» (los nombres se "
+                                  "comparan sin distinguir mayúsculas, acentos ni espacios).")
+                .arg(group.name);
+        keys << groupKey(group.name);
+        for (const QJsonValue& student : students.toArray()) {
+            if (!student.isString())
+                return QStringLiteral("los alumnos del grupo «%1» de «grupos» deben ser textos.")
+                    .arg(group.name);
+            if (!student.toString().simplified().isEmpty())
+                group.students << student.toString().simplified();
+        }
+        *groups << group;
+    }
+    return QString();
+}
+
+} // namespace
+
 QString parsePractice(const QByteArray& bytes, Practice* practice) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
@@ -208,7 +261,8 @@ QString parsePractice(const QByteArray& bytes, Practice* practice) {
             .arg(kPracticeVersion);
     const QStringList known = {QStringLiteral("formato"), QStringLiteral("version"),
                                QStringLiteral("titulo"),  QStringLiteral("condiciones"),
-                               QStringLiteral("rangos"),  QStringLiteral("variar")};
+                               QStringLiteral("rangos"),  QStringLiteral("variar"),
+                               QStringLiteral("grupos")};
     for (const QString& key : root.keys())
         if (!known.contains(key))
             return unknownKey(QStringLiteral("la práctica"), key, known);
@@ -259,6 +313,9 @@ QString parsePractice(const QByteArray& bytes, Practice* practice) {
                                   "\"rotametro\".");
         read.vary = static_cast<StudyVariable>(index);
     }
+    if (QString problem = readGroups(root.value(QStringLiteral("grupos")), &read.groups);
+        !problem.isEmpty())
+        return problem;
     *practice = read;
     return QString();
 }

@@ -4,8 +4,10 @@
 #include "study.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace run {
@@ -29,18 +31,27 @@ struct PracticeRange {
     double from = 0, to = 0; // both ends included; T1 in the practice's unit
 };
 
+// A group a practice names, with its students.
+struct PracticeGroup {
+    QString name;
+    QStringList students;
+};
+
 // A practice as an instructor hands it out: a title, the conditions to start from, the ranges
 // the group may use and the variable it is asked to vary. The file is JSON:
 //   {"formato": "TERVAL SIMULATOR, práctica", "version": 1, "titulo": "...",
 //    "condiciones": {"t1": 25, "unidad": "C", "presion": 10, "nivel": 73, "rotametro": 12,
 //                    "tamb": 25, "barometro": 700, "metodo": "nueva"},
 //    "rangos": {"rotametro": [3, 30]}, "variar": "rotametro"}
-// with every key of "condiciones", and "rangos" and "variar", optional.
+// with every key of "condiciones", and "rangos" and "variar", optional. "grupos", optional too,
+// names the class's groups, which the group dialog offers:
+//   "grupos": [{"nombre": "Grupo A", "alumnos": ["Ana Pérez", "Luis Gil"]}, ...]
 struct Practice {
     QString title;
     Conditions conditions;
     QMap<PracticeInput, PracticeRange> ranges;
     std::optional<StudyVariable> vary;
+    QList<PracticeGroup> groups;
 
     // The unit of T1 in the practice (and of its T1 range): the one of its conditions, else ºC.
     TemperatureUnit inletUnit() const { return conditions.unit.value_or(TemperatureUnit::Celsius); }

@@ -1,3 +1,4 @@
+#include "SessionWindow.h"
 #include "StudyWindow.h"
 #include "practice.h"
 #include "strangefiles.h"
@@ -344,6 +345,56 @@ private slots:
         QVERIFY(p.waitForFinished(120000));
         QCOMPARE(p.exitCode(), 2);
         QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("título")));
+    }
+
+    // A practice can name the class's groups with their students; the group dialog offers them
+    // after the groups that already have a session. A bad list is refused with what is wrong.
+    void groupsOfThePractice_data() {
+        QTest::addColumn<QByteArray>("groups");
+        QTest::addColumn<QString>("said"); // empty: taken
+        QTest::newRow("two groups, one without students")
+            << QByteArray(R"([{"nombre": "Grupo A", "alumnos": ["Ana Pérez", "Luis Gil"]},
+                             {"nombre": "G1"}])")
+            << QString();
+        QTest::newRow("not a list")
+            << QByteArray(R"({"nombre": "Grupo A"})") << "«grupos» debe ser una lista de grupos";
+        QTest::newRow("a group without its name")
+            << QByteArray(R"([{"alumnos": ["Ana"]}])") << "«grupos» debe ser una lista de grupos";
+        QTest::newRow("a student that is not a text")
+            << QByteArray(R"([{"nombre": "Grupo A", "alumnos": ["Ana", 3]}])")
+            << "los alumnos del grupo «Grupo A» de «grupos» deben ser textos";
+        QTest::newRow("the same group twice, as people read it")
+            << QByteArray(R"([{"nombre": "Grupo A"}, {"nombre": "GRUPO  a"}])")
+            << "«grupos» nombra dos veces el grupo «GRUPO a»";
+        QTest::newRow("a name longer than a group's")
+            << ("[{\"nombre\": \"" + QByteArray(61, 'g') + "\"}]")
+            << "tiene 61 caracteres; se admiten hasta 60";
+        QTest::newRow("a misspelt key")
+            << QByteArray(R"([{"nombre": "Grupo A", "alumno": ["Ana"]}])") << "«alumno»";
+    }
+    void groupsOfThePractice() {
+        QFETCH(QByteArray, groups);
+        QFETCH(QString, said);
+        const bool taken = said.isEmpty();
+        QCOMPARE(w->openPractice(practiceFile(R"("titulo": "P", "grupos": )" + groups)), taken);
+        if (!taken) {
+            QVERIFY2(scripted->lastText().contains(said), qPrintable(scripted->lastText()));
+            return;
+        }
+        QList<session::Group> offered;
+        const auto seam = SessionWindow::setGroupChooser(
+            [&](QWidget*, const QList<session::Group>& known, const session::Group&) {
+                offered = known;
+                return std::optional<session::Group>();
+            });
+        SessionWindow sessions(w);
+        sessions.restoreFrom(QString());
+        QVERIFY(!sessions.chooseGroup());
+        SessionWindow::setGroupChooser(seam);
+        const session::Group a{QStringLiteral("Grupo A"),
+                               {QStringLiteral("Ana Pérez"), QStringLiteral("Luis Gil")}};
+        QVERIFY(offered.contains(a));
+        QVERIFY(offered.contains(session::Group{QStringLiteral("G1"), {}}));
     }
 };
 

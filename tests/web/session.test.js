@@ -98,7 +98,9 @@ test("a session written by the page opens in the desktop, and the desktop's in t
     const read = s.fromJson(made.text);
     assert.ok(read.session, read.problem);
     assert.deepStrictEqual(read.session.group,
-                           { name: "Grupo 3", students: ["Ana Pérez", "Luis Gil"] });
+                           { name: "Grupo 3", students: ["Ana Pérez", "Luis Gil"],
+                             history: [{ time: "2026-05-04T10:15:30+02:00",
+                                         students: ["Ana Pérez", "Luis Gil"] }] });
     const sent = Object.assign({}, input, { pamb: 695.385600000001 });
     assert.deepStrictEqual(plain(read.session), [
         { time: "2026-05-04T10:15:30+02:00", input: sent, results, solution: "iterativa",
@@ -124,6 +126,38 @@ test("entries the page does not read are written back as they were", () => {
     assert.strictEqual(again.ejecuciones[0].solucion, "directa");
     assert.strictEqual(again.ejecuciones[0].entrada.presionReal, 1.2);
     assert.deepStrictEqual(again.ejecuciones[0].medido, { Mevap: 0.011, T3: 97, T7: 3 });
+});
+
+// Every change of a group's students is kept with its time, by the page as by the desktop; a
+// name typed another way is the same group; the history and the group's entries the page does
+// not read go both ways unchanged.
+test("the students' history is kept, written back and read by both faces", () => {
+    const session = s.newSession();
+    session.group = { name: "Grupo A", students: ["Ana"], kept: { aula: "B2" } };
+    s.setGroup(session, { name: "Grupo A", students: ["Ana", "Luis"] },
+               new Date(2026, 4, 4, 11, 0, 0));
+    assert.ok(s.sameGroupName("GRUPO  a", "Grupo A"));
+    assert.ok(!s.sameGroupName("G1", "grupo1"));
+    const text = s.toJson(session);
+    const file = JSON.parse(text);
+    assert.strictEqual(file.grupo.aula, "B2");
+    assert.deepStrictEqual(file.grupo.historial[0], { alumnos: ["Ana"] });
+    assert.deepStrictEqual(file.grupo.historial[1].alumnos, ["Ana", "Luis"]);
+    assert.match(file.grupo.historial[1].hora, /^2026-05-04T11:00:00[+-]\d\d:\d\d$/);
+    const copy = desktopReads(text);
+    assert.strictEqual(copy.code, 0, copy.text);
+    // The desktop may write the time in another form of the same instant.
+    const instants = (t) => JSON.parse(t).grupo.historial.map((c) =>
+        Object.assign(c, c.hora ? { hora: Date.parse(c.hora) } : {}));
+    assert.deepStrictEqual(instants(copy.text), instants(text));
+    assert.strictEqual(JSON.parse(copy.text).grupo.aula, "B2");
+    const back = s.fromJson(text).session;
+    s.setGroup(back, { name: "Grupo A", students: ["Ana", "Luis"] }); // unchanged
+    assert.strictEqual(s.toJson(back), text);
+    const bad = JSON.parse(text);
+    bad.grupo.historial[1].hora = "ayer";
+    assert.match(desktopReads(JSON.stringify(bad)).text, /historial de los alumnos/);
+    assert.match(s.fromJson(JSON.stringify(bad)).problem, /historial de los alumnos/);
 });
 
 test("damaged, foreign and later-version files are refused as the desktop refuses them", () => {

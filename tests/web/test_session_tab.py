@@ -107,8 +107,13 @@ try:
               len(runs) == 2 and runs[0]["medido"] == {"T2": 29.5} and
               runs[1]["medido"] == {"Mevap": 0.0113} and runs[0]["nota"] == "caudal inestable",
               runs)
-        check("and its group", json.loads(read.stdout).get("grupo") ==
+        group = json.loads(read.stdout).get("grupo", {})
+        history = group.pop("historial", [])
+        check("and its group", group ==
               {"nombre": "Grupo 4", "alumnos": ["Ana Pérez", "Luis Gil"]}, read.stdout)
+        check("with its students' list and when it was set", len(history) == 1 and
+              history[0].get("alumnos") == ["Ana Pérez", "Luis Gil"] and "hora" in history[0],
+              history)
 
     # The table as CSV, in both dialects, as the desktop's session window saves it.
     for dialect in ("coma", "punto"):
@@ -168,6 +173,18 @@ try:
     check("the groups with a session are offered, and a known group brings its students",
           known == ["Grupo 4", "Grupo 5"] and students == "Ana Pérez\nLuis Gil", [known, students])
     check("and its runs as they were", table_rows("SesTabla") == before)
+    # A known group's name typed another way is that group: its name and students stay.
+    choose_group("Grupo 5")
+    by_id("SesElegirGrupo").click()
+    wait("document.getElementById('SesDialogoGrupo').open", 5)
+    type_into("SesGrupo", "GRUPO  4")
+    students = by_id("SesAlumnos").get_attribute("value")
+    by_id("SesGrupoAceptar").click()
+    wait("!document.getElementById('SesDialogoGrupo').open", 5)
+    check("a known group's name typed another way shows its students and keeps them",
+          students == "Ana Pérez\nLuis Gil" and
+          by_id("SesGrupoActual").text == "Grupo: Grupo 4   Alumnos: Ana Pérez, Luis Gil" and
+          table_rows("SesTabla") == before, [students, by_id("SesGrupoActual").text])
 
     # A storage that refuses to keep the session says so.
     js("window._setItem = Storage.prototype.setItem;"

@@ -228,8 +228,17 @@
     function toJson(session) {
         const file = Object.assign({}, session.kept);
         delete file.grupo;
-        if (session.group.name)
-            file.grupo = { nombre: session.group.name, alumnos: session.group.students.slice() };
+        const group = session.group;
+        if (group.name) {
+            // The group's entries this version does not know stay with it.
+            file.grupo = Object.assign({}, group.kept || {},
+                                       { nombre: group.name, alumnos: group.students.slice() });
+            delete file.grupo.historial;
+            if (group.history && group.history.length)
+                file.grupo.historial = group.history.map((change) => change.time
+                    ? { hora: change.time, alumnos: change.students.slice() }
+                    : { alumnos: change.students.slice() });
+        }
         file.formato = fileFormat;
         file.version = fileVersion;
         file.ejecuciones = session.rows.map(rowObject);
@@ -362,6 +371,22 @@
                 return { problem: "tiene en la lista de alumnos algo que no es un texto." };
             group.name = g.nombre;
             group.students = (g.alumnos || []).slice();
+            if (g.historial !== undefined && !Array.isArray(g.historial))
+                return { problem: "no tiene el historial de los alumnos del grupo como lista." };
+            if (g.historial !== undefined) group.history = [];
+            for (const change of g.historial || []) {
+                const c = plainObject(change) ? change : {};
+                if (!Array.isArray(c.alumnos) || c.alumnos.some((a) => typeof a !== "string") ||
+                    (c.hora !== undefined && !validTime(c.hora)))
+                    return { problem: "tiene en el historial de los alumnos del grupo un cambio " +
+                                      "sin su lista de alumnos o sin una hora válida." };
+                group.history.push(c.hora === undefined ? { students: c.alumnos.slice() }
+                                                         : { time: c.hora,
+                                                             students: c.alumnos.slice() });
+            }
+            const kept = Object.assign({}, g);
+            for (const key of ["nombre", "alumnos", "historial"]) delete kept[key];
+            if (Object.keys(kept).length) group.kept = kept;
         }
         const r = reader();
         const rows = [];
@@ -401,6 +426,35 @@
         if (slug) return slug;
         return Array.from(new TextEncoder().encode(name),
                           (b) => b.toString(16).padStart(2, "0")).join("");
+    }
+
+    // Whether two names name one group, as people read them: "Grupo A", "grupo a" and
+    // "GRUPO  A" do, "G1" and "grupo1" do not.
+    function sameGroupName(a, b) {
+        return groupSlug(a) === groupSlug(b);
+    }
+
+    // The session's group as `group` says (its history is not read from it): a change of the
+    // students of the same group joins the group's history with its time; another group starts
+    // a history of its own. As the desktop's LabSession::setGroup.
+    function setGroup(session, group, now) {
+        const current = session.group;
+        const same = !!current.name && sameGroupName(current.name, group.name);
+        const equal = (a, b) => a.length === b.length && a.every((x, i) => x === b[i]);
+        if (same && current.name === group.name && equal(current.students, group.students))
+            return;
+        const next = { name: group.name, students: group.students.slice(),
+                       history: same ? (current.history || []).slice() : [] };
+        if (same && current.kept) next.kept = current.kept;
+        if (next.name) {
+            if (same && !next.history.length && !equal(current.students, group.students))
+                next.history.push({ students: current.students.slice() });
+            const last = next.history[next.history.length - 1];
+            if (!last || !equal(last.students, group.students))
+                next.history.push({ time: isoTime(now || new Date()),
+                                    students: group.students.slice() });
+        }
+        session.group = next;
     }
 
     // Where a session of `group` is kept.
@@ -504,5 +558,6 @@
                        roundedDeviation, runsPhrase, modelParagraph,
                        isoTime, validTime, newSession, groupLine, addRun, sessionCsv, toJson, fromJson,
                        storageKey, groupKeyPrefix, inUseKey, groupSlug, keyOf, knownGroups, keyInUse,
+                       sameGroupName, setGroup,
                        loadStored, saveStored };
 })(globalThis.terval || (globalThis.terval = {}));

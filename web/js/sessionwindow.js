@@ -247,7 +247,13 @@
                 state.session = M.newSession();
             }
         }
-        state.session.group = group;
+        // A group that has its session keeps its name and students when its name was typed
+        // another way ("grupo a" for "Grupo A"); under its own name a change of its students
+        // joins its history.
+        const existing = state.session.group;
+        if (!(existing.name && M.sameGroupName(existing.name, group.name) &&
+              existing.name !== group.name))
+            M.setGroup(state.session, group);
         save();
         fillTable();
     }
@@ -266,10 +272,13 @@
         const nameChanged = () => {
             const name = typedGroup().name;
             accept.disabled = !name;
-            // A group that has a session brings its students along.
-            const group = known.find((g) => g.name === name);
-            if (group) $("SesAlumnos").value = group.students.join("\n");
+            // A group that has a session brings its students along, once as its name is
+            // reached (also typed another way): what is then typed is an edit of them.
+            const group = name ? known.find((g) => M.sameGroupName(g.name, name)) : undefined;
+            if (group && group !== shown) $("SesAlumnos").value = group.students.join("\n");
+            shown = group;
         };
+        let shown = known.find((g) => g.name === state.session.group.name);
         $("SesGrupo").oninput = nameChanged;
         accept.disabled = !typedGroup().name;
         return new Promise((resolve) => {
@@ -279,6 +288,9 @@
             };
             accept.onclick = () => {
                 const group = typedGroup();
+                // A known group's name as it has it.
+                const known1 = known.find((g) => M.sameGroupName(g.name, group.name));
+                if (known1) group.name = known1.name;
                 close(group)();
                 const lost = state.session.rows.length;
                 if (state.storage || !lost || M.keyOf(group) === M.keyOf(state.session.group))
