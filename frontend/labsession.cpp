@@ -266,9 +266,8 @@ QString fromJson(const QByteArray& bytes, QList<Row>* rows, QJsonObject* kept, G
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (doc.isNull())
-        return QStringLiteral("no es un archivo JSON válido (%1, en el carácter %2).")
-            .arg(error.errorString())
-            .arg(error.offset);
+        return QStringLiteral("no es un archivo JSON válido (%1).")
+            .arg(run::jsonSyntaxProblem(bytes, error));
     const QJsonObject file = doc.object();
     if (file.value(QStringLiteral("formato")).toString() != QString::fromUtf8(fileFormat))
         return QStringLiteral("no es un archivo de sesión de laboratorio del simulador.");

@@ -253,13 +253,14 @@ private slots:
         QTest::mouseClick(control<QPushButton>(*w, "CommandRot"), Qt::LeftButton);
         control<QScrollBar>(*w, "VSRota")->setValue(33 - 10);
         QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
-        // 31 ºC is 87.8 ºF; 30 ºC is 86 ºF, the end of the range, which belongs to it.
+        // 31 ºC is 87.8 ºF; 30 ºC is 86 ºF, the end of the range, which belongs to it. The
+        // group typed ºC and is answered in ºC.
         control<QComboBox>(*w, "ListT1")->setCurrentIndex(1);
         control<QLineEdit>(*w, "TextT1")->setText(QStringLiteral("31"));
         scripted->messages.clear();
         runAndWait();
-        QVERIFY2(scripted->lastText().contains(QStringLiteral("entre 77 y 86 ºF;\nesta simulación "
-                                                              "usa 87.8 ºF")),
+        QVERIFY2(scripted->lastText().contains(QStringLiteral("entre 25 y 30 ºC;\nesta simulación "
+                                                              "usa 31 ºC")),
                  qPrintable(scripted->lastText()));
         QVERIFY(!QFile::exists(pass));
         control<QLineEdit>(*w, "TextT1")->setText(QStringLiteral("30"));
