@@ -417,7 +417,7 @@ void LabSession::setGroup(const Group& group) {
 }
 
 void LabSession::addRun(const run::RunInput& input, const run::Results& results,
-                        const QDateTime& time) {
+                        const QDateTime& time, const std::optional<RunPractice>& practice) {
     Row row;
     // Whole seconds, with the offset from UTC it was taken at: what the file keeps.
     const QDateTime seconds = time.addMSecs(-time.time().msec());
@@ -427,6 +427,13 @@ void LabSession::addRun(const run::RunInput& input, const run::Results& results,
     for (int i = 0; i < 6; ++i)
         *inputField(row.input, i) = run::asSent(*inputField(row.input, i));
     row.results = results;
+    if (practice) {
+        row.kept.insert(QStringLiteral("dentroDeRangos"), practice->inside);
+        QJsonObject p;
+        p.insert(QStringLiteral("titulo"), practice->title);
+        p.insert(QStringLiteral("sha256"), practice->checksum);
+        kept_.insert(QStringLiteral("practica"), p);
+    }
     rows_.append(row);
     commit();
 }

@@ -201,7 +201,8 @@ int utf8Sequence(const QByteArray& bytes, qsizetype i) {
 } // namespace
 
 QString jsonSyntaxProblem(const QByteArray& bytes, const QJsonParseError& error) {
-    return QStringLiteral("%1, %2").arg(parserFault(error.error), place(bytes, error.offset));
+    // The parser's offset is one past the first character it could not take.
+    return QStringLiteral("%1, %2").arg(parserFault(error.error), place(bytes, error.offset - 1));
 }
 
 QString utf8Problem(const QByteArray& bytes) {

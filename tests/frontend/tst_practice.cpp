@@ -1,4 +1,6 @@
+#include "SessionWindow.h"
 #include "StudyWindow.h"
+#include "labsession.h"
 #include "practice.h"
 #include "strangefiles.h"
 #include "windowfixture.h"
@@ -36,7 +38,28 @@ class TestPractice : public WindowTest {
             .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     }
 
+    // terval-estudio with these arguments: its exit code, standard output and standard error.
+    struct Answer {
+        int code;
+        QString out, err;
+    };
+    static Answer estudio(const QStringList& arguments) {
+        QProcess p;
+        p.start(QStringLiteral(TERVAL_APP_DIR "/terval-estudio"), arguments);
+        if (!p.waitForFinished(120000))
+            return {-1, {}, {}};
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
 private slots:
+    void initTestCase() {
+        // The session of sessionRecordsThePractice() lives where tests keep their data.
+        QStandardPaths::setTestModeEnabled(true);
+        QFile::remove(session::autosavePath());
+    }
+    void cleanupTestCase() { QFile::remove(session::autosavePath()); }
+
     void init() {
         openWindow();
         standInEngine(writesSampleResults());
@@ -148,6 +171,134 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("TERVAL SIMULATOR"));
         QCOMPARE(control<QLabel>(*w, "Label9")->text(), QStringLiteral("12 GPM"));
         QCOMPARE(control<QLineEdit>(*w, "TextT1")->text(), QStringLiteral("25"));
+    }
+
+    // What a bad practice file is told, sentence by sentence: what is wrong and how to put it
+    // right, the same in the window and on the command line (one translation of the JSON
+    // parser's faults, with the line and column).
+    void badFilesToldPlainly_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("said");
+
+        const QByteArray head = "{\"formato\": \"TERVAL SIMULATOR, práctica\", \"version\": 1, ";
+        QTest::newRow("the format's word without its accent: the value is wrong, not missing")
+            << QByteArray("{\"formato\": \"TERVAL SIMULATOR, practica\", \"version\": 1, "
+                          "\"titulo\": \"P\"}")
+            << "el valor de «formato» no es correcto: \"TERVAL SIMULATOR, practica\"; el correcto "
+               "es \"TERVAL SIMULATOR, práctica\".";
+        QTest::newRow("a variable with an accent it does not take")
+            << head + "\"titulo\": \"P\", \"variar\": \"rotámetro\"}"
+            << "el valor de «variar» no es correcto: \"rotámetro\"; el correcto es \"rotametro\".";
+        QTest::newRow("a word that is none of those taken lists them")
+            << head + "\"titulo\": \"P\", \"condiciones\": {\"unidad\": \"R\"}}"
+            << "«condiciones.unidad» debe ser \"C\", \"K\" o \"F\".";
+        QTest::newRow("a comma missing: line and column, in Spanish")
+            << QByteArray("{\"formato\": \"TERVAL SIMULATOR, práctica\",\n"
+                          "  \"version\": 1\n"
+                          "  \"titulo\": \"P\"}")
+            << "no es un fichero JSON válido (un objeto sin cerrar: falta una «}» o una coma, en "
+               "la línea 3, columna 3).";
+        QTest::newRow("a column counts characters, not bytes")
+            << QByteArray("{\"titulo\": \"Práctica ñ\", \"x\": tru}")
+            << "no es un fichero JSON válido (un valor que no es de JSON (los textos van entre "
+               "comillas dobles), en la línea 1, columna 31).";
+        QTest::newRow("a text never closed") << QByteArray("{\"formato\": \"TERVAL")
+                                             << "no es un fichero JSON válido (un texto "
+                                                "sin cerrar: falta la comilla del final, "
+                                                "en la línea 1, columna 20).";
+        QTest::newRow("saved as Latin-1")
+            << QByteArray("{\"formato\": \"TERVAL SIMULATOR, pr\xe1"
+                          "ctica\"}")
+            << "no está guardado como texto UTF-8: el byte 0xE1 (en Latin-1, «á»), en la línea 1, "
+               "columna 34, no es de UTF-8. Ábralo con un editor de textos y guárdelo con la "
+               "codificación UTF-8.";
+        QTest::newRow("a key twice at the top")
+            << head + "\"titulo\": \"P\", \"titulo\": \"Q\"}"
+            << "la clave «titulo» está escrita dos veces; cada clave va una vez.";
+        QTest::newRow("a key twice inside the conditions, even when the second looks right")
+            << head + "\"titulo\": \"P\", \"condiciones\": {\"t1\": 250, \"nivel\": 73, "
+                      "\"t1\": 25}}"
+            << "la clave «t1» está escrita dos veces en «condiciones»; cada clave va una vez.";
+        QTest::newRow("the same key in two objects is no repetition")
+            << head + "\"titulo\": \"P\", \"condiciones\": {\"t1\": 25}, \"rangos\": "
+                      "{\"t1\": [20, 40]}, \"t\": 1}"
+            << "la clave «t» de la práctica no es de una práctica (se admiten: formato, version, "
+               "titulo, condiciones, rangos, variar, estudio, salir_de_rangos).";
+        QTest::newRow("a study step without the variable it steps")
+            << head + "\"titulo\": \"P\", \"estudio\": {\"paso\": 2}}"
+            << "«estudio» necesita «variar», la variable que el estudio recorre.";
+        QTest::newRow("a study with both a step and points")
+            << head + "\"titulo\": \"P\", \"variar\": \"t1\", \"estudio\": {\"paso\": 2, "
+                      "\"puntos\": 5}}"
+            << "«estudio» debe dar el paso o el número de puntos del estudio, uno de los dos: "
+               "{\"paso\": 3} o {\"puntos\": 10}.";
+        QTest::newRow("points that are not a whole number")
+            << head + "\"titulo\": \"P\", \"variar\": \"t1\", \"estudio\": {\"puntos\": 2.5}}"
+            << "«estudio.puntos» debe ser un número entero de 2 a 500.";
+        QTest::newRow("a step of 0")
+            << head + "\"titulo\": \"P\", \"variar\": \"t1\", \"estudio\": {\"paso\": 0}}"
+            << "«estudio.paso» debe ser un número mayor que 0.";
+        QTest::newRow("leaving the ranges said as a text")
+            << head + "\"titulo\": \"P\", \"salir_de_rangos\": \"sí\"}"
+            << "«salir_de_rangos» debe ser true o false.";
+    }
+    void badFilesToldPlainly() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, said);
+        run::Practice practice;
+        QCOMPARE(run::parsePractice(bytes, &practice), said);
+
+        const QString file = practiceFile({}, bytes);
+        QVERIFY(!w->openPractice(file));
+        QCOMPARE(scripted->lastText(), QStringLiteral("No se puede abrir la práctica %1:\n%2")
+                                           .arg(QFileInfo(file).fileName(), said));
+        const Answer cli = estudio({"--practica", file});
+        QCOMPARE(cli.code, 2);
+        QCOMPARE(cli.err, QStringLiteral("terval-estudio: la práctica %1 no se puede usar: %2\n")
+                              .arg(QDir::toNativeSeparators(file), said));
+    }
+
+    // A range of one value is said as the value the practice fixes; a T1 typed in ºC is
+    // answered in ºC, the range converted from the practice's kelvin.
+    void outsideSaidAsTheGroupTypedIt_data() {
+        QTest::addColumn<QString>("t1");
+        QTest::addColumn<int>("unit"); // ListT1's entry: K, ºC, ºF
+        QTest::addColumn<QString>("pressure");
+        QTest::addColumn<QString>("said");
+
+        QTest::newRow("a fixed pressure")
+            << "300" << 0 << "12"
+            << "La práctica «Fija» fija la presión de entrada en 10 psig;\nesta simulación usa "
+               "12 psig.";
+        QTest::newRow("45 ºC typed, the range in K")
+            << "45" << 1 << "10"
+            << "La práctica «Fija» pide la temperatura de entrada del agua de enfriamiento (T1) "
+               "entre 20 y 40 ºC;\nesta simulación usa 45 ºC.";
+        QTest::newRow("113 ºF typed")
+            << "113" << 2 << "10"
+            << "La práctica «Fija» pide la temperatura de entrada del agua de enfriamiento (T1) "
+               "entre 68 y 104 ºF;\nesta simulación usa 113 ºF.";
+        QTest::newRow("in K as the practice")
+            << "318.15" << 0 << "10"
+            << "La práctica «Fija» pide la temperatura de entrada del agua de enfriamiento (T1) "
+               "entre 293.15 y 313.15 K;\nesta simulación usa 318.15 K.";
+    }
+    void outsideSaidAsTheGroupTypedIt() {
+        QFETCH(QString, t1);
+        QFETCH(int, unit);
+        QFETCH(QString, pressure);
+        QFETCH(QString, said);
+        QVERIFY(w->openPractice(practiceFile(R"("titulo": "Fija",
+            "condiciones": {"t1": 300, "unidad": "K", "presion": 10},
+            "rangos": {"presion": [10, 10], "t1": [293.15, 313.15]})")));
+        enterInputs();
+        control<QComboBox>(*w, "ListT1")->setCurrentIndex(unit);
+        control<QLineEdit>(*w, "TextT1")->setText(t1);
+        control<QLineEdit>(*w, "TextPress")->setText(pressure);
+        scripted->messages.clear();
+        runAndWait();
+        QCOMPARE(scripted->lastText(), said);
+        QVERIFY(!QFile::exists(dir->file(QStringLiteral("PASS.txt"))));
     }
 
     // "Abrir práctica..." from the menu: the open dialog in the start directory, practices
