@@ -779,8 +779,8 @@ void Form1::recallPractice() {
         return;
     }
     if (practice_->checksum != checksum)
-        warn(QStringLiteral("La práctica «%1» ha cambiado desde la última vez que se abrió "
-                            "(%2).\nSe usa tal como está ahora: «%3».")
+        warn(QStringLiteral("La práctica «%1», abierta la última vez, ha cambiado desde "
+                            "entonces (%2).\nSe usa tal como está ahora: «%3».")
                  .arg(title, shown, practice_->title));
 }
 

@@ -7,7 +7,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QRadioButton>
 #include <QSettings>
@@ -468,6 +473,216 @@ private slots:
         QCOMPARE(control<QLineEdit>(*w, "TextNivel")->text(), QString());
         QCOMPARE(control<QLineEdit>(*w, "TextT1")->text(), QStringLiteral("77"));
         w->setSettings(nullptr);
+    }
+
+    // The practice open when the window closed comes back at the next start, over the inputs of
+    // the last run, and holds its ranges, until "Archivo > Cerrar práctica". A file gone or
+    // changed since is said plainly.
+    void restartKeepsThePractice() {
+        QTemporaryDir home;
+        QSettings settings(home.filePath(QStringLiteral("ajustes.ini")), QSettings::IniFormat);
+        const QString path = practiceFile(R"("titulo": "Práctica 4",
+            "condiciones": {"t1": 25}, "rangos": {"t1": [20, 40]})");
+        w->setSettings(&settings);
+        QVERIFY(w->openPractice(path));
+        enterInputs();
+        control<QLineEdit>(*w, "TextT1")->setText(QStringLiteral("30"));
+        runAndWait();
+        w->setSettings(nullptr);
+
+        const auto restart = [&] {
+            openWindow();
+            standInEngine(writesSampleResults());
+            w->setSettings(&settings);
+            w->recallPractice();
+            w->recallInputs();
+        };
+        restart();
+        QVERIFY2(scripted->messages.isEmpty(), qPrintable(scripted->lastText()));
+        QCOMPARE(w->windowTitle(), QStringLiteral("TERVAL SIMULATOR — Práctica 4"));
+        // The last run's T1, not the practice's.
+        QCOMPARE(control<QLineEdit>(*w, "TextT1")->text(), QStringLiteral("30"));
+        control<QLineEdit>(*w, "TextT1")->setText(QStringLiteral("45"));
+        runAndWait();
+        QVERIFY2(scripted->lastText().startsWith(QStringLiteral("La práctica «Práctica 4» pide")),
+                 qPrintable(scripted->lastText()));
+
+        // Changed since: opened as it is now, and said so.
+        QFile(path).remove();
+        QFile changed(path);
+        QVERIFY(changed.open(QIODevice::WriteOnly));
+        changed.write("{\"formato\": \"TERVAL SIMULATOR, práctica\", \"version\": 1, "
+                      "\"titulo\": \"Práctica 4b\", \"rangos\": {\"t1\": [20, 50]}}");
+        changed.close();
+        w->setSettings(nullptr);
+        restart();
+        QCOMPARE(scripted->messages.size(), 1);
+        QCOMPARE(scripted->lastText(),
+                 QStringLiteral("La práctica «Práctica 4», abierta la última vez, ha cambiado "
+                                "desde entonces (%1).\nSe usa tal como está ahora: «Práctica 4b».")
+                     .arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(w->windowTitle(), QStringLiteral("TERVAL SIMULATOR — Práctica 4b"));
+        w->setSettings(nullptr);
+
+        // The next start opens it without a word.
+        restart();
+        QVERIFY2(scripted->messages.isEmpty(), qPrintable(scripted->lastText()));
+        QCOMPARE(w->windowTitle(), QStringLiteral("TERVAL SIMULATOR — Práctica 4b"));
+
+        // Closed from the menu: gone from the caption and from its ranges, and from the next
+        // start.
+        QMenu* file = control<QMenu>(*w, "mnuArchivo");
+        emit file->aboutToShow();
+        QVERIFY(control<QAction>(*w, "mnuCerrarPractica")->isEnabled());
+        control<QAction>(*w, "mnuCerrarPractica")->trigger();
+        QCOMPARE(w->windowTitle(), QStringLiteral("TERVAL SIMULATOR"));
+        QVERIFY(!w->practice());
+        emit file->aboutToShow();
+        QVERIFY(!control<QAction>(*w, "mnuCerrarPractica")->isEnabled());
+        control<QLineEdit>(*w, "TextT1")->setText(QStringLiteral("60"));
+        runAndWait();
+        QVERIFY2(scripted->messages.isEmpty(), qPrintable(scripted->lastText()));
+        w->setSettings(nullptr);
+        restart();
+        QVERIFY(!w->practice());
+        QCOMPARE(w->windowTitle(), QStringLiteral("TERVAL SIMULATOR"));
+
+        // Gone: said so, and the window opens without it.
+        QVERIFY(w->openPractice(path));
+        w->setSettings(nullptr);
+        QVERIFY(QFile::remove(path));
+        restart();
+        QCOMPARE(scripted->lastText(),
+                 QStringLiteral("La práctica «Práctica 4b», abierta la última vez, ya no está en "
+                                "%1.\nEl simulador se abre sin práctica; ábrala de nuevo con "
+                                "«Archivo > Abrir práctica...».")
+                     .arg(QDir::toNativeSeparators(path)));
+        QVERIFY(!w->practice());
+        QCOMPARE(w->windowTitle(), QStringLiteral("TERVAL SIMULATOR"));
+        w->setSettings(nullptr);
+    }
+
+    // A study outside the practice's ranges is refused, naming the range and what the study
+    // asked for, by the study window and by terval-estudio alike; inside them it runs.
+    void studyOutsideTheRangesRefused() {
+        const QString path = practiceFile(R"("titulo": "Práctica 4",
+            "condiciones": {"t1": 25, "rotametro": 12},
+            "rangos": {"t1": [20, 40], "presion": [10, 10]}, "variar": "t1")");
+        QVERIFY(w->openPractice(path));
+        enterInputs();
+        StudyWindow* s = StudyWindow::open(w);
+        QVERIFY(s);
+        const QString wide =
+            QStringLiteral("La práctica «Práctica 4» pide la temperatura de entrada del agua de "
+                           "enfriamiento (T1) entre 20 y 40 ºC;\neste estudio va de 20 a 60 ºC.");
+        const auto study = [&](const char* from, const char* to) {
+            scripted->messages.clear();
+            control<QLineEdit>(*s, "txtDesde")->setText(QString::fromLatin1(from));
+            control<QLineEdit>(*s, "txtHasta")->setText(QString::fromLatin1(to));
+            return s->startStudy();
+        };
+        QVERIFY(!study("20", "60"));
+        QCOMPARE(scripted->lastText(), wide);
+        QVERIFY(s->study().points().isEmpty());
+        // The base case is held too: here the pressure the practice fixes.
+        control<QLineEdit>(*w, "TextPress")->setText(QStringLiteral("12"));
+        QVERIFY(!study("20", "40"));
+        QCOMPARE(scripted->lastText(),
+                 QStringLiteral("La práctica «Práctica 4» fija la presión de entrada en 10 psig;\n"
+                                "el caso base de este estudio usa 12 psig."));
+        // Inside them the study goes on to its own checks (here, of a step of 0).
+        control<QLineEdit>(*w, "TextPress")->setText(QStringLiteral("10"));
+        control<QRadioButton>(*s, "optPaso")->setChecked(true);
+        control<QLineEdit>(*s, "txtPaso")->setText(QStringLiteral("0"));
+        QVERIFY(!study("20", "40"));
+        QCOMPARE(scripted->lastText(),
+                 QStringLiteral("El paso del estudio debe ser un número mayor que 0."));
+        s->close();
+
+        const Answer cli = estudio({"--practica", path, "--hasta", "60", "--puntos", "5"});
+        QCOMPARE(cli.code, 2);
+        QCOMPARE(cli.err, QStringLiteral("terval-estudio: ") +
+                              QString(wide).replace(QLatin1Char('\n'), QLatin1Char(' ')) + '\n');
+        QVERIFY(cli.out.isEmpty());
+        // In ºF the range is said in ºF.
+        const Answer fahrenheit = estudio({"--practica", path, "--unidad", "F", "--t1", "77",
+                                           "--desde", "68", "--hasta", "105", "--puntos", "3"});
+        QCOMPARE(fahrenheit.code, 2);
+        QVERIFY2(fahrenheit.err.contains(QStringLiteral("entre 68 y 104 ºF; este estudio va de "
+                                                        "68 a 105 ºF.")),
+                 qPrintable(fahrenheit.err));
+    }
+
+    // A practice that lets a group leave its ranges runs it, says so on the bottom line, and the
+    // session marks the run; every run made under a practice names it in the session file.
+    void sessionRecordsThePractice() {
+        const QString path = practiceFile(R"("titulo": "Libre", "rangos": {"t1": [20, 40]},
+            "salir_de_rangos": true)");
+        QVERIFY(w->openPractice(path));
+        SessionWindow* window = SessionWindow::attach(w);
+        session::LabSession* s = window->session();
+        const int before = s->rows().size();
+        enterInputs();
+        runAndWait();
+        control<QLineEdit>(*w, "TextT1")->setText(QStringLiteral("45"));
+        runAndWait();
+        QVERIFY2(scripted->messages.isEmpty(), qPrintable(scripted->lastText()));
+        QCOMPARE(control<QLabel>(*w, "sbrMensaje")->text(),
+                 QStringLiteral("Listo!!!! (fuera de los rangos de la práctica)"));
+        QCOMPARE(s->rows().size(), before + 2);
+        const QJsonObject file =
+            QJsonDocument::fromJson(session::toJson(s->rows(), s->entries(), s->group())).object();
+        QFile practice(path);
+        QVERIFY(practice.open(QIODevice::ReadOnly));
+        const QString checksum = QString::fromLatin1(
+            QCryptographicHash::hash(practice.readAll(), QCryptographicHash::Sha256).toHex());
+        QCOMPARE(file.value(QStringLiteral("practica")).toObject(),
+                 QJsonObject({{QStringLiteral("titulo"), QStringLiteral("Libre")},
+                              {QStringLiteral("sha256"), checksum}}));
+        const QJsonArray runs = file.value(QStringLiteral("ejecuciones")).toArray();
+        QCOMPARE(runs.at(before).toObject().value(QStringLiteral("dentroDeRangos")),
+                 QJsonValue(true));
+        QCOMPARE(runs.at(before + 1).toObject().value(QStringLiteral("dentroDeRangos")),
+                 QJsonValue(false));
+        // Read back, and written again, the keys stay.
+        QList<session::Row> rows;
+        QJsonObject kept;
+        QCOMPARE(session::fromJson(session::toJson(s->rows(), s->entries()), &rows, &kept),
+                 QString());
+        QCOMPARE(QJsonDocument::fromJson(session::toJson(rows, kept)).object().value("practica"),
+                 file.value(QStringLiteral("practica")));
+        QCOMPARE(rows.last().kept.value(QStringLiteral("dentroDeRangos")), QJsonValue(false));
+    }
+
+    // A practice that sets its study's step: `terval-estudio --practica F` alone makes the
+    // answer key, and the study window offers the same step.
+    void practiceAloneMakesTheAnswerKey() {
+        const QString path = practiceFile(R"("titulo": "Clave",
+            "condiciones": {"t1": 50, "nivel": 60, "metodo": "bibliografica"},
+            "rangos": {"rotametro": [6, 12]}, "variar": "rotametro", "estudio": {"paso": 2})");
+        const Answer key = estudio({"--practica", path, "--csv", "punto"});
+        QCOMPARE(key.code, 0);
+        QStringList rows = key.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        rows.removeFirst();
+        for (QString& row : rows)
+            row = row.section(QLatin1Char(','), 0, 7);
+        QCOMPARE(rows, QStringList({"50,25,695.3856,10,60,6,0,2", "50,25,695.3856,10,60,8,0,2",
+                                    "50,25,695.3856,10,60,10,0,2", "50,25,695.3856,10,60,12,0,2"}));
+        // Points in place of a step.
+        const Answer points =
+            estudio({"--practica", practiceFile(R"("titulo": "Clave", "rangos": {"nivel": [40, 80]},
+                "variar": "nivel", "estudio": {"puntos": 3})"),
+                     "--csv", "punto"});
+        QCOMPARE(points.code, 0);
+        QCOMPARE(points.out.count(QStringLiteral("\r\n")), 4);
+
+        enterInputs();
+        QVERIFY(w->openPractice(path));
+        StudyWindow* s = StudyWindow::open(w);
+        QVERIFY(s);
+        QCOMPARE(control<QLineEdit>(*s, "txtPaso")->text(), QStringLiteral("2"));
+        QVERIFY(control<QRadioButton>(*s, "optPaso")->isChecked());
+        s->close();
     }
 
     // terval-estudio takes its base case, its variable and its range from the practice; an
