@@ -21,7 +21,7 @@ QString readInputFile(const QString& path, QByteArray* bytes, qint64 largest = k
 // that a reader can act on.
 //
 // Where the parser found the fault, in Spanish, with the line and column (from 1, in
-// characters): "falta una coma entre dos valores, en la línea 3, columna 5".
+// characters): "un objeto sin cerrar: falta una «}» o una coma, en la línea 3, columna 3".
 QString jsonSyntaxProblem(const QByteArray& bytes, const QJsonParseError& error);
 // A whole sentence when the bytes are not UTF-8 (a file saved as Latin-1 or Windows-1252, as
 // many editors do): where the first such byte is, and how to save the file; empty for UTF-8.
