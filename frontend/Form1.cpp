@@ -706,10 +706,6 @@ void Form1::choosePractice() {
 }
 
 bool Form1::openPractice(const QString& path) {
-    return takePractice(path, true);
-}
-
-bool Form1::takePractice(const QString& path, bool setInputs) {
     run::Practice practice;
     if (const QString problem = run::readPractice(path, &practice); !problem.isEmpty()) {
         warn(QStringLiteral("No se puede abrir la práctica %1:\n%2")
@@ -718,8 +714,7 @@ bool Form1::takePractice(const QString& path, bool setInputs) {
     }
     practice_ = practice;
     practicePath_ = QFileInfo(path).absoluteFilePath();
-    if (setInputs)
-        setConditions(practice.conditions);
+    setConditions(practice.conditions);
     setWindowTitle(
         QStringLiteral("%1 — %2").arg(QString::fromUtf8(applicationTitle), practice.title));
     rememberPractice();
@@ -774,7 +769,7 @@ void Form1::recallPractice() {
         closePractice();
         return;
     }
-    if (!takePractice(path, false)) {
+    if (!openPractice(path)) {
         closePractice();
         return;
     }

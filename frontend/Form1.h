@@ -72,9 +72,9 @@ public:
     // and the next start opens without it ("Archivo > Cerrar práctica").
     void closePractice();
     // Opens the practice open when the window last closed (remembered in the settings, with
-    // the SHA-256 of its file) without changing the inputs; says so plainly when its file is
-    // gone (the window then opens without a practice) or has changed since (it opens as it is
-    // now).
+    // the SHA-256 of its file), its conditions in the boxes (recallInputs() then puts back
+    // those of the last run); says so plainly when its file is gone (the window then opens
+    // without a practice) or has changed since (it opens as it is now).
     void recallPractice();
     // Why a study of `plan` leaves the practice's ranges (run::practiceStudyProblem, with the
     // barometer reading of the window); empty without a practice, inside its ranges, or when
@@ -135,7 +135,6 @@ private:
     void openRotameter();
     void setRotameterReading(double reading);
     void choosePractice();
-    bool takePractice(const QString& path, bool setInputs);
     void rememberPractice();
     void rememberInputs(const run::RunInput& input);
     void updateClock();
