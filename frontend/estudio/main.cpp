@@ -42,6 +42,7 @@ const int kStopped = 130;
 const char* const kHelp =
     R"(Uso: terval-estudio --variable t1|presion|nivel|rotametro --desde A --hasta B
                       (--puntos N | --paso S) [opciones]
+       terval-estudio --practica F [opciones]
        terval-estudio --comparar SESION.json... [--csv coma|punto] [--salida FICHERO]
 
 Estudio paramétrico del simulador TERVAL: varía una condición de operación desde A
