@@ -286,7 +286,11 @@ void SessionWindow::showGroup() {
 }
 
 void SessionWindow::addRun(const run::RunInput& input, const run::Results& results) {
-    session_.addRun(input, results);
+    std::optional<session::RunPractice> practice;
+    if (const auto* form = qobject_cast<const Form1*>(parent()); form && form->runPractice())
+        practice = session::RunPractice{form->runPractice()->title, form->runPractice()->checksum,
+                                        form->runPractice()->inside};
+    session_.addRun(input, results, QDateTime::currentDateTime(), practice);
     ui->tblCorridas->scrollToBottom();
 }
 

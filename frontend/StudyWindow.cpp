@@ -85,6 +85,20 @@ QVector<double> outputs(const run::StudyPoint& point, run::TemperatureUnit unit)
     return values;
 }
 
+// The step or the number of points a practice asks for in the study of its variable.
+void showPracticeStudy(Ui::StudyWindow* ui, const std::optional<run::Practice>& practice,
+                       run::StudyVariable variable, run::TemperatureUnit unit) {
+    if (!practice || practice->vary != variable)
+        return;
+    if (const std::optional<double> step = run::practiceStudyStep(*practice, unit)) {
+        ui->txtPaso->setText(run::shownNumber(*step, QLocale()));
+        ui->optPaso->setChecked(true);
+    } else if (practice->studyPoints) {
+        ui->spnPuntos->setValue(*practice->studyPoints);
+        ui->optPuntos->setChecked(true);
+    }
+}
+
 } // namespace
 
 StudyWindow* StudyWindow::open(Form1* main) {
@@ -261,6 +275,7 @@ void StudyWindow::variableChanged() {
     ui->txtDesde->setText(run::shownNumber(sweep.from, locale));
     ui->txtHasta->setText(run::shownNumber(sweep.to, locale));
     ui->txtPaso->setText(run::shownNumber(sweep.step, locale));
+    showPracticeStudy(ui.get(), main_->practice(), variable, base_.unit);
     rangeEdited_ = false;
     scanRange();
     const QString title = run::variableTitle(variable, base_.unit);
@@ -339,6 +354,7 @@ void StudyWindow::scanFinished() {
     ui->txtDesde->setText(run::shownNumber(from, locale));
     ui->txtHasta->setText(run::shownNumber(to, locale));
     ui->txtPaso->setText(run::shownNumber(roundStep(to - from, 20, least), locale));
+    showPracticeStudy(ui.get(), main_->practice(), variable, base_.unit);
 }
 
 bool StudyWindow::startStudy() {
@@ -379,6 +395,11 @@ bool StudyWindow::startStudy() {
         }
     } else {
         plan.points = ui->spnPuntos->value();
+    }
+    // A study, as a run, keeps to the practice's ranges.
+    if (const QString outside = main_->practiceStudyProblem(plan); !outside.isEmpty()) {
+        warn(outside);
+        return false;
     }
     QList<run::RunInput> inputs;
     if (const QString problem = run::studyInputs(plan, QLocale(), &inputs); !problem.isEmpty()) {

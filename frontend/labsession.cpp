@@ -294,9 +294,8 @@ QString fromJson(const QByteArray& bytes, QList<Row>* rows, QJsonObject* kept, G
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (doc.isNull())
-        return QStringLiteral("no es un archivo JSON válido (%1, en el carácter %2).")
-            .arg(error.errorString())
-            .arg(error.offset);
+        return QStringLiteral("no es un archivo JSON válido (%1).")
+            .arg(run::jsonSyntaxProblem(bytes, error));
     const QJsonObject file = doc.object();
     if (file.value(QStringLiteral("formato")).toString() != QString::fromUtf8(fileFormat))
         return QStringLiteral("no es un archivo de sesión de laboratorio del simulador.");
@@ -456,7 +455,7 @@ void LabSession::setGroup(const Group& group, const QDateTime& time) {
 }
 
 void LabSession::addRun(const run::RunInput& input, const run::Results& results,
-                        const QDateTime& time) {
+                        const QDateTime& time, const std::optional<RunPractice>& practice) {
     Row row;
     row.time = fileTime(time);
     // The inputs as PASS.txt gave them to the engine (15 significant digits).
@@ -464,6 +463,13 @@ void LabSession::addRun(const run::RunInput& input, const run::Results& results,
     for (int i = 0; i < 6; ++i)
         *inputField(row.input, i) = run::asSent(*inputField(row.input, i));
     row.results = results;
+    if (practice) {
+        row.kept.insert(QStringLiteral("dentroDeRangos"), practice->inside);
+        QJsonObject p;
+        p.insert(QStringLiteral("titulo"), practice->title);
+        p.insert(QStringLiteral("sha256"), practice->checksum);
+        kept_.insert(QStringLiteral("practica"), p);
+    }
     rows_.append(row);
     commit();
 }

@@ -45,6 +45,13 @@ struct Row {
     QJsonObject kept;
 };
 
+// The practice a run was made under: its title, the SHA-256 of its file, and whether the run
+// lay inside its ranges (a practice may let a group leave them).
+struct RunPractice {
+    QString title, checksum;
+    bool inside = true;
+};
+
 // Simulated − measured: in K for a temperature, in % of the measured value for a flow. Nothing
 // without a measured value (or for a flow measured as 0).
 std::optional<double> deviation(const Row& row, int quantity);
@@ -123,8 +130,12 @@ public:
 
     const QList<Row>& rows() const { return rows_; }
 
+    // `practice`, when the run was made under one, goes into the file: its title and the
+    // SHA-256 of its file at the top ("practica": {"titulo", "sha256"}, the practice of the
+    // latest such run), and in the run whether it lay inside its ranges ("dentroDeRangos").
     void addRun(const run::RunInput& input, const run::Results& results,
-                const QDateTime& time = QDateTime::currentDateTime());
+                const QDateTime& time = QDateTime::currentDateTime(),
+                const std::optional<RunPractice>& practice = std::nullopt);
     void removeRow(int index);
     void setNote(int index, const QString& note);
     void setMeasured(int index, int quantity, std::optional<double> value);
@@ -135,6 +146,8 @@ public:
     // students of the same group is added to the group's history with `time`; another group
     // starts a history of its own.
     void setGroup(const Group& group, const QDateTime& time = QDateTime::currentDateTime());
+    // The file's own entries besides the runs and the group (the practice among them).
+    const QJsonObject& entries() const { return kept_; }
 
     // Writes the session to `path`; an empty text on success, else a Spanish sentence.
     QString saveTo(const QString& path) const;

@@ -58,8 +58,10 @@ int example() {
     input.unit = run::TemperatureUnit::Kelvin;
     input.method = run::Method::Literature;
     results.solution = run::Solution::Direct;
-    lab.addRun(input, results, time.addSecs(600));
-    return write(session::toJson(lab.rows(), {}, lab.group()), 0);
+    // Made under a practice that lets a group leave its ranges, and outside them.
+    lab.addRun(input, results, time.addSecs(600),
+               session::RunPractice{QStringLiteral("Práctica 4: caudal"), QString(64, 'a'), false});
+    return write(session::toJson(lab.rows(), lab.entries(), lab.group()), 0);
 }
 
 // The window's CSV: the table's cells with every digit, then the group on every row.

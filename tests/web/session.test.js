@@ -110,6 +110,32 @@ test("a session written by the page opens in the desktop, and the desktop's in t
           solution: "directa", measured: {}, note: "" }]);
 });
 
+test("a desktop session made under a practice keeps its title, checksum and marks in the page",
+     () => {
+    const made = desktop("ejemplo");
+    const file = JSON.parse(made.text);
+    const practice = { titulo: "Práctica 4: caudal", sha256: "a".repeat(64) };
+    assert.deepStrictEqual(file.practica, practice);
+    assert.strictEqual(file.ejecuciones[0].dentroDeRangos, undefined);
+    assert.strictEqual(file.ejecuciones[1].dentroDeRangos, false);
+    const read = s.fromJson(made.text);
+    assert.ok(read.session, read.problem);
+    read.session.rows[1].measured.T2 = 30;
+    s.addRun(read.session, input, results, new Date(2026, 4, 4, 11, 0, 0));
+    const again = JSON.parse(s.toJson(read.session));
+    assert.deepStrictEqual(again.practica, practice);
+    assert.strictEqual(again.ejecuciones[1].dentroDeRangos, false);
+    // A run of the page, which has no practices, says nothing of one.
+    assert.strictEqual(again.ejecuciones[2].dentroDeRangos, undefined);
+    // And the desktop reads back what the page wrote, and keeps them as well.
+    const back = desktopReads(s.toJson(read.session));
+    assert.strictEqual(back.code, 0, back.text);
+    const desktopAgain = JSON.parse(back.text);
+    assert.deepStrictEqual(desktopAgain.practica, practice);
+    assert.deepStrictEqual(desktopAgain.ejecuciones.map((r) => r.dentroDeRangos),
+                           [undefined, false, undefined]);
+});
+
 test("entries the page does not read are written back as they were", () => {
     const file = JSON.parse(s.toJson(pageSession()));
     file.profesor = { nombre: "R. Ibáñez" };
