@@ -255,16 +255,16 @@ private slots:
             (QStringList{cell(0, "Grupo"), cell(1, "Grupo"), cell(2, "Grupo"), cell(3, "Grupo")}),
             (QStringList{"Grupo 1", "Grupo 1", "Grupo 2", "(sin grupo: antigua.json)"}));
         QCOMPARE(cell(1, QStringLiteral("Nº")), QStringLiteral("2"));
-        QCOMPARE(cell(0, QStringLiteral("ΔT2 (K)")), QStringLiteral("1.5"));
-        QCOMPARE(cell(1, QStringLiteral("ΔT2 (K)")), QStringLiteral("-1"));
+        QCOMPARE(cell(0, QStringLiteral("ΔT2 (K)")), QStringLiteral("1.50"));
+        QCOMPARE(cell(1, QStringLiteral("ΔT2 (K)")), QStringLiteral("-1.00"));
         QCOMPARE(cell(0, QStringLiteral("ΔMevap (%)")), QStringLiteral("2.5"));
         QCOMPARE(cell(2, QStringLiteral("ΔT4 (K)")), QStringLiteral("3.12"));
-        QCOMPARE(cell(2, QStringLiteral("ΔMcond (%)")), QStringLiteral("-20"));
+        QCOMPARE(cell(2, QStringLiteral("ΔMcond (%)")), QStringLiteral("-20.0"));
         QCOMPARE(cell(2, QStringLiteral("T4 medido (ºC)")), QStringLiteral("95"));
         QCOMPARE(cell(3, QStringLiteral("ΔT2 (K)")), QString());
         // The flow of 12 GPM at 25 ºC beside the reading.
-        QCOMPARE(cell(0, QStringLiteral("Caudal (L/min)")), QStringLiteral("52.19"));
-        QCOMPARE(cell(0, QStringLiteral("Caudal (kg/s)")), QStringLiteral("0.8673"));
+        QCOMPARE(cell(0, QStringLiteral("Caudal (L/min)")), QStringLiteral("52.2"));
+        QCOMPARE(cell(0, QStringLiteral("Caudal (kg/s)")), QStringLiteral("0.867"));
 
         const QStringList meanTitles = meansHeader();
         const QList<QStringList> means = meansRows(sessions, number);

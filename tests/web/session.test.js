@@ -126,6 +126,65 @@ test("entries the page does not read are written back as they were", () => {
     assert.deepStrictEqual(again.ejecuciones[0].medido, { Mevap: 0.011, T3: 97, T7: 3 });
 });
 
+// The table of numbers of every export that the desktop's tests read too.
+const exportCases = JSON.parse(fs.readFileSync(path.join(__dirname, "..", "shared", "casos.json"),
+                                               "utf8")).exportaciones;
+const dataDir = path.join(__dirname, "..", "..", "data");
+
+// A CSV document of this program as rows of cells (none of these cells is quoted).
+function csvCells(bytes, separator) {
+    return Buffer.from(bytes).toString("utf8").replace(/^\uFEFF/, "").split("\r\n")
+        .filter((line) => line !== "").map((line) => line.split(separator));
+}
+function cellUnder(rows, title, run) {
+    const c = rows[0].indexOf(title);
+    return c < 0 ? "(sin columna)" : rows[run][c];
+}
+
+test("the session's and the study's CSV write each quantity as the window shows it", () => {
+    assert.strictEqual(terval.flow.loadDensity(fs.readFileSync(path.join(dataDir, "bd.txt"),
+                                                               "latin1")), "");
+    const read = s.fromJson(JSON.stringify(exportCases.sesion));
+    assert.ok(read.session, read.problem);
+    // A study of the same points.
+    const points = read.session.rows.map((row) => ({
+        input: row.input, finished: true,
+        outcome: { outcome: "ok", exitCode: 0, results: row.results, solution: row.solution } }));
+    for (const [dialect, separator] of [["coma", ";"], ["punto", ","]]) {
+        const session = csvCells(s.sessionCsv(read.session, dialect), separator);
+        const study = csvCells(terval.study.studyCsv(points, 2, dialect), separator);
+        for (const cell of exportCases.celdas) {
+            const why = cell.por_que + " (" + dialect + ")";
+            assert.strictEqual(cellUnder(session, cell.sesion, cell.ejecucion), cell[dialect],
+                               "CSV de la sesión: " + why);
+            if (cell.estudio !== null)
+                assert.strictEqual(cellUnder(study, cell.estudio, cell.ejecucion), cell[dialect],
+                                   "CSV del estudio: " + why);
+        }
+    }
+});
+
+test("the session's CSV says where T4 is the saturation temperature, as the desktop's", () => {
+    const session = JSON.parse(JSON.stringify(exportCases.sesion));
+    // T4 the saturation temperature, as the engine writes it for want of superheating.
+    session.ejecuciones[1].simulado.T4 = session.ejecuciones[1].simulado.T3;
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "terval-ses-"));
+    const file = path.join(dir, "s.json");
+    fs.writeFileSync(file, JSON.stringify(session));
+    const read = s.fromJson(JSON.stringify(session));
+    for (const dialect of ["coma", "punto"]) {
+        const page = Buffer.from(s.sessionCsv(read.session, dialect));
+        const loader = spawnSync(process.env.TERVAL_SESSION_LOADER,
+                                 ["csv", file, dataDir, dialect]);
+        assert.strictEqual(loader.status, 0);
+        assert.ok(page.equals(loader.stdout), page.toString() + "\n" + loader.stdout.toString());
+        const rows = csvCells(page, dialect === "coma" ? ";" : ",");
+        const column = rows[0].indexOf("T4 sin sobrecalentamiento (sí: T4 = T3)");
+        assert.deepStrictEqual(rows.map((r) => r[column]).slice(1), ["no", "sí"]);
+    }
+    fs.rmSync(dir, { recursive: true });
+});
+
 test("damaged, foreign and later-version files are refused as the desktop refuses them", () => {
     const good = JSON.parse(s.toJson(pageSession()));
     const edit = (change) => {
