@@ -138,6 +138,51 @@ private slots:
         QVERIFY(!sessionWindow->isModal());
     }
 
+    // Enter pressed twice on the same boxes gives one row; the status bar says why there is no
+    // second. Other inputs, or the same a while later, add theirs.
+    void theSameRunAgainAtOnceAddsNoRow() {
+        if (const QString missing = openWithTheEngine(); !missing.isEmpty())
+            QSKIP(qPrintable("not built yet: " + missing));
+        session::LabSession* s = SessionWindow::attach(w)->session();
+        s->replaceRows({});
+        run(QStringLiteral("33,7"));
+        QCOMPARE(s->rows().size(), 1);
+        auto* bar = control<QLabel>(*w, "sbrMensaje");
+        for (int press = 0; press < 2; ++press) {
+            QTest::keyClick(control<QLineEdit>(*w, "TextT1"), Qt::Key_Return);
+            QTRY_VERIFY_WITH_TIMEOUT(!w->isRunning(), 60000);
+            QCOMPARE(s->rows().size(), 1);
+            QCOMPARE(bar->text(), QStringLiteral("Listo!!!! No se añade a la sesión: son los datos "
+                                                 "de su última ejecución, de hace menos de 5 s."));
+        }
+        run(QStringLiteral("34"));
+        QCOMPARE(s->rows().size(), 2);
+        QCOMPARE(bar->text(), QStringLiteral("Listo!!!!"));
+
+        const run::RunInput last = s->rows().last().input;
+        const QDateTime at = s->rows().last().time;
+        run::RunInput other = last;
+        other.method = run::Method::Literature;
+        const struct {
+            const char* why;
+            run::RunInput input;
+            int secondsAfter;
+            bool repeats;
+        } cases[] = {
+            {"the same inputs at once", last, 0, true},
+            {"5 s after: still the same press", last, 5, true},
+            {"6 s after: a run of its own", last, 6, false},
+            {"another method", other, 1, false},
+            {"a time before the last run (the clock set back)", last, -1, false},
+        };
+        for (const auto& c : cases)
+            QVERIFY2(s->repeatsLastRun(c.input, at.addSecs(c.secondsAfter).addMSecs(900)) ==
+                         c.repeats,
+                     c.why);
+        s->replaceRows({});
+        QVERIFY(!s->repeatsLastRun(last, at));
+    }
+
     // A T4 that is the saturation temperature (740 mmHg at the barometer, 30 GPM, T1 40 ºC) is
     // said in the session's CSV and marked in its report, as the table marks it.
     void aT4WithoutSuperheatingIsMarkedInTheExports() {

@@ -185,6 +185,26 @@ test("the session's CSV says where T4 is the saturation temperature, as the desk
     fs.rmSync(dir, { recursive: true });
 });
 
+test("the same run again within 5 s repeats the last one; later or other inputs do not", () => {
+    const session = s.newSession();
+    const at = new Date(2026, 4, 4, 10, 15, 30, 200);
+    assert.strictEqual(s.repeatsLastRun(session, input, at), false);
+    s.addRun(session, input, results, at);
+    const later = (seconds) => new Date(at.getTime() + seconds * 1000 + 700);
+    const cases = [
+        // [why, input, seconds after the last run, repeats]
+        ["the same inputs at once", input, 0, true],
+        ["5 s after: still the same press", input, 5, true],
+        ["6 s after: a run of its own", input, 6, false],
+        ["another method", Object.assign({}, input, { method: 0 }), 1, false],
+        ["the same value in another unit is another PASS.txt",
+         Object.assign({}, input, { t1: 298.15, unit: 1 }), 1, false],
+        ["a time before the last run (the clock set back)", input, -2, false],
+    ];
+    for (const [why, i, seconds, repeats] of cases)
+        assert.strictEqual(s.repeatsLastRun(session, i, later(seconds)), repeats, why);
+});
+
 test("damaged, foreign and later-version files are refused as the desktop refuses them", () => {
     const good = JSON.parse(s.toJson(pageSession()));
     const edit = (change) => {

@@ -65,6 +65,10 @@ try:
     run_and_wait()
     type_into("TextT1", "40")
     run_and_wait()
+    # Enter pressed again at once on the same boxes adds no second row, and the status bar
+    # says so.
+    run_and_wait()
+    repeated = by_id("sbrMensaje").text
     type_into("TextT1", "20")
     rotameter("30")
     run_and_wait()
@@ -75,8 +79,11 @@ try:
     run_and_wait()
     type_into("TextPamb", "700")
     tab("sesion")
-    check("every run with results adds a row, a failed one none",
+    check("every run with results adds a row, a failed one none, the same run again none",
           wait("document.body.dataset.sesion") == "3", js("return document.body.dataset.sesion"))
+    check("the status bar says why the same run again adds no row",
+          repeated == "Listo!!!! No se añade a la sesión: son los datos de su última ejecución, "
+                      "de hace menos de 5 s.", repeated)
     marks = js("return Array.from(document.querySelectorAll('#SesTabla tbody tr'), (tr) =>"
                " tr.querySelectorAll('td.sin-sobrecalentamiento').length)")
     check("a T4 without superheating is marked in the table", marks == [0, 0, 1], marks)

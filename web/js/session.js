@@ -140,6 +140,20 @@
         return row;
     }
 
+    // Whether a run of `input` at `now` repeats the last run of the session: the same PASS.txt,
+    // at most repeatSeconds after it (Enter pressed twice on the same boxes).
+    const repeatSeconds = 5;
+    function repeatsLastRun(session, input, now) {
+        const last = session.rows[session.rows.length - 1];
+        if (!last) return false;
+        // The file keeps whole seconds.
+        const at = Math.floor((now || new Date()).getTime() / 1000) * 1000;
+        const after = (at - Date.parse(last.time)) / 1000;
+        const { passFileContents } = terval.checks;
+        return after >= 0 && after <= repeatSeconds &&
+               passFileContents(last.input) === passFileContents(input);
+    }
+
     // ---- The table as CSV ----------------------------------------------------------------
 
     const methodNames = ["Ecuaciones Bibliográficas", "Nueva correlación"];
@@ -520,7 +534,8 @@
     terval.session = { fileFormat, fileVersion, quantities, resultFields, isFlow, simulatedValue,
                        deviation, isLarge, largeTemperatureDeviation, largeFlowDeviation,
                        roundedDeviation, simulatedKind, deviationKind, runsPhrase, modelParagraph,
-                       isoTime, validTime, newSession, groupLine, addRun, sessionCsv, toJson, fromJson,
+                       isoTime, validTime, newSession, groupLine, addRun, repeatSeconds,
+                       repeatsLastRun, sessionCsv, toJson, fromJson,
                        storageKey, groupKeyPrefix, inUseKey, groupSlug, keyOf, knownGroups, keyInUse,
                        loadStored, saveStored };
 })(globalThis.terval || (globalThis.terval = {}));
