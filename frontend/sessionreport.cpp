@@ -51,7 +51,7 @@ bool marksT4(const Row& row, int column) {
 }
 
 // One table of the report: the given columns of every run, large deviations in bold red, a T4
-// without superheating marked as in the window; the time on one line.
+// without superheating marked as in the window; the date and the clock time each on one line.
 QString runsTable(const QList<Row>& rows, const QList<int>& columns) {
     QString html = tableStart() + headerRow(columns);
     bool marked = false;
@@ -65,8 +65,11 @@ QString runsTable(const QList<Row>& rows, const QList<int>& columns) {
             if (d && isLarge(q, *d))
                 text = QStringLiteral("<b><font color=\"#b00000\">%1</font></b>").arg(text);
             QString style;
-            if (c == TimeColumn)
+            if (c == TimeColumn) {
+                // The date over the clock time, neither broken.
+                text.replace(QLatin1Char(' '), QStringLiteral("<br>"));
                 style = QStringLiteral(" style=\"white-space: nowrap\"");
+            }
             if (marksT4(rows[i], c) && !text.isEmpty()) {
                 text += t4Sign;
                 style = QStringLiteral(" bgcolor=\"#ffd796\"");
