@@ -143,9 +143,8 @@ SessionWindow* SessionWindow::attach(Form1* form) {
                 }
                 if (auto* bar = form->findChild<QLabel*>(QStringLiteral("sbrMensaje")))
                     bar->setText(
-                        QStringLiteral("Listo!!!! No se añade a la sesión: son los datos de su "
-                                       "última ejecución, de hace menos de %1 s.")
-                            .arg(LabSession::repeatSeconds));
+                        QStringLiteral("Listo!!!! Igual que la ejecución anterior: no se añade "
+                                       "a la sesión."));
             });
     if (auto* entry = form->findChild<QAction*>(QStringLiteral("mnuSesion")))
         connect(entry, &QAction::triggered, window, [window] {

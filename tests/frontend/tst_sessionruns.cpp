@@ -152,8 +152,8 @@ private slots:
             QTest::keyClick(control<QLineEdit>(*w, "TextT1"), Qt::Key_Return);
             QTRY_VERIFY_WITH_TIMEOUT(!w->isRunning(), 60000);
             QCOMPARE(s->rows().size(), 1);
-            QCOMPARE(bar->text(), QStringLiteral("Listo!!!! No se añade a la sesión: son los datos "
-                                                 "de su última ejecución, de hace menos de 5 s."));
+            QCOMPARE(bar->text(), QStringLiteral("Listo!!!! Igual que la ejecución anterior: no se "
+                                                 "añade a la sesión."));
         }
         run(QStringLiteral("34"));
         QCOMPARE(s->rows().size(), 2);

@@ -82,8 +82,8 @@ try:
     check("every run with results adds a row, a failed one none, the same run again none",
           wait("document.body.dataset.sesion") == "3", js("return document.body.dataset.sesion"))
     check("the status bar says why the same run again adds no row",
-          repeated == "Listo!!!! No se añade a la sesión: son los datos de su última ejecución, "
-                      "de hace menos de 5 s.", repeated)
+          repeated == "Listo!!!! Igual que la ejecución anterior: no se añade a la sesión.",
+          repeated)
     marks = js("return Array.from(document.querySelectorAll('#SesTabla tbody tr'), (tr) =>"
                " tr.querySelectorAll('td.sin-sobrecalentamiento').length)")
     check("a T4 without superheating is marked in the table", marks == [0, 0, 1], marks)

@@ -616,9 +616,8 @@
         if (!outcome || outcome.outcome !== "ok") return;
         // Enter pressed twice on the same boxes runs them again, but adds no second row.
         if (M.repeatsLastRun(state.session, input)) {
-            $("sbrMensaje").textContent = "Listo!!!! No se añade a la sesión: son los datos de su " +
-                                          "última ejecución, de hace menos de " +
-                                          M.repeatSeconds + " s.";
+            $("sbrMensaje").textContent = "Listo!!!! Igual que la ejecución anterior: no se añade a " +
+                                          "la sesión.";
             return;
         }
         M.addRun(state.session, input, outcome.results, undefined, outcome.solution);
