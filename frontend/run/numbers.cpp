@@ -153,9 +153,8 @@ QString shownQuantity(double value, Shown quantity, const QLocale& locale) {
         return QString();
     const int decimals = shownDecimals(quantity);
     const double scale = std::pow(10.0, decimals);
-    double rounded = std::round(value * scale) / scale;
-    if (rounded == 0)
-        rounded = 0; // never "-0.00"
+    const double rounded = std::round(value * scale) / scale;
+    // (A rounded -0 is written without its sign.)
     QString text = QString::number(rounded, 'f', decimals);
     return text.replace(QLatin1Char('.'), locale.decimalPoint());
 }

@@ -166,7 +166,7 @@ private slots:
 
         const QString title = s->plotTitle();
         for (const char* part : {"2 psig", "nivel 73 cm", "rotámetro 12 GPM (52.2 L/min",
-                                 "Tamb 25 ºC", "nueva correlación"})
+                                 "Tamb 25 ºC", "Pamb 695.4 mmHg", "nueva correlación"})
             QVERIFY2(title.contains(QString::fromUtf8(part)), qPrintable(title));
         QVERIFY(!title.contains(QStringLiteral("T1 25")));
 

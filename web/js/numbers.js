@@ -127,8 +127,8 @@
         const decimals = shownDecimals[quantity];
         const scale = Number("1e" + decimals);
         const rounded = (Math.sign(value) * Math.round(Math.abs(value) * scale)) / scale;
-        // Never "-0.00".
-        return (rounded === 0 ? 0 : rounded).toFixed(decimals).replace(".", point);
+        // (A rounded -0 is written without its sign.)
+        return rounded.toFixed(decimals).replace(".", point);
     }
 
     terval.numbers = { parseNumber, leadingNumber, shownNumber, quotedNumber, shownResult,
