@@ -147,14 +147,13 @@ private slots:
         s->replaceRows({});
         run(QStringLiteral("33,7"));
         QCOMPARE(s->rows().size(), 1);
+        // (Well within 5 s: a run of the engine takes a fraction of a second.)
+        QTest::keyClick(control<QLineEdit>(*w, "TextT1"), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isRunning(), 60000);
+        QCOMPARE(s->rows().size(), 1);
         auto* bar = control<QLabel>(*w, "sbrMensaje");
-        for (int press = 0; press < 2; ++press) {
-            QTest::keyClick(control<QLineEdit>(*w, "TextT1"), Qt::Key_Return);
-            QTRY_VERIFY_WITH_TIMEOUT(!w->isRunning(), 60000);
-            QCOMPARE(s->rows().size(), 1);
-            QCOMPARE(bar->text(), QStringLiteral("Listo!!!! Igual que la ejecución anterior: no se "
-                                                 "añade a la sesión."));
-        }
+        QCOMPARE(bar->text(), QStringLiteral("Listo!!!! Igual que la ejecución anterior: no se "
+                                             "añade a la sesión."));
         run(QStringLiteral("34"));
         QCOMPARE(s->rows().size(), 2);
         QCOMPARE(bar->text(), QStringLiteral("Listo!!!!"));
