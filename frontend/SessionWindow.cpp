@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QShortcut>
 #include <QStandardPaths>
@@ -133,7 +134,18 @@ SessionWindow* SessionWindow::attach(Form1* form) {
         return existing;
     auto* window = new SessionWindow(form);
     window->restoreFrom(session::autosavePath());
-    connect(form, &Form1::runSucceeded, window, &SessionWindow::addRun);
+    connect(form, &Form1::runSucceeded, window,
+            [window, form](const run::RunInput& input, const run::Results& results) {
+                // Enter pressed twice on the same boxes runs them again, but adds no second row.
+                if (!window->session_.repeatsLastRun(input)) {
+                    window->addRun(input, results);
+                    return;
+                }
+                if (auto* bar = form->findChild<QLabel*>(QStringLiteral("sbrMensaje")))
+                    bar->setText(
+                        QStringLiteral("Listo!!!! Igual que la ejecución anterior: no se añade "
+                                       "a la sesión."));
+            });
     if (auto* entry = form->findChild<QAction*>(QStringLiteral("mnuSesion")))
         connect(entry, &QAction::triggered, window, [window] {
             window->show();

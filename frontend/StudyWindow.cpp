@@ -495,16 +495,19 @@ void StudyWindow::fillRow(int row) {
                                                              : QStringLiteral("bibliográfica"));
     table->item(row, 1)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const run::CoolingFlow flow = run::coolingFlow(point.input);
-    set(2, run::shownNumber(run::flowShown(flow.litresPerMinute), locale));
-    set(3,
-        flow.kgPerSecond ? run::shownNumber(run::flowShown(*flow.kgPerSecond), locale) : QString());
+    set(2, run::shownQuantity(flow.litresPerMinute, run::Shown::FlowLitres, locale));
+    set(3, flow.kgPerSecond
+               ? run::shownQuantity(*flow.kgPerSecond, run::Shown::FlowKilograms, locale)
+               : QString());
     const QVector<double> values = outputs(point, displayUnit());
     if (point.outcome.ok()) {
         if (table->columnSpan(row, kFirstResultColumn) > 1)
             table->setSpan(row, kFirstResultColumn, 1, 1);
         // With the decimals of the results file: 2 for a temperature, 7 for a flow.
         for (int i = 0; i < values.size(); ++i)
-            set(kFirstResultColumn + i, run::shownResult(values[i], i < 5 ? 2 : 7, locale));
+            set(kFirstResultColumn + i,
+                run::shownQuantity(values[i],
+                                   i < 5 ? run::Shown::Temperature : run::Shown::MassFlow, locale));
         const run::Results& r = *point.outcome.results;
         if (r.t4WithoutSuperheating()) {
             QTableWidgetItem* t4 = table->item(row, kFirstResultColumn + kT4Output);

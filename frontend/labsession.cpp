@@ -474,6 +474,16 @@ void LabSession::addRun(const run::RunInput& input, const run::Results& results,
     commit();
 }
 
+bool LabSession::repeatsLastRun(const run::RunInput& input, const QDateTime& time) const {
+    if (rows_.isEmpty())
+        return false;
+    const Row& last = rows_.last();
+    // The file keeps whole seconds.
+    const qint64 after = last.time.secsTo(time.addMSecs(-time.time().msec()));
+    return after >= 0 && after <= repeatSeconds &&
+           run::passFields(last.input) == run::passFields(input);
+}
+
 void LabSession::removeRow(int index) {
     rows_.removeAt(index);
     commit();

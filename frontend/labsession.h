@@ -136,6 +136,11 @@ public:
     void addRun(const run::RunInput& input, const run::Results& results,
                 const QDateTime& time = QDateTime::currentDateTime(),
                 const std::optional<RunPractice>& practice = std::nullopt);
+    // Whether a run of these inputs at `time` repeats the last run of the session: the same
+    // PASS.txt, at most repeatSeconds after it (Enter pressed twice on the same boxes).
+    static constexpr int repeatSeconds = 5;
+    bool repeatsLastRun(const run::RunInput& input,
+                        const QDateTime& time = QDateTime::currentDateTime()) const;
     void removeRow(int index);
     void setNote(int index, const QString& note);
     void setMeasured(int index, int quantity, std::optional<double> value);

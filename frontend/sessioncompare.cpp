@@ -198,9 +198,13 @@ FixedText fixedText(run::CsvDialect dialect) {
     };
 }
 
+// The session table's columns but its T4 mark, which the comparison gives of the fresh run, last.
 QStringList comparisonHeader() {
-    return QStringList{QStringLiteral("Grupo"), QStringLiteral("Nº")} + columnTitles() +
-           QStringList{checkTitle, t4Title};
+    QStringList header = {QStringLiteral("Grupo"), QStringLiteral("Nº")};
+    for (int c = 0; c < ColumnCount; ++c)
+        if (c != T4MarkColumn)
+            header << columnTitle(c);
+    return header << checkTitle << t4Title;
 }
 
 QList<QStringList> comparisonRows(const QList<GroupSession>& sessions, const FixedText& number) {
@@ -213,6 +217,8 @@ QList<QStringList> comparisonRows(const QList<GroupSession>& sessions, const Fix
             QStringList line = {s.label(), QString::number(i + 1)};
             for (int c = 0; c < ColumnCount; ++c) {
                 const int q = columnQuantity(c);
+                if (c == T4MarkColumn)
+                    continue;
                 if (c == SolutionColumn)
                     line << (results ? run::solutionName(results->solution) : QString());
                 else if (q < 0)

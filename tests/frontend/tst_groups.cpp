@@ -374,8 +374,8 @@ private slots:
         QCOMPARE(cell(0, QStringLiteral("Comprobación con el modelo")),
                  QStringLiteral("sin comprobar"));
         // The flow of 12 GPM at 25 ºC beside the reading.
-        QCOMPARE(cell(0, QStringLiteral("Caudal (L/min)")), QStringLiteral("52.19"));
-        QCOMPARE(cell(0, QStringLiteral("Caudal (kg/s)")), QStringLiteral("0.8673"));
+        QCOMPARE(cell(0, QStringLiteral("Caudal (L/min)")), QStringLiteral("52.2"));
+        QCOMPARE(cell(0, QStringLiteral("Caudal (kg/s)")), QStringLiteral("0.867"));
 
         const QStringList meanTitles = meansHeader();
         const QList<QStringList> means = meansRows(sessions, number);

@@ -186,6 +186,85 @@ test("the students' history is kept, written back and read by both faces", () =>
     assert.match(s.fromJson(JSON.stringify(bad)).problem, /historial de los alumnos/);
 });
 
+// The table of numbers of every export that the desktop's tests read too.
+const exportCases = JSON.parse(fs.readFileSync(path.join(__dirname, "..", "shared", "casos.json"),
+                                               "utf8")).exportaciones;
+const dataDir = path.join(__dirname, "..", "..", "data");
+
+// A CSV document of this program as rows of cells (none of these cells is quoted).
+function csvCells(bytes, separator) {
+    return Buffer.from(bytes).toString("utf8").replace(/^\uFEFF/, "").split("\r\n")
+        .filter((line) => line !== "").map((line) => line.split(separator));
+}
+function cellUnder(rows, title, run) {
+    const c = rows[0].indexOf(title);
+    return c < 0 ? "(sin columna)" : rows[run][c];
+}
+
+test("the session's and the study's CSV write each quantity as the window shows it", () => {
+    assert.strictEqual(terval.flow.loadDensity(fs.readFileSync(path.join(dataDir, "bd.txt"),
+                                                               "latin1")), "");
+    const read = s.fromJson(JSON.stringify(exportCases.sesion));
+    assert.ok(read.session, read.problem);
+    // A study of the same points.
+    const points = read.session.rows.map((row) => ({
+        input: row.input, finished: true,
+        outcome: { outcome: "ok", exitCode: 0, results: row.results, solution: row.solution } }));
+    for (const [dialect, separator] of [["coma", ";"], ["punto", ","]]) {
+        const session = csvCells(s.sessionCsv(read.session, dialect), separator);
+        const study = csvCells(terval.study.studyCsv(points, 2, dialect), separator);
+        for (const cell of exportCases.celdas) {
+            const why = cell.por_que + " (" + dialect + ")";
+            assert.strictEqual(cellUnder(session, cell.sesion, cell.ejecucion), cell[dialect],
+                               "CSV de la sesión: " + why);
+            if (cell.estudio !== null)
+                assert.strictEqual(cellUnder(study, cell.estudio, cell.ejecucion), cell[dialect],
+                                   "CSV del estudio: " + why);
+        }
+    }
+});
+
+test("the session's CSV says where T4 is the saturation temperature, as the desktop's", () => {
+    const session = JSON.parse(JSON.stringify(exportCases.sesion));
+    // T4 the saturation temperature, as the engine writes it for want of superheating.
+    session.ejecuciones[1].simulado.T4 = session.ejecuciones[1].simulado.T3;
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "terval-ses-"));
+    const file = path.join(dir, "s.json");
+    fs.writeFileSync(file, JSON.stringify(session));
+    const read = s.fromJson(JSON.stringify(session));
+    for (const dialect of ["coma", "punto"]) {
+        const page = Buffer.from(s.sessionCsv(read.session, dialect));
+        const loader = spawnSync(process.env.TERVAL_SESSION_LOADER,
+                                 ["csv", file, dataDir, dialect]);
+        assert.strictEqual(loader.status, 0);
+        assert.ok(page.equals(loader.stdout), page.toString() + "\n" + loader.stdout.toString());
+        const rows = csvCells(page, dialect === "coma" ? ";" : ",");
+        const column = rows[0].indexOf("T4 sin sobrecalentamiento (sí: T4 = T3)");
+        assert.deepStrictEqual(rows.map((r) => r[column]).slice(1), ["no", "sí"]);
+    }
+    fs.rmSync(dir, { recursive: true });
+});
+
+test("the same run again within 5 s repeats the last one; later or other inputs do not", () => {
+    const session = s.newSession();
+    const at = new Date(2026, 4, 4, 10, 15, 30, 200);
+    assert.strictEqual(s.repeatsLastRun(session, input, at), false);
+    s.addRun(session, input, results, at);
+    const later = (seconds) => new Date(at.getTime() + seconds * 1000 + 700);
+    const cases = [
+        // [why, input, seconds after the last run, repeats]
+        ["the same inputs at once", input, 0, true],
+        ["5 s after: still the same press", input, 5, true],
+        ["6 s after: a run of its own", input, 6, false],
+        ["another method", Object.assign({}, input, { method: 0 }), 1, false],
+        ["the same value in another unit is another PASS.txt",
+         Object.assign({}, input, { t1: 298.15, unit: 1 }), 1, false],
+        ["a time before the last run (the clock set back)", input, -2, false],
+    ];
+    for (const [why, i, seconds, repeats] of cases)
+        assert.strictEqual(s.repeatsLastRun(session, i, later(seconds)), repeats, why);
+});
+
 test("damaged, foreign and later-version files are refused as the desktop refuses them", () => {
     const good = JSON.parse(s.toJson(pageSession()));
     const edit = (change) => {

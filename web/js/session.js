@@ -140,6 +140,20 @@
         return row;
     }
 
+    // Whether a run of `input` at `now` repeats the last run of the session: the same PASS.txt,
+    // at most repeatSeconds after it (Enter pressed twice on the same boxes).
+    const repeatSeconds = 5;
+    function repeatsLastRun(session, input, now) {
+        const last = session.rows[session.rows.length - 1];
+        if (!last) return false;
+        // The file keeps whole seconds.
+        const at = Math.floor((now || new Date()).getTime() / 1000) * 1000;
+        const after = (at - Date.parse(last.time)) / 1000;
+        const { passFileContents } = terval.checks;
+        return after >= 0 && after <= repeatSeconds &&
+               passFileContents(last.input) === passFileContents(input);
+    }
+
     // ---- The table as CSV ----------------------------------------------------------------
 
     const methodNames = ["Ecuaciones Bibliográficas", "Nueva correlación"];
@@ -151,12 +165,24 @@
         return m[1] + " " + (m[2] || "00") + ":" + (m[3] || "00") + ":" + (m[4] || "00");
     }
 
+    // How a quantity of the table is shown: a simulated value with the decimals of the results
+    // file, a deviation as rounded; by the rule of shownQuantity.
+    function simulatedKind(q) {
+        return isFlow(q) ? "massFlow" : "temperature";
+    }
+    function deviationKind(q) {
+        return isFlow(q) ? "flowDeviation" : "temperatureDeviation";
+    }
+
     // The session's table as a CSV document in `dialect` ("coma" or "punto"), as the desktop
-    // saves it: the table's columns with the cooling-water flow and every digit, then the group
-    // on every row, so that the rows of several groups can be put together.
+    // saves it: the table's columns with the cooling-water flow, the inputs and measured values
+    // with every digit and the other quantities by shownQuantity's rule, whether T4 is the
+    // saturation temperature, then the group on every row, so that the rows of several groups
+    // can be put together.
     function sessionCsv(session, dialect) {
-        const { csvNumber, csvDocument } = terval.study;
-        const { coolingFlow, flowShown } = terval.flow;
+        const { csvNumber, csvPoint, csvDocument } = terval.study;
+        const { shownQuantity } = terval.numbers;
+        const point = csvPoint(dialect);
         const n = (v) => csvNumber(v, dialect);
         const header = ["Hora", "T1", "Unidad de T1", "Tamb (ºC)", "Pamb corregida (mmHg)",
                         "Presión (psig)", "Nivel (cm)", "Rotámetro", "Caudal (L/min)",
@@ -166,23 +192,29 @@
             header.push(name + " simulado (" + unit + ")", name + " medido (" + unit + ")",
                         "Δ" + name + " (" + (isFlow(q) ? "%" : "K") + ")");
         });
-        header.push("Nota", "Solución del condensador", "Grupo", "Alumnos");
+        header.push("Nota", "Solución del condensador", "T4 sin sobrecalentamiento (sí: T4 = T3)",
+                    "Grupo", "Alumnos");
         const group = session.group;
         const rows = session.rows.map((row) => {
             const i = row.input;
-            const flow = coolingFlow(i);
+            const flow = terval.flow.coolingFlow(i);
             const cells = [tableTime(row.time), n(i.t1), terval.checks.unitNames[i.unit],
                            n(i.tamb), n(i.pamb), n(i.pressure), n(i.level), n(i.rotameter),
-                           n(flowShown(flow.litresPerMinute)),
-                           flow.kgPerSecond === null ? "" : n(flowShown(flow.kgPerSecond)),
+                           shownQuantity(flow.litresPerMinute, "flowLitres", point),
+                           flow.kgPerSecond === null ? ""
+                               : shownQuantity(flow.kgPerSecond, "flowKilograms", point),
                            methodNames[i.method === 1 ? 1 : 0]];
             quantities.forEach((name, q) => {
                 const measured = row.measured[name];
                 const d = deviation(row, q);
-                cells.push(n(simulatedValue(row, q)), measured === undefined ? "" : n(measured),
-                           d === null ? "" : n(roundedDeviation(q, d)));
+                cells.push(shownQuantity(simulatedValue(row, q), simulatedKind(q), point),
+                           measured === undefined ? "" : n(measured),
+                           d === null ? ""
+                               : shownQuantity(roundedDeviation(q, d), deviationKind(q), point));
             });
-            cells.push(row.note, row.solution, group.name, group.students.join(", "));
+            cells.push(row.note, row.solution,
+                       terval.results.t4WithoutSuperheating(row.results) ? "sí" : "no",
+                       group.name, group.students.join(", "));
             return cells;
         });
         return csvDocument(header, rows, dialect);
@@ -555,8 +587,9 @@
 
     terval.session = { fileFormat, fileVersion, quantities, resultFields, isFlow, simulatedValue,
                        deviation, isLarge, largeTemperatureDeviation, largeFlowDeviation,
-                       roundedDeviation, runsPhrase, modelParagraph,
-                       isoTime, validTime, newSession, groupLine, addRun, sessionCsv, toJson, fromJson,
+                       roundedDeviation, simulatedKind, deviationKind, runsPhrase, modelParagraph,
+                       isoTime, validTime, newSession, groupLine, addRun, repeatSeconds,
+                       repeatsLastRun, sessionCsv, toJson, fromJson,
                        storageKey, groupKeyPrefix, inUseKey, groupSlug, keyOf, knownGroups, keyInUse,
                        sameGroupName, setGroup,
                        loadStored, saveStored };
