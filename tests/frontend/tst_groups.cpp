@@ -355,6 +355,9 @@ private slots:
         const QList<QStringList> runs = comparisonRows(sessions, number);
         QCOMPARE(runs.size(), 4);
         const QStringList header = comparisonHeader();
+        // One T4 mark, the fresh run's: not the session table's mark of the stored run beside it.
+        QCOMPARE(header.filter(QStringLiteral("sobrecalentamiento")).size(), 1);
+        QCOMPARE(runs[0].size(), header.size());
         const auto cell = [&](int row, const QString& title) {
             return runs[row].value(header.indexOf(title));
         };
