@@ -201,7 +201,8 @@ TEST(RealCorto, GivesStrtofsFloat) {
         }
         ++cortos;
         const float esperado = std::strtof(texto.c_str(), nullptr);
-        EXPECT_EQ(std::memcmp(&v, &esperado, sizeof v), 0) << texto;
+        // The same bits: a zero's sign too.
+        EXPECT_TRUE(v == esperado && std::signbit(v) == std::signbit(esperado)) << texto;
     }
     EXPECT_GT(cortos, 200000);
 }
