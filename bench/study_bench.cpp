@@ -3,13 +3,17 @@
 // correlation), with 1, 2, 4 and 8 engines at once and as many as the machine has cores.
 //
 // First whole runs of terval-estudio, the command-line study, each held to as many processor
-// cores as it is to run engines (it runs as many engines as it may use cores). Given an earlier
-// build's directory with --viejo, its terval-estudio runs the same studies in turn with the new
-// one, and both medians are printed with their ratio; the two tables they write must hold the
-// same values in the columns the old one writes. Then the study inside this process, as the window
-// runs it: median wall time, points per second, the time to the first finished point, and the
-// overhead over the same engine runs made as many at once in directories prepared beforehand,
-// without the study.
+// cores as it is to run engines (it runs as many engines as it may use cores), in turn with the
+// same engine runs made without the study, held to the same cores: as many threads as cores,
+// each running kalvex on one point after another in a directory of its own. For each it prints
+// the time on N cores over the 1-core time divided by N, the target beside: what the study
+// costs beyond the engines is the gap between the two, what the machine's other work takes the
+// engines' own ratio. Given an earlier build's directory with --viejo, its terval-estudio runs
+// the same studies in turn too, and the ratio of the two is printed; the two tables they write
+// must hold the same values in the columns the old one writes. Then the study inside this
+// process, as the window runs it: median wall time, points per second, the time to the first
+// finished point, and the overhead over the same engine runs made as many at once in
+// directories prepared beforehand, without the study.
 //
 //   study-bench [--viejo OLD_APP_DIR] [directory with kalvex, terval-estudio and the tables]
 //
@@ -18,6 +22,7 @@
 #include "rundir.h"
 #include "runinput.h"
 #include "study.h"
+#include "traza.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -64,19 +69,11 @@ struct CliRun {
     bool ok;
 };
 
-// Runs `program` on the sweep, held to the first `cores` processor cores the benchmark may use.
-CliRun runCli(const QString& program, const QString& data, int points, int cores,
-              const QString& output) {
-    QProcess study;
-    study.setProgram(program);
-    study.setArguments({QStringLiteral("--variable"), QStringLiteral("t1"),
-                        QStringLiteral("--desde"), QStringLiteral("20"), QStringLiteral("--hasta"),
-                        QStringLiteral("95"), QStringLiteral("--puntos"), QString::number(points),
-                        QStringLiteral("--datos"), data, QStringLiteral("--salida"), output});
-    study.setStandardOutputFile(QProcess::nullDevice());
-    study.setStandardErrorFile(QProcess::nullDevice());
+// Holds the process about to start (a child of QProcess) to the first `cores` processor cores
+// this one may use.
+void holdToCores(QProcess& process, int cores) {
 #ifdef Q_OS_LINUX
-    study.setChildProcessModifier([cores] {
+    process.setChildProcessModifier([cores] {
         cpu_set_t allowed, held;
         CPU_ZERO(&held);
         if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
@@ -90,8 +87,23 @@ CliRun runCli(const QString& program, const QString& data, int points, int cores
         }
     });
 #else
+    Q_UNUSED(process);
     Q_UNUSED(cores);
 #endif
+}
+
+// Runs `program` on the sweep, held to the first `cores` processor cores the benchmark may use.
+CliRun runCli(const QString& program, const QString& data, int points, int cores,
+              const QString& output) {
+    QProcess study;
+    study.setProgram(program);
+    study.setArguments({QStringLiteral("--variable"), QStringLiteral("t1"),
+                        QStringLiteral("--desde"), QStringLiteral("20"), QStringLiteral("--hasta"),
+                        QStringLiteral("95"), QStringLiteral("--puntos"), QString::number(points),
+                        QStringLiteral("--datos"), data, QStringLiteral("--salida"), output});
+    study.setStandardOutputFile(QProcess::nullDevice());
+    study.setStandardErrorFile(QProcess::nullDevice());
+    holdToCores(study, cores);
     QElapsedTimer clock;
     clock.start();
     study.start();
@@ -101,6 +113,21 @@ CliRun runCli(const QString& program, const QString& data, int points, int cores
     const QByteArray bytes = table.open(QIODevice::ReadOnly) ? table.readAll() : QByteArray();
     return {seconds, bytes,
             ended && study.exitStatus() == QProcess::NormalExit && study.exitCode() == 0};
+}
+
+// The engine runs of the sweep without the study, in a process of this program's own held to
+// the first `cores` cores (see soloMain): seconds for all, measured in that process.
+double runSolo(const QString& data, int points, int cores) {
+    QProcess solo;
+    solo.setProgram(QCoreApplication::applicationFilePath());
+    solo.setArguments(
+        {QStringLiteral("--solos"), QString::number(cores), QString::number(points), data});
+    holdToCores(solo, cores);
+    solo.start();
+    solo.waitForFinished(-1);
+    bool ok = false;
+    const double seconds = solo.readAllStandardOutput().trimmed().toDouble(&ok);
+    return ok ? seconds : -1;
 }
 
 // Whether every line of the old table starts the line of the new one: a later build may add
@@ -125,25 +152,34 @@ void wholeRuns(const QString& data, const QString& oldData, const std::vector<in
     QTemporaryDir out;
     const QString newTable = out.filePath(QStringLiteral("nuevo.csv"));
     const QString oldTable = out.filePath(QStringLiteral("viejo.csv"));
-    std::printf("Whole runs of terval-estudio, each held to as many cores as engines\n");
+    std::printf("Whole runs of terval-estudio and the same engine runs alone, each held to as many "
+                "cores as engines\n");
     std::printf("  new: %s\n", qPrintable(QDir::toNativeSeparators(program)));
     if (withOld)
         std::printf("  old: %s (run in turn with the new one)\n",
                     qPrintable(QDir::toNativeSeparators(oldProgram)));
-    std::printf("%8s %8s %8s %10s", "points", "engines", "repeats", "new (s)");
+    std::printf("  scaling: the time on N cores over (the 1-core time / N); target 1.25 at most; "
+                "a 500-point study on %d cores 0.3 s at most\n",
+                widths.back());
+    std::printf("%7s %7s %7s %10s %10s %8s %9s %9s %7s", "points", "engines", "repeats",
+                "study (s)", "alone (s)", "st/alone", "st scale", "al scale", "target");
     if (withOld)
-        std::printf(" %10s %8s %12s", "old (s)", "old/new", "same values");
+        std::printf(" %9s %8s %5s", "old (s)", "old/new", "same");
     std::printf("\n");
     for (int points : sizes) {
+        double study1 = 0, alone1 = 0;
         for (int engines : widths) {
             // The old 500-point study on one engine takes over a minute: one run of it.
-            const int repeats = points > 100 ? (withOld ? 1 : 3) : 5;
-            std::vector<double> t, t0;
+            const int repeats = points > 100 ? (withOld ? 1 : 5) : 7;
+            std::vector<double> t, a, t0;
             bool ok = true, same = true;
             for (int i = 0; i < repeats; ++i) {
                 const CliRun n = runCli(program, data, points, engines, newTable);
                 t.push_back(n.seconds);
                 ok = ok && n.ok;
+                const double solo = runSolo(data, points, engines);
+                a.push_back(solo);
+                ok = ok && solo > 0;
                 if (withOld) {
                     const CliRun o = runCli(oldProgram, oldData, points, engines, oldTable);
                     t0.push_back(o.seconds);
@@ -151,11 +187,22 @@ void wholeRuns(const QString& data, const QString& oldData, const std::vector<in
                     same = same && sameColumns(o.table, n.table);
                 }
             }
-            std::printf("%8d %8d %8d %10.3f", points, engines, repeats, median(t));
+            const double study = median(t), alone = median(a);
+            if (engines == 1) {
+                study1 = study;
+                alone1 = alone;
+            }
+            std::printf("%7d %7d %7d %10.3f %10.3f %8.2f %9.2f %9.2f", points, engines, repeats,
+                        study, alone, study / alone, study / (study1 / engines),
+                        alone / (alone1 / engines));
+            if (points == 500 && engines == widths.back())
+                std::printf(" %7s", study <= 0.3 ? "<=0.3s" : "MISSED");
+            else
+                std::printf(" %7s", study / (study1 / engines) <= 1.25 ? "<=1.25" : "MISSED");
             if (withOld)
-                std::printf(" %10.3f %8.1f %12s", median(t0), median(t0) / median(t),
+                std::printf(" %9.3f %8.1f %5s", median(t0), median(t0) / study,
                             same ? "yes" : "NO");
-            std::printf("%s\n", ok ? "" : "  (a study failed)");
+            std::printf("%s\n", ok ? "" : "  (a run failed)");
             std::fflush(stdout);
         }
     }
@@ -164,7 +211,8 @@ void wholeRuns(const QString& data, const QString& oldData, const std::vector<in
 // ---- The study in this process
 
 // The engine runs alone: `lanes` threads, each with one directory prepared beforehand, take
-// the points in turn, write the point's PASS.txt and run kalvex to its end. Seconds for all.
+// the points in turn, write the point's PASS.txt and run kalvex to its end without its trace,
+// as the study runs it. Seconds for all.
 double engineRunsAlone(const QString& data, const QList<run::RunInput>& inputs, int lanes) {
     std::vector<std::unique_ptr<run::RunDirectory>> dirs;
     for (int i = 0; i < lanes; ++i)
@@ -180,7 +228,7 @@ double engineRunsAlone(const QString& data, const QList<run::RunInput>& inputs, 
                 QProcess engine;
                 engine.setWorkingDirectory(dirs[lane]->path());
                 engine.setStandardOutputFile(QProcess::nullDevice());
-                engine.start(run::enginePath(data), {});
+                engine.start(run::enginePath(data), {QString::fromLatin1(OPCION_SIN_TRAZA)});
                 engine.waitForFinished(-1);
             }
         });
@@ -220,8 +268,9 @@ void inProcess(const QString& data, const std::vector<int>& sizes, const std::ve
     std::printf("\nThe study in this process, as the window runs it (medians; the engines not held "
                 "to cores; %d cores)\n",
                 QThread::idealThreadCount());
-    std::printf("%8s %8s %10s %10s %12s %12s %10s %5s\n", "points", "engines", "study (s)",
-                "alone (s)", "points/s", "first (ms)", "overhead", "ok");
+    std::printf("  target: a 500-point study on %d cores 0.5 s at most\n", widths.back());
+    std::printf("%8s %8s %10s %10s %12s %12s %10s %5s %7s\n", "points", "engines", "study (s)",
+                "alone (s)", "points/s", "first (ms)", "overhead", "ok", "target");
     for (int points : sizes) {
         const QList<run::RunInput> inputs = sweep(points);
         const int repeats = points > 100 ? 3 : 7;
@@ -242,9 +291,12 @@ void inProcess(const QString& data, const std::vector<int>& sizes, const std::ve
         for (size_t w = 0; w < widths.size(); ++w) {
             const double total = median(totals[w]);
             const double engines = median(alone[w]);
-            std::printf("%8d %8d %10.3f %10.3f %12.1f %12.1f %9.1f%% %5d\n", int(inputs.size()),
+            std::printf("%8d %8d %10.3f %10.3f %12.1f %12.1f %9.1f%% %5d", int(inputs.size()),
                         widths[w], total, engines, inputs.size() / total, median(firsts[w]) * 1000,
                         (total / engines - 1) * 100, ok[w]);
+            if (points == 500 && w + 1 == widths.size())
+                std::printf(" %7s", total <= 0.5 ? "<=0.5s" : "MISSED");
+            std::printf("\n");
         }
         std::fflush(stdout);
     }
@@ -255,6 +307,13 @@ void inProcess(const QString& data, const std::vector<int>& sizes, const std::ve
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    // The engine runs alone in a process of their own (runSolo): --solos ENGINES POINTS DATA.
+    if (args.size() == 4 && args.first() == QLatin1String("--solos")) {
+        const double seconds =
+            engineRunsAlone(args.at(3), sweep(args.at(2).toInt()), std::max(1, args.at(1).toInt()));
+        std::printf("%.6f\n", seconds);
+        return 0;
+    }
     QString oldData;
     if (args.size() >= 2 && args.first() == QLatin1String("--viejo")) {
         oldData = QDir(args.at(1)).absolutePath();

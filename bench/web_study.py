@@ -13,7 +13,8 @@ to the other is printed.
 For each page it prints the page's start, one worker's start, the time of one engine run
 inside a worker and how much of it is the fresh engine and its files rather than the model (a
 run that the engine refuses at once, against a whole run), then per number of workers the
-study's wall time (median of N), its ratio to the native study, each worker's start within
+study's wall time (median of N), its ratio to the native study on the same cores (with fewer
+workers than cores, the browser and terval-estudio are both held to the first N cores), each worker's start within
 the study and the browser's memory (proportional set size of all its processes) once the
 study has ended; and whether each page's study CSV is byte for byte terval-estudio's.
 """
@@ -92,6 +93,26 @@ def memory_mib(pid):
     return total / 1024
 
 
+def first_cores(n):
+    """The first n processor cores this process may use."""
+    return set(sorted(os.sched_getaffinity(0))[:n])
+
+
+def hold(pid, cores):
+    """Holds every thread of the browser's processes to `cores` (the threads they start later
+    inherit it)."""
+    for p in descendants(pid):
+        try:
+            tasks = os.listdir(f"/proc/{p}/task")
+        except OSError:
+            continue
+        for t in tasks:
+            try:
+                os.sched_setaffinity(int(t), cores)
+            except OSError:
+                pass
+
+
 class Page:
     def __init__(self, name, path):
         self.name = name
@@ -162,6 +183,7 @@ class Page:
             };""")
 
     def study(self, parallel):
+        hold(self.driver.service.process.pid, first_cores(parallel))
         # Fresh workers for every study, as a study after the page's start has them.
         self.js("terval.studyWindow.setParallel(arguments[0])", parallel)
         self.js("delete document.body.dataset.estudio")
@@ -193,13 +215,16 @@ class Page:
 native_csv = None
 
 
-def native_study():
+def native_study(parallel):
+    """terval-estudio held to the first `parallel` cores: as many engines at once."""
     global native_csv
+    cores = first_cores(parallel)
     started = time.monotonic()
     done = subprocess.run([os.path.join(a.app, "terval-estudio"), "--datos", a.app, "--variable",
                            "t1", "--desde", "20", "--hasta", "95", "--puntos", str(a.points),
                            "--presion", a.presion, "--rotametro", a.rotametro, "--metodo",
-                           a.metodo], check=True, capture_output=True)
+                           a.metodo], check=True, capture_output=True,
+                          preexec_fn=lambda: os.sched_setaffinity(0, cores))
     native_csv = done.stdout
     return (time.monotonic() - started) * 1000
 
@@ -219,16 +244,16 @@ try:
               f"run in a worker {median_text(timing['whole'])}; a run refused at once (fresh "
               f"instance and files only) {median_text(timing['refused'])}: the model is "
               f"{100 * (1 - share):.0f} % of a run")
-    native = []
+    native = {}
     for _ in range(a.repeat):
         for parallel in workers_list:
-            native.append(native_study())
+            native.setdefault(parallel, []).append(native_study(parallel))
             for page in pages:
                 page.study(parallel)
-    nat = statistics.median(native)
-    print(f"terval-estudio, {a.points} points, native engines as many as cores: "
-          f"{median_text(native)}")
     for parallel in workers_list:
+        nat = statistics.median(native[parallel])
+        print(f"terval-estudio, {a.points} points, held to {parallel} cores: "
+              f"{median_text(native[parallel])}")
         walls = {}
         for page in pages:
             r = page.results[parallel]

@@ -6,9 +6,13 @@
 #include "quantities.h"
 #include "salidas.h"
 
+#include <QMutex>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <deque>
+#include <utility>
 
 namespace run {
 
@@ -150,28 +154,138 @@ bool directoryReusable(const RunOutcome& outcome) {
 
 } // namespace
 
-// One running point: its run directory, and the engine working in it. The engine goes first
-// (members are destroyed in reverse order), so the directory is removed once nothing runs in it.
-struct Study::Slot {
-    std::unique_ptr<RunDirectory> directory;
-    std::unique_ptr<EngineRun> engine;
-    int index = -1;
+// The points no lane has taken yet, and how each is to run.
+struct Study::Queue {
+    QMutex mutex;
+    std::deque<std::pair<int, RunInput>> points; // the point's index in the study, its input
+    std::atomic<int> timeLimitMs{20000};
+    std::atomic<bool> ignoreTrace{false};
+};
+
+// A thread of its own that runs one point after another: as soon as its engine has ended it
+// takes the next point from the queue, and hands each outcome to the study's thread.
+class Study::Lane {
+public:
+    Lane(Study* study, int generation, std::shared_ptr<Queue> queue, const QString& data)
+        : worker_(new Worker(study, generation, std::move(queue), data)) {
+        worker_->moveToThread(&thread_);
+        thread_.start();
+    }
+    // Stops the engine running and removes the directory; the thread ends.
+    ~Lane() {
+        worker_->deleteLater(); // as the thread ends, in it
+        thread_.quit();
+        thread_.wait();
+    }
+    Lane(const Lane&) = delete;
+    Lane& operator=(const Lane&) = delete;
+
+    // Takes the next point unless its engine is running.
+    void wake() {
+        QMetaObject::invokeMethod(
+            worker_, [w = worker_] { w->next(); }, Qt::QueuedConnection);
+    }
+
+private:
+    // Lives in the lane's thread. The engine goes before its directory (members are destroyed
+    // in reverse order), so the directory is removed once nothing runs in it.
+    class Worker : public QObject {
+    public:
+        Worker(Study* study, int generation, std::shared_ptr<Queue> queue, const QString& data)
+            : study_(study), generation_(generation), queue_(std::move(queue)), data_(data) {}
+
+        void next() {
+            // A run that ends while it is being started comes back here; the loop goes on.
+            if (taking_)
+                return;
+            taking_ = true;
+            while (!engine_) {
+                int index = -1;
+                RunInput input;
+                {
+                    const QMutexLocker lock(&queue_->mutex);
+                    if (queue_->points.empty())
+                        break;
+                    index = queue_->points.front().first;
+                    input = queue_->points.front().second;
+                    queue_->points.pop_front();
+                }
+                // The directory an earlier point left as the engine left it serves this one:
+                // the engine removes the results of the earlier run before it reads PASS.txt.
+                if (!directory_)
+                    directory_ = std::make_unique<RunDirectory>(data_);
+                QString failure = directory_->error();
+                if (failure.isEmpty())
+                    failure = writeRunPassFile(directory_->path(), input);
+                if (!failure.isEmpty()) {
+                    directory_.reset();
+                    RunOutcome outcome;
+                    outcome.engineMessage = failure;
+                    report(index, outcome);
+                    continue;
+                }
+                engine_ = std::make_unique<EngineRun>(enginePath(data_), directory_->path());
+                engine_->setTimeLimit(queue_->timeLimitMs);
+                engine_->setIgnoreTrace(queue_->ignoreTrace);
+                connect(engine_.get(), &EngineRun::finished, this,
+                        [this, index](const RunOutcome& outcome) { ended(index, outcome); });
+                engine_->start();
+            }
+            taking_ = false;
+        }
+
+    private:
+        void ended(int index, const RunOutcome& outcome) {
+            // The engine's object goes once this signal has returned.
+            engine_.release()->deleteLater();
+            if (!directoryReusable(outcome))
+                directory_.reset();
+            report(index, outcome);
+            next();
+        }
+        void report(int index, const RunOutcome& outcome) {
+            QMetaObject::invokeMethod(
+                study_,
+                [study = study_, generation = generation_, index, outcome] {
+                    study->pointDone(generation, index, outcome);
+                },
+                Qt::QueuedConnection);
+        }
+
+        Study* study_;
+        int generation_;
+        std::shared_ptr<Queue> queue_;
+        QString data_;
+        bool taking_ = false;
+        std::unique_ptr<RunDirectory> directory_;
+        std::unique_ptr<EngineRun> engine_;
+    };
+
+    QThread thread_;
+    Worker* worker_;
 };
 
 Study::Study(const QString& dataDirectory, QObject* parent)
     : QObject(parent), dataDirectory_(dataDirectory),
-      parallel_(std::max(1, QThread::idealThreadCount())) {}
+      parallel_(std::max(1, QThread::idealThreadCount())), queue_(std::make_shared<Queue>()) {}
 
 Study::~Study() {
-    slots_.clear();
-    spare_.clear();
+    stopLanes();
+}
+
+void Study::setTimeLimit(int milliseconds) {
+    queue_->timeLimitMs = milliseconds;
+}
+
+void Study::setIgnoreTrace(bool ignore) {
+    queue_->ignoreTrace = ignore;
 }
 
 void Study::start(const QList<RunInput>& inputs) {
     cancel();
     points_.clear();
-    next_ = 0;
     finished_ = 0;
+    ++generation_;
     running_ = true;
     add(inputs);
 }
@@ -179,89 +293,57 @@ void Study::start(const QList<RunInput>& inputs) {
 void Study::add(const QList<RunInput>& inputs) {
     if (!running_)
         return;
-    for (const RunInput& input : inputs)
-        points_.append(StudyPoint{input, false, RunOutcome()});
-    startNext();
-}
-
-void Study::startNext() {
-    // A run that ends while it is being started comes back here; the loop below goes on for it.
-    if (starting_)
-        return;
-    starting_ = true;
-    while (running_ && int(slots_.size()) < parallel_ && next_ < points_.size()) {
-        const int index = next_++;
-        auto slot = std::make_unique<Slot>();
-        slot->index = index;
-        // A directory that an earlier point left as the engine left it serves the next point:
-        // the engine removes the results of the earlier run before it reads PASS.txt.
-        if (spare_.empty()) {
-            slot->directory = std::make_unique<RunDirectory>(dataDirectory_);
-        } else {
-            slot->directory = std::move(spare_.back());
-            spare_.pop_back();
+    {
+        const QMutexLocker lock(&queue_->mutex);
+        for (const RunInput& input : inputs) {
+            queue_->points.emplace_back(int(points_.size()), input);
+            points_.append(StudyPoint{input, false, RunOutcome()});
         }
-        QString failure = slot->directory->error();
-        if (failure.isEmpty())
-            failure = writeRunPassFile(slot->directory->path(), points_[index].input);
-        if (!failure.isEmpty()) {
-            RunOutcome outcome;
-            outcome.engineMessage = failure;
-            points_[index].finished = true;
-            points_[index].outcome = outcome;
-            ++finished_;
-            emit pointFinished(index);
-            continue;
-        }
-        slot->engine =
-            std::make_unique<EngineRun>(enginePath(dataDirectory_), slot->directory->path());
-        slot->engine->setTimeLimit(timeLimitMs_);
-        slot->engine->setIgnoreTrace(ignoreTrace_);
-        Slot* raw = slot.get();
-        connect(raw->engine.get(), &EngineRun::finished, this,
-                [this, raw](const RunOutcome& outcome) { runFinished(raw, outcome); });
-        slots_.push_back(std::move(slot));
-        raw->engine->start();
     }
-    starting_ = false;
-    if (running_ && slots_.empty() && next_ >= points_.size()) {
+    // As many lanes as points still to run, up to the engines allowed at once.
+    const size_t wanted = size_t(std::min<qsizetype>(parallel_, points_.size() - finished_));
+    while (lanes_.size() < wanted)
+        lanes_.push_back(std::make_unique<Lane>(this, generation_, queue_, dataDirectory_));
+    for (const std::unique_ptr<Lane>& lane : lanes_)
+        lane->wake();
+    if (finished_ == points_.size()) {
         running_ = false;
-        spare_.clear();
+        stopLanes();
         emit finished();
     }
 }
 
-void Study::runFinished(Slot* slot, const RunOutcome& outcome) {
-    const auto it =
-        std::find_if(slots_.begin(), slots_.end(),
-                     [slot](const std::unique_ptr<Slot>& s) { return s.get() == slot; });
-    if (it == slots_.end())
+void Study::pointDone(int generation, int index, const RunOutcome& outcome) {
+    if (generation != generation_ || !running_)
         return;
-    const int index = slot->index;
-    // The engine has ended; its object goes once this signal has returned. Its directory serves
-    // a later point, or goes now.
-    slot->engine.release()->deleteLater();
-    if (directoryReusable(outcome))
-        spare_.push_back(std::move(slot->directory));
-    slots_.erase(it);
     points_[index].finished = true;
     points_[index].outcome = outcome;
     ++finished_;
     emit pointFinished(index);
-    startNext();
+    if (running_ && generation == generation_ && finished_ == points_.size()) {
+        running_ = false;
+        stopLanes();
+        emit finished();
+    }
+}
+
+// Each engine is stopped at once, and its run directory removed after it.
+void Study::stopLanes() {
+    {
+        const QMutexLocker lock(&queue_->mutex);
+        queue_->points.clear();
+    }
+    lanes_.clear();
 }
 
 void Study::cancel() {
     if (!running_)
         return;
     running_ = false;
-    // Each engine is stopped at once, and its run directory removed after it.
-    slots_.clear();
-    spare_.clear();
+    stopLanes();
     for (StudyPoint& point : points_)
         if (!point.finished)
             point.outcome.outcome = Outcome::Cancelled;
-    next_ = points_.size();
     emit finished();
 }
 

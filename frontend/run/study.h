@@ -58,10 +58,13 @@ struct StudyPoint {
 };
 
 // Runs the points of a study, each as one ordinary run of the engine in a run directory of the
-// study's own, as many at once as the machine has cores. A directory serves one point after
-// another while their runs end by themselves (the engine removes the earlier run's results
-// before it reads PASS.txt); every one is removed when the study ends. Asynchronous:
-// pointFinished() for each point as it ends, then finished() once (also after cancel()).
+// study's own, as many at once as the machine has cores. Each engine at once is a lane: a thread
+// of its own that takes the next point, writes its PASS.txt, starts the engine and reads what it
+// left, so that the thread driving the study (the window's) only takes in the outcomes and no
+// engine waits on it to be started. A lane's directory serves one point after another while
+// their runs end by themselves (the engine removes the earlier run's results before it reads
+// PASS.txt); every one is removed when the study ends. Asynchronous: pointFinished() for each
+// point as it ends, then finished() once (also after cancel()).
 class Study : public QObject {
     Q_OBJECT
 public:
@@ -69,12 +72,13 @@ public:
     explicit Study(const QString& dataDirectory, QObject* parent = nullptr);
     ~Study() override; // stops running engines and removes their run directories
 
-    void setTimeLimit(int milliseconds) { timeLimitMs_ = milliseconds; }
+    // The time limit of each point started from now on.
+    void setTimeLimit(int milliseconds);
     // How many engines run at once (at least 1); the machine's cores unless set.
     void setParallelRuns(int count) { parallel_ = count < 1 ? 1 : count; }
     int parallelRuns() const { return parallel_; }
     // The engines' traces thrown away unread (EngineRun::setIgnoreTrace).
-    void setIgnoreTrace(bool ignore) { ignoreTrace_ = ignore; }
+    void setIgnoreTrace(bool ignore);
 
     void start(const QList<RunInput>& inputs);
     // Adds points to a study under way (also from a handler of pointFinished()), run after
@@ -92,19 +96,19 @@ signals:
     void finished();
 
 private:
-    struct Slot;
-    void startNext();
-    void runFinished(Slot* slot, const run::RunOutcome& outcome);
+    struct Queue;
+    class Lane;
+    void pointDone(int generation, int index, const run::RunOutcome& outcome);
+    void stopLanes();
 
     QString dataDirectory_;
-    int timeLimitMs_ = 20000;
     int parallel_;
     QList<StudyPoint> points_;
-    int next_ = 0, finished_ = 0;
-    bool running_ = false, starting_ = false, ignoreTrace_ = false;
-    std::vector<std::unique_ptr<Slot>> slots_;
-    // Run directories of finished points, for the next points; removed when the study ends.
-    std::vector<std::unique_ptr<RunDirectory>> spare_;
+    int finished_ = 0;
+    bool running_ = false;
+    int generation_ = 0; // counts the studies started: outcomes of an earlier one are dropped
+    std::shared_ptr<Queue> queue_; // the points still to run, shared with the lanes
+    std::vector<std::unique_ptr<Lane>> lanes_;
 };
 
 // The table of a study as it is exported: a header naming each column and its unit, then one

@@ -1,12 +1,15 @@
 // The property lookup BUSCAR and its table reader.
 #include "apoyo.h"
+#include "ficheros.h"
 #include "funciones.h"
+#include "real.h"
 
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -149,6 +152,59 @@ TEST_F(Buscar, ATableIsReadOncePerRun) {
     escribir("bd3.txt", "10 1000 0\n20 2000 0\n");
     EMPEZAR_CORRIDA();
     EXPECT_FLOAT_EQ(BUSCAR(15, 12.5f), 1250);
+}
+
+// The short numbers' conversion of the WebAssembly build gives strtof's float: every number of
+// the four tables of data/ (those it does not take go to strtof there as well), the ends of
+// its domain (7 significant digits, 10^10 above and below), signs, zeros, and a spread of
+// random short decimals in every layout.
+TEST(RealCorto, GivesStrtofsFloat) {
+    std::vector<std::string> textos = {
+        "0",         "-0",        "0.0",      "-0.000",       "9999999", "16777217",
+        "1.6777217", "0.0000001", "1e10",     "9999999e10",   "1e-10",   "9999999e-10",
+        "1.5E+3",    "-2.5e-3",   "00012.50", "3.4028235e10", "0.1",     "0.2",
+        "0.3",       "1e-11",     "1e11",     "12345678",     "99999999"};
+    for (const char* t : {"bd.txt", "bd2.txt", "bd3.txt", "bd4.txt"}) {
+        std::istringstream tabla(leer(std::string(KALVEX_DATOS) + "/" + t));
+        std::string numero;
+        while (tabla >> numero) {
+            textos.push_back(numero);
+        }
+    }
+    ASSERT_GT(textos.size(), 2500u);
+    unsigned semilla = 2027;
+    auto azar = [&semilla](unsigned n) {
+        semilla = semilla * 1664525u + 1013904223u;
+        return (semilla >> 8) % n;
+    };
+    for (int i = 0; i < 300000; ++i) {
+        std::string texto = azar(2) ? "-" : "";
+        const unsigned cifras = 1 + azar(8);
+        const unsigned punto = azar(cifras + 1);
+        for (unsigned c = 0; c < cifras; ++c) {
+            if (c == punto && c > 0) {
+                texto += '.';
+            }
+            texto += (char)('0' + azar(10));
+        }
+        if (azar(3) == 0) {
+            texto += "e" + std::to_string((int)azar(25) - 12);
+        }
+        textos.push_back(texto);
+    }
+    int cortos = 0;
+    for (const std::string& texto : textos) {
+        float v = 12345;
+        if (!REAL_CORTO(texto.data(), texto.data() + texto.size(), v)) {
+            EXPECT_EQ(v, 12345) << texto;
+            continue;
+        }
+        ++cortos;
+        const float esperado = std::strtof(texto.c_str(), nullptr);
+        // The same bits: a zero's sign too.
+        EXPECT_TRUE(v == esperado && std::signbit(v) == std::signbit(esperado)) << texto;
+    }
+    EXPECT_GT(cortos, 200000);
 }
 
 // "%f" written as printf writes it: every tie at the sixth decimal (odd multiples of 1/128),

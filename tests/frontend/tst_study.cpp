@@ -347,6 +347,37 @@ private slots:
         QCOMPARE(runDirectoriesLeft(), QStringList());
     }
 
+    // The engines are started and their outcomes read by threads of the study's own: while the
+    // thread that drives the study handles no events (a window busy drawing), one engine after
+    // another still runs every point, and the outcomes come in once it handles them again.
+    void pointsRunWhileTheStudysThreadIsBusy() {
+#ifndef Q_OS_UNIX
+        QSKIP("the stand-in engine is a shell script");
+#endif
+        QTemporaryDir engine;
+        const QByteArray log = QFile::encodeName(engine.filePath(QStringLiteral("runs.log")));
+        QVERIFY(standInEngine(engine, "cp '" TERVAL_SOURCE_DIR
+                                      "/tests/frontend/fixtures/resultados.txt' .\necho >> '" +
+                                          log + "'\nexit 0"));
+        const QList<run::RunInput> inputs(4, designPoint());
+        run::Study study(engine.path());
+        study.setParallelRuns(1);
+        QSignalSpy finished(&study, &run::Study::finished);
+        study.start(inputs);
+        QFile runs(QString::fromLocal8Bit(log));
+        QElapsedTimer waited;
+        waited.start();
+        while (runs.size() < 4 && waited.elapsed() < 30000)
+            QThread::msleep(20);
+        QCOMPARE(runs.size(), qint64(4));
+        QCOMPARE(study.finishedCount(), 0);
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(study.finishedCount(), 4);
+        for (const run::StudyPoint& point : study.points())
+            QVERIFY2(point.outcome.ok(), qPrintable(point.outcome.message()));
+        QCOMPARE(runDirectoriesLeft(), QStringList());
+    }
+
     void timeLimitPerPoint() {
 #ifndef Q_OS_UNIX
         QSKIP("the stand-in engine is a shell script");
