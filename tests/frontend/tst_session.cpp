@@ -274,7 +274,7 @@ private slots:
         QVERIFY(!QFile::exists(file));
         QVERIFY(s->hasUnsavedChanges());
         QTRY_COMPARE(saved().size(), 1);
-        QVERIFY(!s->hasUnsavedChanges());
+        QTRY_VERIFY(!s->hasUnsavedChanges()); // the save made in the background told its end
         s->setMeasured(0, T6, 34.25);
         s->setNote(0, QStringLiteral("válvula"));
         w.window.addRun(someInput(40), someResults);
