@@ -384,7 +384,7 @@ void drawAgainstFlow(QCustomPlot* plot, const QList<Row>& rows, int first, int l
                 QPen pen = line->pen();
                 pen.setStyle(setLine(s));
                 line->setPen(pen);
-                line->setScatterStyle(QCPScatterStyle::ssNone);
+                line->setScatterStyle(QCPScatterStyle(setMarker(s), colour, colour, 5));
                 line->removeFromLegend();
             }
             if (!measured.isEmpty()) {
