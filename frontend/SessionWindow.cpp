@@ -62,13 +62,25 @@ SessionWindow::SessionWindow(QWidget* parent)
     ui->setupUi(this);
     model_ = new session::SessionTableModel(&session_, this);
     ui->tblCorridas->setModel(model_);
-    // Columns as wide as their titles and numbers, again whenever runs come or go.
+    // Columns as wide as their titles and numbers, again whenever the runs are others (once the
+    // window shows them), and wider when a run added needs it.
     ui->tblCorridas->horizontalHeader()->setMinimumSectionSize(62);
-    auto fitColumns = [this] {
-        ui->tblCorridas->resizeColumnsToContents();
-        ui->tblCorridas->setColumnWidth(session::NoteColumn, 260);
-    };
-    connect(model_, &QAbstractItemModel::modelReset, this, fitColumns);
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        columnsToFit_ = true;
+        if (isVisible())
+            fitColumns();
+    });
+    connect(model_, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) {
+                if (columnsToFit_)
+                    return;
+                for (int c = 0; c < session::ColumnCount; ++c)
+                    for (int r = first; r <= last && c != session::NoteColumn; ++r)
+                        if (const int width =
+                                ui->tblCorridas->sizeHintForIndex(model_->index(r, c)).width();
+                            width > ui->tblCorridas->columnWidth(c))
+                            ui->tblCorridas->setColumnWidth(c, width);
+            });
     fitColumns();
     ui->tblCorridas->setWordWrap(false);
     ui->tblCorridas->setEditTriggers(QAbstractItemView::DoubleClicked |
@@ -112,6 +124,7 @@ SessionWindow::SessionWindow(QWidget* parent)
     connect(deleteKey, &QShortcut::activated, this, &SessionWindow::deleteSelectedRuns);
 
     connect(model_, &session::SessionTableModel::invalidMeasurement, this, &SessionWindow::warn);
+    connect(&session_, &LabSession::runAdded, this, [this] { runAdded_ = true; });
     connect(&session_, &LabSession::changed, this, &SessionWindow::sessionChanged);
     connect(&session_, &LabSession::autosaveFailed, this, &SessionWindow::warnAutosaveFailed);
     connect(&session_, &LabSession::autosaved, this, &SessionWindow::showAutosaveState);
@@ -127,6 +140,18 @@ SessionWindow::~SessionWindow() {
     session_.disconnect(this);
     session_.saveNow();
     delete plots_;
+}
+
+void SessionWindow::fitColumns() {
+    columnsToFit_ = false;
+    ui->tblCorridas->resizeColumnsToContents();
+    ui->tblCorridas->setColumnWidth(session::NoteColumn, 260);
+}
+
+void SessionWindow::showEvent(QShowEvent* event) {
+    if (columnsToFit_)
+        fitColumns();
+    QWidget::showEvent(event);
 }
 
 SessionWindow* SessionWindow::attach(Form1* form) {
@@ -309,7 +334,10 @@ void SessionWindow::addRun(const run::RunInput& input, const run::Results& resul
 void SessionWindow::sessionChanged() {
     showAutosaveState();
     showGroup();
-    plots_->show(session_.rows());
+    if (std::exchange(runAdded_, false))
+        plots_->addRun(session_.rows());
+    else
+        plots_->show(session_.rows());
     const bool any = !session_.rows().isEmpty();
     for (QPushButton* b : {ui->btnBorrar, ui->btnCopiar, ui->btnCsv, ui->btnPdf, ui->btnGuardar})
         b->setEnabled(any);

@@ -62,7 +62,11 @@ public:
         QWidget* parent, const QList<session::Group>& known, const session::Group& current)>;
     static GroupChooser setGroupChooser(GroupChooser chooser);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void fitColumns();
     void newSession();
     void openSession();
     void saveSessionAs();
@@ -89,5 +93,7 @@ private:
     QString autosaveProblem_; // why the session is not saved automatically
     std::unique_ptr<QLockFile> sessionLock_; // of the file the session is saved in
     bool autosaveWarned_ = false;
-    bool groupAsked_ = false; // the group was asked for since the program started
+    bool groupAsked_ = false;   // the group was asked for since the program started
+    bool columnsToFit_ = false; // the runs changed while the window was hidden
+    bool runAdded_ = false;     // the change under way is a run added
 };

@@ -405,9 +405,12 @@ QList<Group> knownGroups() {
 }
 
 LabSession::LabSession(QObject* parent) : QObject(parent) {
+    // One thread that stays for every save: the memory it takes for one is there for the next.
+    writer_.setMaxThreadCount(1);
+    writer_.setExpiryTimeout(-1);
     saver_.setSingleShot(true);
     saver_.setInterval(1000);
-    connect(&saver_, &QTimer::timeout, this, &LabSession::saveNow);
+    connect(&saver_, &QTimer::timeout, this, &LabSession::startSaving);
 }
 
 LabSession::~LabSession() {
@@ -418,6 +421,9 @@ void LabSession::setAutosaveFile(const QString& path) {
     saveNow();
     autosaveFile_ = path;
     autosaveError_.clear();
+    // What the earlier file could not take is not the new file's to hold.
+    savedChange_ = changes_;
+    unsaved_ = false;
 }
 
 void LabSession::saveNow() {
@@ -426,10 +432,52 @@ void LabSession::saveNow() {
 
 void LabSession::save(bool signal) {
     saver_.stop();
+    endSaving(signal);
+    saver_.stop();
     if (!unsaved_)
         return;
-    unsaved_ = false;
-    autosaveError_ = saveTo(autosaveFile_);
+    saved(changes_, saveTo(autosaveFile_), signal);
+}
+
+// The save a second after a change: the session as it is now, written by a thread of its own.
+// One under way is let end first (it tells when it has).
+void LabSession::startSaving() {
+    if (writing_ || !unsaved_)
+        return;
+    writing_ = true;
+    writtenChange_ = changes_;
+    writeError_ = std::make_shared<QString>();
+    writer_.start([this, rows = rows_, kept = kept_, group = group_, path = autosaveFile_,
+                   error = writeError_] {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        *error = run::saveFileWhole(path, toJson(rows, kept, group));
+        QMetaObject::invokeMethod(
+            this,
+            [this, error] {
+                if (error == writeError_)
+                    endSaving(true);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+// Takes the end of the save under way in the background, waiting for it if it has not ended.
+void LabSession::endSaving(bool signal) {
+    if (!writing_)
+        return;
+    writer_.waitForDone();
+    writing_ = false;
+    saved(writtenChange_, *writeError_, signal);
+}
+
+void LabSession::saved(quint64 change, const QString& error, bool signal) {
+    autosaveError_ = error;
+    if (error.isEmpty())
+        savedChange_ = std::max(savedChange_, change);
+    unsaved_ = savedChange_ != changes_;
+    // A failed save is tried again, and the changes made while one was under way are saved too.
+    if (unsaved_ && !saver_.isActive())
+        saver_.start();
     if (!signal)
         return;
     if (!autosaveError_.isEmpty())
@@ -471,6 +519,7 @@ void LabSession::addRun(const run::RunInput& input, const run::Results& results,
         kept_.insert(QStringLiteral("practica"), p);
     }
     rows_.append(row);
+    emit runAdded();
     commit();
 }
 
@@ -532,8 +581,10 @@ QString LabSession::openFrom(const QString& path) {
 }
 
 void LabSession::commit() {
+    ++changes_;
     if (autosaveFile_.isEmpty()) {
         autosaveError_.clear();
+        savedChange_ = changes_;
     } else {
         unsaved_ = true;
         if (!saver_.isActive())

@@ -10,8 +10,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QTimer>
 #include <array>
+#include <memory>
 #include <optional>
 
 // The laboratory session: every run of the main window that gave results, with the values the
@@ -121,7 +123,10 @@ QString groupNameProblem(const QString& name);
 // The session's runs, saved automatically once an autosave file is set: a second after a
 // change (the changes of that second written together, so that the file is written at most once
 // a second whatever the number of runs), and at once by saveNow(), when the autosave file is
-// set again, and when the session goes.
+// set again, and when the session goes. The saves a second after a change are made by a thread
+// of their own from a copy of the session as it was, so that no change waits for the disk; a
+// save that fails is tried again a second later, and the changes it held stay unsaved until one
+// succeeds.
 class LabSession : public QObject {
     Q_OBJECT
 public:
@@ -171,6 +176,8 @@ public:
     QString autosaveError() const { return autosaveError_; }
 
 signals:
+    // After a run is added, before changed().
+    void runAdded();
     // After every change.
     void changed();
     // After every automatic save, whether it succeeded or not (then after autosaveFailed()).
@@ -180,14 +187,23 @@ signals:
 private:
     void commit();
     void save(bool signal);
+    void startSaving();
+    void endSaving(bool signal);
+    void saved(quint64 change, const QString& error, bool signal);
 
     QList<Row> rows_;
     Group group_;
     QJsonObject kept_; // the entries of the file the runs were read from
     QString autosaveFile_;
     QString autosaveError_;
-    bool unsaved_ = false; // changes not yet written to the autosave file
-    QTimer saver_;         // writes them a second after the first of them
+    bool unsaved_ = false;                // changes not yet written to the autosave file
+    quint64 changes_ = 0;                 // the number of the last change
+    quint64 savedChange_ = 0;             // the last change the autosave file holds
+    QTimer saver_;                        // writes them a second after the first of them
+    QThreadPool writer_;                  // the thread of the saves in the background
+    bool writing_ = false;                // a save is under way there
+    quint64 writtenChange_ = 0;           // the last change it holds
+    std::shared_ptr<QString> writeError_; // what it ended with
 };
 
 } // namespace session

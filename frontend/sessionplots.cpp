@@ -9,9 +9,15 @@
 #include <QLayout>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <map>
+#include <numeric>
 #include <qcustomplot.h>
+#include <tuple>
+#include <utility>
 
 namespace session {
 
@@ -122,71 +128,307 @@ QString acrossTitle(run::FlowAxis across) {
     return run::flowAxisTitle(across, QStringLiteral("Lectura del rotámetro (GPM)"));
 }
 
-// The quantities first..last against the flow: the simulated values as a line inside a band of
-// ±2 K (or ±10 % for a flow), the measured ones as points of the same colour. Only quantities
-// with a measured value are drawn, unless none has one.
+// The conditions of a run as a figure names them, in this order.
+enum Condition {
+    InletCondition,
+    PressureCondition,
+    LevelCondition,
+    RotameterCondition,
+    TambCondition,
+    PambCondition,
+    MethodCondition,
+    ConditionCount
+};
+
+bool sameCondition(int condition, const run::RunInput& a, const run::RunInput& b) {
+    switch (condition) {
+    case InletCondition:
+        return a.t1 == b.t1 && a.unit == b.unit;
+    case PressureCondition:
+        return a.pressure == b.pressure;
+    case LevelCondition:
+        return a.level == b.level;
+    case RotameterCondition:
+        return a.rotameter == b.rotameter;
+    case TambCondition:
+        return a.tamb == b.tamb;
+    case PambCondition:
+        return a.pamb == b.pamb;
+    default:
+        return a.method == b.method;
+    }
+}
+
+QString conditionText(int condition, const run::RunInput& in) {
+    const QLocale locale;
+    auto n = [&locale](double v) { return run::shownNumber(v, locale); };
+    switch (condition) {
+    case InletCondition:
+        return QStringLiteral("T1 %1 %2").arg(n(in.t1), run::unitName(in.unit));
+    case PressureCondition:
+        return QStringLiteral("%1 psig").arg(n(in.pressure));
+    case LevelCondition:
+        return QStringLiteral("nivel %1 cm").arg(n(in.level));
+    case RotameterCondition:
+        return QStringLiteral("rotámetro %1 GPM").arg(n(in.rotameter));
+    case TambCondition:
+        return QStringLiteral("Tamb %1 ºC").arg(n(in.tamb));
+    case PambCondition:
+        return QStringLiteral("Pamb %1 mmHg").arg(n(run::flowShown(in.pamb)));
+    default:
+        return run::methodName(in.method).toLower();
+    }
+}
+
+// The conditions of `of` that are (`shared`) or are not the same in every one of `inputs`, as
+// a phrase.
+QString conditionsPhrase(const QList<run::RunInput>& inputs, const run::RunInput& of, bool shared,
+                         bool withRotameter = true) {
+    QStringList parts;
+    for (int c = 0; c < ConditionCount; ++c) {
+        if (c == RotameterCondition && !withRotameter)
+            continue;
+        const bool same = std::all_of(inputs.begin(), inputs.end(), [&](const run::RunInput& i) {
+            return sameCondition(c, i, of);
+        });
+        if (same == shared)
+            parts << conditionText(c, of);
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+// The inputs every run shared, as a phrase for a figure's title; empty when they all differ.
+QString sharedConditions(const QList<Row>& rows) {
+    QList<run::RunInput> inputs;
+    for (const Row& row : rows)
+        inputs << row.input;
+    return inputs.isEmpty() ? QString() : conditionsPhrase(inputs, inputs.first(), true);
+}
+
+// The conditions other than the flow across that make a series against the flow.
+using ConditionsKey = std::tuple<double, int, double, double, double, double, int>;
+ConditionsKey keyOf(const run::RunInput& in) {
+    return {in.t1, int(in.unit), in.tamb, in.pamb, in.pressure, in.level, int(in.method)};
+}
+
+// Series of several sets of conditions: each its line style and its measured points' marker.
+const Qt::PenStyle kSetLines[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                  Qt::DashDotDotLine};
+const QCPScatterStyle::ScatterShape kSetMarkers[] = {QCPScatterStyle::ssCircle,
+                                                     QCPScatterStyle::ssSquare,
+                                                     QCPScatterStyle::ssTriangle,
+                                                     QCPScatterStyle::ssDiamond,
+                                                     QCPScatterStyle::ssTriangleInverted,
+                                                     QCPScatterStyle::ssCross,
+                                                     QCPScatterStyle::ssPlus,
+                                                     QCPScatterStyle::ssStar};
+const char* const kSetLineNames[] = {"línea continua", "línea de trazos", "línea de puntos",
+                                     "línea de trazos y puntos", "línea de trazos y dos puntos"};
+Qt::PenStyle setLine(int set) {
+    return kSetLines[set % (sizeof kSetLines / sizeof kSetLines[0])];
+}
+QCPScatterStyle::ScatterShape setMarker(int set) {
+    return kSetMarkers[set % (sizeof kSetMarkers / sizeof kSetMarkers[0])];
+}
+// The sets drawn as series of their own, the largest first; the runs of the others are named,
+// not drawn.
+const int kMostSets = 12;
+// The marker of a run whose condenser was solved directly.
+QCPScatterStyle directMarker() {
+    return QCPScatterStyle(QCPScatterStyle::ssPlusCircle, Qt::black, 11);
+}
+
+// A legend entry alone: a graph without points.
+QCPGraph* legendEntry(QCustomPlot* plot, const QString& name, const QPen& pen,
+                      const QCPScatterStyle& marker) {
+    QCPGraph* entry = plot->addGraph();
+    entry->setName(name);
+    entry->setPen(pen);
+    entry->setScatterStyle(marker);
+    return entry;
+}
+
+} // namespace
+
+// The sets of conditions of a plot against the flow, as it was drawn: its graphs for each set
+// and quantity, and what a run added to a set needs to be added as a point.
+struct SessionPlots::Sets {
+    std::map<ConditionsKey, int> index; // of the sets drawn
+    QList<bool> hasDirect;              // a run of the set solved directly
+    // The band's two edges and the simulated line of each set and quantity (none where the
+    // quantity is not drawn).
+    QList<std::array<std::array<QCPGraph*, 3>, QuantityCount>> graphs;
+    QList<run::RunInput> conditions; // of each set drawn
+    QList<int> runs;                 // how many runs each set drawn has
+    int undrawnRuns = 0;             // runs of sets beyond the ones drawn
+    int setCount = 0;                // every set, drawn or not
+};
+
+namespace {
+
+// The quantities first..last against the flow, one series for each set of the other
+// conditions: the simulated values as a line inside a band of ±2 K (or ±10 % for a flow), the
+// measured ones as points of the same colour; the line broken between two runs solved in
+// different ways, and the runs solved directly marked. Only quantities with a measured value are
+// drawn, unless none has one.
 void drawAgainstFlow(QCustomPlot* plot, const QList<Row>& rows, int first, int last,
-                     run::FlowAxis across) {
+                     run::FlowAxis across, SessionPlots::Sets* sets) {
     plot->clearGraphs();
     plot->xAxis->setLabel(acrossTitle(across));
-    QList<int> order;
-    for (int i = 0; i < rows.size(); ++i)
-        if (!std::isnan(acrossValue(rows[i], across)))
-            order << i;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return acrossValue(rows[a], across) < acrossValue(rows[b], across);
-    });
+    *sets = SessionPlots::Sets();
+
+    // The sets, in the order of their first run, then the largest ones drawn.
+    std::map<ConditionsKey, int> setOf;
+    QList<QList<int>> members;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (std::isnan(acrossValue(rows[i], across)))
+            continue;
+        const auto [it, added] = setOf.emplace(keyOf(rows[i].input), members.size());
+        if (added)
+            members.append(QList<int>());
+        members[it->second] << i;
+    }
+    QList<int> order(members.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return members[a].size() > members[b].size(); });
+    if (order.size() > kMostSets)
+        order.resize(kMostSets);
+    std::sort(order.begin(), order.end());
+    sets->setCount = members.size();
+    for (int drawnSet = 0; drawnSet < order.size(); ++drawnSet) {
+        const QList<int>& runs = members[order[drawnSet]];
+        sets->index[keyOf(rows[runs.first()].input)] = drawnSet;
+        sets->conditions << rows[runs.first()].input;
+        sets->runs << runs.size();
+        sets->graphs.append(std::array<std::array<QCPGraph*, 3>, QuantityCount>{});
+        sets->hasDirect << std::any_of(runs.begin(), runs.end(), [&](int i) {
+            return rows[i].results.solution == run::Solution::Direct;
+        });
+    }
+    sets->undrawnRuns = 0;
+    for (int s = 0; s < members.size(); ++s)
+        if (!sets->index.count(keyOf(rows[members[s].first()].input)))
+            sets->undrawnRuns += members[s].size();
+    const bool several = sets->setCount > 1;
+
     bool anyMeasured = false;
+    QList<int> quantities;
     for (int q = first; q <= last; ++q)
         for (const Row& row : rows)
             anyMeasured = anyMeasured || row.measured[q].has_value();
+    for (int q = first; q <= last; ++q)
+        if (!anyMeasured || std::any_of(rows.begin(), rows.end(), [q](const Row& row) {
+                return row.measured[q].has_value();
+            }))
+            quantities << q;
+
+    QVector<double> directX, directY;
     bool bandNamed = false;
-    for (int q = first; q <= last; ++q) {
-        QVector<double> x, simulated, upper, lower, mx, measured;
-        for (int i : order) {
-            const Row& row = rows[i];
-            const double v = simulatedValue(row.results, q);
-            const double half =
-                isFlow(q) ? std::fabs(v) * largeFlowDeviation / 100 : largeTemperatureDeviation;
-            x << acrossValue(row, across);
-            simulated << v;
-            upper << v + half;
-            lower << v - half;
-            if (row.measured[q]) {
-                mx << x.last();
-                measured << *row.measured[q];
+    for (int s = 0; s < sets->conditions.size(); ++s) {
+        QList<int> runs = members[order[s]];
+        std::stable_sort(runs.begin(), runs.end(), [&](int a, int b) {
+            return acrossValue(rows[a], across) < acrossValue(rows[b], across);
+        });
+        for (int q : quantities) {
+            QVector<double> x, simulated, upper, lower, mx, measured;
+            for (int k = 0; k < runs.size(); ++k) {
+                const Row& row = rows[runs[k]];
+                const double at = acrossValue(row, across);
+                // Two neighbours solved in different ways are not joined.
+                if (k > 0 && rows[runs[k - 1]].results.solution != row.results.solution) {
+                    x << (x.last() + at) / 2;
+                    simulated << nan;
+                    upper << nan;
+                    lower << nan;
+                }
+                const double v = simulatedValue(row.results, q);
+                const double half =
+                    isFlow(q) ? std::fabs(v) * largeFlowDeviation / 100 : largeTemperatureDeviation;
+                x << at;
+                simulated << v;
+                upper << v + half;
+                lower << v - half;
+                if (row.measured[q]) {
+                    mx << at;
+                    measured << *row.measured[q];
+                }
+                if (row.results.solution == run::Solution::Direct) {
+                    directX << at;
+                    directY << v;
+                }
+            }
+            const QColor colour = plotting::seriesColour(q);
+            QCPGraph* low = plotting::addSeries(plot, QString(), x, lower, q);
+            QCPGraph* high = plotting::addSeries(plot, QString(), x, upper, q);
+            for (QCPGraph* edge : {low, high}) {
+                edge->setPen(Qt::NoPen);
+                edge->setScatterStyle(QCPScatterStyle::ssNone);
+                edge->removeFromLegend();
+            }
+            QColor fill = colour;
+            fill.setAlpha(several ? 30 : 45);
+            high->setBrush(fill);
+            high->setChannelFillGraph(low);
+            if (!bandNamed) {
+                high->setName(isFlow(q)
+                                  ? QStringLiteral("banda ±%1 %").arg(largeFlowDeviation)
+                                  : QStringLiteral("banda ±%1 K").arg(largeTemperatureDeviation));
+                high->addToLegend();
+                bandNamed = true;
+            }
+            QCPGraph* line = plotting::addSeries(
+                plot, quantityName(q) + QStringLiteral(" simulado"), x, simulated, q);
+            sets->graphs[s][q] = {low, high, line};
+            if (several) {
+                QPen pen = line->pen();
+                pen.setStyle(setLine(s));
+                line->setPen(pen);
+                line->setScatterStyle(QCPScatterStyle(setMarker(s), colour, colour, 5));
+                line->removeFromLegend();
+            }
+            if (!measured.isEmpty()) {
+                QCPGraph* points = plotting::addSeries(
+                    plot, quantityName(q) + QStringLiteral(" medido"), mx, measured, q + 8);
+                points->setLineStyle(QCPGraph::lsNone);
+                QPen pen(colour);
+                pen.setWidthF(1.5);
+                points->setPen(pen);
+                if (several) {
+                    points->setScatterStyle(QCPScatterStyle(setMarker(s), 7));
+                    points->removeFromLegend();
+                }
             }
         }
-        if (x.isEmpty() || (anyMeasured && measured.isEmpty()))
-            continue;
-        const QColor colour = plotting::seriesColour(q);
-        QCPGraph* low = plotting::addSeries(plot, QString(), x, lower, q);
-        QCPGraph* high = plotting::addSeries(plot, QString(), x, upper, q);
-        for (QCPGraph* edge : {low, high}) {
-            edge->setPen(Qt::NoPen);
-            edge->setScatterStyle(QCPScatterStyle::ssNone);
-            edge->removeFromLegend();
-        }
-        QColor fill = colour;
-        fill.setAlpha(45);
-        high->setBrush(fill);
-        high->setChannelFillGraph(low);
-        if (!bandNamed) {
-            high->setName(isFlow(q) ? QStringLiteral("banda ±%1 %").arg(largeFlowDeviation)
-                                    : QStringLiteral("banda ±%1 K").arg(largeTemperatureDeviation));
-            high->addToLegend();
-            bandNamed = true;
-        }
-        plotting::addSeries(plot, quantityName(q) + QStringLiteral(" simulado"), x, simulated, q);
-        if (!measured.isEmpty()) {
-            QCPGraph* points = plotting::addSeries(
-                plot, quantityName(q) + QStringLiteral(" medido"), mx, measured, q + 8);
-            points->setLineStyle(QCPGraph::lsNone);
-            QPen pen(colour);
-            pen.setWidthF(1.5);
-            points->setPen(pen);
-        }
     }
+    if (several) {
+        // Colours name the quantities, line styles and markers the sets of conditions.
+        for (int q : quantities) {
+            QPen pen(plotting::seriesColour(q));
+            pen.setWidthF(2);
+            legendEntry(plot, quantityName(q), pen, QCPScatterStyle::ssNone);
+        }
+        for (int s = 0; s < sets->conditions.size(); ++s) {
+            QPen pen(Qt::darkGray, 1.5, setLine(s));
+            legendEntry(plot, conditionsPhrase(sets->conditions, sets->conditions[s], false, false),
+                        pen, QCPScatterStyle(setMarker(s), Qt::darkGray, 7));
+        }
+        if (sets->undrawnRuns > 0)
+            legendEntry(plot,
+                        QStringLiteral("%1 ejecuciones en otras condiciones, sin dibujar")
+                            .arg(sets->undrawnRuns),
+                        Qt::NoPen, QCPScatterStyle::ssNone);
+    }
+    if (!directX.isEmpty()) {
+        QCPGraph* direct = legendEntry(plot, QStringLiteral("condensador resuelto directamente"),
+                                       Qt::NoPen, directMarker());
+        direct->setLineStyle(QCPGraph::lsNone);
+        direct->setData(directX, directY);
+    }
+}
+
+// The axes of a plot against the flow around its points.
+void fitAgainstFlow(QCustomPlot* plot) {
     plot->rescaleAxes();
     for (QCPAxis* axis : {plot->xAxis, plot->yAxis}) {
         const QCPRange r = axis->range();
@@ -195,51 +437,69 @@ void drawAgainstFlow(QCustomPlot* plot, const QList<Row>& rows, int first, int l
     }
 }
 
-// The inputs every run shared, as a phrase for a figure's title; empty when they all differ.
-QString sharedConditions(const QList<Row>& rows) {
-    if (rows.isEmpty())
-        return QString();
-    const run::RunInput& first = rows.first().input;
-    const auto same = [&](auto get) {
-        return std::all_of(rows.begin(), rows.end(),
-                           [&](const Row& r) { return get(r.input) == get(first); });
-    };
-    const QLocale locale;
-    auto n = [&locale](double v) { return run::shownNumber(v, locale); };
-    QStringList parts;
-    if (same([](const run::RunInput& i) { return std::pair(i.t1, i.unit); }))
-        parts << QStringLiteral("T1 %1 %2").arg(n(first.t1), run::unitName(first.unit));
-    if (same([](const run::RunInput& i) { return i.pressure; }))
-        parts << QStringLiteral("%1 psig").arg(n(first.pressure));
-    if (same([](const run::RunInput& i) { return i.level; }))
-        parts << QStringLiteral("nivel %1 cm").arg(n(first.level));
-    if (same([](const run::RunInput& i) { return i.rotameter; }))
-        parts << QStringLiteral("rotámetro %1 GPM").arg(n(first.rotameter));
-    if (same([](const run::RunInput& i) { return i.tamb; }))
-        parts << QStringLiteral("Tamb %1 ºC").arg(n(first.tamb));
-    if (same([](const run::RunInput& i) { return i.pamb; }))
-        parts << QStringLiteral("Pamb %1 mmHg").arg(n(run::flowShown(first.pamb)));
-    if (same([](const run::RunInput& i) { return i.method; }))
-        parts << run::methodName(first.method).toLower();
-    return parts.join(QStringLiteral(", "));
+// Adds the last run to a plot against the flow drawn with the others, as drawing them all again
+// would; false when that takes more than adding its points (a new set, a run solved directly).
+bool addToAgainstFlow(QCustomPlot* plot, const QList<Row>& rows, run::FlowAxis across,
+                      SessionPlots::Sets* sets) {
+    const Row& row = rows.last();
+    const double at = acrossValue(row, across);
+    if (std::isnan(at))
+        return true;
+    const auto set = sets->index.find(keyOf(row.input));
+    if (set == sets->index.end() || sets->hasDirect[set->second] ||
+        row.results.solution == run::Solution::Direct)
+        return false;
+    ++sets->runs[set->second];
+    for (int q = 0; q < QuantityCount; ++q) {
+        const auto& [low, high, line] = sets->graphs[set->second][q];
+        if (!line)
+            continue;
+        const double v = simulatedValue(row.results, q);
+        const double half =
+            isFlow(q) ? std::fabs(v) * largeFlowDeviation / 100 : largeTemperatureDeviation;
+        low->addData(at, v - half);
+        high->addData(at, v + half);
+        line->addData(at, v);
+    }
+    fitAgainstFlow(plot);
+    return true;
 }
 
-// Draws again, once it is shown, a plot whose data changed while it was hidden (a tab not in
+// How the series of a plot against the flow are drawn, for its caption: the conditions of each.
+QString seriesPhrase(const SessionPlots::Sets& sets) {
+    if (sets.setCount < 2)
+        return QString();
+    QStringList series;
+    for (int s = 0; s < sets.conditions.size(); ++s)
+        series << QStringLiteral("%1 (%2, %3 %4)")
+                      .arg(conditionsPhrase(sets.conditions, sets.conditions[s], false, false),
+                           QString::fromUtf8(kSetLineNames[s % 5]))
+                      .arg(sets.runs[s])
+                      .arg(sets.runs[s] == 1 ? QStringLiteral("ejecución")
+                                             : QStringLiteral("ejecuciones"));
+    QString phrase = QStringLiteral(" Una serie por conjunto de condiciones: %1")
+                         .arg(series.join(QStringLiteral("; ")));
+    if (sets.undrawnRuns > 0)
+        phrase += QStringLiteral("; no se dibujan %1 ejecuciones en otras %2 condiciones")
+                      .arg(sets.undrawnRuns)
+                      .arg(sets.setCount - sets.conditions.size());
+    return phrase + QLatin1Char('.');
+}
+
+// Draws again, once it is shown, a plot whose runs changed while it was hidden (a tab not in
 // front, or the session window closed): a run added then costs no drawing.
-class ReplotWhenShown : public QObject {
+class DrawWhenShown : public QObject {
 public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show) {
-            auto* plot = qobject_cast<QCustomPlot*>(watched);
-            if (plot && plot->property(staleProperty).toBool()) {
-                plot->setProperty(staleProperty, false);
-                plot->replot();
-            }
-        }
+    DrawWhenShown(QObject* parent, std::function<void()> draw)
+        : QObject(parent), draw_(std::move(draw)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            draw_();
         return false;
     }
-    static constexpr char staleProperty[] = "sinDibujar";
+
+private:
+    std::function<void()> draw_;
 };
 
 QCustomPlot* plotIn(QWidget* page) {
@@ -258,7 +518,8 @@ SessionPlots::SessionPlots(QWidget* temperatureParity, QWidget* flowParity, QWid
                            QWidget* temperaturesAgainstFlow, QWidget* flowsAgainstFlow)
     : plots_{plotIn(temperatureParity), plotIn(flowParity), plotIn(deviations),
              temperaturesAgainstFlow ? plotIn(temperaturesAgainstFlow) : nullptr,
-             flowsAgainstFlow ? plotIn(flowsAgainstFlow) : nullptr} {
+             flowsAgainstFlow ? plotIn(flowsAgainstFlow) : nullptr},
+      sets_{std::make_unique<Sets>(), std::make_unique<Sets>()} {
     if (plots_[3])
         plotting::setUp(plots_[3], acrossTitle(across_), QStringLiteral("Temperatura (ºC)"));
     if (plots_[4])
@@ -267,43 +528,90 @@ SessionPlots::SessionPlots(QWidget* temperatureParity, QWidget* flowParity, QWid
                     QStringLiteral("Temperatura simulada (ºC)"));
     plotting::setUp(plots_[1], QStringLiteral("Flujo medido (kg/s)"),
                     QStringLiteral("Flujo simulado (kg/s)"));
-    // The points of a parity plot lie near the diagonal: the legend goes in a corner off it.
-    for (QCustomPlot* parity : {plots_[0], plots_[1]})
-        parity->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
     QCustomPlot* d = plots_[2];
     plotting::setUp(d, QStringLiteral("Ejecución"),
                     QStringLiteral("Desviación de las temperaturas (K)"));
-    // The deviations spread over the whole plot: the legend stands beside it.
-    plotting::putLegendBeside(d);
     d->yAxis2->setVisible(true);
     d->yAxis2->setLabel(QStringLiteral("Desviación de los flujos (%)"));
     QSharedPointer<QCPAxisTickerFixed> ticker(new QCPAxisTickerFixed);
     ticker->setTickStep(1);
     ticker->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
     d->xAxis->setTicker(ticker);
+    // The points may lie anywhere in a plot: every legend stands beside it, never over one.
+    for (int i = 0; i < 5; ++i) {
+        if (!plots_[i])
+            continue;
+        plotting::putLegendBeside(plots_[i]);
+        plots_[i]->installEventFilter(new DrawWhenShown(plots_[i], [this, i] {
+            if (stale_[i])
+                draw(i);
+        }));
+    }
+}
+
+SessionPlots::~SessionPlots() = default;
+
+void SessionPlots::draw(int i) {
+    QCustomPlot* plot = plots_[i];
+    stale_[i] = false;
+    switch (i) {
+    case 0:
+        drawParity(plot, rows_, T2, T6);
+        break;
+    case 1:
+        drawParity(plot, rows_, FlowEvap, FlowCond);
+        break;
+    case 2:
+        drawDeviations(plot, rows_);
+        break;
+    default:
+        drawAgainstFlow(plot, rows_, i == 3 ? T2 : FlowEvap, i == 3 ? T6 : FlowCond, across_,
+                        sets_[i - 3].get());
+        fitAgainstFlow(plot);
+        break;
+    }
+    // Before any measured value a plot has no series, and no legend to show.
+    plot->legend->setVisible(plot->graphCount() > 0);
+    plot->replot();
+}
+
+QCustomPlot* SessionPlots::drawn(int i) {
+    if (plots_[i] && stale_[i])
+        draw(i);
+    return plots_[i];
 }
 
 void SessionPlots::show(const QList<Row>& rows) {
     rows_ = rows;
-    drawParity(plots_[0], rows, T2, T6);
-    drawParity(plots_[1], rows, FlowEvap, FlowCond);
-    drawDeviations(plots_[2], rows);
-    if (plots_[3])
-        drawAgainstFlow(plots_[3], rows, T2, T6, across_);
-    if (plots_[4])
-        drawAgainstFlow(plots_[4], rows, FlowEvap, FlowCond, across_);
-    // Before any measured value a plot has no series, and no legend to show. Each plot is drawn
-    // once, with its legend settled.
-    for (QCustomPlot* plot : plots_) {
-        if (!plot)
+    for (int i = 0; i < 5; ++i) {
+        if (!plots_[i])
             continue;
-        plot->legend->setVisible(plot->graphCount() > 0);
-        if (plot->isVisible()) {
+        stale_[i] = true;
+        if (plots_[i]->isVisible())
+            draw(i);
+    }
+}
+
+void SessionPlots::addRun(const QList<Row>& rows) {
+    rows_ = rows;
+    for (int i = 0; i < 5; ++i) {
+        QCustomPlot* plot = plots_[i];
+        if (!plot || stale_[i])
+            continue;
+        if (!plot->isVisible()) {
+            stale_[i] = true;
+            continue;
+        }
+        // A run added has no measured value yet: the parity plots stay as they are, the
+        // deviations make room for it.
+        if (i == 2) {
+            plot->xAxis->setRange(0.5, rows.size() + 0.5);
             plot->replot();
-        } else {
-            if (!plot->property(ReplotWhenShown::staleProperty).isValid())
-                plot->installEventFilter(new ReplotWhenShown(plot));
-            plot->setProperty(ReplotWhenShown::staleProperty, true);
+        } else if (i >= 3) {
+            if (addToAgainstFlow(plot, rows_, across_, sets_[i - 3].get()))
+                plot->replot();
+            else
+                draw(i);
         }
     }
 }
@@ -312,10 +620,17 @@ void SessionPlots::setAcross(run::FlowAxis across) {
     if (across_ == across)
         return;
     across_ = across;
-    show(rows_);
+    // The plots against the flow drawn already are drawn again at once, the others once shown.
+    for (int i : {3, 4}) {
+        if (!plots_[i])
+            continue;
+        plots_[i]->xAxis->setLabel(acrossTitle(across_));
+        if (!stale_[i] || plots_[i]->isVisible())
+            draw(i);
+    }
 }
 
-QList<SessionPlots::Figure> SessionPlots::figures(int width, int height, double scale) const {
+QList<SessionPlots::Figure> SessionPlots::figures(int width, int height, double scale) {
     const QString acrossName = acrossTitle(across_);
     const QString against = acrossName.left(1).toLower() + acrossName.mid(1);
     const QString titles[5] = {
@@ -331,13 +646,24 @@ QList<SessionPlots::Figure> SessionPlots::figures(int width, int height, double 
     const QString shared = sharedConditions(rows_);
     QList<Figure> list;
     for (int i = 0; i < 5; ++i) {
-        if (!plots_[i])
+        if (!drawn(i))
             continue;
-        const QString title =
-            shared.isEmpty()
-                ? titles[i]
-                : QStringLiteral("%1. Condiciones comunes a todas las ejecuciones: %2.")
-                      .arg(titles[i], shared);
+        QString title = titles[i];
+        if (!shared.isEmpty())
+            title +=
+                QStringLiteral(". Condiciones comunes a todas las ejecuciones: %1.").arg(shared);
+        QString series;
+        if (i >= 3) {
+            series = seriesPhrase(*sets_[i - 3]);
+            if (std::any_of(rows_.begin(), rows_.end(), [](const Row& row) {
+                    return row.results.solution == run::Solution::Direct;
+                }))
+                series += QStringLiteral(" Marcadas con ⊕, las ejecuciones cuyo condensador se "
+                                         "resolvió directamente; la línea se interrumpe donde "
+                                         "cambia la forma de resolverlo.");
+        }
+        if (!series.isEmpty())
+            title += (shared.isEmpty() ? QStringLiteral(".") : QString()) + series;
         list.append({title, plots_[i]->toPixmap(width, height, scale).toImage()});
     }
     return list;

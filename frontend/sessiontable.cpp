@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QLocale>
 #include <cmath>
+#include <utility>
 
 namespace session {
 
@@ -165,11 +166,23 @@ QList<QStringList> tableCells(const QList<Row>& rows, const NumberText& number) 
 
 SessionTableModel::SessionTableModel(LabSession* session, QObject* parent)
     : QAbstractTableModel(parent), session_(session) {
-    // An edit changes cells only, and keeps the view's current cell; a run added or removed
-    // changes the rows.
+    // An edit changes cells only, and keeps the view's current cell; a run added is one row
+    // more at the end (the others stay as they were); runs removed or another session change
+    // the rows.
     auto rowsShown = std::make_shared<int>(session->rows().size());
+    connect(session, &LabSession::runAdded, this, [this, rowsShown] {
+        const int rows = session_->rows().size();
+        if (rows != *rowsShown + 1)
+            return;
+        beginInsertRows(QModelIndex(), *rowsShown, *rowsShown);
+        *rowsShown = rows;
+        endInsertRows();
+        added_ = true;
+    });
     connect(session, &LabSession::changed, this, [this, rowsShown] {
         const int rows = session_->rows().size();
+        if (std::exchange(added_, false) && rows == *rowsShown)
+            return;
         if (rows == *rowsShown && rows > 0) {
             emit dataChanged(index(0, 0), index(rows - 1, ColumnCount - 1));
             return;

@@ -74,6 +74,7 @@ signals:
 
 private:
     LabSession* session_;
+    bool added_ = false; // a run was added, and the change that follows is its own
 };
 
 } // namespace session

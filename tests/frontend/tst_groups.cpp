@@ -342,6 +342,111 @@ private slots:
         }
     }
 
+    // Against the flow only the runs of one set of conditions are joined: one series for each
+    // set, named in the legend and in the report's caption; a run solved directly is marked and
+    // the line broken between it and its neighbour solved by the loops. Every legend stands
+    // beside its plot. A run added to plots on show gives the plots drawing them all would.
+    void sessionPlotsSplitByConditions() {
+        QList<Row> rows;
+        const auto addRow = [&rows](double t1, double reading, double t2, bool direct) {
+            Row row;
+            row.input.t1 = t1;
+            row.input.tamb = 25;
+            row.input.pamb = 695.42;
+            row.input.pressure = 10;
+            row.input.level = 73;
+            row.input.rotameter = reading;
+            row.results = {t2, 96.1, 98.12, 96.1, 35.5, 0.0123, 0.002};
+            row.results.solution = direct ? run::Solution::Direct : run::Solution::Iterative;
+            rows << row;
+        };
+        addRow(25, 6, 45, false);
+        addRow(25, 12, 41, false);
+        addRow(77, 12, 88, false); // under other conditions: a series of its own
+        addRow(25, 18, 38, false);
+        addRow(25, 24, 36.5, true);
+
+        QWidget pages[5];
+        for (QWidget& page : pages)
+            new QVBoxLayout(&page);
+        SessionPlots plots(&pages[0], &pages[1], &pages[2], &pages[3], &pages[4]);
+        plots.show(rows);
+        QCustomPlot* t = plots.temperaturesAgainstFlow();
+        QList<QCPGraph*> t2;
+        for (int i = 0; i < t->graphCount(); ++i)
+            if (t->graph(i)->name() == QStringLiteral("T2 simulado"))
+                t2 << t->graph(i);
+        QCOMPARE(t2.size(), 2);
+        const auto points = [](QCPGraph* g) {
+            QList<QPointF> p;
+            for (auto it = g->data()->constBegin(); it != g->data()->constEnd(); ++it)
+                p << QPointF(it->key, it->value);
+            return p;
+        };
+        const QList<QPointF> at25 = points(t2[0]), at77 = points(t2[1]);
+        QCOMPARE(at77, QList<QPointF>{QPointF(12, 88)});
+        QCOMPARE(at25.size(), 5); // four runs and the break between the loops and the direct one
+        QCOMPARE(at25[2], QPointF(18, 38));
+        QCOMPARE(at25[3].x(), 21.0);
+        QVERIFY(std::isnan(at25[3].y()));
+        QCOMPARE(at25[4], QPointF(24, 36.5));
+
+        QStringList legend;
+        for (int i = 0; i < t->legend->itemCount(); ++i)
+            if (auto* item = qobject_cast<QCPPlottableLegendItem*>(t->legend->item(i)))
+                legend << item->plottable()->name();
+        for (const char* name : {"T2", "T6", "T1 25 ºC", "T1 77 ºC", "banda ±2 K",
+                                 "condensador resuelto directamente"})
+            QVERIFY2(legend.contains(QString::fromUtf8(name)), name);
+        for (QCustomPlot* plot : {plots.temperatureParity(), plots.flowParity(), plots.deviations(),
+                                  t, plots.flowsAgainstFlow()})
+            QVERIFY(plot->legend->layout() != plot->axisRect()->insetLayout());
+
+        const QString caption = plots.figures(800, 370, 1).value(3).title;
+        for (const char* part :
+             {"Condiciones comunes a todas las ejecuciones: 10 psig, nivel 73 cm, Tamb 25 ºC",
+              "T1 25 ºC (línea continua, 4 ejecuciones)", "T1 77 ºC (línea de trazos, 1 ejecución)",
+              "Marcadas con ⊕"})
+            QVERIFY2(caption.contains(QString::fromUtf8(part)), qPrintable(caption));
+
+        // On show, a run added to the plots drawn with the others.
+        QWidget shown;
+        auto* layout = new QVBoxLayout(&shown);
+        QWidget showing[5];
+        for (QWidget& page : showing) {
+            new QVBoxLayout(&page);
+            layout->addWidget(&page);
+        }
+        SessionPlots growing(&showing[0], &showing[1], &showing[2], &showing[3], &showing[4]);
+        shown.show();
+        QList<Row> more = rows;
+        more.removeLast();
+        growing.show(more);
+        for (const auto& [t1, reading] : {std::pair{25.0, 9.0}, {77.0, 15.0}, {25.0, 24.0}}) {
+            addRow(t1, reading, 40, false);
+            more << rows.takeLast();
+            growing.addRun(more);
+        }
+        plots.show(more);
+        for (int p : {3, 4}) {
+            QCustomPlot* a =
+                p == 3 ? growing.temperaturesAgainstFlow() : growing.flowsAgainstFlow();
+            QCustomPlot* b = p == 3 ? plots.temperaturesAgainstFlow() : plots.flowsAgainstFlow();
+            QCOMPARE(a->graphCount(), b->graphCount());
+            for (int g = 0; g < a->graphCount(); ++g) {
+                QCOMPARE(a->graph(g)->name(), b->graph(g)->name());
+                QCOMPARE(points(a->graph(g)).size(), points(b->graph(g)).size());
+                for (int k = 0; k < points(a->graph(g)).size(); ++k) {
+                    const QPointF pa = points(a->graph(g))[k], pb = points(b->graph(g))[k];
+                    QVERIFY(pa == pb || (std::isnan(pa.y()) && std::isnan(pb.y())));
+                }
+            }
+            QCOMPARE(a->xAxis->range(), b->xAxis->range());
+            QCOMPARE(a->yAxis->range(), b->yAxis->range());
+        }
+        QCOMPARE(growing.deviations()->xAxis->range().upper, more.size() + 0.5);
+    }
+
     // Runs not run again (no engine at hand): the stored results stand, and the numbers have
     // the window's decimals.
     void comparisonOfStoredResults() {

@@ -3,6 +3,7 @@
 #include "labsession.h"
 #include "sessionreport.h"
 #include "sessiontable.h"
+#include "startup.h"
 #include "strangefiles.h"
 #include "windowfixture.h"
 
@@ -20,8 +21,12 @@
 #include <QTableView>
 #include <QTextDocument>
 #include <QtTest>
+#include <atomic>
+#include <csignal>
 #include <memory>
+#include <optional>
 #include <qcustomplot.h>
+#include <thread>
 #include <vector>
 
 using namespace session;
@@ -90,6 +95,12 @@ QList<QStringList> readCsv(QByteArray bytes, QChar separator) {
     }
     rows.removeLast();
     return rows;
+}
+
+// The runs of a session file; none when it cannot be read.
+QList<Row> savedRuns(const QString& file) {
+    QList<Row> rows;
+    return fromJson(readAll(file), &rows).isEmpty() ? rows : QList<Row>();
 }
 
 } // namespace
@@ -274,7 +285,7 @@ private slots:
         QVERIFY(!QFile::exists(file));
         QVERIFY(s->hasUnsavedChanges());
         QTRY_COMPARE(saved().size(), 1);
-        QVERIFY(!s->hasUnsavedChanges());
+        QTRY_VERIFY(!s->hasUnsavedChanges()); // the save made in the background told its end
         s->setMeasured(0, T6, 34.25);
         s->setNote(0, QStringLiteral("válvula"));
         w.window.addRun(someInput(40), someResults);
@@ -734,6 +745,99 @@ private slots:
         QVERIFY(pdfText.contains("IAPWS-IF97"));
         for (const QString& n : numbers)
             QVERIFY2(pdfText.contains(n), qPrintable(n));
+    }
+
+    // The runs of a burst reach the file, those that came while a save was under way in the
+    // background too, and so do those still waiting when the window goes in the middle of one.
+    void aBurstOfRunsIsSavedWhole() {
+        const QString file = path("sesion.json");
+        static std::atomic<bool> held, waiting;
+        static run::FileCalls disk;
+        held = true;
+        waiting = false;
+        disk = run::fileCalls();
+        run::fileCalls().write = [](int fd, const char* data, qint64 size) -> qint64 {
+            waiting = true;
+            while (held)
+                std::this_thread::yield();
+            return disk.write(fd, data, size);
+        };
+        std::optional<Window> w(std::in_place, file);
+        LabSession* s = w->window.session();
+        for (int i = 0; i < 20; ++i)
+            w->window.addRun(someInput(20 + i), someResults);
+        QTRY_VERIFY(waiting); // the save of those 20, held on its way to the disk
+        for (int i = 0; i < 30; ++i)
+            w->window.addRun(someInput(40 + i), someResults);
+        held = false;
+        QTRY_COMPARE(savedRuns(file).size(), 50);
+        QTRY_VERIFY(!s->hasUnsavedChanges());
+        QCOMPARE(savedRuns(file).last().input.t1, 69.0);
+
+        held = true;
+        waiting = false;
+        w->window.addRun(someInput(80), someResults);
+        QTRY_VERIFY(waiting);
+        w->window.addRun(someInput(81), someResults);
+        held = false;
+        w.reset();
+        run::fileCalls() = disk;
+        const QList<Row> rows = savedRuns(file);
+        QCOMPARE(rows.size(), 52);
+        QCOMPARE(rows.last().input.t1, 81.0);
+    }
+
+    // A save in the background that fails loses nothing: the runs stay unsaved and are written
+    // by the next try, a second later, with no other change to prompt it; it is said once.
+    void aFailedBackgroundSaveLosesNoRun() {
+        const QString file = path("sesion.json");
+        Window w(file);
+        LabSession* s = w.window.session();
+        w.window.addRun(someInput(), someResults);
+        QTRY_COMPARE(savedRuns(file).size(), 1);
+        {
+            const FaultyDisk disk(FaultyDisk::FullAtWrite);
+            w.window.addRun(someInput(30), someResults);
+            w.window.addRun(someInput(35), someResults);
+            QTRY_VERIFY(!s->autosaveError().isEmpty());
+            QCOMPARE(savedRuns(file).size(), 1);
+            QVERIFY(s->hasUnsavedChanges());
+            s->saveNow(); // no save under way while the disk is mended
+            QVERIFY(s->hasUnsavedChanges());
+        }
+        QTRY_COMPARE(savedRuns(file).size(), 3);
+        QTRY_VERIFY(s->autosaveError().isEmpty());
+        QVERIFY(!s->hasUnsavedChanges());
+        QCOMPARE(w.scripted.messages.size(), 1);
+        QCOMPARE(w.model()->rowCount(), 3);
+    }
+
+    // A signal closes the windows as "Salir" does: every run is in the file once the program
+    // has ended, the ones that waited for their second too.
+    void aSignalLeavesEveryRunInTheFile() {
+#ifndef Q_OS_UNIX
+        QSKIP("signals are a POSIX matter");
+#else
+        const QString file = path("sesion.json");
+        startup::closeWindowsOnSignals();
+        int status = 0;
+        {
+            Window w(file);
+            w.window.show();
+            for (int i = 0; i < 10; ++i)
+                w.window.addRun(someInput(20 + i), someResults);
+            QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+            QTimer failSafe;
+            failSafe.setSingleShot(true);
+            QObject::connect(&failSafe, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+            failSafe.start(8000);
+            status = startup::exec(*qApp);
+            QVERIFY(!w.window.isVisible());
+        }
+        startup::closeWindowsOnSignals(); // the signal taken back, for the tests after
+        QCOMPARE(status, startup::endedBySignal);
+        QCOMPARE(savedRuns(file).size(), 10);
+#endif
     }
 };
 
