@@ -18,14 +18,21 @@
 // of T6 by a scan in Twc, and the sign changes of the second along each branch of that curve,
 // refined in T6, are the solutions.
 //
+// Of those the one with the lowest T6 is taken where a state of floats near it meets the loops'
+// own tests. Near T1 and near the tube's end one float of T6, Twc or T2 can move the loops'
+// differences by more than their tolerances: there the state is also looked for with Twc and T2
+// moved together, T2 off the wall relation's root within the loops' test, and at the floats of
+// T6 next to the solution.
+//
 // The grid is refined where the relations change fast. The lowest branch often lies within a
 // thousandth of a kelvin above T1 (condensate cooled almost to the water's inlet over a short
 // condensing length), so the rows of T6 are spaced geometrically in T6 - T1 from a millionth
 // of a kelvin up, besides a uniform grid and rows spaced geometrically below TsatPamb. Near the
 // tube's end (a condensing length close to 1.12 m) the curve runs within a fraction of a kelvin
 // of TsatPamb in Twc, and the domain where the wall relation has a root can be a narrow band:
-// the columns of Twc are spaced geometrically below TsatPamb too, and the edges of that domain
-// are closed in on by halving. Each unknown is searched in double and handed to the model
+// the columns of Twc are spaced geometrically below TsatPamb too, the edges of that domain are
+// closed in on by halving, and a band that lies wholly between two columns is looked for by
+// halving between them. Each unknown is searched in double and handed to the model
 // functions as the float they take; a root ends where neighbouring floats bracket it.
 #include "directo.h"
 #include "funciones.h"
@@ -63,6 +70,18 @@ const int MAX_RAMAS = 8;
 // Doublings of the step in Twc, from one float, on each side of a solution, looking for a state
 // the loops' tests accept: up to 2^20 floats, some 4 K at TsatPamb.
 const int PASOS_ACEPTAR = 20;
+// Within FLOTANTES_T1 floats of T6 above T1, T6 - Twof and Twof - T1 are a few floats each:
+// there the floats of T6 next to a solution, up to VECINOS_T1 on each side, are tried too (see
+// Busqueda::VECINOS).
+const int FLOTANTES_T1 = 64;
+const int VECINOS_T1 = 4;
+const int MAX_PENDIENTES = 32;
+// Floats of Twc on either side of a point tried by RED.
+const int PASOS_RED = 16;
+// Within L_CERCA of the tube's end (m) the floats that bracket a solution can lie tens of floats
+// of T6 from the states the loops accept: up to VECINOS_FINAL on each side are tried.
+const double L_CERCA = 0.01;
+const int VECINOS_FINAL = 48;
 
 // True when no float lies strictly between the floats a and b.
 bool CONTIGUOS(float a, float b) {
@@ -133,6 +152,9 @@ template <class F> double RAIZ(F&& f, float a, double fa, float b, double fb) {
 struct Estado {
     float Twc, Lsat, Ti, Twof, qcond, mevap, qsat, qsec, hisatc, DTmlose, DTmlise, DTmlo;
     double pared, r6, r2; // residuals of the wall, T6 and T2 relations, K
+    // Where R6 finds no state: because the condensing zone would end within L_FINAL of the
+    // tube's end or beyond it, rather than because the wall relation has no root.
+    bool largo;
 };
 
 // The wall relation, the length from the length relation, times the subcooling zone's length
@@ -191,6 +213,7 @@ bool T2_DE_PARED(float Twc, Estado& e) {
         T2 = t;
         return PARED(Twc, e);
     };
+    e.largo = false;
     float a = T1, b = Twc;
     // At T2 = T1 no heat is taken up: no condensing length, no subcooling heat, and the wall
     // relation is the log-mean alone.
@@ -203,6 +226,7 @@ bool T2_DE_PARED(float Twc, Estado& e) {
         float g = T2_anterior;
         double fg = pared(g);
         if (fg > 0 && !(e.Lsat <= L_COND - L_FINAL)) {
+            e.largo = true;
             return false; // the root lies further towards the tube's end, where R6 takes no state
         }
         if (fg > 0) {
@@ -240,6 +264,7 @@ bool T2_DE_PARED(float Twc, Estado& e) {
         PARED(Twc, e);
     }
     if (!std::isfinite(e.pared)) {
+        e.largo = true;
         return false;
     }
     T2_anterior = T2;
@@ -251,16 +276,23 @@ bool T2_DE_PARED(float Twc, Estado& e) {
 // ends within L_FINAL of the tube's end.
 double R6(float t6, float Twc, Estado& e) {
     T6 = t6;
-    if (!T2_DE_PARED(Twc, e) || !(e.Lsat <= L_COND - L_FINAL)) {
+    if (!T2_DE_PARED(Twc, e)) {
+        return NAN;
+    }
+    if (!(e.Lsat <= L_COND - L_FINAL)) {
+        e.largo = true;
         return NAN;
     }
     return e.r6;
 }
 
-// A point of the zero curve of the T6 relation.
+// A point of the zero curve of the T6 relation. A state the loops accept off the wall
+// relation's root (see AJUSTE) keeps its own T2.
 struct Punto {
     float T6, Twc;
     double r2; // the T2 relation there
+    bool con_T2 = false;
+    float T2 = 0;
 };
 
 // The root in Twc of the T6 relation at t6 between a and b, where its values fa and fb differ
@@ -333,11 +365,8 @@ struct Fila {
 void FILA(float t6, const float* col, int n_col, Fila& f, Estado& e) {
     f.T6 = t6;
     f.n = 0;
-    float x0 = col[0];
-    double f0 = R6(t6, x0, e);
-    for (int i = 1; i < n_col && f.n < MAX_RAMAS; ++i) {
-        float x1 = col[i];
-        double f1 = R6(t6, x1, e);
+    // The root between the columns x0 and x1, where the relation has the values f0 and f1.
+    auto entre = [&](float x0, double f0, float x1, double f1) {
         float a = x0, b = x1;
         double fa = f0, fb = f1;
         if (std::isnan(f0) && !std::isnan(f1)) {
@@ -345,11 +374,42 @@ void FILA(float t6, const float* col, int n_col, Fila& f, Estado& e) {
         } else if (!std::isnan(f0) && std::isnan(f1)) {
             fb = BORDE(t6, b = x0, f0, x1, e);
         }
-        if (fa * fb < 0 && RAIZ_R6(t6, a, fa, b, fb, f.p[f.n], e)) {
+        if (f.n < MAX_RAMAS && fa * fb < 0 && RAIZ_R6(t6, a, fa, b, fb, f.p[f.n], e)) {
             ++f.n;
+        }
+    };
+    float x0 = col[0];
+    double f0 = R6(t6, x0, e);
+    bool largo0 = e.largo;
+    for (int i = 1; i < n_col && f.n < MAX_RAMAS; ++i) {
+        float x1 = col[i];
+        double f1 = R6(t6, x1, e);
+        bool largo1 = e.largo;
+        // Near the tube's end the states can lie in a band of Twc narrower than the columns:
+        // between a column where the wall relation has no root and one where its root makes
+        // the condensing zone too long, a state is looked for by halving.
+        float m = x0;
+        double fm = NAN;
+        if (std::isnan(f0) && std::isnan(f1) && largo0 != largo1) {
+            float a = x0, b = x1;
+            for (int k = 0; k < PASOS_BORDE && std::isnan(fm); ++k) {
+                m = (float)(((double)a + b) / 2);
+                if (m == a || m == b) {
+                    break;
+                }
+                fm = R6(t6, m, e);
+                (e.largo == largo0 ? a : b) = m;
+            }
+        }
+        if (std::isnan(fm)) {
+            entre(x0, f0, x1, f1);
+        } else {
+            entre(x0, f0, m, fm);
+            entre(m, fm, x1, f1);
         }
         x0 = x1;
         f0 = f1;
+        largo0 = largo1;
     }
 }
 
@@ -436,15 +496,12 @@ void DIFERENCIAS(const Estado& e, SolucionDirecta& sol) {
     sol.dif_T2 = (double)TT2(e.qsat, e.qsec, e.qcond, e.DTmlo, e.DTmlose, e.Twc, e.Ti) - T2;
 }
 
-// The whole state of the stage at a point of the curve, with every relation settled as
-// closely as floats allow, in e and sol; true when it is physical and the loops' own tests
-// would end there (differences below 0.005 K, 0.0001 m, 0.01 K and 0.001 K). A sign change of
-// the T2 relation can also be a pole, where its film difference changes sign through
-// infinity, or lie where floats cannot settle the relations; neither is an answer.
-bool FISICA(const Punto& p, Estado& e, SolucionDirecta& sol) {
-    if (std::isnan(R6(p.T6, p.Twc, e))) {
-        return false;
-    }
+// At the state e (the globals T2 and T6), the loops' differences in sol; true when it is
+// physical and the loops' own tests would end there (differences below 0.005 K, 0.0001 m,
+// 0.01 K and 0.001 K). A sign change of the T2 relation can also be a pole, where its film
+// difference changes sign through infinity, or lie where floats cannot settle the relations;
+// neither is an answer.
+bool ACEPTA(Estado& e, SolucionDirecta& sol) {
     if (!(T1 < T2 && T2 < TsatPamb && T1 < T6 && T6 < TsatPamb && 0 < e.Lsat && e.Lsat <= L_COND &&
           e.Ti < e.Twc && e.Twc < TsatPamb && std::isfinite(e.mevap) && std::isfinite(e.r2) &&
           std::isfinite(e.r6))) {
@@ -455,6 +512,146 @@ bool FISICA(const Punto& p, Estado& e, SolucionDirecta& sol) {
            std::fabs(sol.dif_T6) < 0.01 && std::fabs(sol.dif_T2) < 0.001;
 }
 
+// The stage at p's T6 and Twc with T2 where the wall relation holds there, or, for a point with
+// its own T2, with that T2 (the wall relation then holds only within the loops' test); sets e
+// and the globals T2 and T6. False where there is no state, or the condensing zone ends within
+// L_FINAL of the tube's end.
+bool ESTADO(const Punto& p, Estado& e) {
+    if (!p.con_T2) {
+        return !std::isnan(R6(p.T6, p.Twc, e));
+    }
+    T6 = p.T6;
+    T2 = p.T2;
+    PARED(p.Twc, e);
+    if (!std::isfinite(e.pared) || !(e.Lsat <= L_COND - L_FINAL)) {
+        return false;
+    }
+    RESTO(e);
+    return true;
+}
+
+// The whole state of the stage at a point, with every relation settled as closely as floats
+// allow, in e and sol; true when ACEPTA takes it.
+bool FISICA(const Punto& p, Estado& e, SolucionDirecta& sol) {
+    return ESTADO(p, e) && ACEPTA(e, sol);
+}
+
+// Where T6 - Twof is a few floats, its rounding moves the wall, T6 and T2 relations together,
+// one float of T6 to the next, by more than the loops' tolerances, and no move of Twc alone may
+// bring all three within them. At a fixed T6 the three differences the loops test change
+// smoothly with Twc and T2, and the T2 difference is then a linear function of the other two:
+// from the point p of the curve, Twc and T2 are moved so that the three are met with one
+// margin, the smallest that linear function allows (each difference at the same fraction of its
+// tolerance, the wall's and T6's on the side that brings the T2 difference down), in two Newton
+// steps. q is that state when the loops' tests accept it; T2_anterior is left as it was.
+bool AJUSTE(const Punto& p, Punto& q, Estado& e) {
+    const float T2_antes = T2_anterior;
+    // The differences at Twc and T2, this T6.
+    auto dif = [&](float twc, float t2, SolucionDirecta& d) {
+        Punto x = {p.T6, twc, 0, true, t2};
+        if (!ESTADO(x, e)) {
+            return false;
+        }
+        DIFERENCIAS(e, d);
+        return std::isfinite(d.dif_Twc) && std::isfinite(d.dif_T6) && std::isfinite(d.dif_T2);
+    };
+    bool hallada = false;
+    float twc = p.Twc, t2 = ESTADO(p, e) ? T2 : NAN;
+    for (int paso = 0; paso < 2 && !hallada && !std::isnan(t2); ++paso) {
+        SolucionDirecta d0, dw, dt;
+        if (!dif(twc, t2, d0)) {
+            break;
+        }
+        // Steps of 0.01 K in Twc and 0.002 K in T2 towards a shorter condensing zone, less near
+        // the tube's end, where the subcooling zone's length 1.12 - Lsat changes by a tenth at
+        // most: Lsat goes as T2 - T1 over TsatPamb - Twc.
+        const double corto = 0.1 * (L_COND - e.Lsat) / e.Lsat;
+        const float twc1 = (float)(twc - std::fmin(0.01, corto * ((double)TsatPamb - twc)));
+        const float t21 = (float)(t2 - std::fmin(0.002, corto * ((double)t2 - T1)));
+        if (!dif(twc1, t2, dw) || !dif(twc, t21, dt)) {
+            break;
+        }
+        // The changes of the wall, T6 and T2 differences with Twc and with T2.
+        const double hw = (double)twc1 - twc, ht = (double)t21 - t2;
+        const double wx = (dw.dif_Twc - d0.dif_Twc) / hw, wy = (dt.dif_Twc - d0.dif_Twc) / ht;
+        const double hx = (dw.dif_T6 - d0.dif_T6) / hw, hy = (dt.dif_T6 - d0.dif_T6) / ht;
+        const double gx = (dw.dif_T2 - d0.dif_T2) / hw, gy = (dt.dif_T2 - d0.dif_T2) / ht;
+        const double det = wx * hy - wy * hx;
+        if (!(std::fabs(det) > 0)) {
+            break;
+        }
+        // The T2 difference as c0 + a w + b h, w and h the wall and T6 differences.
+        const double a = (gx * hy - gy * hx) / det, b = (gy * wx - gx * wy) / det;
+        const double c0 = d0.dif_T2 - a * d0.dif_Twc - b * d0.dif_T6;
+        const double margen = std::fabs(c0) / (0.005 * std::fabs(a) + 0.01 * std::fabs(b) + 0.001);
+        if (!(margen < 1)) {
+            break;
+        }
+        const double w = (a * c0 > 0 ? -0.005 : 0.005) * margen - d0.dif_Twc;
+        const double h = (b * c0 > 0 ? -0.01 : 0.01) * margen - d0.dif_T6;
+        twc = (float)(twc + (hy * w - wy * h) / det);
+        t2 = (float)(t2 + (wx * h - hx * w) / det);
+        Punto x = {p.T6, twc, 0, true, t2};
+        SolucionDirecta prueba;
+        if (FISICA(x, e, prueba)) {
+            q = x;
+            q.r2 = e.r2;
+            hallada = true;
+        }
+    }
+    T2_anterior = T2_antes;
+    return hallada;
+}
+
+// Near the tube's end one float of Twc or T2 moves the loops' wall and T6 differences by more
+// than their tolerances, and by nearly the same combination of the two: the linear steps of
+// AJUSTE cannot settle them. There the floats around p are tried: Twc up to PASOS_RED floats on
+// either side, nearest first, and at each the floats of T2 next to where the wall's difference,
+// straight between two of them, vanishes. q is the first state the loops' tests accept;
+// T2_anterior is left as it was.
+bool RED(const Punto& p, Punto& q, Estado& e) {
+    const float T2_antes = T2_anterior;
+    bool hallada = false;
+    const float t20 = ESTADO(p, e) ? T2 : NAN;
+    SolucionDirecta d;
+    // The wall's difference at Twc and T2; NaN where there is no state.
+    auto pared = [&](float twc, float t2) {
+        Punto x = {p.T6, twc, 0, true, t2};
+        if (!ESTADO(x, e)) {
+            return (double)NAN;
+        }
+        DIFERENCIAS(e, d);
+        return d.dif_Twc;
+    };
+    float abajo = p.Twc, arriba = p.Twc;
+    for (int k = 0; k <= 2 * PASOS_RED && !hallada && !std::isnan(t20); ++k) {
+        float twc = k == 0       ? p.Twc
+                    : k % 2 == 1 ? abajo = std::nextafter(abajo, -INFINITY)
+                                 : arriba = std::nextafter(arriba, INFINITY);
+        float t2b = t20;
+        for (int i = 0; i < 8; ++i) {
+            t2b = std::nextafter(t2b, INFINITY);
+        }
+        const double wa = pared(twc, t20), wb = pared(twc, t2b);
+        if (!(std::isfinite(wa) && std::isfinite(wb) && wa != wb)) {
+            continue;
+        }
+        float t2 = (float)(t20 + wa / (wa - wb) * ((double)t2b - t20));
+        float cerca[3] = {t2, std::nextafter(t2, -INFINITY), std::nextafter(t2, INFINITY)};
+        for (float t : cerca) {
+            Punto x = {p.T6, twc, 0, true, t};
+            SolucionDirecta prueba;
+            if (!hallada && FISICA(x, e, prueba)) {
+                q = x;
+                q.r2 = e.r2;
+                hallada = true;
+            }
+        }
+    }
+    T2_anterior = T2_antes;
+    return hallada;
+}
+
 // The search between two rows, for the solution with the lowest T6 there.
 struct Busqueda {
     const float* col;
@@ -463,6 +660,17 @@ struct Busqueda {
     Estado e;
     bool hay;
     Punto mejor;
+    float zona; // FLOTANTES_T1 floats above T1
+    // By increasing T6, near T1 or near the tube's end: the two points of neighbouring floats of
+    // T6 that bracket a solution where no state the loops accept was found, or, near T1, a
+    // branch's first point (both then that point); the width its branch is looked for in.
+    struct Pendiente {
+        Punto a, b;
+        double ancho_rama;
+        int vecinos; // floats tried on each side
+    };
+    Pendiente pendientes[MAX_PENDIENTES];
+    int n_pendientes;
 
     // The T6 halfway between two rows: in the scale on which the rows are spaced there.
     static float MEDIO(float a, float b) {
@@ -518,7 +726,74 @@ struct Busqueda {
                 }
             }
         }
+        // Otherwise Twc and T2 together (AJUSTE), then the floats around each point (RED).
+        for (int i = 0; i < 2; ++i) {
+            if (AJUSTE(s[i], q, e)) {
+                return true;
+            }
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (RED(s[i], q, e)) {
+                return true;
+            }
+        }
         return false;
+    }
+
+    // A point whose condensing zone ends within L_CERCA of the tube's end.
+    bool FINAL(const Punto& p) {
+        const float T2_antes = T2_anterior;
+        bool final = ESTADO(p, e) && e.Lsat > L_COND - L_CERCA;
+        T2_anterior = T2_antes;
+        return final;
+    }
+
+    // Near T1 the rounding of T6 - Twof moves the T2 relation from one float of T6 to the next
+    // by more than it changes along the branch: the floats that bracket its sign change can
+    // hold no state the loops accept while a float or two away does, and where the solution
+    // lies below a branch's first float with a state there is no sign change at all. Near the
+    // tube's end the states the loops accept can lie tens of floats of T6 from the bracket.
+    // There the floats of T6 along the branch next to the pending p are tried, nearest first:
+    // outwards from a bracket, below it first, or up from a branch's first point, up to
+    // p.vecinos floats (never T1 itself; near T1 never beyond `zona`); the first state the loops'
+    // tests accept, at the point of the curve, by AJUSTE or, near the tube's end, by RED. Leaves
+    // the search where it was (T2_anterior).
+    bool VECINOS(const Pendiente& p, Punto& q) {
+        const float T2_antes = T2_anterior;
+        // The floats tried, nearest first.
+        float t6s[2 * VECINOS_FINAL];
+        int n = 0;
+        if (p.a.T6 == p.b.T6) {
+            for (float t = p.a.T6; n < p.vecinos; t = std::nextafter(t, INFINITY)) {
+                t6s[n++] = t;
+            }
+        } else {
+            float bajo = std::fmin(p.a.T6, p.b.T6), alto = std::fmax(p.a.T6, p.b.T6);
+            while (n < 2 * p.vecinos) {
+                t6s[n++] = bajo = std::nextafter(bajo, -INFINITY);
+                t6s[n++] = alto = std::nextafter(alto, INFINITY);
+            }
+        }
+        bool hallada = false;
+        for (int k = 0; k < n && !hallada; ++k) {
+            Punto m = p.a;
+            if (!(t6s[k] > T1 && (t6s[k] <= zona || p.vecinos == VECINOS_FINAL)) ||
+                (t6s[k] != p.a.T6 &&
+                 !EN_LA_RAMA(t6s[k], p.a.Twc, p.b.Twc, p.ancho_rama, col, n_col, m, e))) {
+                continue;
+            }
+            SolucionDirecta prueba;
+            if (FISICA(m, e, prueba)) {
+                q = m;
+                q.con_T2 = true;
+                q.T2 = T2;
+                hallada = true;
+            } else {
+                hallada = AJUSTE(m, q, e) || (p.vecinos == VECINOS_FINAL && RED(m, q, e));
+            }
+        }
+        T2_anterior = T2_antes;
+        return hallada;
     }
 
     // Pairs the points of two rows that lie on one branch and refines each pair whose T2
@@ -549,18 +824,27 @@ struct Busqueda {
                     }
                 }
                 if (j < 0 || std::fabs(a.p[j].Twc - b.p[i].Twc) > 2 * ancho) {
+                    // A branch that begins at this float of T6, near T1.
+                    if (std::nextafter(a.T6, INFINITY) == b.T6 && b.T6 <= zona &&
+                        n_pendientes < MAX_PENDIENTES) {
+                        pendientes[n_pendientes++] = {b.p[i], b.p[i], ancho, VECINOS_T1};
+                    }
                     continue;
                 }
             }
             usado[j] = true;
-            Punto s[2];
+            Punto s[2], q;
+            const double ancho_rama = std::fabs((double)a.p[j].Twc - b.p[i].Twc) + ancho;
             if (!(a.p[j].r2 * b.p[i].r2 < 0) ||
-                !REFINAR(a.p[j], b.p[i], std::fabs((double)a.p[j].Twc - b.p[i].Twc) + ancho, col,
-                         n_col, s, e)) {
+                !REFINAR(a.p[j], b.p[i], ancho_rama, col, n_col, s, e)) {
                 continue;
             }
-            Punto q;
-            if (ACEPTADA(s, q) && (!hay || q.T6 < mejor.T6)) {
+            bool aceptada = ACEPTADA(s, q);
+            if (!aceptada && n_pendientes < MAX_PENDIENTES && (s[0].T6 <= zona || FINAL(s[0]))) {
+                pendientes[n_pendientes++] = {s[0], s[1], ancho_rama,
+                                              s[0].T6 <= zona ? VECINOS_T1 : VECINOS_FINAL};
+            }
+            if (aceptada && (!hay || q.T6 < mejor.T6)) {
                 hay = true;
                 mejor = q;
             }
@@ -589,9 +873,11 @@ SolucionDirecta CONDENSADOR_DIRECTO() {
     b.n_col = EJE(lo, hi, COLUMNAS_UNIFORMES, 0, D_COLUMNA, COLUMNAS_DECADA, col);
     b.ancho = (hi - lo) / COLUMNAS_UNIFORMES;
     b.hay = false;
+    b.zona = (float)(T1 + FLOTANTES_T1 * ((double)std::nextafter(T1, INFINITY) - T1));
     Fila antes, ahora;
     antes.n = 0;
     antes.T6 = T1;
+    b.n_pendientes = 0;
     // The rows run up in T6: the first solution found has the lowest T6.
     for (int k = 0; k < n_filas && !b.hay; ++k) {
         FILA(filas[k], col, b.n_col, ahora, b.e);
@@ -599,6 +885,18 @@ SolucionDirecta CONDENSADOR_DIRECTO() {
             b.ENTRE(antes, ahora, 0);
         }
         antes = ahora;
+    }
+    // Where that found none near T1, the floats next to the solutions and branch beginnings
+    // there and next to the solutions near the tube's end that found none, lowest first.
+    if (!b.hay || b.mejor.T6 > b.zona) {
+        Punto q;
+        for (int i = 0; i < b.n_pendientes; ++i) {
+            if (b.VECINOS(b.pendientes[i], q) && (!b.hay || q.T6 < b.mejor.T6)) {
+                b.hay = true;
+                b.mejor = q;
+                break;
+            }
+        }
     }
     if (!b.hay) {
         return SolucionDirecta{};

@@ -767,44 +767,52 @@ static void T4_DIRECTO() {
     // DTmlsc; positive on the boiling point's side of the root).
     auto debajo = [&]() { return T4 < PTwical && T4 < PTwi; };
     auto R4 = [&]() { return LMTD((double)PTwi - TsatPamb, (double)PTwi - T4) - PDTmlsc; };
+    // What the trace's line of the answer shows of a pass: its inner wall, DTmlsc and relation.
+    struct Vista {
+        float Twi, DTmlsc;
+        double f;
+    };
+    auto vista = [&]() { return Vista{PTwi, PDTmlsc, debajo() ? R4() : NAN}; };
     float lo = T4_bajo > TsatPamb ? T4_bajo : std::nextafter(TsatPamb, INFINITY);
     float hi = T4_alto;
     pasada(lo, false);
-    double f_lo = R4(), f_hi = NAN, DTmlsc_lo = PDTmlsc;
+    Vista v_lo = vista(), v_hi = {0, 0, NAN};
     // The pass from where the loop ended can find the root at lo already.
-    bool raiz = debajo() && f_lo <= 0;
+    bool raiz = debajo() && v_lo.f <= 0;
     if (raiz) {
-        f_hi = f_lo;
+        v_hi = v_lo;
         hi = lo;
-    } else if (debajo() && f_lo > 0) {
+    } else if (debajo() && v_lo.f > 0) {
         for (;;) {
             float m = PROM(lo, hi);
             if (m == lo || m == hi) {
                 break;
             }
             pasada(m, false);
-            double f = debajo() ? R4() : NAN;
-            if (f > 0) {
+            Vista v = vista();
+            if (v.f > 0) {
                 lo = m;
-                f_lo = f;
-                DTmlsc_lo = PDTmlsc;
+                v_lo = v;
             } else {
                 hi = m;
-                f_hi = f;
+                v_hi = v;
             }
         }
         // A root between the two floats, or, with T4 one float below the wall, between that
         // float and the wall, where the log-mean reaches 0 below DTmlsc.
-        raiz = f_hi <= 0 || (std::isnan(f_hi) && DTmlsc_lo > 0);
+        raiz = v_hi.f <= 0 || (std::isnan(v_hi.f) && v_lo.DTmlsc > 0);
     }
     if (raiz) {
-        float t4 = f_hi <= 0 && -f_hi < f_lo ? hi : lo;
-        pasada(t4, false);
-        TRAZA("\nT4 se resuelve directamente: T4= %f\tTwi= %f\tDTmlsc= %f\tLMTD= %f\n\n", T4, PTwi,
-              PDTmlsc, R4() + PDTmlsc);
-        pasada(t4, true);
+        // Every pass starts from where the loop ended: the one at the answer shows what the
+        // bisection's pass there showed.
+        bool alto = v_hi.f <= 0 && -v_hi.f < v_lo.f;
+        const Vista& v = alto ? v_hi : v_lo;
+        TRAZA("\nT4 se resuelve directamente: T4= %f\tTwi= %f\tDTmlsc= %f\tLMTD= %f\n\n",
+              alto ? hi : lo, v.Twi, v.DTmlsc, v.f + v.DTmlsc);
+        pasada(alto ? hi : lo, true);
         return;
     }
+    const double DTmlsc_lo = v_lo.DTmlsc;
     T4 = TsatPamb;
     CALLAR_TRAZA(true);
     CALORES_T4();

@@ -62,11 +62,19 @@ CONDENSADOR = [
     # A T1 sweep at 10 psig, where the lowest branch comes within 1e-4 K of T1.
     (78.0, 697.3, 10, 6),
     (79.0, 697.3, 10, 6),
+    (80.0, 697.3, 10, 6),
+    (81.0, 697.3, 10, 6),
     (82.0, 697.3, 10, 12),
     (83.0, 697.3, 10, 12),
+    (84.0, 697.3, 10, 12),
     (83.0, 697.3, 10, 30),
     # Near the tube's end.
     (92.5, 697.3, 15, 21),
+    # The same, refused on the grid of columns alone: the states lie in a band of Twc between
+    # two of its columns, 3.2 to 3.3 mm from the tube's end.
+    (82.5, 697.3, 2, 30),
+    (85.0, 697.3, 2, 24),
+    (86.868, 662.7, 3.715, 22.26),
     # T6 above 97.84 ºC, where the tube-side Reynolds number takes the vapour's viscosity.
     (79.4444, 779.49, 1.32, 27),
     # Without a solution.

@@ -6,6 +6,7 @@
 #include "directo.h"
 #include "funciones.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -73,12 +74,15 @@ static Independiente independiente() {
 }
 
 // Which of the independent solutions (lowest T6 first) the third attempt gives for each case
-// of the file, -1 for none, and why. A solution a few float steps above T1 is one no float
-// state holds within the loops' tests: there the next one is the answer.
+// of the file, -1 for none, and why. A solution a few float steps above T1 may be one no float
+// state holds within the loops' tests: there the next one is the answer. `flotantes`: how many
+// floats of T6 from the solution the state the loops accept lies, where that is more than the
+// two that bracket it.
 const struct {
     const char* caso;
     int solucion;
     const char* porque;
+    int flotantes = 0;
 } ESPERADOS[] = {
     {"41.77 687.4 6 20.36", 0, "refused on a uniform grid: a branch 8.5e-5 K above T1"},
     {"47.89 728.49 6.3 5.4", 1,
@@ -94,12 +98,29 @@ const struct {
     {"60 697.3 20 6", 0, "answered 26 K higher on a uniform grid"},
     {"78 697.3 10 6", 0, "a branch 1.4e-4 K above T1, 18 float steps"},
     {"79 697.3 10 6", 1,
-     "the lowest lies 7.1e-5 K above T1: from one float of T6 to the next the loops' test of "
-     "T2 changes by more than its 0.001 K"},
+     "the lowest lies 7.1e-5 K above T1, 9 floats of T6: at no float near it does a state meet "
+     "the loops' tests (NoStateTheLoopsAcceptNearTheLowestSolution)"},
+    {"80 697.3 10 6", 0,
+     "3.4e-5 K above T1: the floats that bracket the sign change hold no state the loops "
+     "accept, the float two below does",
+     2},
+    {"81 697.3 10 6", 0,
+     "1.5e-5 K above T1, below the branch's first float with a state: no sign "
+     "change of the T2 relation in floats, that first float is accepted"},
     {"82 697.3 10 12", 0, "a branch 9.2e-5 K above T1, 12 float steps"},
-    {"83 697.3 10 12", 1, "the lowest lies 3.8e-5 K above T1"},
+    {"83 697.3 10 12", 1, "the lowest lies 3.8e-5 K above T1, 5 floats: no state the loops accept"},
+    {"84 697.3 10 12", 0,
+     "1.4e-5 K above T1, below the branch's first float with a state, accepted only with T2 moved "
+     "off the wall relation's root within the loops' test"},
     {"83 697.3 10 30", 0, "a branch 7.5e-4 K above T1"},
     {"92.5 697.3 15 21", 0, "near the tube's end, Lsat 1.09 m, in a band of Twc 0.5 K wide"},
+    {"82.5 697.3 2 30", 0,
+     "3.3 mm from the tube's end: the states lie between two columns of Twc, found by halving "
+     "between one where the wall relation has no root and one where its zone is too long"},
+    {"85 697.3 2 24", 0, "3.2 mm from the tube's end, likewise"},
+    {"86.868 662.7 3.715 22.26", 0,
+     "2.6 mm from the tube's end: at the floats that bracket the solution the wall's test "
+     "holds only with Twc and T2 moved together"},
     {"79.4444 779.49 1.32 27", -1,
      "T6 above 97.84 C: the condensate's Reynolds number takes the vapour's viscosity"},
     {"20 697.3 10 30", -1, "cold water at the rotameter's top"},
@@ -108,9 +129,10 @@ const struct {
 
 // Each answer is the independent solution named in ESPERADOS, to what the float tables and
 // model functions allow: on a branch within 1e-3 K above T1 the rounding of T6 - Twof in floats
-// moves the float model's solution by up to 0.02 K in T2; elsewhere they agree to 0.002 K. Put
-// back into the loops' own formulas the answer returns itself within their tolerances (0.005 K,
-// 0.0001 m, 0.01 K, 0.001 K).
+// moves the float model's solution by up to 0.02 K in T2, and T2 changes by about 0.03 K from
+// one float of T6 to the next there; elsewhere they agree to 0.002 K (T6 to 0.003 K within 5 mm
+// of the tube's end). Put back into the loops' own formulas the answer returns itself within
+// their tolerances (0.005 K, 0.0001 m, 0.01 K, 0.001 K).
 TEST_F(Directo, AnswersAreTheIndependentSolutionWithTheLowestT6) {
     Independiente ind = independiente();
     ASSERT_EQ(ind.condensador.size(), sizeof ESPERADOS / sizeof ESPERADOS[0]);
@@ -129,11 +151,19 @@ TEST_F(Directo, AnswersAreTheIndependentSolutionWithTheLowestT6) {
         }
         const Solucion& s = c->second[k.solucion];
         bool cerca_de_T1 = s.T6 - t1 < 1e-3;
-        EXPECT_NEAR(d.T2, s.T2, cerca_de_T1 ? 0.02 : 0.002);
-        EXPECT_NEAR(d.T6, s.T6, cerca_de_T1 ? 2e-5 : 0.002);
-        EXPECT_NEAR(d.Lsat, s.Lsat, cerca_de_T1 ? 0.003 : 0.0002);
-        EXPECT_NEAR(d.Twc, s.Twc, cerca_de_T1 ? 0.1 : 0.002);
-        EXPECT_NEAR(d.mevap, s.mevap, (cerca_de_T1 ? 0.005 : 1e-4) * s.mevap);
+        // A float of T6 above T1 (t1 a whole number of kelvin or a few decimals: every float
+        // near it is as far from the next).
+        const double paso = (double)std::nextafter(t1, INFINITY) - t1;
+        const int lejos = std::max(k.flotantes - 1, 0); // floats beyond the two that bracket
+        const double tol_T2 = cerca_de_T1 ? 0.02 + 0.12 * lejos : 0.002;
+        EXPECT_NEAR(d.T2, s.T2, tol_T2);
+        // Within 5 mm of the tube's end T6 in floats moves further from the solution.
+        const bool al_final = s.Lsat > 1.115;
+        EXPECT_NEAR(d.T6, s.T6, cerca_de_T1 ? 2e-5 + paso * lejos : al_final ? 0.003 : 0.002);
+        EXPECT_NEAR(d.Lsat, s.Lsat, cerca_de_T1 ? 0.003 * (1 + lejos) : 0.0002);
+        EXPECT_NEAR(d.Twc, s.Twc, cerca_de_T1 ? 0.1 + 0.2 * lejos : 0.002);
+        // The vapour flow is the heat the water takes up over the latent heat: it follows T2 - T1.
+        EXPECT_NEAR(d.mevap, s.mevap, tol_T2 / (s.T2 - t1) * s.mevap);
         EXPECT_EQ(T2, d.T2);
         EXPECT_EQ(T6, d.T6);
 
@@ -238,40 +268,163 @@ TEST_F(Directo, RunsThatOnlyTheThirdAttemptAnswers) {
     }
 }
 
-// A sweep of T1 from 74 to 83 ºC at 10 psig: every run answers, on the branch the condensate
+// A sweep of T1 from 74 to 86 ºC at 10 psig: every run answers, on the branch the condensate
 // leaves within a fraction of a kelvin of T1 (by the loops at the lower T1, by the third attempt
-// above), and leaves it for the next branch, some 10 K warmer, only once and only where the
-// lowest branch has come within 1e-4 K of T1, a dozen float steps: from 79 ºC at reading 6 and
-// 83 ºC at reading 12 (their independent solutions are in condensador_directo.txt).
-TEST_F(Directo, SweepsOfT1StayOnTheLowestBranch) {
+// above), and off it, on the next branch some 10 K warmer, only where no float state near the
+// lowest solution meets the loops' tests: at 79 ºC at reading 6 and 83 ºC at reading 12 (7.1e-5
+// and 3.8e-5 K above T1; the closest state misses them by a fifth and by 3 %, see
+// NoStateTheLoopsAcceptNearTheLowestSolution), and where the lowest solution lies within a
+// float of T6 of T1 or has gone (from 82 ºC at reading 6, 85 at 12, 86 at 20). At 80, 81 and 84
+// ºC the lowest branch is taken again (their independent solutions are in
+// condensador_directo.txt).
+TEST_F(Directo, SweepsOfT1StayOnTheLowestBranchWhereTheLoopsAcceptAState) {
     const struct {
         int lectura;
-        int deja; // the first T1 off the lowest branch; 0: none
-    } barridos[] = {{6, 79}, {12, 83}, {20, 0}, {30, 0}};
+        std::vector<int> fuera; // the T1 off the lowest branch
+    } barridos[] = {{6, {79, 82, 83, 84, 85, 86}}, {12, {83, 85, 86}}, {20, {86}}, {30, {}}};
     Independiente ind = independiente();
-    for (auto b : barridos) {
-        for (int t1 = 74; t1 <= 83; ++t1) {
+    for (const auto& b : barridos) {
+        for (int t1 = 74; t1 <= 86; ++t1) {
             char pass[64];
             std::snprintf(pass, sizeof pass, "%d 25 697.3 10 73 %d 1 2", t1, b.lectura);
             SCOPED_TRACE(pass);
             Corrida c = correr_kalvex(pass);
             ASSERT_EQ(c.codigo, SALIDA_BIEN) << c.errores;
             double T6 = numero(leer("resultados.txt"), 8, 4);
-            bool abajo = b.deja == 0 || t1 < b.deja;
-            if (abajo) {
-                EXPECT_LT(T6 - t1, 0.1);
-            } else {
+            bool fuera = std::find(b.fuera.begin(), b.fuera.end(), t1) != b.fuera.end();
+            if (fuera) {
                 EXPECT_GT(T6 - t1, 5);
+            } else {
+                EXPECT_LT(T6 - t1, 0.1);
             }
-            if (t1 == b.deja) {
-                char caso[32];
-                std::snprintf(caso, sizeof caso, "%d 697.3 10 %d", t1, b.lectura);
-                auto s = ind.condensador.find(caso);
-                ASSERT_NE(s, ind.condensador.end()) << caso;
-                EXPECT_LT(s->second[0].T6 - t1, 1e-4) << caso;
-                EXPECT_NEAR(T6, s->second[1].T6, 0.005) << caso;
+            char caso[32];
+            std::snprintf(caso, sizeof caso, "%d 697.3 10 %d", t1, b.lectura);
+            auto s = ind.condensador.find(caso);
+            if (s != ind.condensador.end()) {
+                EXPECT_NEAR(T6, s->second[fuera ? 1 : 0].T6, 0.005) << caso;
             }
         }
+    }
+}
+
+// Near T1 the loops' differences change from one float of T6 to the next by more than their
+// tolerances. At 79 ºC at reading 6 and 83 ºC at reading 12 no state (T6, Twc, T2) of floats
+// near the lowest solution meets the loops' four tests (0.005 K on the wall, 0.0001 m on the
+// length, 0.01 K on T6, 0.001 K on T2): at every float of T6 within 8 of it, over Twc and T2
+// freely, the smallest of the largest of the four differences, each over its tolerance, is 1.2
+// and 1.03. At 80 ºC at reading 6 the same search finds states within them (0.34), which the
+// third attempt takes.
+TEST_F(Directo, NoStateTheLoopsAcceptNearTheLowestSolution) {
+    // The wall's, T6's and T2's differences over their tolerances at the globals T6, T2 and the
+    // wall temperature Twc, the length from its relation (its own difference then 0); false
+    // where the state is not physical or not finite.
+    auto diferencias = [](float Twc, double d[3]) {
+        float Twof = PROM(T1, T6);
+        float q = QCOND();
+        float mevap = MEVAP(q);
+        float qsec = QSEC(mevap), qsat = QSAT(mevap);
+        float hisat = HISATC(mevap, Twc);
+        float Lsat = LSAT(qsat, hisat, Twc);
+        float Ti = (float)(((double)T2 - T1) / 1.12 * (1.12 - Lsat) + T1);
+        float dtmlose = DTMLOSE(qsec, Lsat, HOSEC(REOSESAT(Ti, T1), Ti, Twc, Twof));
+        float hibec = HIBEC(hisat, Lsat, HISEC(REI(mevap, T6), Lsat, Twc, Twof));
+        float dtmlise = DTMLISE(qsec, q, qsat, DTMLI(q, hibec, 1.12f), Twc);
+        float dtmlo = DTMLO(q, HOC(REOSESAT(T2, T1), T2, Twc, Twof));
+        d[0] = ((double)TWOC(Ti, dtmlose, Twof, Twc) - Twc) / 0.005;
+        d[1] = ((double)TT6(dtmlise, Twc, Twof) - T6) / 0.01;
+        d[2] = ((double)TT2(qsat, qsec, q, dtmlo, dtmlose, Twc, Ti) - T2) / 0.001;
+        return T1 < T2 && Ti < Twc && Twc < TsatPamb && 0 < Lsat && Lsat <= 1.12f &&
+               std::isfinite(d[0] + d[1] + d[2]);
+    };
+    // The largest of the three, at Twc and T2.
+    auto margen = [&](double Twc, double t2) {
+        double d[3];
+        T2 = (float)t2;
+        if (!diferencias((float)Twc, d)) {
+            return (double)INFINITY;
+        }
+        return std::fmax(std::fabs(d[0]), std::fmax(std::fabs(d[1]), std::fabs(d[2])));
+    };
+    const struct {
+        const char* caso;
+        int lectura;
+        double menor; // the smallest margin over the floats near the solution, to 1 %
+    } casos[] = {
+        {"79 697.3 10 6", 6, 1.205}, {"83 697.3 10 12", 12, 1.030}, {"80 697.3 10 6", 6, 0.336}};
+    Independiente ind = independiente();
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.caso);
+        const Solucion& s = ind.condensador.at(k.caso)[0];
+        globales((float)std::atof(k.caso), (float)k.lectura, 10);
+        double menor = INFINITY;
+        float t6 = (float)s.T6;
+        for (int i = 0; i < 8; ++i) {
+            t6 = std::nextafter(t6, 0.0f);
+        }
+        for (int i = 0; i <= 16; ++i, t6 = std::nextafter(t6, INFINITY)) {
+            if (!(t6 > T1)) {
+                continue;
+            }
+            T6 = t6;
+            // The best of a grid of Twc and T2 around the solution.
+            double w = s.Twc, t = s.T2, mejor = INFINITY;
+            for (int a = -40; a <= 40; ++a) {
+                for (int b = -40; b <= 40; ++b) {
+                    double m = margen(s.Twc + a * 0.015, s.T2 + b * 0.005);
+                    if (m < mejor) {
+                        mejor = m;
+                        w = s.Twc + a * 0.015;
+                        t = s.T2 + b * 0.005;
+                    }
+                }
+            }
+            if (!std::isfinite(mejor)) {
+                continue;
+            }
+            // From there, twice: the three differences as linear functions of Twc and T2, and
+            // the point where the largest of them is least, by grids ever finer.
+            for (int vez = 0; vez < 2; ++vez) {
+                double d0[3], dw[3], dt[3];
+                T2 = (float)t;
+                diferencias((float)w, d0);
+                diferencias((float)(w + 0.01), dw);
+                T2 = (float)(t + 0.002);
+                diferencias((float)w, dt);
+                double x = 0, y = 0, lineal = INFINITY;
+                for (double ancho = 0.5; ancho > 1e-7; ancho /= 10) {
+                    const double cx = x, cy = y;
+                    for (int a = -20; a <= 20; ++a) {
+                        for (int b = -20; b <= 20; ++b) {
+                            double u = cx + ancho * a / 20, v = cy + ancho * b / 100, m = 0;
+                            for (int n = 0; n < 3; ++n) {
+                                m = std::fmax(m, std::fabs(d0[n] + (dw[n] - d0[n]) * u / 0.01 +
+                                                           (dt[n] - d0[n]) * v / 0.002));
+                            }
+                            if (m < lineal) {
+                                lineal = m;
+                                x = u;
+                                y = v;
+                            }
+                        }
+                    }
+                }
+                w += x;
+                t += y;
+            }
+            // The floats around that point.
+            float fw = (float)w, ft = (float)t;
+            for (int a = 0; a < 10; ++a) {
+                fw = std::nextafter(fw, 0.0f);
+                ft = std::nextafter(ft, 0.0f);
+            }
+            for (float u = fw, a = 0; a <= 20; ++a, u = std::nextafter(u, INFINITY)) {
+                for (float v = ft, b = 0; b <= 20; ++b, v = std::nextafter(v, INFINITY)) {
+                    mejor = std::fmin(mejor, margen(u, v));
+                }
+            }
+            menor = std::fmin(menor, mejor);
+        }
+        EXPECT_NEAR(menor, k.menor, 0.01 * k.menor);
     }
 }
 
