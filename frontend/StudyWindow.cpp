@@ -127,6 +127,14 @@ StudyWindow::StudyWindow(Form1* main)
     rangeState_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     rangeState_->installEventFilter(this);
     ui->layVariable->addWidget(rangeState_, ui->layVariable->rowCount(), 0, 1, 2);
+    planNote_ = new QLabel(this);
+    planNote_->setObjectName(QStringLiteral("lblPuntos"));
+    planNote_->setWordWrap(true);
+    planNote_->setVisible(false);
+    ui->layVariable->addWidget(planNote_, ui->layVariable->rowCount(), 0, 1, 2);
+    ui->txtPaso->setToolTip(QStringLiteral("Si el paso no divide el rango, el estudio acaba "
+                                           "igualmente en \"Hasta\": el último intervalo es "
+                                           "más corto."));
     across_ = new QComboBox(this);
     across_->setObjectName(QStringLiteral("cmbEjeX"));
     across_->addItem(QStringLiteral("la variable estudiada"),
@@ -142,8 +150,12 @@ StudyWindow::StudyWindow(Form1* main)
     ui->layMostrar->addWidget(acrossLabel, acrossRow, 0, 1, 2);
     ui->layMostrar->addWidget(across_, acrossRow, 2, 1, 3);
     connect(across_, &QComboBox::currentIndexChanged, this, &StudyWindow::drawPlot);
-    for (QLineEdit* box : {ui->txtDesde, ui->txtHasta, ui->txtPaso})
+    for (QLineEdit* box : {ui->txtDesde, ui->txtHasta, ui->txtPaso}) {
         connect(box, &QLineEdit::textEdited, this, [this] { rangeEdited_ = true; });
+        connect(box, &QLineEdit::textChanged, this, &StudyWindow::showPlanNote);
+    }
+    connect(ui->optPaso, &QRadioButton::toggled, this, &StudyWindow::showPlanNote);
+    connect(ui->spnPuntos, &QSpinBox::valueChanged, this, &StudyWindow::showPlanNote);
     connect(scan_.get(), &run::RangeScan::finished, this, &StudyWindow::scanFinished);
     // The methods and the units as run/ names them, each entry holding what it stands for.
     ui->cmbMetodo->addItem(run::methodName(run::Method::NewCorrelation),
@@ -341,6 +353,46 @@ void StudyWindow::scanFinished() {
     ui->txtPaso->setText(run::shownNumber(roundStep(to - from, 20, least), locale));
 }
 
+// The plan the boxes describe, from the base case: an empty text, else the "AVISO" that names
+// the box that holds no number.
+QString StudyWindow::boxesPlan(run::StudyPlan* plan) const {
+    plan->base = base_;
+    plan->variable = chosenVariable();
+    plan->methods = ui->cmbMetodo->currentData().value<run::StudyMethods>();
+    struct Box {
+        QLineEdit* box;
+        QString name;
+        double* value;
+    } boxes[] = {{ui->txtDesde, QStringLiteral("Desde"), &plan->from},
+                 {ui->txtHasta, QStringLiteral("Hasta"), &plan->to}};
+    for (const Box& b : boxes) {
+        const std::optional<double> value = run::parseNumber(b.box->text());
+        if (!value)
+            return QStringLiteral("El valor de \"%1\" no es un número: \"%2\".")
+                .arg(b.name, b.box->text());
+        *b.value = *value;
+    }
+    if (ui->optPaso->isChecked()) {
+        plan->step = run::parseNumber(ui->txtPaso->text());
+        if (!plan->step)
+            return QStringLiteral("El valor de \"Paso\" no es un número: \"%1\".")
+                .arg(ui->txtPaso->text());
+    } else {
+        plan->points = ui->spnPuntos->value();
+    }
+    return QString();
+}
+
+// Under the boxes, where the points differ from what they ask: a last interval shorter than the
+// step, or the whole readings a rotameter study takes.
+void StudyWindow::showPlanNote() {
+    run::StudyPlan plan;
+    const QString note = boxesPlan(&plan).isEmpty() ? run::studyValuesNote(plan, QLocale())
+                                                    : QString();
+    planNote_->setText(note);
+    planNote_->setVisible(!note.isEmpty());
+}
+
 bool StudyWindow::startStudy() {
     if (study_->isRunning())
         return false;
@@ -352,33 +404,9 @@ bool StudyWindow::startStudy() {
         return false;
     stopRangeScan();
     run::StudyPlan plan;
-    plan.base = base_;
-    plan.variable = chosenVariable();
-    plan.methods = ui->cmbMetodo->currentData().value<run::StudyMethods>();
-    struct Box {
-        QLineEdit* box;
-        QString name;
-        double* value;
-    } boxes[] = {{ui->txtDesde, QStringLiteral("Desde"), &plan.from},
-                 {ui->txtHasta, QStringLiteral("Hasta"), &plan.to}};
-    for (const Box& b : boxes) {
-        const std::optional<double> value = run::parseNumber(b.box->text());
-        if (!value) {
-            warn(QStringLiteral("El valor de \"%1\" no es un número: \"%2\".")
-                     .arg(b.name, b.box->text()));
-            return false;
-        }
-        *b.value = *value;
-    }
-    if (ui->optPaso->isChecked()) {
-        plan.step = run::parseNumber(ui->txtPaso->text());
-        if (!plan.step) {
-            warn(QStringLiteral("El valor de \"Paso\" no es un número: \"%1\".")
-                     .arg(ui->txtPaso->text()));
-            return false;
-        }
-    } else {
-        plan.points = ui->spnPuntos->value();
+    if (const QString problem = boxesPlan(&plan); !problem.isEmpty()) {
+        warn(problem);
+        return false;
     }
     QList<run::RunInput> inputs;
     if (const QString problem = run::studyInputs(plan, QLocale(), &inputs); !problem.isEmpty()) {

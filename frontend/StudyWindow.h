@@ -56,6 +56,8 @@ protected:
 private:
     explicit StudyWindow(Form1* main);
     void variableChanged();
+    QString boxesPlan(run::StudyPlan* plan) const;
+    void showPlanNote();
     void scanRange();
     void scanFinished();
     void showRangeState(const QString& text);
@@ -93,5 +95,6 @@ private:
     bool starting_ = false;    // startStudy() is reading the base case
     bool rangeEdited_ = false; // "Desde", "Hasta" or "Paso" typed since the variable was chosen
     QLabel* rangeState_ = nullptr;
+    QLabel* planNote_ = nullptr;
     QComboBox* across_ = nullptr;
 };

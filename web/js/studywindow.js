@@ -46,7 +46,8 @@
       <input id="EstPuntos" type="number" min="2" max="500" value="30" size="5">
       <input type="radio" name="EstModo" id="EstOpPaso">
       <label for="EstOpPaso">Paso:</label>
-      <input id="EstPaso" type="text" inputmode="decimal" size="6" disabled>
+      <input id="EstPaso" type="text" inputmode="decimal" size="6" disabled
+             title="Si el paso no divide el rango, el estudio acaba igualmente en «Hasta»: el último intervalo es más corto.">
     </span>
     <span class="est-modo">
       <label for="EstMetodo">Evaporador:</label>
@@ -57,6 +58,7 @@
       </select>
     </span>
     <p id="EstRango" aria-live="polite"></p>
+    <p id="EstNotaPuntos" aria-live="polite" hidden></p>
   </fieldset>
   <div class="est-marcha">
     <button type="button" id="EstCalcular">Calcular</button>
@@ -133,6 +135,7 @@
         $("EstDesdeTitulo").textContent = "Desde " + inUnit + ":";
         $("EstHastaTitulo").textContent = "Hasta " + inUnit + ":";
         state.rangeEdited = false;
+        showPlanNote();
         scanRange();
     }
 
@@ -188,6 +191,7 @@
         $("EstDesde").value = shownNumber(range.from, point);
         $("EstHasta").value = shownNumber(range.to, point);
         $("EstPaso").value = shownNumber(roundStep(range.to - range.from, 20, least), point);
+        showPlanNote();
     }
 
     // ---- The run ------------------------------------------------------------------------
@@ -213,6 +217,16 @@
             if (!Number.isFinite(p.points)) p.points = 0;
         }
         return { plan: p };
+    }
+
+    // Under the boxes, where the points differ from what they ask: a last interval shorter
+    // than the step, or the whole readings a rotameter study takes.
+    function showPlanNote() {
+        const planned = state.base ? plan() : { problem: "" };
+        const note = planned.plan
+            ? S.studyValuesNote(planned.plan, terval.form1.localePoint()) : "";
+        $("EstNotaPuntos").textContent = note;
+        $("EstNotaPuntos").hidden = note === "";
     }
 
     // As many engines at once as the browser says it has cores (the benchmark may set another
@@ -471,7 +485,10 @@
         const mode = () => {
             $("EstPaso").disabled = !$("EstOpPaso").checked;
             $("EstPuntos").disabled = $("EstOpPaso").checked;
+            showPlanNote();
         };
+        for (const id of ["EstDesde", "EstHasta", "EstPaso", "EstPuntos"])
+            $(id).addEventListener("input", showPlanNote);
         $("EstOpPaso").addEventListener("change", mode);
         $("EstOpPuntos").addEventListener("change", mode);
         $("EstCalcular").addEventListener("click", start);
