@@ -69,6 +69,16 @@ QList<QStringList> readCsv(const QByteArray& bytes, QChar separator) {
     return rows;
 }
 
+// The plan with another range: a step, or else a number of points.
+run::StudyPlan rangeOf(run::StudyPlan plan, double from, double to, std::optional<double> step,
+                       int points) {
+    plan.from = from;
+    plan.to = to;
+    plan.step = step;
+    plan.points = points;
+    return plan;
+}
+
 } // namespace
 
 // The parameter study: its points, their runs of the real engine, cancel and the table.
@@ -104,12 +114,7 @@ private slots:
         run::StudyPlan plan;
         plan.base = designPoint();
         auto with = [&plan](double from, double to, std::optional<double> step, int points) {
-            run::StudyPlan p = plan;
-            p.from = from;
-            p.to = to;
-            p.step = step;
-            p.points = points;
-            return p;
+            return rangeOf(plan, from, to, step, points);
         };
         QTest::newRow("step reaching the end")
             << with(20, 30, 2.5, 0) << QList<double>{20, 22.5, 25, 27.5, 30} << QList<int>{1, 1}
@@ -214,12 +219,7 @@ private slots:
         plan.base = designPoint();
         plan.variable = run::StudyVariable::Rotameter;
         auto with = [&plan](double from, double to, std::optional<double> step, int points) {
-            run::StudyPlan p = plan;
-            p.from = from;
-            p.to = to;
-            p.step = step;
-            p.points = points;
-            return p;
+            return rangeOf(plan, from, to, step, points);
         };
         QList<double> odd;
         for (int r = 3; r <= 29; r += 2)
