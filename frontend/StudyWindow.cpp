@@ -320,20 +320,12 @@ void StudyWindow::keepRangeStateLines() {
 
 void StudyWindow::scanFinished() {
     const run::ScanResult& result = scan_->result();
-    const std::optional<run::ValueRange> range = result.answeringRange();
-    if (!range) {
-        showRangeState(result.complete
-                           ? QStringLiteral("Con este caso base el modelo no responde en "
-                                            "ningún valor probado de la variable.")
-                           : QString());
-        return;
-    }
     const QLocale locale;
+    showRangeState(run::scanText(result, locale));
+    const std::optional<run::ValueRange> range = result.answeringRange();
+    if (!range)
+        return;
     const run::StudyVariable variable = scan_->plan().variable;
-    showRangeState(
-        QStringLiteral("El modelo responde con este caso base de %1 a %2%3.")
-            .arg(run::shownNumber(range->from, locale), run::shownNumber(range->to, locale),
-                 result.complete ? QString() : QStringLiteral(" (búsqueda incompleta)")));
     if (rangeEdited_ || range->from == range->to)
         return;
     // A practice's range of this variable bounds the one offered.
@@ -387,8 +379,8 @@ QString StudyWindow::boxesPlan(run::StudyPlan* plan) const {
 // step, or the whole readings a rotameter study takes.
 void StudyWindow::showPlanNote() {
     run::StudyPlan plan;
-    const QString note = boxesPlan(&plan).isEmpty() ? run::studyValuesNote(plan, QLocale())
-                                                    : QString();
+    const QString note =
+        boxesPlan(&plan).isEmpty() ? run::studyValuesNote(plan, QLocale()) : QString();
     planNote_->setText(note);
     planNote_->setVisible(!note.isEmpty());
 }

@@ -121,11 +121,9 @@ private slots:
             << QString();
         // A step that does not divide the range still ends at "Hasta": the last interval shorter.
         QTest::newRow("step not dividing the range, ending at the end")
-            << with(20, 29, 4, 0) << QList<double>{20, 24, 28, 29} << QList<int>{1, 1}
-            << QString();
+            << with(20, 29, 4, 0) << QList<double>{20, 24, 28, 29} << QList<int>{1, 1} << QString();
         QTest::newRow("step not dividing, downwards")
-            << with(30, 21, 4, 0) << QList<double>{30, 26, 22, 21} << QList<int>{1, 1}
-            << QString();
+            << with(30, 21, 4, 0) << QList<double>{30, 26, 22, 21} << QList<int>{1, 1} << QString();
         QTest::newRow("tenths sent as written")
             << with(20, 20.3, 0.1, 0) << QList<double>{20, 20.1, 20.2, 20.3} << QList<int>{1, 1}
             << QString();

@@ -141,10 +141,10 @@ try:
           js("return terval.studyWindow.state.points.map((p) => p.finished)") == done)
     js("terval.studyWindow.setParallel(0)")
 
-    # The range offered is where the model answers at the base case, found by a quick scan (as
-    # the desktop's study window finds it: at 5 psig all but the coolest and the warmest inlets
-    # answer), unless one has been typed. (Time enough for the scan on a loaded machine; the
-    # page's bound is 5 s.)
+    # The range offered is where the model answers at the base case, found by a scan of every
+    # tenth of a degree (as the desktop's study window finds it: at 5 psig the answers end in
+    # islands above 86.9 ºC, each named by the count, the span and the widest), unless one has
+    # been typed. (Time enough for the scan on a loaded machine; the page's bound is 5 s.)
     js("terval.studyWindow.setRangeTimeLimit(60000)")
     tab("simulador")
     type_into("TextPress", "5")
@@ -157,8 +157,10 @@ try:
     wait("document.body.dataset.rango === 'listo'")
     boxes = lambda: [by_id(b).get_attribute("value") for b in ("EstDesde", "EstHasta", "EstPaso")]
     check("and offers that range, with a step for about 20 points",
-          boxes() == ["21.3", "91.9", "5"]
-          and by_id("EstRango").text == "El modelo responde con este caso base de 21.3 a 91.9.",
+          boxes() == ["20.7", "92.8", "5"]
+          and by_id("EstRango").text == "El modelo responde con este caso base en 15 tramos "
+                                        "separados: entre 20.7 y 92.8, el mayor de 20.7 a 86.9; "
+                                        "entre ellos no responde.",
           [boxes(), by_id("EstRango").text])
     Select(by_id("EstVariable")).select_by_value("rotametro")
     type_into("EstDesde", "5")

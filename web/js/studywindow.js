@@ -174,17 +174,10 @@
         if (scan !== state.scan) return;
         state.scan = null;
         document.body.dataset.rango = "listo";
-        const range = terval.scan.answeringRange(result);
-        if (range === null) {
-            $("EstRango").textContent = result.complete
-                ? "Con este caso base el modelo no responde en ningún valor probado de la variable."
-                : "";
-            return;
-        }
         const point = terval.form1.localePoint();
-        $("EstRango").textContent = "El modelo responde con este caso base de " +
-            shownNumber(range.from, point) + " a " + shownNumber(range.to, point) +
-            (result.complete ? "" : " (búsqueda incompleta)") + ".";
+        $("EstRango").textContent = terval.scan.scanText(result, point);
+        const range = terval.scan.answeringRange(result);
+        if (range === null) return;
         // A study started meanwhile runs the boxes as they were shown.
         if (state.rangeEdited || state.starting || range.from === range.to) return;
         const least = scan.plan.variable === "rotametro" ? 1 : 0.1;
