@@ -194,6 +194,11 @@ void Form1::connectInputs() {
 }
 
 void Form1::warn(const QString& text) {
+    if (quietProblem_) {
+        if (quietProblem_->isEmpty())
+            *quietProblem_ = text;
+        return;
+    }
     dialogs::warning(this, text);
 }
 
@@ -360,6 +365,7 @@ void Form1::showFlow() {
 
 void Form1::inputChanged() {
     showFlow();
+    emit inputsChanged();
     if (engine_)
         inputChangedDuringRun_ = true;
     if (results_)
@@ -558,6 +564,14 @@ std::optional<run::RunInput> Form1::checkedInput() {
     if (!pamb)
         return std::nullopt;
     input.pamb = *pamb;
+    return input;
+}
+
+std::optional<run::RunInput> Form1::quietlyCheckedInput(QString* problem) {
+    problem->clear();
+    quietProblem_ = problem;
+    const std::optional<run::RunInput> input = checkedInput();
+    quietProblem_ = nullptr;
     return input;
 }
 

@@ -177,7 +177,20 @@ StudyWindow::StudyWindow(Form1* main)
 
     for (const Sweep& s : kSweeps)
         ui->cmbVariable->addItem(QString::fromUtf8(s.caption), QVariant::fromValue(s.variable));
-    connect(ui->cmbVariable, &QComboBox::currentIndexChanged, this, &StudyWindow::variableChanged);
+    // Another variable: the points of the earlier one go, so that the table's header and the
+    // plot's axis name what they show.
+    connect(ui->cmbVariable, &QComboBox::currentIndexChanged, this, [this] {
+        if (!study_->isRunning() && variable_ != chosenVariable()) {
+            study_->clear();
+            variable_ = chosenVariable();
+            fillTable();
+        }
+        variableChanged();
+    });
+    follow_.setSingleShot(true);
+    follow_.setInterval(250);
+    connect(&follow_, &QTimer::timeout, this, &StudyWindow::followMainWindow);
+    connect(main, &Form1::inputsChanged, this, [this] { follow_.start(); });
     connect(ui->optPaso, &QRadioButton::toggled, ui->txtPaso, &QWidget::setEnabled);
     connect(ui->optPuntos, &QRadioButton::toggled, ui->spnPuntos, &QWidget::setEnabled);
     connect(ui->btnTomarBase, &QPushButton::clicked, this, &StudyWindow::takeBaseCase);
@@ -211,9 +224,13 @@ bool StudyWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void StudyWindow::closeEvent(QCloseEvent* event) {
-    // No engine runs on, and no run directory stays, once the window is closed.
-    stopRangeScan();
+    // No engine runs on, and no run directory stays, once the window is closed: nor does a
+    // scan start afterwards for a change of the main window or the end of the study.
+    follow_.stop();
+    followLater_ = false;
+    scanAfterStudy_ = false;
     cancelStudy();
+    stopRangeScan();
     QWidget::closeEvent(event);
 }
 
@@ -231,18 +248,51 @@ bool StudyWindow::takeBaseCase() {
     const std::optional<run::RunInput> base = main_->checkedInput();
     if (!base)
         return false;
-    const bool unitChanged = base->unit != base_.unit;
-    const bool changed = unitChanged || run::passFields(*base) != run::passFields(base_);
-    base_ = *base;
-    showBaseCase();
-    // Another base case answers over another range: found again, unless typed by hand (and not
-    // while a study is being started from the boxes as they are).
-    if (unitChanged || (changed && !rangeEdited_ && !starting_))
-        variableChanged();
+    applyBaseCase(*base);
     return true;
 }
 
+// The main window's inputs changed: the base case follows them (checked as "Calcular" checks
+// them, but without a box), or the panel says why there is none. A study under way keeps its
+// own; the window follows once it has ended.
+void StudyWindow::followMainWindow() {
+    if (study_->isRunning()) {
+        followLater_ = true;
+        return;
+    }
+    QString problem;
+    const std::optional<run::RunInput> base = main_->quietlyCheckedInput(&problem);
+    if (base) {
+        applyBaseCase(*base);
+        return;
+    }
+    baseShown_ = false;
+    stopRangeScan();
+    showRangeState(QString());
+    ui->lblBase->setText(QStringLiteral("La ventana principal no tiene ahora un caso que se "
+                                        "pueda calcular:\n%1")
+                             .arg(problem));
+}
+
+void StudyWindow::applyBaseCase(const run::RunInput& base) {
+    const bool unitChanged = base.unit != base_.unit;
+    const bool changed = unitChanged || run::passFields(base) != run::passFields(base_);
+    const bool wasShown = baseShown_;
+    base_ = base;
+    showBaseCase();
+    // Another base case answers over another range: the boxes offer it again unless a range was
+    // typed by hand, and the line under them says where it answers (not while a study is being
+    // started from the boxes as they are: it says so once the study has ended).
+    if (starting_)
+        return;
+    if (unitChanged || (changed && !rangeEdited_))
+        variableChanged();
+    else if (changed || !wasShown)
+        scanRange();
+}
+
 void StudyWindow::showBaseCase() {
+    baseShown_ = true;
     const QLocale locale;
     auto n = [&locale](double v) { return run::shownNumber(v, locale); };
     ui->lblBase->setText(QStringLiteral("T1: %1 %2    Tamb: %3 ºC\n"
@@ -281,13 +331,16 @@ void StudyWindow::variableChanged() {
     ui->lblHasta->setText(QStringLiteral("&Hasta %1:").arg(unit));
 }
 
-void StudyWindow::scanRange() {
+void StudyWindow::scanRange(bool offer) {
+    offerScanned_ = offer;
     // The default range is where the model answers at this base case; the whole range of the
     // variable stands in the boxes meanwhile.
+    stopRangeScan();
+    if (!baseShown_)
+        return;
     run::ScanPlan plan;
     plan.base = base_;
     plan.variable = chosenVariable();
-    stopRangeScan();
     showRangeState(QStringLiteral("Buscando el rango en que responde el modelo..."));
     scan_->start(plan);
 }
@@ -326,7 +379,7 @@ void StudyWindow::scanFinished() {
     if (!range)
         return;
     const run::StudyVariable variable = scan_->plan().variable;
-    if (rangeEdited_ || range->from == range->to)
+    if (rangeEdited_ || !offerScanned_ || range->from == range->to)
         return;
     // A practice's range of this variable bounds the one offered.
     double from = range->from, to = range->to;
@@ -394,7 +447,16 @@ bool StudyWindow::startStudy() {
     starting_ = false;
     if (!taken)
         return false;
-    stopRangeScan();
+    // The line under the boxes speaks of the base case and the variable of its scan: another
+    // one's is found again once the study has ended.
+    const run::ScanPlan& scanned = scan_->plan();
+    if (scan_->isRunning() || scanned.variable != chosenVariable() ||
+        scanned.base.unit != base_.unit ||
+        run::passFields(scanned.base) != run::passFields(base_)) {
+        stopRangeScan();
+        showRangeState(QString());
+        scanAfterStudy_ = true;
+    }
     run::StudyPlan plan;
     if (const QString problem = boxesPlan(&plan); !problem.isEmpty()) {
         warn(problem);
@@ -407,6 +469,7 @@ bool StudyWindow::startStudy() {
     }
     variable_ = plan.variable;
     study_->setTimeLimit(main_->engineTimeLimit());
+    ui->cmbVariable->setEnabled(false);
     ui->btnCalcular->setEnabled(false);
     ui->btnTomarBase->setEnabled(false);
     ui->btnCancelar->setEnabled(true);
@@ -452,7 +515,17 @@ void StudyWindow::studyFinished() {
     ui->btnCalcular->setEnabled(true);
     ui->btnTomarBase->setEnabled(true);
     ui->btnCancelar->setEnabled(false);
+    ui->cmbVariable->setEnabled(true);
     fillTable();
+    if (followLater_) {
+        followLater_ = false;
+        followMainWindow();
+    }
+    if (scanAfterStudy_ && baseShown_ && !scan_->isRunning()) {
+        // The boxes keep the range the study ran.
+        scanAfterStudy_ = false;
+        scanRange(false);
+    }
 }
 
 // ---- Table and plot -----------------------------------------------------------------------
@@ -541,7 +614,7 @@ void StudyWindow::drawPlot() {
     for (const run::StudyPoint& p : study_->points())
         if (!methods.contains(p.input.method))
             methods.append(p.input.method);
-    bool flows = false;
+    bool flows = false, temperatures = false;
     for (int output = 0; output < run::kOutputCount; ++output) {
         if (!outputBox(this, output)->isChecked())
             continue;
@@ -567,12 +640,16 @@ void StudyWindow::drawPlot() {
             if (run::kOutputs[output].kind == run::OutputKind::MassFlow) {
                 g->setValueAxis(plot->yAxis2);
                 flows = true;
+            } else {
+                temperatures = true;
             }
             if (output == kT4Output)
                 markT4(method, methods.size() > 1);
         }
     }
+    // An axis only for what is drawn against it (the temperatures' on an empty plot).
     plot->yAxis2->setVisible(flows);
+    plot->yAxis->setVisible(temperatures || !flows);
     plot->legend->setVisible(plot->graphCount() > 0);
     fitAxes();
     plot->replot();

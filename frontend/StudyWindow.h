@@ -56,9 +56,13 @@ protected:
 private:
     explicit StudyWindow(Form1* main);
     void variableChanged();
+    void followMainWindow();
+    void applyBaseCase(const run::RunInput& base);
     QString boxesPlan(run::StudyPlan* plan) const;
     void showPlanNote();
-    void scanRange();
+    // Scans where the model answers at the base case; `offer`: its range goes into the boxes
+    // unless one was typed.
+    void scanRange(bool offer = true);
     void scanFinished();
     void showRangeState(const QString& text);
     void stopRangeScan();
@@ -92,7 +96,13 @@ private:
     run::StudyVariable variable_ = run::StudyVariable::Inlet; // of the study shown
     QTimer redraw_;
     std::unique_ptr<run::RangeScan> scan_;
+    QTimer follow_;            // the main window's inputs changed a moment ago
     bool starting_ = false;    // startStudy() is reading the base case
+    bool baseShown_ = false;   // the panel shows base_ (not why the main window has none)
+    bool followLater_ = false; // the main window changed during the study
+    bool scanAfterStudy_ = false;
+    bool offerScanned_ = true; // the scan under way offers its range in the boxes // the range line
+                               // is to be found again once the study ends
     bool rangeEdited_ = false; // "Desde", "Hasta" or "Paso" typed since the variable was chosen
     QLabel* rangeState_ = nullptr;
     QLabel* planNote_ = nullptr;

@@ -311,6 +311,13 @@ void Study::cancel() {
     emit finished();
 }
 
+void Study::clear() {
+    cancel();
+    points_.clear();
+    next_ = 0;
+    finished_ = 0;
+}
+
 // ---- The table ----------------------------------------------------------------------------
 
 QStringList resultHeader(TemperatureUnit unit) {

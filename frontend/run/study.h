@@ -88,6 +88,8 @@ public:
     void add(const QList<RunInput>& inputs);
     // Stops the running engines at once; the points finished so far keep their results.
     void cancel();
+    // Forgets every point (a study under way is cancelled first).
+    void clear();
     bool isRunning() const { return running_; }
 
     const QList<StudyPoint>& points() const { return points_; }

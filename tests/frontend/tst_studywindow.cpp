@@ -8,6 +8,7 @@
 #include "windowfixture.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -117,6 +118,62 @@ private slots:
         QVERIFY(!w->findChild<StudyWindow*>());
     }
 
+    // The window shows only the state it is in: its base case panel follows the main window as
+    // it changes (or says why there is none), the range line is that of the base case of the
+    // last "Calcular", another variable names itself in the table and on the axis at once, and
+    // an axis stands only for what is drawn against it.
+    void showsOnlyItsState() {
+        StudyWindow* s = openStudyWindow();
+        QVERIFY(s);
+        QLabel* base = control<QLabel>(*s, "lblBase");
+        QLabel* range = control<QLabel>(*s, "lblRango");
+        QTRY_VERIFY_WITH_TIMEOUT(!s->rangeScan().isRunning(), 60000);
+        QVERIFY(base->text().contains(QStringLiteral("Rotámetro: 12 GPM")));
+
+        // The main window changes: the panel follows without "Tomar de la ventana principal",
+        // and the range is found again for it.
+        control<QLineEdit>(*w, "TextPress")->setText(QStringLiteral("20"));
+        QTRY_VERIFY(base->text().contains(QStringLiteral("Presión: 20 psig")));
+        QTRY_COMPARE_WITH_TIMEOUT(s->rangeScan().plan().base.pressure, 20.0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!s->rangeScan().isRunning(), 60000);
+        QVERIFY(!range->text().isEmpty());
+        // A box emptied: the panel says why there is no base case, and no range line stays.
+        control<QLineEdit>(*w, "TextNivel")->clear();
+        QTRY_VERIFY(base->text().contains(QStringLiteral("Faltan datos para la simulación")));
+        QCOMPARE(range->text(), QString());
+        QCOMPARE(scripted->messages.size(), 0); // said in the panel, not in a box
+        control<QLineEdit>(*w, "TextNivel")->setText(QStringLiteral("73"));
+        QTRY_VERIFY(base->text().contains(QStringLiteral("Nivel: 73 cm")));
+        QTRY_VERIFY_WITH_TIMEOUT(!s->rangeScan().isRunning() && !range->text().isEmpty(), 60000);
+
+        // Changed just before "Calcular": the line of the earlier base case goes at once, and
+        // the line of this one comes once the study has ended.
+        control<QLineEdit>(*w, "TextPress")->setText(QStringLiteral("10"));
+        runStudy(s, QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("5"), 0);
+        QCOMPARE(s->rangeScan().plan().base.pressure, 10.0);
+        QTRY_VERIFY_WITH_TIMEOUT(!s->rangeScan().isRunning(), 60000);
+        QVERIFY(range->text().startsWith(QStringLiteral("El modelo responde")));
+
+        // Another variable: the header and the axis name it at once, with no point of T1 left.
+        QTableWidget* table = control<QTableWidget>(*s, "tblPuntos");
+        QCustomPlot* plot = control<QCustomPlot>(*s, "pltEstudio");
+        QCOMPARE(table->rowCount(), 3);
+        control<QComboBox>(*s, "cmbVariable")->setCurrentIndex(3);
+        QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral("Rotámetro (GPM)"));
+        QCOMPARE(plot->xAxis->label(), QStringLiteral("Rotámetro (GPM)"));
+        QCOMPARE(table->rowCount(), 0);
+
+        // Only the flows ticked: no temperature axis with an empty scale.
+        runStudy(s, QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("5"), 0);
+        for (const char* box : {"chkT2", "chkT3", "chkT4", "chkT5", "chkT6"})
+            control<QCheckBox>(*s, box)->setChecked(false);
+        control<QCheckBox>(*s, "chkMevap")->setChecked(true);
+        QVERIFY(!plot->yAxis->visible());
+        QVERIFY(plot->yAxis2->visible());
+        control<QCheckBox>(*s, "chkT2")->setChecked(true);
+        QVERIFY(plot->yAxis->visible());
+    }
+
     // The window follows the main window: the range offered is where the model answers at the
     // base case (unless typed), each "Calcular" takes the base case afresh, the bar says how many
     // points had no answer, and the plot is saved at print size with the fixed conditions.
@@ -212,8 +269,11 @@ private slots:
         for (const run::StudyPoint& p : s->study().points())
             values << p.input.t1;
         QCOMPARE(values, QList<double>({20, 25, 30}));
+        // The line under the boxes is then that of the variable studied, the boxes as they ran.
+        QTRY_VERIFY_WITH_TIMEOUT(!s->rangeScan().isRunning(), 60000);
+        QCOMPARE(s->rangeScan().plan().variable, run::StudyVariable::Inlet);
+        QVERIFY(control<QLabel>(*s, "lblRango")->text().startsWith("El modelo responde"));
         QCOMPARE(control<QLineEdit>(*s, "txtDesde")->text(), QStringLiteral("20"));
-        QCOMPARE(control<QLabel>(*s, "lblRango")->text(), QString());
     }
 
     // A finished study fills the table and the plot; its export is what the command line writes
@@ -322,6 +382,7 @@ private slots:
 
         QVERIFY(!QFile::exists(dir->file(QStringLiteral("PASS.txt"))));
         QVERIFY(!QFile::exists(dir->file(QStringLiteral("resultados.txt"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!s->rangeScan().isRunning(), 60000); // of the new base case
         QCOMPARE(runDirectoriesLeft(), QStringList());
     }
 
