@@ -59,6 +59,8 @@ const int kT4Output = 2;          // T4 among the outputs
 const int kResultColumns = run::kOutputCount; // then how the condenser was solved
 // The colour of a T4 that is the saturation temperature for want of superheating.
 const QColor kT4Mark(230, 150, 20);
+// The colour of the mark of a point whose condenser was solved directly.
+const QColor kDirectMark(90, 90, 90);
 
 // A step that reads well for about `points` points over `span`: 1, 2, 2.5 or 5 times a power
 // of ten, and never below `least`.
@@ -615,17 +617,35 @@ void StudyWindow::drawPlot() {
         if (!methods.contains(p.input.method))
             methods.append(p.input.method);
     bool flows = false, temperatures = false;
+    // The points whose condenser was solved directly, against each axis.
+    QVector<QPointF> directTemperatures, directFlows;
     for (int output = 0; output < run::kOutputCount; ++output) {
         if (!outputBox(this, output)->isChecked())
             continue;
         for (run::Method method : methods) {
             const bool newCorrelation = method == run::Method::NewCorrelation;
+            const bool flow = run::kOutputs[output].kind == run::OutputKind::MassFlow;
             QVector<double> x, y;
+            // Two neighbours solved differently are not joined: the line breaks between them.
+            std::optional<run::Solution> previous;
             for (const run::StudyPoint& p : study_->points()) {
                 if (p.input.method != method)
                     continue;
-                x.append(acrossValue(p));
-                y.append(outputs(p, unit)[output]);
+                const double across = acrossValue(p);
+                const double value = outputs(p, unit)[output];
+                const std::optional<run::Solution> solution =
+                    p.outcome.ok() && p.outcome.results
+                        ? std::optional<run::Solution>(p.outcome.results->solution)
+                        : std::nullopt;
+                if (solution && previous && *solution != *previous) {
+                    x.append((x.last() + across) / 2);
+                    y.append(std::numeric_limits<double>::quiet_NaN());
+                }
+                previous = solution;
+                x.append(across);
+                y.append(value);
+                if (solution == run::Solution::Direct)
+                    (flow ? directFlows : directTemperatures).append({across, value});
             }
             QString name = QLatin1String(run::kOutputs[output].name);
             if (methods.size() > 1)
@@ -637,7 +657,7 @@ void StudyWindow::drawPlot() {
                 pen.setStyle(Qt::DashLine);
                 g->setPen(pen);
             }
-            if (run::kOutputs[output].kind == run::OutputKind::MassFlow) {
+            if (flow) {
                 g->setValueAxis(plot->yAxis2);
                 flows = true;
             } else {
@@ -647,12 +667,35 @@ void StudyWindow::drawPlot() {
                 markT4(method, methods.size() > 1);
         }
     }
+    markDirect(directTemperatures, plot->yAxis, true);
+    markDirect(directFlows, plot->yAxis2, directTemperatures.isEmpty());
     // An axis only for what is drawn against it (the temperatures' on an empty plot).
     plot->yAxis2->setVisible(flows);
     plot->yAxis->setVisible(temperatures || !flows);
     plot->legend->setVisible(plot->graphCount() > 0);
     fitAxes();
     plot->replot();
+}
+
+// The points whose condenser was solved directly (its iterative loops found no solution),
+// squared, as one entry of the legend: where the line breaks beside them, the solution changes.
+void StudyWindow::markDirect(const QVector<QPointF>& points, QCPAxis* axis, bool inLegend) {
+    if (points.isEmpty())
+        return;
+    QCPGraph* g = ui->pltEstudio->addGraph(ui->pltEstudio->xAxis, axis);
+    g->setName(QStringLiteral("Condensador resuelto directamente (la línea se corta donde "
+                              "cambia la solución)"));
+    g->setLineStyle(QCPGraph::lsNone);
+    g->setScatterStyle(
+        QCPScatterStyle(QCPScatterStyle::ssSquare, QPen(kDirectMark, 1.5), Qt::NoBrush, 11));
+    QVector<double> x, y;
+    for (const QPointF& p : points) {
+        x.append(p.x());
+        y.append(p.y());
+    }
+    g->setData(x, y);
+    if (!inLegend)
+        g->removeFromLegend();
 }
 
 // The points of the method's T4 series that are the saturation temperature for want of
@@ -662,7 +705,7 @@ void StudyWindow::markT4(run::Method method, bool bothMethods) {
     for (const run::StudyPoint& p : study_->points())
         if (p.input.method == method && p.outcome.ok() && p.outcome.results &&
             p.outcome.results->t4WithoutSuperheating()) {
-            x.append(run::variedValue(p.input, variable_));
+            x.append(acrossValue(p));
             y.append(outputs(p, displayUnit())[kT4Output]);
         }
     if (x.isEmpty())

@@ -4,7 +4,9 @@
 #include "run/scan.h"
 #include "run/study.h"
 
+#include <QPointF>
 #include <QTimer>
+#include <QVector>
 #include <QWidget>
 #include <memory>
 
@@ -12,6 +14,7 @@ namespace Ui {
 class StudyWindow;
 }
 class Form1;
+class QCPAxis;
 class QComboBox;
 class QLabel;
 
@@ -78,6 +81,7 @@ private:
     void fillTable();
     void drawPlot();
     void markT4(run::Method method, bool bothMethods);
+    void markDirect(const QVector<QPointF>& points, QCPAxis* axis, bool inLegend);
     void fitAxes();
     void chooseCsvFile();
     void copyTable();

@@ -334,12 +334,29 @@ private slots:
         QVERIFY(!points[0].outcome.ok()); // 20 ºC
         QVERIFY(!points[1].outcome.ok());
 
-        // T2, T4 and T6 are ticked: a series of each per method, with a gap at 20 ºC; the new
-        // correlation's T4 at 45 and 70 ºC ringed, as one more entry.
+        // T2, T4 and T6 are ticked: a series of each per method, with a gap at 20 ºC and a break
+        // wherever two neighbours were solved differently (45 | 70 | 95 ºC); the new
+        // correlation's T4 at 45 and 70 ºC ringed, and the points solved directly squared, as
+        // two more entries.
         QCustomPlot* plot = control<QCustomPlot>(*s, "pltEstudio");
-        QCOMPARE(plot->graphCount(), 7);
-        int rings = 0;
+        QCOMPARE(plot->graphCount(), 8);
+        for (int i : {2, 3, 6, 7})
+            QCOMPARE(points[i].outcome.results->solution, run::Solution::Direct);
+        QCOMPARE(points[4].outcome.results->solution, run::Solution::Iterative);
+        QCOMPARE(points[5].outcome.results->solution, run::Solution::Iterative);
+        int rings = 0, squares = 0;
         for (int g = 0; g < plot->graphCount(); ++g) {
+            if (plot->graph(g)->name().startsWith(QStringLiteral("Condensador resuelto"))) {
+                QCOMPARE(plot->graph(g)->lineStyle(), QCPGraph::lsNone);
+                QList<double> keys;
+                for (int k = 0; k < plot->graph(g)->data()->size(); ++k)
+                    keys << plot->graph(g)->data()->at(k)->key;
+                QCOMPARE(keys.count(45.0), 6); // T2, T4, T6 of both methods
+                QCOMPARE(keys.count(95.0), 6);
+                QCOMPARE(keys.size(), 12);
+                ++squares;
+                continue;
+            }
             if (plot->graph(g)->name().startsWith(QStringLiteral("T4 sin sobrecalentamiento"))) {
                 QCOMPARE(plot->graph(g)->name(),
                          QStringLiteral("T4 sin sobrecalentamiento (nueva)"));
@@ -351,11 +368,19 @@ private slots:
                 ++rings;
                 continue;
             }
-            QCOMPARE(plot->graph(g)->data()->size(), 4);
-            QVERIFY(std::isnan(plot->graph(g)->data()->at(0)->value));
-            QVERIFY(!std::isnan(plot->graph(g)->data()->at(3)->value));
+            const auto* data = plot->graph(g)->data().data();
+            QCOMPARE(data->size(), 6);
+            QVERIFY(std::isnan(data->at(0)->value));
+            QCOMPARE(data->at(1)->key, 45.0);
+            QCOMPARE(data->at(2)->key, 57.5);
+            QVERIFY(std::isnan(data->at(2)->value));
+            QCOMPARE(data->at(3)->key, 70.0);
+            QCOMPARE(data->at(4)->key, 82.5);
+            QVERIFY(std::isnan(data->at(4)->value));
+            QVERIFY(!std::isnan(data->at(5)->value));
         }
         QCOMPARE(rings, 1);
+        QCOMPARE(squares, 1);
         QCOMPARE(plot->graph(0)->data()->at(1)->value, points[2].outcome.results->t2);
         QCOMPARE(plot->xAxis->label(), QStringLiteral("T1 (ºC)"));
 

@@ -101,6 +101,20 @@ try:
           by_id("EstProgresoTexto").text == f"5 de 5 puntos, {unanswered} sin solución",
           [by_id("EstProgresoTexto").text, by_id("EstBase").text] + passes)
 
+    # 37.5 and 90 ºC are solved directly, 55 and 72.5 ºC by the loops: each series' line breaks
+    # between 37.5 and 55 and between 72.5 and 90, and the points solved directly are marked.
+    chart = js("const c = terval.studyWindow.plotChart();"
+               "return c.series.map((s) => [s.name, s.points, s.line !== false]);")
+    t2 = next(points for name, points, line in chart if name == "T2")
+    check("two neighbours solved differently are not joined in the study plot",
+          t2 == [[20, None], [37.5, t2[1][1]], [46.25, None], [55, t2[3][1]], [72.5, t2[4][1]],
+                 [81.25, None], [90, t2[6][1]]] and None not in (t2[1][1], t2[3][1], t2[6][1]),
+          t2)
+    marks = [points for name, points, line in chart
+             if name == "Condensador resuelto directamente" and not line]
+    check("and the points solved directly are marked",
+          len(marks) == 1 and sorted({p[0] for p in marks[0]}) == [37.5, 90], marks)
+
     args = ["--variable", "t1", "--desde", "20", "--hasta", "90", "--puntos", "5",
             "--rotametro", "30"]
     by_id("EstCSV").click()

@@ -375,13 +375,24 @@
         const base = state.base ? state.base.unit : 2;
         const methods = Array.from(new Set(state.points.map((p) => p.input.method)));
         const series = [];
+        // The points whose condenser was solved directly, against each axis.
+        const direct = { 1: [], 2: [] };
         outputNames.forEach((name, output) => {
             if (!$("EstVer" + name).checked) return;
             for (const method of methods) {
-                const points = state.points.filter((p) => p.input.method === method).map((p) => {
+                // Two neighbours solved differently are not joined: the line breaks between them.
+                const points = [];
+                let previous = null;
+                for (const p of state.points.filter((q) => q.input.method === method)) {
                     const values = S.outputs(p, unit);
-                    return [S.variedValue(p.input, state.variable), values ? values[output] : null];
-                });
+                    const x = S.variedValue(p.input, state.variable);
+                    const solution = values ? (p.outcome.solution || "iterativa") : null;
+                    if (solution && previous && solution !== previous)
+                        points.push([(points[points.length - 1][0] + x) / 2, null]);
+                    previous = solution;
+                    points.push([x, values ? values[output] : null]);
+                    if (solution === "directa") direct[output >= 5 ? 2 : 1].push([x, values[output]]);
+                }
                 series.push({
                     name: name + (methods.length < 2 ? "" : method === 1 ? " (nueva)"
                                                                          : " (bibliog.)"),
@@ -390,6 +401,10 @@
                 });
             }
         });
+        for (const axis of [1, 2])
+            if (direct[axis].length)
+                series.push({ name: "Condensador resuelto directamente", points: direct[axis], axis,
+                              line: false, color: "#5a5a5a" });
         const xs = state.points.map((p) => S.variedValue(p.input, state.variable));
         const low = Math.min(...xs), high = Math.max(...xs);
         return { title: plotTitle(),
