@@ -1,6 +1,7 @@
 #include "StudyWindow.h"
 
 #include "Form1.h"
+#include "SessionWindow.h"
 #include "dialogs.h"
 #include "plotting.h"
 #include "run/flow.h"
@@ -184,6 +185,7 @@ StudyWindow::StudyWindow(Form1* main)
     connect(ui->cmbVariable, &QComboBox::currentIndexChanged, this, [this] {
         if (!study_->isRunning() && variable_ != chosenVariable()) {
             study_->clear();
+            sentState_->clear();
             variable_ = chosenVariable();
             fillTable();
         }
@@ -204,6 +206,11 @@ StudyWindow::StudyWindow(Form1* main)
     connect(ui->btnGuardarCsv, &QPushButton::clicked, this, &StudyWindow::chooseCsvFile);
     connect(ui->btnCopiar, &QPushButton::clicked, this, &StudyWindow::copyTable);
     connect(ui->btnGuardarGrafico, &QPushButton::clicked, this, &StudyWindow::choosePlotFile);
+    connect(ui->btnEnviarSesion, &QPushButton::clicked, this, &StudyWindow::sendToSession);
+    sentState_ = new QLabel(this);
+    sentState_->setObjectName(QStringLiteral("lblEnviado"));
+    sentState_->setWordWrap(true);
+    ui->layExportar->addWidget(sentState_);
     connect(study_.get(), &run::Study::pointFinished, this, &StudyWindow::pointFinished);
     connect(study_.get(), &run::Study::finished, this, &StudyWindow::studyFinished);
     redraw_.setSingleShot(true);
@@ -473,6 +480,7 @@ bool StudyWindow::startStudy() {
     study_->setTimeLimit(main_->engineTimeLimit());
     ui->cmbVariable->setEnabled(false);
     ui->btnCalcular->setEnabled(false);
+    sentState_->clear();
     ui->btnTomarBase->setEnabled(false);
     ui->btnCancelar->setEnabled(true);
     ui->barProgreso->setRange(0, inputs.size());
@@ -820,6 +828,52 @@ void StudyWindow::chooseCsvFile() {
         saveCsv(path, filter == point ? run::CsvDialect::Point : run::CsvDialect::Comma);
     if (!failure.isEmpty())
         warn(failure);
+}
+
+int StudyWindow::sendToSession() {
+    // The rows chosen in the table, or every row when none is.
+    QList<int> chosen;
+    for (const QModelIndex& index : ui->tblPuntos->selectionModel()->selectedRows())
+        chosen << index.row();
+    std::sort(chosen.begin(), chosen.end());
+    if (chosen.isEmpty())
+        for (int i = 0; i < study_->points().size(); ++i)
+            chosen << i;
+    QList<int> withResults;
+    for (int i : chosen)
+        if (study_->points().value(i).outcome.ok() && study_->points().value(i).outcome.results)
+            withResults << i;
+    if (withResults.isEmpty()) {
+        warn(chosen.isEmpty() ? QStringLiteral("Todavía no hay un estudio que enviar a la sesión: "
+                                               "pulse \"Calcular\".")
+                              : QStringLiteral("Ninguno de esos puntos tiene resultados: no hay "
+                                               "nada que enviar a la sesión."));
+        return 0;
+    }
+    SessionWindow* window = SessionWindow::attach(main_);
+    session::LabSession* lab = window->session();
+    const QString note =
+        QStringLiteral("Estudio de %1").arg(run::variableTitle(variable_, studiedBase().unit));
+    int sent = 0;
+    for (int i : withResults) {
+        const run::StudyPoint& point = study_->points()[i];
+        const int before = int(lab->rows().size());
+        window->addRun(point.input, *point.outcome.results);
+        if (int(lab->rows().size()) > before) {
+            lab->setNote(int(lab->rows().size()) - 1, note);
+            ++sent;
+        }
+    }
+    const int skipped = int(chosen.size() - withResults.size());
+    QString text =
+        sent == 1 ? QStringLiteral("Se envió 1 punto a la sesión de laboratorio.")
+                  : QStringLiteral("Se enviaron %1 puntos a la sesión de laboratorio.").arg(sent);
+    if (skipped > 0)
+        text += skipped == 1
+                    ? QStringLiteral(" 1 punto sin resultados no se envió.")
+                    : QStringLiteral(" %1 puntos sin resultados no se enviaron.").arg(skipped);
+    sentState_->setText(text);
+    return sent;
 }
 
 void StudyWindow::copyTable() {

@@ -52,6 +52,11 @@ public:
     QString saveCsv(const QString& path, run::CsvDialect dialect) const;
     QString tableText() const;
 
+    // "Enviar a la sesión": the points chosen in the table (every one when none is) that have
+    // results, each added to the lab session as a run with its conditions and results; the
+    // points sent are counted, those without results are left out, both said in the bar.
+    int sendToSession();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -110,5 +115,6 @@ private:
     bool rangeEdited_ = false; // "Desde", "Hasta" or "Paso" typed since the variable was chosen
     QLabel* rangeState_ = nullptr;
     QLabel* planNote_ = nullptr;
+    QLabel* sentState_ = nullptr; // what "Enviar a la sesión" sent
     QComboBox* across_ = nullptr;
 };

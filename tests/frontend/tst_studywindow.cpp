@@ -1,4 +1,5 @@
 #include "Form1.h"
+#include "SessionWindow.h"
 #include "StudyWindow.h"
 #include "enginefixture.h"
 #include "faultydisk.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QtTest>
 #include <cmath>
@@ -80,7 +82,11 @@ private slots:
     void initTestCase() {
         QVERIFY(temp_.isValid());
         useAsTemporaryDirectory(temp_);
+        // The lab session of "Enviar a la sesión" in a data directory of the tests' own.
+        QStandardPaths::setTestModeEnabled(true);
+        QFile::remove(session::autosavePath());
     }
+    void cleanupTestCase() { QFile::remove(session::autosavePath()); }
     void cleanup() { closeWindow(); }
 
     // With inputs that "CALCULAR!!!!" refuses, the study window says the same and stays closed.
@@ -172,6 +178,56 @@ private slots:
         QVERIFY(plot->yAxis2->visible());
         control<QCheckBox>(*s, "chkT2")->setChecked(true);
         QVERIFY(plot->yAxis->visible());
+    }
+
+    // "Enviar a la sesión" adds the points chosen in the table, or all, to the lab session as
+    // runs with their conditions and results; a point without results is left out, and said.
+    void sendsPointsToTheSession() {
+        StudyWindow* s = openStudyWindow();
+        QVERIFY(s);
+        QCOMPARE(s->sendToSession(), 0); // nothing run yet
+        QCOMPARE(scripted->messages.size(), 1);
+        QVERIFY(scripted->lastText().contains(QStringLiteral("pulse \"Calcular\"")));
+        // At the rotameter's top 20 ºC has no solution.
+        control<QScrollBar>(*w, "VSRota")->setValue(33 - 30);
+        QTest::mouseClick(control<QPushButton>(*w, "CommandRot"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
+        runStudy(s, QStringLiteral("20"), QStringLiteral("95"), QStringLiteral("25"), 0);
+        const QList<run::StudyPoint>& points = s->study().points();
+        QCOMPARE(points.size(), 4);
+        QVERIFY(!points[0].outcome.ok());
+        session::LabSession* lab = SessionWindow::attach(w)->session();
+        const int before = int(lab->rows().size());
+
+        QCOMPARE(s->sendToSession(), 3);
+        QCOMPARE(control<QLabel>(*s, "lblEnviado")->text(),
+                 QStringLiteral("Se enviaron 3 puntos a la sesión de laboratorio. 1 punto sin "
+                                "resultados no se envió."));
+        QCOMPARE(int(lab->rows().size()), before + 3);
+        for (int i = 0; i < 3; ++i) {
+            const session::Row& row = lab->rows()[before + i];
+            const run::StudyPoint& point = points[i + 1];
+            QCOMPARE(run::passFileContents(row.input), run::passFileContents(point.input));
+            QCOMPARE(row.input.rotameter, 30.0);
+            QCOMPARE(row.results.t2, point.outcome.results->t2);
+            QCOMPARE(row.results.t6, point.outcome.results->t6);
+            QCOMPARE(row.results.flowCond, point.outcome.results->flowCond);
+            QCOMPARE(row.results.solution, point.outcome.results->solution);
+            QCOMPARE(row.note, QStringLiteral("Estudio de T1 (ºC)"));
+        }
+
+        // Only the rows chosen.
+        QTableWidget* table = control<QTableWidget>(*s, "tblPuntos");
+        table->selectRow(2);
+        QCOMPARE(s->sendToSession(), 1);
+        QCOMPARE(int(lab->rows().size()), before + 4);
+        QCOMPARE(lab->rows().last().input.t1, 70.0);
+        QCOMPARE(control<QLabel>(*s, "lblEnviado")->text(),
+                 QStringLiteral("Se envió 1 punto a la sesión de laboratorio."));
+        table->selectRow(0);
+        QCOMPARE(s->sendToSession(), 0);
+        QVERIFY(scripted->lastText().contains(QStringLiteral("Ninguno de esos puntos")));
+        QCOMPARE(int(lab->rows().size()), before + 4);
     }
 
     // The window follows the main window: the range offered is where the model answers at the
