@@ -350,6 +350,7 @@ void StudyWindow::scanRange(bool offer) {
     run::ScanPlan plan;
     plan.base = base_;
     plan.variable = chosenVariable();
+    plan.timeLimitMs = rangeTimeLimitMs_;
     showRangeState(QStringLiteral("Buscando el rango en que responde el modelo..."));
     scan_->start(plan);
 }

@@ -41,6 +41,8 @@ public:
     const run::Study& study() const { return *study_; }
     // The quick scan that finds the default range of the variable chosen.
     const run::RangeScan& rangeScan() const { return *scan_; }
+    // The time the scans that follow may take (5 s unless set).
+    void setRangeTimeLimit(int milliseconds) { rangeTimeLimitMs_ = milliseconds; }
 
     // The plot saved for a report: at the width of an A4 page at 300 dpi, with a title naming
     // the conditions held fixed.
@@ -110,6 +112,7 @@ private:
     bool baseShown_ = false;   // the panel shows base_ (not why the main window has none)
     bool followLater_ = false; // the main window changed during the study
     bool scanAfterStudy_ = false;
+    int rangeTimeLimitMs_ = 5000;
     bool offerScanned_ = true; // the scan under way offers its range in the boxes // the range line
                                // is to be found again once the study ends
     bool rangeEdited_ = false; // "Desde", "Hasta" or "Paso" typed since the variable was chosen

@@ -432,35 +432,52 @@ private slots:
         }
     }
 
+    // The corrected reading is shown to a hundredth of a mmHg, the digits the reading supports,
+    // and that is the value PASS.txt receives.
     void correction_data() {
         QTest::addColumn<QString>("tamb");
         QTest::addColumn<QString>("pamb");
-        QTest::addColumn<double>("corrected");
+        QTest::addColumn<double>("corrected"); // before rounding
+        QTest::addColumn<QString>("shown");
         // Fixture tables: readings 680..740 by 20, temperatures 20..34; latitude readings
         // 680, 700, 720, 750 with 1.66, 1.73, 1.81, 1.89.
         QTest::newRow("table corner") << "20"
-                                      << "680" << 680 - 1.66 - 2.22;
+                                      << "680" << 680 - 1.66 - 2.22 << "676.12";
         QTest::newRow("tabulated values") << "25"
-                                          << "720" << 720 - 1.81 - 2.93;
-        QTest::newRow("interpolated in both") << "22.5"
-                                              << "690" << 690 - (1.73 - 0.5 * 0.07) - 2.53;
-        QTest::newRow("just below 740 at 34")
+                                          << "720" << 720 - 1.81 - 2.93 << "715.26";
+        QTest::newRow("interpolated in both, 685.775 rounded half up")
+            << "22.5"
+            << "690" << 690 - (1.73 - 0.5 * 0.07) - 2.53 << "685.78";
+        QTest::newRow("just below 740 at 34, 733.93748")
             << "34"
-            << "739.9" << 739.9 - (1.89 - 10.1 / 30 * 0.08) - (4.10 - 0.005 * 0.11);
+            << "739.9" << 739.9 - (1.89 - 10.1 / 30 * 0.08) - (4.10 - 0.005 * 0.11) << "733.94";
         QTest::newRow("740 uses the constant") << "25"
-                                               << "740" << 740 - 1.87 - 3.02;
+                                               << "740" << 740 - 1.87 - 3.02 << "735.11";
         QTest::newRow("decimal commas") << "22,5"
-                                        << "690,0" << 690 - (1.73 - 0.5 * 0.07) - 2.53;
+                                        << "690,0" << 690 - (1.73 - 0.5 * 0.07) - 2.53 << "685.78";
     }
     void correction() {
         QFETCH(QString, tamb);
         QFETCH(QString, pamb);
         QFETCH(double, corrected);
+        QFETCH(QString, shown);
         setText("TextTamb", tamb);
         setText("TextPamb", pamb);
         QTest::mouseClick(control<QPushButton>(*w, "Commpress"), Qt::LeftButton);
         QVERIFY(scripted->messages.isEmpty());
-        QVERIFY(qAbs(*run::parseNumber(box("TextPambc")->text()) - corrected) < 1e-9);
+        QCOMPARE(box("TextPambc")->text(), shown);
+        QVERIFY(qAbs(*run::parseNumber(shown) - corrected) <= 0.005 + 1e-9);
+        // The run sends what the box shows.
+        setText("TextPress", QStringLiteral("10"));
+        setText("TextNivel", QStringLiteral("73"));
+        setText("TextT1", QStringLiteral("25"));
+        takeRotameterReading();
+        QTest::mouseClick(control<QPushButton>(*w, "ComaCalcular"), Qt::LeftButton);
+        QTRY_VERIFY(!w->isRunning());
+        QFile pass(QDir(w->startDirectory()).filePath(QStringLiteral("PASS.txt")));
+        QVERIFY(pass.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromLatin1(pass.readAll()).simplified().section(QLatin1Char(' '), 2, 2),
+                 shown);
     }
 
     // A refused correction names the box out of its table and the table's range, and leaves

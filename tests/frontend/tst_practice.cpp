@@ -336,8 +336,8 @@ private slots:
         for (int i = 1; i <= 4; ++i)
             firstFields << rows.value(i).section(QLatin1Char(','), 0, 7);
         QCOMPARE(firstFields,
-                 QStringList({"50,25,695.3856,12,61,6,0,2", "50,25,695.3856,12,61,7,0,2",
-                              "50,25,695.3856,12,61,8,0,2", "50,25,695.3856,12,61,9,0,2"}));
+                 QStringList({"50,25,695.39,12,61,6,0,2", "50,25,695.39,12,61,7,0,2",
+                              "50,25,695.39,12,61,8,0,2", "50,25,695.39,12,61,9,0,2"}));
 
         p.start(QStringLiteral(TERVAL_APP_DIR "/terval-estudio"),
                 {"--practica", practiceFile(R"("condiciones": {})"), "--puntos", "4"});

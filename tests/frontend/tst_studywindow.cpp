@@ -131,6 +131,7 @@ private slots:
     void showsOnlyItsState() {
         StudyWindow* s = openStudyWindow();
         QVERIFY(s);
+        s->setRangeTimeLimit(60000); // whole scans on a loaded machine
         QLabel* base = control<QLabel>(*s, "lblBase");
         QLabel* range = control<QLabel>(*s, "lblRango");
         QTRY_VERIFY_WITH_TIMEOUT(!s->rangeScan().isRunning(), 60000);
@@ -316,6 +317,7 @@ private slots:
         StudyWindow* s = StudyWindow::open(w);
         QVERIFY(s);
         QVERIFY(s->rangeScan().isRunning());
+        s->setRangeTimeLimit(60000); // the scan after the study, whole on a loaded machine
         control<QComboBox>(*s, "cmbVariable")->setCurrentIndex(1); // the pressure
         QCOMPARE(control<QLineEdit>(*s, "txtDesde")->text(), QStringLiteral("2"));
         QCOMPARE(control<QLineEdit>(*s, "txtHasta")->text(), QStringLiteral("40"));

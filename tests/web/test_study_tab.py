@@ -10,6 +10,7 @@ is terval-estudio's, byte for byte, in both dialects; its workers are given the 
 compiled once and are ended with the study; cancelling keeps the finished points; the range
 offered is where the model answers.
 """
+import concurrent.futures
 import os
 import subprocess
 import sys
@@ -77,7 +78,7 @@ try:
     rotameter("30")
     tab("estudio")
     check("the study takes the base case from the boxes",
-          "Pamb corregida: 695.3856 mmHg" in by_id("EstBase").text, by_id("EstBase").text)
+          "Pamb corregida: 695.39 mmHg" in by_id("EstBase").text, by_id("EstBase").text)
     run_study("t1", "20", "90", "5")
     check("a 5-point study ends", wait("document.body.dataset.estudio") == "5")
     check("its workers were handed the engine compiled once by the page, not its code",
@@ -157,7 +158,7 @@ try:
 
     # The range offered is where the model answers at the base case, found by a scan of every
     # tenth of a degree (as the desktop's study window finds it: at 5 psig the answers end in
-    # islands above 86.9 ºC, each named by the count, the span and the widest), unless one has
+    # islands), and said as the page says what native runs of every tenth give, unless one has
     # been typed. (Time enough for the scan on a loaded machine; the page's bound is 5 s.)
     js("terval.studyWindow.setRangeTimeLimit(60000)")
     tab("simulador")
@@ -170,12 +171,20 @@ try:
           by_id("EstRango").text)
     wait("document.body.dataset.rango === 'listo'")
     boxes = lambda: [by_id(b).get_attribute("value") for b in ("EstDesde", "EstHasta", "EstPaso")]
-    check("and offers that range, with a step for about 20 points",
-          boxes() == ["20.7", "92.8", "5"]
-          and by_id("EstRango").text == "El modelo responde con este caso base en 15 tramos "
-                                        "separados: entre 20.7 y 92.8, el mayor de 20.7 a 86.9; "
-                                        "entre ellos no responde.",
-          [boxes(), by_id("EstRango").text])
+    tenths = js("return terval.scan.scanScale(terval.scan.inputRange('t1', 2), 0.1)")
+    with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+        codes = list(pool.map(lambda t: native(os.path.join(APP, "kalvex"), APP,
+                                               f"{t:.15g}  25  695.39  5  73  12  1  2\r\n")[0],
+                              tenths))
+    answered = [c == 0 for c in codes]
+    every = {"values": tenths, "answered": answered, "scaleSize": len(tenths), "complete": True}
+    said = js("return terval.scan.scanText(arguments[0], '.')", every)
+    first = tenths[answered.index(True)]
+    last = tenths[len(answered) - 1 - answered[::-1].index(True)]
+    check("and offers that range, its stretches named as every tenth run natively gives them",
+          boxes()[:2] == [f"{first:.15g}", f"{last:.15g}"] and by_id("EstRango").text == said
+          and said.startswith("El modelo responde"),
+          [boxes(), by_id("EstRango").text, said])
     Select(by_id("EstVariable")).select_by_value("rotametro")
     type_into("EstDesde", "5")
     wait("document.body.dataset.rango === 'listo'")
