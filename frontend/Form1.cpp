@@ -531,9 +531,10 @@ std::optional<run::RunInput> Form1::checkedInput() {
         return std::nullopt;
     }
     input.unit = *unit;
-    if (run::leadingNumber(ui->TextPress->text()) == 0 ||
-        run::leadingNumber(ui->TextNivel->text()) == 0 || !rotameterReading_) {
-        warn(QStringLiteral("Faltan datos para la simulación"));
+    const bool noPressure = run::leadingNumber(ui->TextPress->text()) == 0;
+    const bool noLevel = run::leadingNumber(ui->TextNivel->text()) == 0;
+    if (noPressure || noLevel || !rotameterReading_) {
+        warn(run::missingDataProblem(noPressure, noLevel, !rotameterReading_));
         return std::nullopt;
     }
     // The inlet range is checked on the number the text starts with, as it always was; then

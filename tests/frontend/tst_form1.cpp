@@ -209,7 +209,9 @@ private slots:
         QCOMPARE(scripted->beeps, 0);
         QCOMPARE(box("TextT1")->text(), QStringLiteral(" "));
         QCOMPARE(w->pressCount(), 1);
-        QCOMPARE(scripted->lastText(), QStringLiteral("Faltan datos para la simulación"));
+        QCOMPARE(scripted->lastText(),
+                 QStringLiteral("Faltan datos para la simulación: «Presión de entrada», «Nivel de "
+                                "los Tubos» y la lectura del rotámetro."));
         // Also from a control that is not a text box.
         list("listT5")->setFocus();
         QTest::keyClick(list("listT5"), Qt::Key_Enter);
@@ -272,7 +274,8 @@ private slots:
         QTest::keyClick(level, Qt::Key_Backspace);
         QCOMPARE(level->text(), QString());
         QTest::mouseClick(control<QPushButton>(*w, "ComaCalcular"), Qt::LeftButton);
-        QCOMPARE(scripted->lastText(), QStringLiteral("Faltan datos para la simulación"));
+        QCOMPARE(scripted->lastText(),
+                 QStringLiteral("Faltan datos para la simulación: «Nivel de los Tubos»."));
         QVERIFY(!QFile::exists(dir->file(QStringLiteral("PASS.txt"))));
     }
 
@@ -311,7 +314,7 @@ private slots:
 
         // While the dialog is open the main window still runs its checks.
         QTest::mouseClick(control<QPushButton>(*w, "ComaCalcular"), Qt::LeftButton);
-        QCOMPARE(scripted->lastText(), QStringLiteral("Faltan datos para la simulación"));
+        QVERIFY(scripted->lastText().startsWith(QStringLiteral("Faltan datos para la simulación")));
 
         QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
         QCOMPARE(reading->text(), QStringLiteral("30 GPM"));
@@ -569,7 +572,10 @@ private slots:
         QTest::addColumn<int>("unit");
         QTest::addColumn<bool>("reading");
         QTest::addColumn<QString>("message");
-        const QString missing = QStringLiteral("Faltan datos para la simulación");
+        // Each missing datum named.
+        const QString missing = QStringLiteral("Faltan datos para la simulación: ");
+        const QString all = missing + QStringLiteral("«Presión de entrada», «Nivel de los Tubos» y "
+                                                     "la lectura del rotámetro.");
         const QString range = QStringLiteral("La temperatura de entrada de lintara\n"
                                              " debe estar entre 20ºC y 97.84ºC");
         const QString unit = QStringLiteral("Indique la unidad de la temperatura\n"
@@ -577,19 +583,24 @@ private slots:
         const QString passed = QStringLiteral("No se pudo iniciar");
         QTest::newRow("start values") << " "
                                       << ""
-                                      << " " << 1 << false << missing;
+                                      << " " << 1 << false << all;
         QTest::newRow("no unit comes first") << " "
                                              << ""
                                              << "5" << -1 << false << unit;
-        QTest::newRow("missing data before range") << "10"
-                                                   << "73"
-                                                   << "5" << 1 << false << missing;
+        QTest::newRow("missing data before range")
+            << "10"
+            << "73"
+            << "5" << 1 << false << missing + "la lectura del rotámetro.";
         QTest::newRow("no level") << "10"
                                   << "0"
-                                  << "25" << 1 << true << missing;
+                                  << "25" << 1 << true << missing + "«Nivel de los Tubos».";
         QTest::newRow("no pressure") << "0"
                                      << "73"
-                                     << "25" << 1 << true << missing;
+                                     << "25" << 1 << true << missing + "«Presión de entrada».";
+        QTest::newRow("no pressure, no level")
+            << ""
+            << "-"
+            << "25" << 1 << true << missing + "«Presión de entrada» y «Nivel de los Tubos».";
         QTest::newRow("19.99 C") << "10"
                                  << "73"
                                  << "19.99" << 1 << true << range;
