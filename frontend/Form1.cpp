@@ -349,12 +349,10 @@ void Form1::showFlow() {
     input.unit = unit.value_or(run::TemperatureUnit::Celsius);
     input.t1 = unit ? run::parseNumber(ui->TextT1->text()).value_or(-1000) : -1000;
     const run::CoolingFlow flow = run::coolingFlow(input);
-    QString text = run::shownNumber(run::flowShown(flow.litresPerMinute), QLocale()) +
-                   QStringLiteral(" L/min");
-    if (flow.kgPerSecond)
-        text += QLatin1Char('\n') + run::shownNumber(run::flowShown(*flow.kgPerSecond), QLocale()) +
-                QStringLiteral(" kg/s");
-    ui->lblCaudal->setText(text);
+    // Beside the rotameter, over the cooling water's name, so that it does not read as the
+    // condensate's.
+    ui->lblCaudal->setText(QStringLiteral("Caudal del agua de enfriamiento:\n") +
+                           run::flowLine(flow, QLocale()));
     ui->lblCaudal->setToolTip(
         QStringLiteral("Caudal de agua de enfriamiento que indica la lectura del rotámetro "
                        "(calibración del rotámetro%1).")

@@ -420,6 +420,23 @@ private slots:
     }
 
     // Opening to look and pressing "Aceptar" keeps the reading: 12 stays 12, whatever it is.
+    // The flow a reading stands for is said to be the cooling water's, beside the rotameter
+    // and right of it, away from the condensate vessel on its left.
+    void flowOfTheReadingBesideTheRotameter() {
+        QLabel* flow = label("lblCaudal");
+        QCOMPARE(flow->text(), QString());
+        setText("TextT1", QStringLiteral("25"));
+        QTest::mouseClick(control<QPushButton>(*w, "CommandRot"), Qt::LeftButton);
+        control<QScrollBar>(*w, "VSRota")->setValue(33 - 12);
+        QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
+        QVERIFY2(flow->text().startsWith(
+                     QStringLiteral("Caudal del agua de enfriamiento:\n52.19 L/min")),
+                 qPrintable(flow->text()));
+        const QRect rotameter = control<QPushButton>(*w, "CommandRot")->geometry();
+        QVERIFY(flow->geometry().left() > rotameter.right());
+        QVERIFY(flow->geometry().top() > rotameter.top());
+    }
+
     void rotameterReopensAtTheReadingInForce() {
         auto* open = control<QPushButton>(*w, "CommandRot");
         for (const int reading : {12, 3, 30, 12}) {
