@@ -692,7 +692,7 @@ void Form1::setConditions(const run::Conditions& c) {
         {ui->TextPamb, &c.barometer}};
     for (const auto& [box, value] : boxes)
         if (*value)
-            box->setText(run::shownNumber(**value));
+            box->setText(run::shownNumber(**value, QLocale()));
     if (c.rotameter)
         setRotameterReading(*c.rotameter);
     if (c.method)

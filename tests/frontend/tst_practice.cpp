@@ -318,6 +318,28 @@ private slots:
         w->setSettings(nullptr);
     }
 
+    // Under a Spanish locale the remembered values come back with the window's decimal comma,
+    // as they were typed, not with a point.
+    void reopenedBoxesFollowTheLocale() {
+        QTemporaryDir home;
+        QSettings settings(home.filePath(QStringLiteral("ajustes.ini")), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("entradas/t1"), 33.5);
+        settings.setValue(QStringLiteral("entradas/unidad"), 2);
+        settings.setValue(QStringLiteral("entradas/presion"), 10.5);
+        settings.setValue(QStringLiteral("entradas/tamb"), 25.5);
+        settings.setValue(QStringLiteral("entradas/barometro"), 699.5);
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+        openWindow();
+        w->setSettings(&settings);
+        w->recallInputs();
+        w->setSettings(nullptr);
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(control<QLineEdit>(*w, "TextT1")->text(), QStringLiteral("33,5"));
+        QCOMPARE(control<QLineEdit>(*w, "TextPress")->text(), QStringLiteral("10,5"));
+        QCOMPARE(control<QLineEdit>(*w, "TextTamb")->text(), QStringLiteral("25,5"));
+        QCOMPARE(control<QLineEdit>(*w, "TextPamb")->text(), QStringLiteral("699,5"));
+    }
+
     // terval-estudio takes its base case, its variable and its range from the practice; an
     // option given on the command line still wins.
     void studyFromAPractice() {
