@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QtTest>
@@ -179,6 +180,48 @@ private slots:
         QVERIFY(plot->yAxis2->visible());
         control<QCheckBox>(*s, "chkT2")->setChecked(true);
         QVERIFY(plot->yAxis->visible());
+    }
+
+    // A step that does not divide the range ends at "Hasta" too, as terval-estudio's study does
+    // (the same table, byte for byte); the window says so under the boxes, and names the whole
+    // readings a rotameter study in points takes.
+    void stepThatDoesNotDivideEndsAtHasta() {
+        StudyWindow* s = openStudyWindow();
+        QVERIFY(s);
+        QLabel* note = control<QLabel>(*s, "lblPuntos");
+        control<QComboBox>(*s, "cmbVariable")->setCurrentIndex(3); // the rotameter
+        control<QLineEdit>(*s, "txtDesde")->setText(QStringLiteral("3"));
+        control<QLineEdit>(*s, "txtHasta")->setText(QStringLiteral("30"));
+        control<QRadioButton>(*s, "optPaso")->setChecked(true);
+        control<QLineEdit>(*s, "txtPaso")->setText(QStringLiteral("2"));
+        QVERIFY(!note->isHidden());
+        QCOMPARE(note->text(),
+                 QStringLiteral("El paso 2 no divide el rango: el estudio acaba en 30 "
+                                "y su último intervalo, de 29 a 30, es más corto."));
+        control<QLineEdit>(*s, "txtPaso")->setText(QStringLiteral("3"));
+        QVERIFY(note->isHidden());
+        control<QRadioButton>(*s, "optPuntos")->setChecked(true);
+        control<QSpinBox>(*s, "spnPuntos")->setValue(8);
+        QCOMPARE(note->text(),
+                 QStringLiteral("El rotámetro solo marca lecturas enteras: el estudio "
+                                "usa las lecturas 3, 7, 11, 15, 18, 22, 26 y 30."));
+        control<QRadioButton>(*s, "optPaso")->setChecked(true);
+        control<QLineEdit>(*s, "txtPaso")->setText(QStringLiteral("2"));
+        QTest::mouseClick(control<QPushButton>(*s, "btnCalcular"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!s->study().isRunning(), 120000);
+        QList<double> readings;
+        for (const run::StudyPoint& p : s->study().points())
+            readings << p.input.rotameter;
+        QCOMPARE(readings.size(), 15);
+        QCOMPARE(readings.last(), 30.0);
+        QCOMPARE(readings[13], 29.0);
+
+        QProcess cli;
+        cli.start(QStringLiteral(TERVAL_APP_DIR "/terval-estudio"),
+                  {"--variable", "rotametro", "--desde", "3", "--hasta", "30", "--paso", "2"});
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitCode(), 0);
+        QCOMPARE(cli.readAllStandardOutput(), s->csv(run::CsvDialect::Comma));
     }
 
     // "Enviar a la sesión" adds the points chosen in the table, or all, to the lab session as
