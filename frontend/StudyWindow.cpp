@@ -194,7 +194,11 @@ StudyWindow::StudyWindow(Form1* main)
     follow_.setSingleShot(true);
     follow_.setInterval(250);
     connect(&follow_, &QTimer::timeout, this, &StudyWindow::followMainWindow);
-    connect(main, &Form1::inputsChanged, this, [this] { follow_.start(); });
+    // (A closed window follows nothing: it takes the base case again when it opens.)
+    connect(main, &Form1::inputsChanged, this, [this] {
+        if (isVisible())
+            follow_.start();
+    });
     connect(ui->optPaso, &QRadioButton::toggled, ui->txtPaso, &QWidget::setEnabled);
     connect(ui->optPuntos, &QRadioButton::toggled, ui->spnPuntos, &QWidget::setEnabled);
     connect(ui->btnTomarBase, &QPushButton::clicked, this, &StudyWindow::takeBaseCase);
@@ -692,8 +696,7 @@ void StudyWindow::markDirect(const QVector<QPointF>& points, QCPAxis* axis, bool
     if (points.isEmpty())
         return;
     QCPGraph* g = ui->pltEstudio->addGraph(ui->pltEstudio->xAxis, axis);
-    g->setName(QStringLiteral("Condensador resuelto directamente (la línea se corta donde "
-                              "cambia la solución)"));
+    g->setName(QStringLiteral("Condensador: solución directa"));
     g->setLineStyle(QCPGraph::lsNone);
     g->setScatterStyle(
         QCPScatterStyle(QCPScatterStyle::ssSquare, QPen(kDirectMark, 1.5), Qt::NoBrush, 11));

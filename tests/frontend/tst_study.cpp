@@ -241,6 +241,10 @@ private slots:
         inlet.variable = run::StudyVariable::Inlet;
         QTest::newRow("inlet tenths are not rounded")
             << inlet << QList<double>{20, 20.1, 20.2, 20.3} << QString();
+        // (20.7 - 20) / 0.1 is 6.999999999999993: the step divides the range all the same.
+        inlet.to = 20.7;
+        QTest::newRow("a step that divides but for rounding: nothing to say")
+            << inlet << QList<double>{20, 20.1, 20.2, 20.3, 20.4, 20.5, 20.6, 20.7} << QString();
     }
     void readingsAndNotes() {
         QFETCH(run::StudyPlan, plan);

@@ -112,7 +112,7 @@ try:
                  [81.25, None], [90, t2[6][1]]] and None not in (t2[1][1], t2[3][1], t2[6][1]),
           t2)
     marks = [points for name, points, line in chart
-             if name == "Condensador resuelto directamente" and not line]
+             if name == "Condensador: solución directa" and not line]
     check("and the points solved directly are marked",
           len(marks) == 1 and sorted({p[0] for p in marks[0]}) == [37.5, 90], marks)
 

@@ -403,7 +403,7 @@
         });
         for (const axis of [1, 2])
             if (direct[axis].length)
-                series.push({ name: "Condensador resuelto directamente", points: direct[axis], axis,
+                series.push({ name: "Condensador: solución directa", points: direct[axis], axis,
                               line: false, color: "#5a5a5a" });
         const xs = state.points.map((p) => S.variedValue(p.input, state.variable));
         const low = Math.min(...xs), high = Math.max(...xs);
