@@ -5,6 +5,9 @@
 #include "dialogs.h"
 #include "sessionreport.h"
 
+#include <QApplication>
+#include <QColor>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -35,6 +38,38 @@ void fill(QTableWidget* table, const QStringList& header, const QList<QStringLis
     table->resizeColumnsToContents();
 }
 
+// Marks the cells of the runs' table: a run whose file holds other results, or that the engine
+// refuses now, and a T4 left out of the comparison.
+void markRuns(QTableWidget* table, const QList<session::GroupSession>& sessions) {
+    const QStringList header = session::comparisonHeader();
+    const int checkColumn = header.size() - 2;
+    const int first = 2; // "Grupo", "Nº"
+    int r = 0;
+    for (const session::GroupSession& s : sessions)
+        for (int i = 0; i < s.rows.size(); ++i, ++r) {
+            const session::RunCheck check = s.check(i);
+            const bool wrong = check.state == session::RunCheck::State::Differs ||
+                               check.state == session::RunCheck::State::Refused;
+            if (wrong)
+                table->item(r, checkColumn)->setBackground(QColor(255, 205, 205));
+            for (int q : check.differing) {
+                QTableWidgetItem* cell =
+                    table->item(r, first + session::quantityColumn(q, session::Cell::Simulated));
+                cell->setBackground(QColor(255, 205, 205));
+                cell->setToolTip(QStringLiteral("El archivo de la sesión tiene otro valor; la "
+                                                "comparación toma el que da el modelo ahora."));
+            }
+            if (session::t4LeftOut(s, i))
+                for (const session::Cell kind :
+                     {session::Cell::Simulated, session::Cell::Deviation}) {
+                    QTableWidgetItem* cell =
+                        table->item(r, first + session::quantityColumn(session::T4, kind));
+                    cell->setBackground(QColor(255, 215, 150));
+                    cell->setToolTip(session::t4LeftOutNote());
+                }
+        }
+}
+
 // The file to save the comparison to, suggested in the documents folder under today's date;
 // empty when the user cancels.
 QString askSavePath(QWidget* parent, const QString& suffix, const QString& filter) {
@@ -48,7 +83,8 @@ QString askSavePath(QWidget* parent, const QString& suffix, const QString& filte
 
 } // namespace
 
-CompareWindow::CompareWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+CompareWindow::CompareWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window), dataDirectory_(QCoreApplication::applicationDirPath()) {
     setObjectName(QStringLiteral("CompareWindow"));
     setWindowTitle(QStringLiteral("Comparar sesiones"));
     auto* add = new QPushButton(QStringLiteral("&Añadir sesiones..."), this);
@@ -88,7 +124,8 @@ CompareWindow::CompareWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* meansTitle = new QLabel(
         QStringLiteral("<b>Desviación absoluta media de cada grupo</b> (|simulado − medido|, en K "
                        "para las temperaturas y en % del valor medido para los flujos, sobre las "
-                       "ejecuciones con valor medido)"),
+                       "ejecuciones con valor medido, con los valores que da el modelo al "
+                       "ejecutarlas de nuevo; n: cuántos valores entran en cada media)"),
         this);
     meansTitle->setWordWrap(true);
     auto* lower = new QWidget(this);
@@ -114,6 +151,7 @@ CompareWindow* CompareWindow::open(Form1* form) {
     auto* window = form->findChild<CompareWindow*>(QString(), Qt::FindDirectChildrenOnly);
     if (!window)
         window = new CompareWindow(form);
+    window->setDataDirectory(form->startDirectory());
     window->show();
     window->raise();
     window->activateWindow();
@@ -122,7 +160,7 @@ CompareWindow* CompareWindow::open(Form1* form) {
 
 QString CompareWindow::addFiles(const QStringList& paths) {
     QStringList problems;
-    for (const QString& path : paths) {
+    for (const QString& path : session::distinctFiles(paths)) {
         session::GroupSession read;
         const QString problem = session::readSessionFile(path, &read);
         if (!problem.isEmpty()) {
@@ -139,13 +177,26 @@ QString CompareWindow::addFiles(const QStringList& paths) {
         if (!replaced)
             sessions_ << read;
     }
+    files_->setText(QStringLiteral("Ejecutando de nuevo las ejecuciones de las sesiones con el "
+                                   "modelo..."));
+    setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString unchecked = session::recheckSessions(&sessions_, dataDirectory_);
+    QApplication::restoreOverrideCursor();
+    setEnabled(true);
     showTables();
-    if (problems.isEmpty())
-        return QString();
-    const QString message =
-        QStringLiteral("No se pudieron leer estas sesiones; se comparan las demás.\n\n") +
-        problems.join(QStringLiteral("\n"));
-    warn(message);
+    QString message;
+    if (!problems.isEmpty())
+        message = QStringLiteral("No se pudieron leer estas sesiones; se comparan las demás.\n\n") +
+                  problems.join(QStringLiteral("\n"));
+    if (!unchecked.isEmpty())
+        message += (message.isEmpty() ? QString() : QStringLiteral("\n\n")) +
+                   QStringLiteral("No se pudieron ejecutar de nuevo las ejecuciones (%1): se "
+                                  "comparan los resultados guardados en los archivos, sin "
+                                  "comprobar.")
+                       .arg(unchecked);
+    if (!message.isEmpty())
+        warn(message);
     return message;
 }
 
@@ -155,10 +206,10 @@ void CompareWindow::clear() {
 }
 
 void CompareWindow::showTables() {
-    fill(runs_, session::comparisonHeader(),
-         session::comparisonRows(sessions_, &session::SessionTableModel::shown));
-    fill(means_, session::meansHeader(),
-         session::meansRows(sessions_, &session::SessionTableModel::shown));
+    const session::FixedText number = session::fixedText(QLocale());
+    fill(runs_, session::comparisonHeader(), session::comparisonRows(sessions_, number));
+    markRuns(runs_, sessions_);
+    fill(means_, session::meansHeader(), session::meansRows(sessions_, number));
     QStringList names;
     for (const session::GroupSession& s : sessions_)
         names << QStringLiteral("%1 (%2)").arg(s.label(), QDir::toNativeSeparators(s.path));
@@ -174,25 +225,71 @@ QString CompareWindow::exportCsv(const QString& path, run::CsvDialect dialect) c
     return run::saveFileWhole(path, session::comparisonCsv(sessions_, dialect));
 }
 
-QString CompareWindow::exportReport(const QString& path) const {
-    const auto shown = &session::SessionTableModel::shown;
-    QString html =
-        QStringLiteral("<h2>TERVAL SIMULATOR: comparación de sesiones</h2><p>Informe del %1; "
-                       "%2 sesiones.</p><h3>Desviación absoluta media de cada grupo</h3>")
-            .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")))
-            .arg(sessions_.size());
-    html += QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" "
-                           "cellpadding=\"2\" style=\"font-size: 8pt;\"><tr>");
-    for (const QString& title : session::meansHeader())
-        html += QStringLiteral("<th>%1</th>").arg(title.toHtmlEscaped());
+namespace {
+
+// An HTML table of the chosen columns of `rows`, titled by `header`; a number or a time is
+// never broken across lines, only the texts of the columns `wrapped`.
+QString htmlTable(const QStringList& header, const QList<QStringList>& rows,
+                  const QList<int>& columns, const QList<int>& wrapped = {}) {
+    QString html = QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" "
+                                  "cellpadding=\"2\" style=\"font-size: 7pt;\"><tr>");
+    for (int c : columns)
+        html += QStringLiteral("<th>%1</th>").arg(header[c].toHtmlEscaped());
     html += QStringLiteral("</tr>");
-    for (const QStringList& row : session::meansRows(sessions_, shown)) {
+    for (const QStringList& row : rows) {
         html += QStringLiteral("<tr>");
-        for (const QString& cell : row)
-            html += QStringLiteral("<td>%1</td>").arg(cell.toHtmlEscaped());
+        for (int c : columns)
+            html +=
+                (wrapped.contains(c) ? QStringLiteral("<td>%1</td>")
+                                     : QStringLiteral("<td style=\"white-space: nowrap\">%1</td>"))
+                    .arg(row.value(c).toHtmlEscaped());
         html += QStringLiteral("</tr>");
     }
-    html += QStringLiteral("</table>");
+    return html + QStringLiteral("</table>");
+}
+
+QList<int> allColumns(int count) {
+    QList<int> columns;
+    for (int c = 0; c < count; ++c)
+        columns << c;
+    return columns;
+}
+
+} // namespace
+
+QString CompareWindow::exportReport(const QString& path) const {
+    const session::FixedText number = session::fixedText(QLocale());
+    const QStringList meansHeader = session::meansHeader();
+    QString html =
+        QStringLiteral("<h2>TERVAL SIMULATOR: comparación de sesiones</h2><p>Informe del %1; "
+                       "%2 sesiones. Cada ejecución se ha ejecutado de nuevo con el modelo: las "
+                       "desviaciones y las medias usan los valores que da ahora; n es el número "
+                       "de valores de cada media. Un T4 sin sobrecalentamiento (la temperatura "
+                       "de saturación a la presión ambiente, por no haber sobrecalentamiento en "
+                       "el modelo) no se compara con el T4 medido y queda fuera de las "
+                       "medias.</p><h3>Desviación absoluta media de cada grupo</h3>")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")))
+            .arg(sessions_.size());
+    html += htmlTable(meansHeader, session::meansRows(sessions_, number),
+                      allColumns(meansHeader.size()));
+    // Three tables a group: the conditions and simulated values, the measured values and
+    // deviations with the note, and what the engine said of each run run again with the T4
+    // mark.
+    const QStringList header = session::comparisonHeader();
+    const int first = 2; // "Grupo", "Nº"
+    const int checkColumn = int(header.size()) - 2, markColumn = checkColumn + 1;
+    QList<int> conditions = {1}, measured = {1};
+    for (int c = session::TimeColumn; c < session::FirstQuantityColumn; ++c)
+        conditions << first + c;
+    for (int q = 0; q < session::QuantityCount; ++q) {
+        conditions << first + session::quantityColumn(q, session::Cell::Simulated);
+        measured << first + session::quantityColumn(q, session::Cell::Measured)
+                 << first + session::quantityColumn(q, session::Cell::Deviation);
+    }
+    conditions << first + session::SolutionColumn;
+    measured << first + session::NoteColumn;
+    const QList<int> texts = {first + session::MethodColumn, first + session::SolutionColumn,
+                              checkColumn, markColumn, first + session::NoteColumn};
     for (const session::GroupSession& s : sessions_) {
         html += QStringLiteral("<h3 style=\"page-break-before: always\">%1</h3>")
                     .arg(s.label().toHtmlEscaped());
@@ -201,10 +298,13 @@ QString CompareWindow::exportReport(const QString& path) const {
                         .arg(s.group.students.join(QStringLiteral(", ")).toHtmlEscaped());
         html += QStringLiteral("<p>Archivo: %1</p>")
                     .arg(QDir::toNativeSeparators(s.path).toHtmlEscaped());
-        html += QStringLiteral("<h4>Condiciones y resultados simulados</h4>") +
-                session::conditionsTableHtml(s.rows) +
+        const QList<QStringList> rows = session::comparisonRows({s}, number);
+        html += QStringLiteral("<h4>Condiciones y resultados simulados (del modelo, ahora)</h4>") +
+                htmlTable(header, rows, conditions, texts) +
                 QStringLiteral("<h4>Valores medidos y desviaciones</h4>") +
-                session::deviationsTableHtml(s.rows);
+                htmlTable(header, rows, measured, texts) +
+                QStringLiteral("<h4>Comprobación con el modelo</h4>") +
+                htmlTable(header, rows, {1, checkColumn, markColumn}, texts);
     }
     QTextDocument document;
     session::setReportPage(document);

@@ -153,6 +153,7 @@ void Form1::connectMenus() {
     // The entries' states are set each time their menu opens.
     connect(ui->mnuArchivo, &QMenu::aboutToShow, this, &Form1::fileMenuOpening);
     connect(ui->mnuAbrirPractica, &QAction::triggered, this, &Form1::choosePractice);
+    connect(ui->mnuCerrarPractica, &QAction::triggered, this, &Form1::closePractice);
     connect(ui->mnuGC, &QAction::triggered, this, &Form1::saveResults);
     connect(ui->mnuImprimir, &QAction::triggered, this, &Form1::printResults);
     connect(ui->mnuSalir, &QAction::triggered, this, &QWidget::close);
@@ -393,6 +394,7 @@ void Form1::fileMenuOpening() {
     const bool pressed = pressCount_ >= 1;
     ui->mnuGC->setEnabled(pressed);
     ui->mnuImprimir->setEnabled(pressed);
+    ui->mnuCerrarPractica->setEnabled(practice_.has_value());
 }
 
 bool Form1::hasResults(const QString& refusal) {
@@ -583,12 +585,15 @@ void Form1::runSimulation() {
     if (!input)
         return;
     const double barometer = run::parseNumber(ui->TextPamb->text()).value_or(0);
+    std::optional<PracticeRun> practiceRun;
     if (practice_) {
-        if (const QString outside = run::practiceRangeProblem(*practice_, *input, barometer);
-            !outside.isEmpty()) {
+        const QString outside = run::practiceRangeProblem(*practice_, *input, barometer);
+        // A practice that lets a group leave its ranges runs it, marked as outside.
+        if (!outside.isEmpty() && !practice_->mayLeaveRanges) {
             warn(outside);
             return;
         }
+        practiceRun = PracticeRun{practice_->title, practice_->checksum, outside.isEmpty()};
     }
     rememberInputs(*input);
     const QString failure = run::writePassFile(startDirectory_, *input);
@@ -605,6 +610,7 @@ void Form1::runSimulation() {
         return;
     }
     runInput_ = *input;
+    runPractice_ = practiceRun;
     inputChangedDuringRun_ = false;
     panelMessage_->setText(QStringLiteral("Calculando..."));
     ui->ComaCalcular->setEnabled(false);
@@ -629,7 +635,10 @@ void Form1::endRun(const run::RunOutcome& outcome) {
     ui->Commpress->setEnabled(true);
     // A run without valid results leaves no earlier run's numbers on show.
     showResults(outcome.results);
-    panelMessage_->setText(outcome.ok() ? QStringLiteral("Listo!!!!") : QString());
+    panelMessage_->setText(!outcome.ok() ? QString()
+                           : runPractice_ && !runPractice_->inside
+                               ? QStringLiteral("Listo!!!! (fuera de los rangos de la práctica)")
+                               : QStringLiteral("Listo!!!!"));
     markResultsStale(inputChangedDuringRun_);
     if (outcome.ok()) {
         emit runSucceeded(runInput_, *outcome.results);
@@ -717,10 +726,77 @@ bool Form1::openPractice(const QString& path) {
         return false;
     }
     practice_ = practice;
+    practicePath_ = QFileInfo(path).absoluteFilePath();
     setConditions(practice.conditions);
     setWindowTitle(
         QStringLiteral("%1 — %2").arg(QString::fromUtf8(applicationTitle), practice.title));
+    rememberPractice();
     return true;
+}
+
+void Form1::closePractice() {
+    practice_.reset();
+    practicePath_.clear();
+    setWindowTitle(QString::fromUtf8(applicationTitle));
+    rememberPractice();
+}
+
+namespace {
+
+const QString kPracticeGroup = QStringLiteral("practica");
+
+} // namespace
+
+void Form1::rememberPractice() {
+    if (!settings_)
+        return;
+    QSettings& s = *settings_;
+    s.remove(kPracticeGroup);
+    if (practice_) {
+        s.beginGroup(kPracticeGroup);
+        s.setValue(QStringLiteral("fichero"), practicePath_);
+        s.setValue(QStringLiteral("titulo"), practice_->title);
+        s.setValue(QStringLiteral("sha256"), practice_->checksum);
+        s.endGroup();
+    }
+    s.sync();
+}
+
+void Form1::recallPractice() {
+    if (!settings_)
+        return;
+    QSettings& s = *settings_;
+    s.beginGroup(kPracticeGroup);
+    const QString path = s.value(QStringLiteral("fichero")).toString();
+    const QString title = s.value(QStringLiteral("titulo")).toString();
+    const QString checksum = s.value(QStringLiteral("sha256")).toString();
+    s.endGroup();
+    if (path.isEmpty())
+        return;
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!QFileInfo::exists(path)) {
+        warn(QStringLiteral("La práctica «%1», abierta la última vez, ya no está en %2.\n"
+                            "El simulador se abre sin práctica; ábrala de nuevo con "
+                            "«Archivo > Abrir práctica...».")
+                 .arg(title, shown));
+        closePractice();
+        return;
+    }
+    if (!openPractice(path)) {
+        closePractice();
+        return;
+    }
+    if (practice_->checksum != checksum)
+        warn(QStringLiteral("La práctica «%1», abierta la última vez, ha cambiado desde "
+                            "entonces (%2).\nSe usa tal como está ahora: «%3».")
+                 .arg(title, shown, practice_->title));
+}
+
+QString Form1::practiceStudyProblem(const run::StudyPlan& plan) const {
+    if (!practice_ || practice_->mayLeaveRanges)
+        return QString();
+    return run::practiceStudyProblem(*practice_, plan,
+                                     run::parseNumber(ui->TextPamb->text()).value_or(0));
 }
 
 void Form1::rememberInputs(const run::RunInput& input) {

@@ -70,6 +70,26 @@ public:
     // the window then keeps its inputs and an earlier practice. False when refused.
     bool openPractice(const QString& path);
     const std::optional<run::Practice>& practice() const { return practice_; }
+    // Leaves the practice: the caption loses its title, runs are no longer held to its ranges,
+    // and the next start opens without it ("Archivo > Cerrar práctica").
+    void closePractice();
+    // Opens the practice open when the window last closed (remembered in the settings, with
+    // the SHA-256 of its file), its conditions in the boxes (recallInputs() then puts back
+    // those of the last run); says so plainly when its file is gone (the window then opens
+    // without a practice) or has changed since (it opens as it is now).
+    void recallPractice();
+    // Why a study of `plan` leaves the practice's ranges (run::practiceStudyProblem, with the
+    // barometer reading of the window); empty without a practice, inside its ranges, or when
+    // the practice lets a group leave them.
+    QString practiceStudyProblem(const run::StudyPlan& plan) const;
+
+    // The practice of the last run that reached the engine: its title, the SHA-256 of its
+    // file and whether the run lay inside its ranges; none when no practice was open.
+    struct PracticeRun {
+        QString title, checksum;
+        bool inside = true;
+    };
+    const std::optional<PracticeRun>& runPractice() const { return runPractice_; }
 
     // Where the inputs, units and method of every run that passed the checks are remembered
     // (none unless set); recallInputs() fills the window with the last of them. They are
@@ -119,6 +139,7 @@ private:
     void openRotameter();
     void setRotameterReading(double reading);
     void choosePractice();
+    void rememberPractice();
     void rememberInputs(const run::RunInput& input);
     void updateClock();
     void setUpStatusBar();
@@ -157,6 +178,8 @@ private:
     // The rotameter reading in force (GPM); none until one is taken in the dialog.
     std::optional<double> rotameterReading_;
     std::optional<run::Practice> practice_;
+    QString practicePath_;
+    std::optional<PracticeRun> runPractice_;
     QSettings* settings_ = nullptr;
     // The remembered inputs of the last run that passed the checks, not yet written, and the
     // timer that writes them a second after they changed.

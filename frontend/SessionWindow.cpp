@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QShortcut>
 #include <QStandardPaths>
@@ -133,7 +134,18 @@ SessionWindow* SessionWindow::attach(Form1* form) {
         return existing;
     auto* window = new SessionWindow(form);
     window->restoreFrom(session::autosavePath());
-    connect(form, &Form1::runSucceeded, window, &SessionWindow::addRun);
+    connect(form, &Form1::runSucceeded, window,
+            [window, form](const run::RunInput& input, const run::Results& results) {
+                // Enter pressed twice on the same boxes runs them again, but adds no second row.
+                if (!window->session_.repeatsLastRun(input)) {
+                    window->addRun(input, results);
+                    return;
+                }
+                if (auto* bar = form->findChild<QLabel*>(QStringLiteral("sbrMensaje")))
+                    bar->setText(
+                        QStringLiteral("Listo!!!! Igual que la ejecución anterior: no se añade "
+                                       "a la sesión."));
+            });
     if (auto* entry = form->findChild<QAction*>(QStringLiteral("mnuSesion")))
         connect(entry, &QAction::triggered, window, [window] {
             window->show();
@@ -222,7 +234,17 @@ QString SessionWindow::keepUnreadFile(const QString& path, const QString& proble
 
 bool SessionWindow::chooseGroup() {
     groupAsked_ = true;
-    const QList<session::Group> known = session::knownGroups();
+    QList<session::Group> known = session::knownGroups();
+    // The groups the open practice names are offered too, those without a session yet after
+    // those with one.
+    if (const auto* form = qobject_cast<const Form1*>(parentWidget()); form && form->practice())
+        for (const run::PracticeGroup& named : form->practice()->groups) {
+            const bool has = std::any_of(known.begin(), known.end(), [&](const session::Group& g) {
+                return session::sameGroupName(g.name, named.name);
+            });
+            if (!has)
+                known << session::Group{named.name, named.students};
+        }
     std::optional<session::Group> chosen;
     if (groupChooser()) {
         chosen = groupChooser()(this, known, session_.group());
@@ -248,6 +270,15 @@ void SessionWindow::useGroup(const session::Group& group) {
         }
         restoreFrom(path);
     }
+    // A group that has its session already keeps it as it is when its name was typed another
+    // way ("grupo a" for "Grupo A"): what was typed with it was meant for a new group. Its
+    // students change only under its own name, as the dialog shows them.
+    const session::Group& existing = session_.group();
+    if (!existing.isEmpty() && session::sameGroupName(existing.name, group.name) &&
+        existing.name != group.name) {
+        showGroup();
+        return;
+    }
     session_.setGroup(group);
     showGroup();
 }
@@ -267,7 +298,11 @@ void SessionWindow::showGroup() {
 }
 
 void SessionWindow::addRun(const run::RunInput& input, const run::Results& results) {
-    session_.addRun(input, results);
+    std::optional<session::RunPractice> practice;
+    if (const auto* form = qobject_cast<const Form1*>(parent()); form && form->runPractice())
+        practice = session::RunPractice{form->runPractice()->title, form->runPractice()->checksum,
+                                        form->runPractice()->inside};
+    session_.addRun(input, results, QDateTime::currentDateTime(), practice);
     ui->tblCorridas->scrollToBottom();
 }
 

@@ -44,7 +44,9 @@ public:
     // session; false when the question was cancelled.
     bool chooseGroup();
     // Moves to the session of `group`: its own file in the user's data directory, restored when
-    // it exists, a new session otherwise. The session left behind stays in its file.
+    // it exists, a new session otherwise. The session left behind stays in its file. A group that
+    // has a session keeps its name and students when `group` names it another way (case,
+    // accents, blanks); under its own name a change of its students joins its history.
     void useGroup(const session::Group& group);
 
     // Adds a run that gave results.

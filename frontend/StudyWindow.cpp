@@ -88,6 +88,20 @@ QVector<double> outputs(const run::StudyPoint& point, run::TemperatureUnit unit)
     return values;
 }
 
+// The step or the number of points a practice asks for in the study of its variable.
+void showPracticeStudy(Ui::StudyWindow* ui, const std::optional<run::Practice>& practice,
+                       run::StudyVariable variable, run::TemperatureUnit unit) {
+    if (!practice || practice->vary != variable)
+        return;
+    if (const std::optional<double> step = run::practiceStudyStep(*practice, unit)) {
+        ui->txtPaso->setText(run::shownNumber(*step, QLocale()));
+        ui->optPaso->setChecked(true);
+    } else if (practice->studyPoints) {
+        ui->spnPuntos->setValue(*practice->studyPoints);
+        ui->optPuntos->setChecked(true);
+    }
+}
+
 } // namespace
 
 StudyWindow* StudyWindow::open(Form1* main) {
@@ -336,6 +350,7 @@ void StudyWindow::variableChanged() {
     ui->txtDesde->setText(run::shownNumber(sweep.from, locale));
     ui->txtHasta->setText(run::shownNumber(sweep.to, locale));
     ui->txtPaso->setText(run::shownNumber(sweep.step, locale));
+    showPracticeStudy(ui.get(), main_->practice(), variable, base_.unit);
     rangeEdited_ = false;
     scanRange();
     const QString title = run::variableTitle(variable, base_.unit);
@@ -410,6 +425,7 @@ void StudyWindow::scanFinished() {
     ui->txtDesde->setText(run::shownNumber(from, locale));
     ui->txtHasta->setText(run::shownNumber(to, locale));
     ui->txtPaso->setText(run::shownNumber(roundStep(to - from, 20, least), locale));
+    showPracticeStudy(ui.get(), main_->practice(), variable, base_.unit);
 }
 
 // The plan the boxes describe, from the base case: an empty text, else the "AVISO" that names
@@ -474,6 +490,11 @@ bool StudyWindow::startStudy() {
     run::StudyPlan plan;
     if (const QString problem = boxesPlan(&plan); !problem.isEmpty()) {
         warn(problem);
+        return false;
+    }
+    // A study, as a run, keeps to the practice's ranges.
+    if (const QString outside = main_->practiceStudyProblem(plan); !outside.isEmpty()) {
+        warn(outside);
         return false;
     }
     QList<run::RunInput> inputs;
@@ -582,16 +603,19 @@ void StudyWindow::fillRow(int row) {
                                                              : QStringLiteral("bibliográfica"));
     table->item(row, 1)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const run::CoolingFlow flow = run::coolingFlow(point.input);
-    set(2, run::shownNumber(run::flowShown(flow.litresPerMinute), locale));
-    set(3,
-        flow.kgPerSecond ? run::shownNumber(run::flowShown(*flow.kgPerSecond), locale) : QString());
+    set(2, run::shownQuantity(flow.litresPerMinute, run::Shown::FlowLitres, locale));
+    set(3, flow.kgPerSecond
+               ? run::shownQuantity(*flow.kgPerSecond, run::Shown::FlowKilograms, locale)
+               : QString());
     const QVector<double> values = outputs(point, displayUnit());
     if (point.outcome.ok()) {
         if (table->columnSpan(row, kFirstResultColumn) > 1)
             table->setSpan(row, kFirstResultColumn, 1, 1);
         // With the decimals of the results file: 2 for a temperature, 7 for a flow.
         for (int i = 0; i < values.size(); ++i)
-            set(kFirstResultColumn + i, run::shownResult(values[i], i < 5 ? 2 : 7, locale));
+            set(kFirstResultColumn + i,
+                run::shownQuantity(values[i],
+                                   i < 5 ? run::Shown::Temperature : run::Shown::MassFlow, locale));
         const run::Results& r = *point.outcome.results;
         if (r.t4WithoutSuperheating()) {
             QTableWidgetItem* t4 = table->item(row, kFirstResultColumn + kT4Output);

@@ -3,6 +3,7 @@
 #include "rangos.h"
 #include "run/checks.h"
 #include "run/export.h"
+#include "run/groupname.h"
 #include "run/inputfile.h"
 #include "run/numbers.h"
 #include "run/quantities.h"
@@ -95,6 +96,12 @@ struct Reader {
         return v.toDouble();
     }
 };
+
+// Whole seconds, with the offset from UTC it was taken at: what the file keeps.
+QDateTime fileTime(const QDateTime& time) {
+    const QDateTime seconds = time.addMSecs(-time.time().msec());
+    return seconds.toOffsetFromUtc(seconds.offsetFromUtc());
+}
 
 // "hora" as the file is written: ISO 8601 with the date, the time and the offset from UTC.
 QDateTime timeOfText(const QString& text) {
@@ -194,6 +201,16 @@ Row readRow(Reader& reader, const QJsonObject& o) {
     return row;
 }
 
+// A list of texts into *texts; false when it holds anything else.
+bool textList(const QJsonValue& list, QStringList* texts) {
+    for (const QJsonValue& v : list.toArray()) {
+        if (!v.isString())
+            return false;
+        *texts << v.toString();
+    }
+    return true;
+}
+
 } // namespace
 
 QString quantityName(int quantity) {
@@ -251,11 +268,22 @@ QByteArray toJson(const QList<Row>& rows, const QJsonObject& kept, const Group& 
     QJsonObject file = kept;
     file.insert(QStringLiteral("formato"), QString::fromUtf8(fileFormat));
     file.insert(QStringLiteral("version"), fileVersion);
-    file.remove(QStringLiteral("grupo"));
+    // The group's entries this version does not know stay with it.
+    QJsonObject g = file.take(QStringLiteral("grupo")).toObject();
     if (!group.isEmpty()) {
-        QJsonObject g;
         g.insert(QStringLiteral("nombre"), group.name);
         g.insert(QStringLiteral("alumnos"), QJsonArray::fromStringList(group.students));
+        QJsonArray history;
+        for (const StudentsChange& change : group.history) {
+            QJsonObject entry;
+            if (change.time.isValid())
+                entry.insert(QStringLiteral("hora"), change.time.toString(Qt::ISODate));
+            entry.insert(QStringLiteral("alumnos"), QJsonArray::fromStringList(change.students));
+            history.append(entry);
+        }
+        g.remove(QStringLiteral("historial"));
+        if (!history.isEmpty())
+            g.insert(QStringLiteral("historial"), history);
         file.insert(QStringLiteral("grupo"), g);
     }
     file.insert(QStringLiteral("ejecuciones"), runs);
@@ -266,9 +294,8 @@ QString fromJson(const QByteArray& bytes, QList<Row>* rows, QJsonObject* kept, G
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (doc.isNull())
-        return QStringLiteral("no es un archivo JSON válido (%1, en el carácter %2).")
-            .arg(error.errorString())
-            .arg(error.offset);
+        return QStringLiteral("no es un archivo JSON válido (%1).")
+            .arg(run::jsonSyntaxProblem(bytes, error));
     const QJsonObject file = doc.object();
     if (file.value(QStringLiteral("formato")).toString() != QString::fromUtf8(fileFormat))
         return QStringLiteral("no es un archivo de sesión de laboratorio del simulador.");
@@ -292,10 +319,22 @@ QString fromJson(const QByteArray& bytes, QList<Row>* rows, QJsonObject* kept, G
         if (!students.isUndefined() && !students.isArray())
             return QStringLiteral("no tiene la lista de alumnos del grupo como lista de textos.");
         readGroup.name = name.toString();
-        for (const QJsonValue& student : students.toArray()) {
-            if (!student.isString())
-                return QStringLiteral("tiene en la lista de alumnos algo que no es un texto.");
-            readGroup.students << student.toString();
+        if (!textList(students, &readGroup.students))
+            return QStringLiteral("tiene en la lista de alumnos algo que no es un texto.");
+        const QJsonValue history = o.value(QStringLiteral("historial"));
+        if (!history.isUndefined() && !history.isArray())
+            return QStringLiteral("no tiene el historial de los alumnos del grupo como lista.");
+        for (const QJsonValue& v : history.toArray()) {
+            const QJsonObject entry = v.toObject();
+            const QJsonValue time = entry.value(QStringLiteral("hora"));
+            StudentsChange change;
+            change.time = timeOfText(time.toString());
+            if (!v.isObject() || !entry.value(QStringLiteral("alumnos")).isArray() ||
+                !textList(entry.value(QStringLiteral("alumnos")), &change.students) ||
+                (!time.isUndefined() && !change.time.isValid()))
+                return QStringLiteral("tiene en el historial de los alumnos del grupo un cambio "
+                                      "sin su lista de alumnos o sin una hora válida.");
+            readGroup.history << change;
         }
     }
 
@@ -322,26 +361,14 @@ QString autosavePath() {
         .filePath(QStringLiteral("sesion-laboratorio.json"));
 }
 
+bool sameGroupName(const QString& a, const QString& b) {
+    return run::groupKey(a) == run::groupKey(b);
+}
+
 QString groupSessionPath(const QString& name) {
-    QString slug;
-    for (const QChar c : name.normalized(QString::NormalizationForm_KD).toLower()) {
-        if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-            (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
-            slug += c;
-        else if (c.category() != QChar::Mark_NonSpacing && !slug.endsWith(QLatin1Char('-')))
-            slug += QLatin1Char('-');
-    }
-    while (slug.startsWith(QLatin1Char('-')))
-        slug.remove(0, 1);
-    while (slug.endsWith(QLatin1Char('-')))
-        slug.chop(1);
-    // A name of signs only, or of letters outside the Latin alphabet, still gets a file of its
-    // own.
-    if (slug.isEmpty())
-        slug = QString::fromLatin1(name.toUtf8().toHex());
     return QFileInfo(autosavePath())
         .dir()
-        .filePath(QStringLiteral("sesion-grupo-%1.json").arg(slug));
+        .filePath(QStringLiteral("sesion-grupo-%1.json").arg(run::groupKey(name)));
 }
 
 QString groupNameProblem(const QString& name) {
@@ -410,26 +437,51 @@ void LabSession::save(bool signal) {
     emit autosaved();
 }
 
-void LabSession::setGroup(const Group& group) {
-    if (group_ == group)
+void LabSession::setGroup(const Group& group, const QDateTime& time) {
+    const bool same = !group_.isEmpty() && sameGroupName(group_.name, group.name);
+    if (same && group_ == group)
         return;
-    group_ = group;
+    Group next = group;
+    next.history = same ? group_.history : QList<StudentsChange>();
+    if (!next.isEmpty()) {
+        // The list a file held before its changes were kept goes first, without a time.
+        if (same && next.history.isEmpty() && group_.students != group.students)
+            next.history << StudentsChange{QDateTime(), group_.students};
+        if (next.history.isEmpty() || next.history.last().students != group.students)
+            next.history << StudentsChange{fileTime(time), group.students};
+    }
+    group_ = next;
     commit();
 }
 
 void LabSession::addRun(const run::RunInput& input, const run::Results& results,
-                        const QDateTime& time) {
+                        const QDateTime& time, const std::optional<RunPractice>& practice) {
     Row row;
-    // Whole seconds, with the offset from UTC it was taken at: what the file keeps.
-    const QDateTime seconds = time.addMSecs(-time.time().msec());
-    row.time = seconds.toOffsetFromUtc(seconds.offsetFromUtc());
+    row.time = fileTime(time);
     // The inputs as PASS.txt gave them to the engine (15 significant digits).
     row.input = input;
     for (int i = 0; i < 6; ++i)
         *inputField(row.input, i) = run::asSent(*inputField(row.input, i));
     row.results = results;
+    if (practice) {
+        row.kept.insert(QStringLiteral("dentroDeRangos"), practice->inside);
+        QJsonObject p;
+        p.insert(QStringLiteral("titulo"), practice->title);
+        p.insert(QStringLiteral("sha256"), practice->checksum);
+        kept_.insert(QStringLiteral("practica"), p);
+    }
     rows_.append(row);
     commit();
+}
+
+bool LabSession::repeatsLastRun(const run::RunInput& input, const QDateTime& time) const {
+    if (rows_.isEmpty())
+        return false;
+    const Row& last = rows_.last();
+    // The file keeps whole seconds.
+    const qint64 after = last.time.secsTo(time.addMSecs(-time.time().msec()));
+    return after >= 0 && after <= repeatSeconds &&
+           run::passFields(last.input) == run::passFields(input);
 }
 
 void LabSession::removeRow(int index) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "run/engine.h"
+#include "run/groupname.h"
 #include "run/runinput.h"
 
 #include <QDateTime>
@@ -44,6 +45,13 @@ struct Row {
     QJsonObject kept;
 };
 
+// The practice a run was made under: its title, the SHA-256 of its file, and whether the run
+// lay inside its ranges (a practice may let a group leave them).
+struct RunPractice {
+    QString title, checksum;
+    bool inside = true;
+};
+
 // Simulated − measured: in K for a temperature, in % of the measured value for a flow. Nothing
 // without a measured value (or for a flow measured as 0).
 std::optional<double> deviation(const Row& row, int quantity);
@@ -53,16 +61,29 @@ bool isLarge(int quantity, double deviation);
 // "las ejecuciones 1, 2 y 4".
 QString runsPhrase(const QList<int>& indexes);
 
-// The group whose session it is: its name and, optionally, its students' names. A session
-// without a name has no group (the files written before groups existed).
+// One list of a group's students as it was set, and when: the file keeps every change. The list
+// a file held before its changes were kept has no time.
+struct StudentsChange {
+    QDateTime time;
+    QStringList students;
+};
+
+// The group whose session it is: its name and, optionally, its students' names, with every
+// change of them. A session without a name has no group (the files written before groups
+// existed).
 struct Group {
     QString name;
     QStringList students;
+    QList<StudentsChange> history = {}; // oldest first; not part of ==
     bool isEmpty() const { return name.isEmpty(); }
     bool operator==(const Group& other) const {
         return name == other.name && students == other.students;
     }
 };
+
+// Whether two names name one group, as people read them (run::groupKey): "Grupo A", "grupo a"
+// and "GRUPO  A" do, "G1" and "grupo1" do not.
+bool sameGroupName(const QString& a, const QString& b);
 
 // The group as one line: "Grupo 3 (Ana Pérez, Luis Gil)"; empty without a group.
 QString groupLine(const Group& group);
@@ -91,7 +112,7 @@ QString groupSessionPath(const QString& name);
 // name.
 QList<Group> knownGroups();
 // The longest name a new group may have, in characters.
-inline constexpr int longestGroupName = 60;
+inline constexpr int longestGroupName = run::longestGroupName;
 // Why `name` cannot name a new group: longer than longestGroupName, or its session file's name
 // too long for the file system (a name of letters outside the Latin alphabet takes far more
 // characters in it); empty when it can.
@@ -109,15 +130,29 @@ public:
 
     const QList<Row>& rows() const { return rows_; }
 
+    // `practice`, when the run was made under one, goes into the file: its title and the
+    // SHA-256 of its file at the top ("practica": {"titulo", "sha256"}, the practice of the
+    // latest such run), and in the run whether it lay inside its ranges ("dentroDeRangos").
     void addRun(const run::RunInput& input, const run::Results& results,
-                const QDateTime& time = QDateTime::currentDateTime());
+                const QDateTime& time = QDateTime::currentDateTime(),
+                const std::optional<RunPractice>& practice = std::nullopt);
+    // Whether a run of these inputs at `time` repeats the last run of the session: the same
+    // PASS.txt, at most repeatSeconds after it (Enter pressed twice on the same boxes).
+    static constexpr int repeatSeconds = 5;
+    bool repeatsLastRun(const run::RunInput& input,
+                        const QDateTime& time = QDateTime::currentDateTime()) const;
     void removeRow(int index);
     void setNote(int index, const QString& note);
     void setMeasured(int index, int quantity, std::optional<double> value);
     // A session of its own: `kept` holds the entries of the file it comes from, if any.
     void replaceRows(const QList<Row>& rows, const QJsonObject& kept = {});
     const Group& group() const { return group_; }
-    void setGroup(const Group& group);
+    // The session's group as `group` says (its history is not read from it): a change of the
+    // students of the same group is added to the group's history with `time`; another group
+    // starts a history of its own.
+    void setGroup(const Group& group, const QDateTime& time = QDateTime::currentDateTime());
+    // The file's own entries besides the runs and the group (the practice among them).
+    const QJsonObject& entries() const { return kept_; }
 
     // Writes the session to `path`; an empty text on success, else a Spanish sentence.
     QString saveTo(const QString& path) const;

@@ -52,11 +52,15 @@ int main(int argc, char* argv[]) {
     }
     // What studies of windows killed outright left behind.
     run::RunDirectory::removeStaleRunDirectories();
-    // The inputs of the last run come back, unless a practice gives the conditions.
+    // The inputs of the last run come back, unless a practice gives the conditions; the
+    // practice open at the last close comes back too, unless another one is named.
     QSettings settings(title, title);
     window.setSettings(&settings);
-    if (practice.isEmpty() || !window.openPractice(practice))
+    if (practice.isEmpty() || !window.openPractice(practice)) {
+        if (practice.isEmpty())
+            window.recallPractice();
         window.recallInputs();
+    }
     connectToolWindows(&window);
     // A signal during a box of the start (the practice's AVISO) ends the program here.
     if (!startup::endRequested())

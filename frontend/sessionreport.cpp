@@ -41,25 +41,51 @@ QString headerRow(const QList<int>& columns) {
     return html + QStringLiteral("</tr>");
 }
 
-// One table of the report: the given columns of every run, large deviations in bold red.
+// A simulated T4 that is the saturation temperature for want of superheating, and its
+// deviation, carry this sign, explained below the table.
+const QString t4Sign = QStringLiteral("*");
+
+bool marksT4(const Row& row, int column) {
+    return row.results.t4WithoutSuperheating() && (column == quantityColumn(T4, Cell::Simulated) ||
+                                                   column == quantityColumn(T4, Cell::Deviation));
+}
+
+// One table of the report: the given columns of every run, large deviations in bold red, a T4
+// without superheating marked as in the window; the date and the clock time each on one line.
 QString runsTable(const QList<Row>& rows, const QList<int>& columns) {
     QString html = tableStart() + headerRow(columns);
+    bool marked = false;
     for (int i = 0; i < rows.size(); ++i) {
         html += QStringLiteral("<tr>") + cell(QString::number(i + 1));
         for (int c : columns) {
-            const QString text = cellText(rows[i], c, &SessionTableModel::shown);
+            QString text = cellText(rows[i], c, &SessionTableModel::shown).toHtmlEscaped();
             const int q = columnQuantity(c);
             const std::optional<double> d =
                 q >= 0 && columnCell(c) == Cell::Deviation ? deviation(rows[i], q) : std::nullopt;
             if (d && isLarge(q, *d))
-                html += QStringLiteral("<td><b><font color=\"#b00000\">%1</font></b></td>")
-                            .arg(text.toHtmlEscaped());
-            else
-                html += cell(text);
+                text = QStringLiteral("<b><font color=\"#b00000\">%1</font></b>").arg(text);
+            QString style;
+            if (c == TimeColumn) {
+                // The date over the clock time, neither broken.
+                text.replace(QLatin1Char(' '), QStringLiteral("<br>"));
+                style = QStringLiteral(" style=\"white-space: nowrap\"");
+            }
+            if (marksT4(rows[i], c) && !text.isEmpty()) {
+                text += t4Sign;
+                style = QStringLiteral(" bgcolor=\"#ffd796\"");
+                marked = true;
+            }
+            html += QStringLiteral("<td%1>%2</td>").arg(style, text);
         }
         html += QStringLiteral("</tr>");
     }
-    return html + QStringLiteral("</table>");
+    html += QStringLiteral("</table>");
+    if (marked)
+        html += QStringLiteral("<p style=\"font-size: 7pt\">%1 T4 sin sobrecalentamiento. %2</p>")
+                    .arg(t4Sign, run::t4WithoutSuperheatingNote()
+                                     .replace(QLatin1Char('\n'), QLatin1Char(' '))
+                                     .toHtmlEscaped());
+    return html;
 }
 
 QList<int> conditionsAndResults() {

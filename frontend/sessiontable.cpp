@@ -39,10 +39,11 @@ QString inputText(const run::RunInput& in, int column, const NumberText& number)
     case RotameterColumn:
         return number(in.rotameter);
     case FlowLitresColumn:
-        return number(run::flowShown(run::coolingFlow(in).litresPerMinute));
+        return run::shownQuantity(run::coolingFlow(in).litresPerMinute, run::Shown::FlowLitres,
+                                  number);
     case FlowKgColumn: {
         const std::optional<double> kg = run::coolingFlow(in).kgPerSecond;
-        return kg ? number(run::flowShown(*kg)) : QString();
+        return kg ? run::shownQuantity(*kg, run::Shown::FlowKilograms, number) : QString();
     }
     case MethodColumn:
         return run::methodName(in.method);
@@ -92,6 +93,8 @@ QString columnTitle(int column) {
         return QStringLiteral("Nota");
     if (column == SolutionColumn)
         return QStringLiteral("Solución del condensador");
+    if (column == T4MarkColumn)
+        return QStringLiteral("T4 sin sobrecalentamiento (sí: T4 = T3)");
     const int q = columnQuantity(column);
     const QString name = quantityName(q);
     switch (columnCell(column)) {
@@ -125,19 +128,28 @@ QString cellText(const Row& row, int column, const NumberText& number, bool time
         return row.note;
     if (column == SolutionColumn)
         return run::solutionName(row.results.solution);
+    if (column == T4MarkColumn)
+        return row.results.t4WithoutSuperheating() ? QStringLiteral("sí") : QStringLiteral("no");
     const int q = columnQuantity(column);
     if (q < 0)
         return inputText(row.input, column, number);
     switch (columnCell(column)) {
     case Cell::Simulated:
-        return number(simulatedValue(row.results, q));
+        // With the decimals of the results file, as the main window shows it.
+        return run::shownQuantity(simulatedValue(row.results, q),
+                                  isFlow(q) ? run::Shown::MassFlow : run::Shown::Temperature,
+                                  number);
     case Cell::Measured:
+        // As it was typed.
         return row.measured[q] ? number(*row.measured[q]) : QString();
     case Cell::Deviation:
         break;
     }
     const std::optional<double> d = deviation(row, q);
-    return d ? number(roundedDeviation(q, *d)) : QString();
+    return d ? run::shownQuantity(
+                   roundedDeviation(q, *d),
+                   isFlow(q) ? run::Shown::FlowDeviation : run::Shown::TemperatureDeviation, number)
+             : QString();
 }
 
 QList<QStringList> tableCells(const QList<Row>& rows, const NumberText& number) {
@@ -195,12 +207,10 @@ QVariant SessionTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        // A simulated value with the decimals of the results file, as the main window shows it.
-        if (q >= 0 && columnCell(column) == Cell::Simulated)
-            return run::shownResult(simulatedValue(row.results, q), isFlow(q) ? 7 : 2, QLocale());
         return cellText(row, column, &SessionTableModel::shown, true);
     case Qt::TextAlignmentRole:
-        return int((column == NoteColumn || column == MethodColumn || column == SolutionColumn
+        return int((column == NoteColumn || column == MethodColumn || column == SolutionColumn ||
+                            column == T4MarkColumn
                         ? Qt::AlignLeft
                         : Qt::AlignRight) |
                    Qt::AlignVCenter);
@@ -222,7 +232,7 @@ QVariant SessionTableModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
         if (large)
             return largeDeviationHint(q);
-        if (t4Mark)
+        if (t4Mark || (column == T4MarkColumn && row.results.t4WithoutSuperheating()))
             return run::t4WithoutSuperheatingNote();
         if (column == TimeColumn)
             return row.time.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));

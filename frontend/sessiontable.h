@@ -25,6 +25,7 @@ enum Column {
     FirstQuantityColumn, // then simulated, measured, deviation for each quantity in order
     NoteColumn = FirstQuantityColumn + 3 * QuantityCount,
     SolutionColumn, // how the engine solved the condenser: "iterativa" or "directa"
+    T4MarkColumn,   // "sí" where T4 is the saturation temperature for want of superheating
     ColumnCount
 };
 
@@ -38,9 +39,11 @@ Cell columnCell(int column);
 QString columnTitle(int column);
 QStringList columnTitles();
 
-// The text of one cell; `number` writes the numbers (the time is written in full for a file,
-// `timeOnly` gives the clock time the window shows). Deviations are rounded to 0.01 K and
-// 0.1 %.
+// The text of one cell; `number` writes the inputs and the measured values as they were
+// typed, and gives the decimal separator of the simulated values, the cooling-water flow and
+// the deviations, which are shown by run::shownQuantity's rule (the time is written in full for
+// a file, `timeOnly` gives the clock time the window shows). Deviations are rounded to 0.01 K
+// and 0.1 %.
 using NumberText = std::function<QString(double)>;
 QString cellText(const Row& row, int column, const NumberText& number, bool timeOnly = false);
 QList<QStringList> tableCells(const QList<Row>& rows, const NumberText& number);

@@ -25,7 +25,7 @@ SCRIPTS = ["numbers.js", "barometer.js", "checks.js", "results.js", "aviso.js", 
            "app.js"]
 TABLES = ["bd.txt", "bd2.txt", "bd3.txt", "bd4.txt", "temperatura.txt", "latitud.txt"]
 HELP_PAGES = ["index.html", "unidad.html", "entradas.html", "resultados.html", "barometro.html",
-              "metodos.html", "responde.html", "estudio.html", "sesion.html", "tablas.html",
+              "metodos.html", "responde.html", "estudio.html", "sesion.html", "practica.html", "tablas.html",
               "ficheros.html"]
 # Pictures the scripts draw afresh, carried as SVG text.
 DRAWN = ["rotametro-boton.svg"]

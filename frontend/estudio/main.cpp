@@ -42,6 +42,7 @@ const int kStopped = 130;
 const char* const kHelp =
     R"(Uso: terval-estudio --variable t1|presion|nivel|rotametro --desde A --hasta B
                       (--puntos N | --paso S) [opciones]
+       terval-estudio --practica F [opciones]
        terval-estudio --comparar SESION.json... [--csv coma|punto] [--salida FICHERO]
 
 Estudio paramétrico del simulador TERVAL: varía una condición de operación desde A
@@ -63,7 +64,10 @@ Estudio:
 Caso base (los valores de inicio de la ventana principal o el punto de diseño, o los de
 la práctica de --practica; cada opción dada manda sobre ellos):
   --practica F      toma el caso base de las condiciones de la práctica F; sin --variable,
-                    varía la de su "variar", y sin --desde y --hasta, recorre su rango
+                    varía la de su "variar", sin --desde y --hasta, recorre su rango, y sin
+                    --puntos ni --paso, los de su "estudio": --practica F sola hace el
+                    estudio que pide la práctica. Un estudio fuera de sus rangos se rechaza
+                    (salvo que la práctica permita salir de ellos)
   --t1 V            temperatura de entrada del agua de enfriamiento (25)
   --unidad C|K|F    unidad de --t1 y de la variable t1 (C)
   --tamb V          temperatura ambiente, ºC (25)
@@ -76,10 +80,14 @@ la práctica de --practica; cada opción dada manda sobre ellos):
 
 Comparación de sesiones:
   --comparar F...   en lugar de un estudio, compara los archivos de sesión de laboratorio
-                    F... (uno por grupo): escribe en CSV cada ejecución de cada grupo (las
-                    condiciones, los valores simulados y medidos, las desviaciones) y,
-                    tras una línea vacía, la desviación absoluta media de cada grupo por
-                    magnitud. Los archivos solo se leen.
+                    F... (uno por grupo; un archivo nombrado dos veces cuenta una): ejecuta
+                    de nuevo con kalvex las entradas de cada ejecución, y escribe en CSV
+                    cada ejecución de cada grupo (las condiciones, los valores simulados que
+                    da ahora el modelo y los medidos, las desviaciones, si el archivo tenía
+                    otros resultados o el modelo ya no da ninguno, y si T4 es la temperatura
+                    de saturación, que no se compara) y, tras una línea vacía, la desviación
+                    absoluta media de cada grupo por magnitud con su número de valores (n).
+                    Los archivos solo se leen.
 
 Salida:
   --csv coma        campos separados por punto y coma, coma decimal (por defecto)
@@ -240,8 +248,21 @@ QString readRange(const QCommandLineParser& parser, Request* request) {
     plan.to = *to;
     const bool points = parser.isSet(QStringLiteral("puntos"));
     const bool step = parser.isSet(QStringLiteral("paso"));
-    if (points == step)
+    if (points && step)
         return QStringLiteral("indique --puntos N o --paso S (uno de los dos)");
+    if (!points && !step) {
+        // The study the practice asks for, when it asks for one of its variable.
+        const run::Practice* practice = request->practice ? &*request->practice : nullptr;
+        if (practice && practice->vary == plan.variable &&
+            (practice->studyStep || practice->studyPoints)) {
+            plan.step = run::practiceStudyStep(*practice, plan.base.unit);
+            plan.points = practice->studyPoints.value_or(plan.points);
+            return QString();
+        }
+        return practice ? QStringLiteral("indique --puntos N o --paso S (la práctica no fija el "
+                                         "paso ni los puntos de este estudio)")
+                        : QStringLiteral("indique --puntos N o --paso S (uno de los dos)");
+    }
     if (step) {
         plan.step = number(parser, QStringLiteral("paso"), 0, &problem);
         return plan.step ? QString() : problem;
@@ -349,12 +370,19 @@ int compareSessions(const QCommandLineParser& parser, Request* request) {
     // The flow's kg/s needs the water density of the data directory's tables.
     run::loadWaterDensity(request->dataDirectory);
     QList<session::GroupSession> sessions;
-    for (const QString& file : files) {
+    for (const QString& file : session::distinctFiles(files)) {
         session::GroupSession read;
         if (const QString problem = session::readSessionFile(file, &read); !problem.isEmpty())
             return fail(kBadInput, problem);
         sessions << read;
     }
+    // Every run's inputs run again: the comparison rests on what the engine gives now.
+    const QString unchecked =
+        session::recheckSessions(&sessions, request->dataDirectory, &run::stopRequested);
+    if (run::stopRequested())
+        return fail(kStopped, QStringLiteral("interrumpido"));
+    if (!unchecked.isEmpty())
+        return fail(kNotRun, unchecked);
     return writeCsv(*request, session::comparisonCsv(sessions, request->dialect));
 }
 
@@ -436,6 +464,12 @@ int main(int argc, char* argv[]) {
     if (!pamb)
         return fail(kBadInput, run::correctionProblem(request.plan.base.tamb, request.barometer));
     request.plan.base.pamb = *pamb;
+    // A study keeps to the practice's ranges, as a run of the window does.
+    if (request.practice && !request.practice->mayLeaveRanges)
+        if (const QString outside =
+                run::practiceStudyProblem(*request.practice, request.plan, request.barometer);
+            !outside.isEmpty())
+            return fail(kBadInput, outside);
     QList<run::RunInput> inputs;
     if (const QString problem = run::studyInputs(request.plan, QLocale::c(), &inputs);
         !problem.isEmpty())

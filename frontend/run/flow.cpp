@@ -114,10 +114,11 @@ double flowShown(double value) {
     return std::round(value * scale) / scale;
 }
 
-QString flowLine(const CoolingFlow& flow, const QLocale& locale) {
-    QString line = shownNumber(flowShown(flow.litresPerMinute), locale) + QStringLiteral(" L/min");
+QString flowLine(const CoolingFlow& flow, const QLocale& locale, const QString& separator) {
+    QString line =
+        shownQuantity(flow.litresPerMinute, Shown::FlowLitres, locale) + QStringLiteral(" L/min");
     if (flow.kgPerSecond)
-        line += QStringLiteral(", ") + shownNumber(flowShown(*flow.kgPerSecond), locale) +
+        line += separator + shownQuantity(*flow.kgPerSecond, Shown::FlowKilograms, locale) +
                 QStringLiteral(" kg/s");
     return line;
 }

@@ -44,10 +44,12 @@ struct CoolingFlow {
 };
 CoolingFlow coolingFlow(const RunInput& input, const WaterDensity& density = waterDensity());
 
-// A flow rounded to four significant digits, as it is shown beside the reading: "52.19", and
-// the two as one line, "52.19 L/min, 0.8673 kg/s" (the mass flow left out when unknown).
+// A value rounded to four significant digits: 52.19.
 double flowShown(double value);
-QString flowLine(const CoolingFlow& flow, const QLocale& locale);
+// The flow as one line, with the decimals of shownQuantity(): "52.2 L/min, 0.867 kg/s" (the
+// mass flow left out when unknown); `separator` goes between the two.
+QString flowLine(const CoolingFlow& flow, const QLocale& locale,
+                 const QString& separator = QStringLiteral(", "));
 
 // What a plot against the cooling water has across: the input the plot is drawn against (the
 // varied condition of a study, the rotameter reading of a session), or the flow that input's

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonDocument>
 #include <QString>
 #include <QtGlobal>
 
@@ -15,5 +16,19 @@ inline constexpr qint64 kLargestInputFile = 16 * 1024 * 1024;
 // success, else what is wrong in a few Spanish words that follow the file's name ("no existe",
 // "es una tubería (FIFO), no un archivo de datos"...); *bytes is then left unchanged.
 QString readInputFile(const QString& path, QByteArray* bytes, qint64 largest = kLargestInputFile);
+
+// Checks of the bytes of a JSON file (a session, practice or comparison file), for messages
+// that a reader can act on.
+//
+// Where the parser found the fault, in Spanish, with the line and column (from 1, in
+// characters): "un objeto sin cerrar: falta una «}» o una coma, en la línea 3, columna 3".
+QString jsonSyntaxProblem(const QByteArray& bytes, const QJsonParseError& error);
+// A whole sentence when the bytes are not UTF-8 (a file saved as Latin-1 or Windows-1252, as
+// many editors do): where the first such byte is, and how to save the file; empty for UTF-8.
+QString utf8Problem(const QByteArray& bytes);
+// A whole sentence naming the first key written twice in one object of a JSON text the parser
+// accepted, and where it is ("«condiciones»"); empty when there is none. The parser keeps one of
+// the two values without a word, which would hide a mistake.
+QString duplicatedJsonKey(const QByteArray& bytes);
 
 } // namespace run

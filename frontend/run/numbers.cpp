@@ -141,4 +141,29 @@ QString shownResult(double value, int decimals, const QLocale& locale) {
     return plain.toString(value, 'f', decimals);
 }
 
+int shownDecimals(Shown quantity) {
+    for (const ShownDecimals& d : kShownDecimals)
+        if (d.quantity == quantity)
+            return d.decimals;
+    return 0;
+}
+
+QString shownQuantity(double value, Shown quantity, const QLocale& locale) {
+    if (!std::isfinite(value))
+        return QString();
+    const int decimals = shownDecimals(quantity);
+    const double scale = std::pow(10.0, decimals);
+    const double rounded = std::round(value * scale) / scale;
+    // (A rounded -0 is written without its sign.)
+    QString text = QString::number(rounded, 'f', decimals);
+    return text.replace(QLatin1Char('.'), locale.decimalPoint());
+}
+
+QString shownQuantity(double value, Shown quantity, const std::function<QString(double)>& number) {
+    // The separator `number` writes between the digits of "0.5".
+    const QString half = number(0.5);
+    QString text = shownQuantity(value, quantity);
+    return half.size() > 2 ? text.replace(QLatin1Char('.'), half.mid(1, half.size() - 2)) : text;
+}
+
 } // namespace run

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace run {
@@ -30,5 +31,37 @@ QString quotedNumber(double value);
 // temperature, 7 for a flow), whatever unit it is shown in; the locale's decimal separator, no
 // group separators.
 QString shownResult(double value, int decimals, const QLocale& locale = QLocale::c());
+
+// What a number in a window, a table or a file stands for, and so the decimals it is shown
+// with, trailing zeros kept: a result with the decimals resultados.txt writes it with (2 for a
+// temperature, in whatever unit; 7 for a mass flow), the cooling-water flow a rotameter reading
+// stands for (1 in L/min, 3 in kg/s), and a deviation as the session rounds it (2 in K, 1 in %).
+// The one rule of the windows and of every export: the session's table, CSV and report, the
+// study's table and CSV.
+enum class Shown {
+    Temperature,
+    MassFlow,
+    FlowLitres,
+    FlowKilograms,
+    TemperatureDeviation,
+    FlowDeviation
+};
+struct ShownDecimals {
+    Shown quantity;
+    int decimals;
+};
+inline constexpr ShownDecimals kShownDecimals[] = {
+    {Shown::Temperature, 2},          {Shown::MassFlow, 7},
+    {Shown::FlowLitres, 1},           {Shown::FlowKilograms, 3},
+    {Shown::TemperatureDeviation, 2}, {Shown::FlowDeviation, 1}};
+int shownDecimals(Shown quantity);
+
+// A quantity by that rule: rounded to its decimals (halves away from zero), in ordinary
+// decimal notation with the locale's decimal separator (a point by default) and no group
+// separators; empty when not finite.
+QString shownQuantity(double value, Shown quantity, const QLocale& locale = QLocale::c());
+// The same with the decimal separator `number` writes, where a table is written by a function
+// that writes its other numbers (a CSV dialect's, or the window's).
+QString shownQuantity(double value, Shown quantity, const std::function<QString(double)>& number);
 
 } // namespace run

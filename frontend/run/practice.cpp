@@ -2,9 +2,11 @@
 
 #include "barometer.h"
 #include "checks.h"
+#include "groupname.h"
 #include "inputfile.h"
 #include "numbers.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -80,6 +82,35 @@ std::optional<double>& condition(Conditions& c, PracticeInput input) {
     return *fields[int(input)];
 }
 
+// A text as people read it: without accents, case or extra blanks ("Práctica" and "practica"
+// are one).
+QString folded(const QString& text) {
+    QString out;
+    for (const QChar c : text.normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing)
+            out.append(c);
+    return out.simplified().toLower();
+}
+
+// The value of «key» is none of `allowed`: when it is one of them written otherwise (an accent,
+// a capital), the sentence shows the right one; else it lists them.
+QString wrongWord(const QString& key, const QJsonValue& value, const QStringList& allowed) {
+    if (value.isString())
+        for (const QString& word : allowed)
+            if (folded(value.toString()) == folded(word))
+                return QStringLiteral("el valor de «%1» no es correcto: \"%2\"; el correcto es "
+                                      "\"%3\".")
+                    .arg(key, value.toString(), word);
+    QStringList quoted;
+    for (const QString& word : allowed)
+        quoted << QStringLiteral("\"%1\"").arg(word);
+    const QString last = quoted.takeLast();
+    return QStringLiteral("«%1» debe ser %2.")
+        .arg(key, quoted.isEmpty()
+                      ? last
+                      : QStringLiteral("%1 o %2").arg(quoted.join(QStringLiteral(", ")), last));
+}
+
 QString unknownKey(const QString& where, const QString& key, const QStringList& known) {
     return QStringLiteral("la clave «%1» de %2 no es de una práctica (se admiten: %3).")
         .arg(key, where, known.join(QStringLiteral(", ")));
@@ -89,14 +120,18 @@ QString readConditions(const QJsonObject& object, Practice* practice) {
     Conditions& c = practice->conditions;
     // The unit first: T1 is checked in it.
     if (object.contains(QStringLiteral("unidad"))) {
-        c.unit = unitOfLetter(object.value(QStringLiteral("unidad")).toString());
+        const QJsonValue unit = object.value(QStringLiteral("unidad"));
+        c.unit = unitOfLetter(unit.toString());
         if (!c.unit)
-            return QStringLiteral("«condiciones.unidad» debe ser \"C\", \"K\" o \"F\".");
+            return wrongWord(QStringLiteral("condiciones.unidad"), unit,
+                             {QStringLiteral("C"), QStringLiteral("K"), QStringLiteral("F")});
     }
     if (object.contains(QStringLiteral("metodo"))) {
-        c.method = methodOfWord(object.value(QStringLiteral("metodo")).toString());
+        const QJsonValue method = object.value(QStringLiteral("metodo"));
+        c.method = methodOfWord(method.toString());
         if (!c.method)
-            return QStringLiteral("«condiciones.metodo» debe ser \"nueva\" o \"bibliografica\".");
+            return wrongWord(QStringLiteral("condiciones.metodo"), method,
+                             {methodWord(Method::NewCorrelation), methodWord(Method::Literature)});
     }
     QStringList known = {QStringLiteral("unidad"), QStringLiteral("metodo")};
     for (PracticeInput input : kInputs)
@@ -136,6 +171,42 @@ QString readRanges(const QJsonObject& object, Practice* practice) {
                 .arg(it.key());
         practice->ranges.insert(*input, PracticeRange{*from, *to});
     }
+    return QString();
+}
+
+// "estudio" (the step or the number of points of the study of "variar") and
+// "salir_de_rangos" (whether a group may run outside the ranges).
+QString readStudy(const QJsonObject& root, Practice* practice) {
+    const QJsonValue leave = root.value(QStringLiteral("salir_de_rangos"));
+    if (!leave.isUndefined() && !leave.isBool())
+        return QStringLiteral("«salir_de_rangos» debe ser true o false.");
+    practice->mayLeaveRanges = leave.toBool();
+    const QJsonValue study = root.value(QStringLiteral("estudio"));
+    if (study.isUndefined())
+        return QString();
+    const QJsonObject object = study.toObject();
+    const QStringList known = {QStringLiteral("paso"), QStringLiteral("puntos")};
+    for (const QString& key : object.keys())
+        if (!known.contains(key))
+            return unknownKey(QStringLiteral("«estudio»"), key, known);
+    if (!study.isObject() || object.size() != 1)
+        return QStringLiteral("«estudio» debe dar el paso o el número de puntos del estudio, "
+                              "uno de los dos: {\"paso\": 3} o {\"puntos\": 10}.");
+    if (!practice->vary)
+        return QStringLiteral("«estudio» necesita «variar», la variable que el estudio "
+                              "recorre.");
+    if (object.contains(QStringLiteral("paso"))) {
+        const std::optional<double> step = numberAt(object.value(QStringLiteral("paso")));
+        if (!step || !(*step > 0))
+            return QStringLiteral("«estudio.paso» debe ser un número mayor que 0.");
+        practice->studyStep = step;
+        return QString();
+    }
+    const std::optional<double> points = numberAt(object.value(QStringLiteral("puntos")));
+    if (!points || *points != std::floor(*points) || *points < 2 || *points > kMaxStudyPoints)
+        return QStringLiteral("«estudio.puntos» debe ser un número entero de 2 a %1.")
+            .arg(kMaxStudyPoints);
+    practice->studyPoints = static_cast<int>(*points);
     return QString();
 }
 
@@ -186,17 +257,76 @@ QString practiceKey(PracticeInput input) {
     return QStringLiteral("barometro");
 }
 
+namespace {
+
+// "grupos": a list of groups, each a name (a text of up to longestGroupName characters, not
+// the name of another group of the list as people read it) and its students (texts); absent,
+// no groups.
+QString readGroups(const QJsonValue& value, QList<PracticeGroup>* groups) {
+    if (value.isUndefined())
+        return QString();
+    const QString shape = QStringLiteral(
+        "«grupos» debe ser una lista de grupos, cada uno con su nombre y sus alumnos, como "
+        "[{\"nombre\": \"Grupo A\", \"alumnos\": [\"Ana Pérez\", \"Luis Gil\"]}].");
+    if (!value.isArray())
+        return shape;
+    QStringList keys;
+    for (const QJsonValue& entry : value.toArray()) {
+        const QJsonObject o = entry.toObject();
+        const QJsonValue name = o.value(QStringLiteral("nombre"));
+        const QJsonValue students = o.value(QStringLiteral("alumnos"));
+        if (!entry.isObject() || !name.isString() || name.toString().simplified().isEmpty() ||
+            (!students.isUndefined() && !students.isArray()))
+            return shape;
+        for (const QString& key : o.keys())
+            if (key != QStringLiteral("nombre") && key != QStringLiteral("alumnos"))
+                return unknownKey(QStringLiteral("un grupo de «grupos»"), key,
+                                  {QStringLiteral("nombre"), QStringLiteral("alumnos")});
+        PracticeGroup group;
+        group.name = name.toString().simplified();
+        if (const qsizetype length = group.name.toUcs4().size(); length > longestGroupName)
+            return QStringLiteral("el nombre del grupo «%1» de «grupos» tiene %2 caracteres; se "
+                                  "admiten hasta %3.")
+                .arg(group.name)
+                .arg(length)
+                .arg(longestGroupName);
+        if (keys.contains(groupKey(group.name)))
+            return QStringLiteral("«grupos» nombra dos veces el grupo «%1» (los nombres se "
+                                  "comparan sin distinguir mayúsculas, acentos ni espacios).")
+                .arg(group.name);
+        keys << groupKey(group.name);
+        for (const QJsonValue& student : students.toArray()) {
+            if (!student.isString())
+                return QStringLiteral("los alumnos del grupo «%1» de «grupos» deben ser textos.")
+                    .arg(group.name);
+            if (!student.toString().simplified().isEmpty())
+                group.students << student.toString().simplified();
+        }
+        *groups << group;
+    }
+    return QString();
+}
+
+} // namespace
+
 QString parsePractice(const QByteArray& bytes, Practice* practice) {
+    if (const QString encoding = utf8Problem(bytes); !encoding.isEmpty())
+        return encoding;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
-        return QStringLiteral("no es un fichero JSON válido (%1, en el carácter %2).")
-            .arg(error.errorString())
-            .arg(error.offset);
+        return QStringLiteral("no es un fichero JSON válido (%1).")
+            .arg(jsonSyntaxProblem(bytes, error));
     if (!document.isObject())
         return QStringLiteral("no es una práctica: el fichero no es un objeto JSON.");
+    if (const QString twice = duplicatedJsonKey(bytes); !twice.isEmpty())
+        return twice;
     const QJsonObject root = document.object();
-    if (root.value(QStringLiteral("formato")).toString() != kFormat)
+    const QJsonValue format = root.value(QStringLiteral("formato"));
+    if (format.isString() && format.toString() != kFormat &&
+        folded(format.toString()) == folded(kFormat))
+        return wrongWord(QStringLiteral("formato"), format, {kFormat});
+    if (format.toString() != kFormat)
         return QStringLiteral("no es una práctica: le falta \"formato\": \"%1\".").arg(kFormat);
     const QJsonValue version = root.value(QStringLiteral("version"));
     if (!version.isDouble() || version.toDouble() != std::floor(version.toDouble()))
@@ -206,9 +336,10 @@ QString parsePractice(const QByteArray& bytes, Practice* practice) {
                               "la versión %2.")
             .arg(quotedNumber(version.toDouble()))
             .arg(kPracticeVersion);
-    const QStringList known = {QStringLiteral("formato"), QStringLiteral("version"),
-                               QStringLiteral("titulo"),  QStringLiteral("condiciones"),
-                               QStringLiteral("rangos"),  QStringLiteral("variar")};
+    const QStringList known = {
+        QStringLiteral("formato"),     QStringLiteral("version"),         QStringLiteral("titulo"),
+        QStringLiteral("condiciones"), QStringLiteral("rangos"),          QStringLiteral("variar"),
+        QStringLiteral("estudio"),     QStringLiteral("salir_de_rangos"), QStringLiteral("grupos")};
     for (const QString& key : root.keys())
         if (!known.contains(key))
             return unknownKey(QStringLiteral("la práctica"), key, known);
@@ -253,12 +384,19 @@ QString parsePractice(const QByteArray& bytes, Practice* practice) {
     if (root.contains(QStringLiteral("variar"))) {
         const QStringList variables = {QStringLiteral("t1"), QStringLiteral("presion"),
                                        QStringLiteral("nivel"), QStringLiteral("rotametro")};
-        const int index = variables.indexOf(root.value(QStringLiteral("variar")).toString());
+        const QJsonValue vary = root.value(QStringLiteral("variar"));
+        const int index = variables.indexOf(vary.toString());
         if (index < 0)
-            return QStringLiteral("«variar» debe ser \"t1\", \"presion\", \"nivel\" o "
-                                  "\"rotametro\".");
+            return wrongWord(QStringLiteral("variar"), vary, variables);
         read.vary = static_cast<StudyVariable>(index);
     }
+    if (QString problem = readGroups(root.value(QStringLiteral("grupos")), &read.groups);
+        !problem.isEmpty())
+        return problem;
+    if (const QString problem = readStudy(root, &read); !problem.isEmpty())
+        return problem;
+    read.checksum =
+        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
     *practice = read;
     return QString();
 }
@@ -270,13 +408,16 @@ QString readPractice(const QString& path, Practice* practice) {
     return parsePractice(bytes, practice);
 }
 
-std::optional<PracticeRange> practiceStudyRange(const Practice& practice, StudyVariable variable,
-                                                TemperatureUnit unit) {
+namespace {
+
+PracticeInput inputOfVariable(StudyVariable variable) {
     const PracticeInput inputs[] = {PracticeInput::Inlet, PracticeInput::Pressure,
                                     PracticeInput::Level, PracticeInput::Rotameter};
-    const PracticeInput input = inputs[int(variable)];
-    if (!practice.ranges.contains(input))
-        return std::nullopt;
+    return inputs[int(variable)];
+}
+
+// The practice's range of `input`, T1 in `unit`.
+PracticeRange rangeIn(const Practice& practice, PracticeInput input, TemperatureUnit unit) {
     PracticeRange range = practice.ranges.value(input);
     if (input == PracticeInput::Inlet && unit != practice.inletUnit()) {
         const auto convert = [&](double v) {
@@ -290,41 +431,101 @@ std::optional<PracticeRange> practiceStudyRange(const Practice& practice, StudyV
     return range;
 }
 
-QString practiceRangeProblem(const Practice& practice, const RunInput& input, double barometer) {
+// A value is inside a range given in its own unit; a value or a range that came through a
+// conversion of units may be off by its rounding, which is no step outside.
+bool inside(const PracticeRange& range, double value) {
+    const double slack = 1e-9 * std::max(1.0, std::fabs(value));
+    return value >= range.from - slack && value <= range.to + slack;
+}
+
+// "La práctica «P» pide la presión de entrada entre 5 y 20 psig;\n" and the rest, or "fija ...
+// en 10 psig" for a range of one value; T1 in `unit`.
+QString demand(const Practice& practice, PracticeInput input, TemperatureUnit unit,
+               const QString& rest) {
+    const PracticeRange range = rangeIn(practice, input, unit);
+    const QString name = inputUnit(input, unit);
+    const QString asked =
+        range.from == range.to
+            ? QStringLiteral("fija %1 en %2 %3")
+                  .arg(inputName(input), quotedNumber(range.from), name)
+            : QStringLiteral("pide %1 entre %2 y %3 %4")
+                  .arg(inputName(input), quotedNumber(range.from), quotedNumber(range.to), name);
+    return QStringLiteral("La práctica «%1» %2;\n%3").arg(practice.title, asked, rest);
+}
+
+// The value of a practice input in a run; T1 in the run's unit.
+double valueIn(PracticeInput input, const RunInput& run, double barometer) {
+    switch (input) {
+    case PracticeInput::Inlet:
+        return run.t1;
+    case PracticeInput::Pressure:
+        return run.pressure;
+    case PracticeInput::Level:
+        return run.level;
+    case PracticeInput::Rotameter:
+        return run.rotameter;
+    case PracticeInput::AmbientTemperature:
+        return run.tamb;
+    case PracticeInput::Barometer:
+        break;
+    }
+    return barometer;
+}
+
+// The first range of the practice the run leaves, but `skipped`'s: the sentence, its end
+// `uses` ("esta simulación usa") followed by the value, said in the unit the run gives T1 in.
+QString firstOutside(const Practice& practice, const RunInput& input, double barometer,
+                     const QString& uses, std::optional<PracticeInput> skipped = std::nullopt) {
     for (auto it = practice.ranges.begin(); it != practice.ranges.end(); ++it) {
-        double value = 0;
-        switch (it.key()) {
-        case PracticeInput::Inlet:
-            value = shownTemperature(inletCelsius(input), practice.inletUnit());
-            break;
-        case PracticeInput::Pressure:
-            value = input.pressure;
-            break;
-        case PracticeInput::Level:
-            value = input.level;
-            break;
-        case PracticeInput::Rotameter:
-            value = input.rotameter;
-            break;
-        case PracticeInput::AmbientTemperature:
-            value = input.tamb;
-            break;
-        case PracticeInput::Barometer:
-            value = barometer;
-            break;
-        }
-        // A T1 typed in another unit comes back through a conversion: rounding is not a step
-        // outside.
-        const double slack = 1e-9 * std::max(1.0, std::fabs(value));
-        if (value >= it->from - slack && value <= it->to + slack)
+        if (it.key() == skipped)
             continue;
-        const QString unit = inputUnit(it.key(), practice.inletUnit());
-        return QStringLiteral("La práctica «%1» pide %2 entre %3 y %4 %5;\n"
-                              "esta simulación usa %6 %5.")
-            .arg(practice.title, inputName(it.key()), quotedNumber(it->from), quotedNumber(it->to),
-                 unit, quotedNumber(value));
+        const double value = valueIn(it.key(), input, barometer);
+        if (inside(rangeIn(practice, it.key(), input.unit), value))
+            continue;
+        return demand(practice, it.key(), input.unit,
+                      QStringLiteral("%1 %2 %3.")
+                          .arg(uses, quotedNumber(value), inputUnit(it.key(), input.unit)));
     }
     return QString();
+}
+
+} // namespace
+
+std::optional<PracticeRange> practiceStudyRange(const Practice& practice, StudyVariable variable,
+                                                TemperatureUnit unit) {
+    const PracticeInput input = inputOfVariable(variable);
+    if (!practice.ranges.contains(input))
+        return std::nullopt;
+    return rangeIn(practice, input, unit);
+}
+
+std::optional<double> practiceStudyStep(const Practice& practice, TemperatureUnit unit) {
+    if (!practice.studyStep || practice.vary != StudyVariable::Inlet)
+        return practice.studyStep;
+    // A degree Fahrenheit is 5/9 of a kelvin or a degree Celsius.
+    const auto size = [](TemperatureUnit u) {
+        return u == TemperatureUnit::Fahrenheit ? 5.0 : 9.0;
+    };
+    return asSent(*practice.studyStep * size(practice.inletUnit()) / size(unit));
+}
+
+QString practiceRangeProblem(const Practice& practice, const RunInput& input, double barometer) {
+    return firstOutside(practice, input, barometer, QStringLiteral("esta simulación usa"));
+}
+
+QString practiceStudyProblem(const Practice& practice, const StudyPlan& plan, double barometer) {
+    const PracticeInput varied = inputOfVariable(plan.variable);
+    if (const std::optional<PracticeRange> range =
+            practiceStudyRange(practice, plan.variable, plan.base.unit)) {
+        const double low = std::min(plan.from, plan.to), high = std::max(plan.from, plan.to);
+        if (!inside(*range, low) || !inside(*range, high))
+            return demand(practice, varied, plan.base.unit,
+                          QStringLiteral("este estudio va de %1 a %2 %3.")
+                              .arg(quotedNumber(plan.from), quotedNumber(plan.to),
+                                   inputUnit(varied, plan.base.unit)));
+    }
+    return firstOutside(practice, plan.base, barometer,
+                        QStringLiteral("el caso base de este estudio usa"), varied);
 }
 
 } // namespace run

@@ -378,16 +378,18 @@ QList<QStringList> studyRows(const QList<StudyPoint>& points, TemperatureUnit un
         if (point.outcome.ok() && point.outcome.results) {
             const Results& r = *point.outcome.results;
             for (double t : {r.t2, r.t3, r.t4, r.t5, r.t6})
-                row.append(number(shownTemperature(t, unit)));
-            row << number(r.flowEvap) << number(r.flowCond);
+                row.append(shownQuantity(shownTemperature(t, unit), Shown::Temperature, number));
+            row << shownQuantity(r.flowEvap, Shown::MassFlow, number)
+                << shownQuantity(r.flowCond, Shown::MassFlow, number);
         } else {
             for (int i = 0; i < 7; ++i)
                 row.append(QString());
         }
         row.append(pointState(point));
         const CoolingFlow flow = coolingFlow(in);
-        row << number(flowShown(flow.litresPerMinute))
-            << (flow.kgPerSecond ? number(flowShown(*flow.kgPerSecond)) : QString());
+        row << shownQuantity(flow.litresPerMinute, Shown::FlowLitres, number)
+            << (flow.kgPerSecond ? shownQuantity(*flow.kgPerSecond, Shown::FlowKilograms, number)
+                                 : QString());
         if (point.outcome.ok() && point.outcome.results)
             row << solutionName(point.outcome.results->solution)
                 << (point.outcome.results->t4WithoutSuperheating() ? QStringLiteral("sí")

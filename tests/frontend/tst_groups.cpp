@@ -12,8 +12,13 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -49,6 +54,37 @@ QByteArray sessionFile(const QByteArray& group, const QList<QByteArray>& runs) {
     }
     return R"({"formato": "TERVAL SIMULATOR, sesión de laboratorio", "version": 1, )" +
            (group.isEmpty() ? QByteArray() : group + ", ") + R"("ejecuciones": [)" + list + "]}";
+}
+
+// A run as the window writes it: T1 in ºC, Tamb 25 ºC, 10 psig, 73 cm, the new correlation;
+// its stored results and the members of its "medido".
+QByteArray runEntry(const QByteArray& t1, const QByteArray& pamb, const QByteArray& rotameter,
+                    const QByteArray& simulated, const QByteArray& measured) {
+    return R"({"hora": "2026-05-04T10:15:30+02:00", "entrada": {"T1": )" + t1 +
+           R"(, "unidadT1": "ºC", "Tamb": 25, "Pamb": )" + pamb +
+           R"(, "presion": 10, "nivel": 73, "rotametro": )" + rotameter +
+           R"(, "metodo": "nueva"}, "simulado": {)" + simulated + R"(}, "medido": {)" + measured +
+           R"(}, "nota": ""})";
+}
+
+QByteArray groupFile(const QByteArray& name, const QList<QByteArray>& runs) {
+    QByteArrayList list = runs;
+    return R"({"formato": "TERVAL SIMULATOR, sesión de laboratorio", "version": 1, "grupo": )"
+           R"({"nombre": ")" +
+           name + R"(", "alumnos": []}, "ejecuciones": [)" + list.join(",") + "]}";
+}
+
+// What the engine gives for those inputs (its resultados.txt, lines 9 and 11).
+const QByteArray at25 = R"("T2": 33.59, "T3": 97.49, "T4": 109.86, "T5": 97.49, "T6": 30.00,
+                           "Mevap": 0.0142822, "Mcond": 0.0122325)";
+const QByteArray at40 = R"("T2": 48.02, "T3": 97.49, "T4": 110.21, "T5": 97.49, "T6": 42.12,
+                           "Mevap": 0.0132110, "Mcond": 0.0115914)";
+// At 70 ºC, 740 mmHg and 30 GPM T4 is the saturation temperature (T3): no superheating.
+const QByteArray at70 = R"("T2": 72.56, "T3": 99.21, "T4": 99.21, "T5": 99.21, "T6": 70.26,
+                           "Mevap": 0.0104204, "Mcond": 0.0097011)";
+
+bool timeIsValid(const QString& text) {
+    return QDateTime::fromString(text, Qt::ISODate).isValid();
 }
 
 } // namespace
@@ -148,6 +184,75 @@ private slots:
         QVERIFY(scripted.messages.isEmpty());
     }
 
+    // A group's name typed another way (case, accents, blanks) is that group: its name and
+    // students stay, whatever was typed with it; "G1" and "grupo1" are two groups. Its students
+    // change only under its own name, each change kept in the file with its time, and the
+    // list of a file written before changes were kept goes first, without one. The dialog
+    // lists the groups, and shows the students of the group the name reads as.
+    void groupNameTypedAnotherWayKeepsTheGroup() {
+        ScriptedDialogs scripted; // questions answered "No"
+        const run::Results results = {40.0, 96.1, 98.12, 96.1, 35.5, 0.0123, 0.002};
+        const QStringList six = {"Ana", "Bea", "Carlos", "Dani", "Eva", "Fran"};
+        const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
+        SessionWindow w;
+        w.restoreFrom(QString());
+        w.useGroup({QStringLiteral("Grupo Ñ"), six});
+        w.addRun(windowInput(), results);
+        for (const char* typed : {"grupo ñ", "GRUPO  Ñ", " grupo n "}) {
+            w.useGroup({QString::fromUtf8(typed), {QStringLiteral("Uno")}});
+            QCOMPARE(w.session()->group().name, QStringLiteral("Grupo Ñ"));
+            QCOMPARE(w.session()->group().students, six);
+            QCOMPARE(w.session()->rows().size(), 1);
+        }
+        QVERIFY(!sameGroupName(QStringLiteral("G1"), QStringLiteral("grupo1")));
+        const QStringList five = six.mid(0, 5);
+        w.useGroup({QStringLiteral("Grupo Ñ"), five});
+        w.session()->saveNow();
+        QFile file(groupSessionPath(QStringLiteral("Grupo Ñ")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QList<Row> rows;
+        Group saved;
+        QCOMPARE(fromJson(file.readAll(), &rows, nullptr, &saved), QString());
+        QCOMPARE(saved.students, five);
+        QCOMPARE(saved.history.size(), 2);
+        QCOMPARE(saved.history[0].students, six);
+        QCOMPARE(saved.history[1].students, five);
+        for (const StudentsChange& change : saved.history)
+            QVERIFY(change.time >= start && change.time <= QDateTime::currentDateTime());
+
+        GroupDialog dialog(knownGroups(), Group{});
+        auto* list = control<QListWidget>(dialog, "lstGrupos");
+        QCOMPARE(list->count(), knownGroups().size());
+        QVERIFY(!list->findItems(QStringLiteral("Grupo Ñ (Ana, Bea, Carlos, Dani, Eva)"),
+                                 Qt::MatchExactly)
+                     .isEmpty());
+        control<QPlainTextEdit>(dialog, "txtAlumnos")->setPlainText(QStringLiteral("Uno"));
+        control<QComboBox>(dialog, "cmbGrupo")->setCurrentText(QStringLiteral("grupo ñ"));
+        QCOMPARE(dialog.group(), (Group{QStringLiteral("Grupo Ñ"), five}));
+        QVERIFY(control<QLabel>(dialog, "lblLimite")->text().contains(QStringLiteral("«Grupo Ñ»")));
+
+        // A file of an earlier version: its list first, and its group's other entries kept.
+        const QString old = groupSessionPath(QStringLiteral("Grupo Viejo"));
+        QFile earlier(old);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write(sessionFile(R"("grupo": {"nombre": "Grupo Viejo", "alumnos": ["Ana"],
+                                               "aula": "B2"})",
+                                  {R"("T2": 41)"}));
+        earlier.close();
+        w.useGroup(
+            {QStringLiteral("Grupo Viejo"), {QStringLiteral("Ana"), QStringLiteral("Luis")}});
+        w.session()->saveNow();
+        const QJsonObject group =
+            QJsonDocument::fromJson(readAll(old)).object().value("grupo").toObject();
+        QCOMPARE(group.value("aula").toString(), QStringLiteral("B2"));
+        const QJsonArray history = group.value("historial").toArray();
+        QCOMPARE(history.size(), 2);
+        QCOMPARE(history[0].toObject(), (QJsonObject{{"alumnos", QJsonArray{"Ana"}}}));
+        QVERIFY(timeIsValid(history[1].toObject().value("hora").toString()));
+        QCOMPARE(history[1].toObject().value("alumnos").toArray(), (QJsonArray{"Ana", "Luis"}));
+        QVERIFY(scripted.messages.isEmpty());
+    }
+
     // The group chosen again (to add a student) keeps its runs in the file they already go to,
     // also when that is not the group's own: the group's file another simulator holds, or one
     // that could not be read and was left as it was.
@@ -237,17 +342,22 @@ private slots:
         }
     }
 
-    void comparisonAgainstHandWorkedDeviations() {
+    // Runs not run again (no engine at hand): the stored results stand, and the numbers have
+    // the window's decimals.
+    void comparisonOfStoredResults() {
         QList<GroupSession> sessions;
         for (const QString& path : threeSessions()) {
             GroupSession s;
             QCOMPARE(readSessionFile(path, &s), QString());
             sessions << s;
         }
-        const NumberText number = [](double v) { return QString::number(v); };
+        const FixedText number = fixedText(QLocale::c());
         const QList<QStringList> runs = comparisonRows(sessions, number);
         QCOMPARE(runs.size(), 4);
         const QStringList header = comparisonHeader();
+        // One T4 mark, the fresh run's: not the session table's mark of the stored run beside it.
+        QCOMPARE(header.filter(QStringLiteral("sobrecalentamiento")).size(), 1);
+        QCOMPARE(runs[0].size(), header.size());
         const auto cell = [&](int row, const QString& title) {
             return runs[row].value(header.indexOf(title));
         };
@@ -255,16 +365,20 @@ private slots:
             (QStringList{cell(0, "Grupo"), cell(1, "Grupo"), cell(2, "Grupo"), cell(3, "Grupo")}),
             (QStringList{"Grupo 1", "Grupo 1", "Grupo 2", "(sin grupo: antigua.json)"}));
         QCOMPARE(cell(1, QStringLiteral("Nº")), QStringLiteral("2"));
-        QCOMPARE(cell(0, QStringLiteral("ΔT2 (K)")), QStringLiteral("1.5"));
-        QCOMPARE(cell(1, QStringLiteral("ΔT2 (K)")), QStringLiteral("-1"));
+        QCOMPARE(cell(0, QStringLiteral("T2 simulado (ºC)")), QStringLiteral("40.00"));
+        QCOMPARE(cell(0, QStringLiteral("Mcond simulado (kg/s)")), QStringLiteral("0.0020000"));
+        QCOMPARE(cell(0, QStringLiteral("ΔT2 (K)")), QStringLiteral("1.50"));
+        QCOMPARE(cell(1, QStringLiteral("ΔT2 (K)")), QStringLiteral("-1.00"));
         QCOMPARE(cell(0, QStringLiteral("ΔMevap (%)")), QStringLiteral("2.5"));
         QCOMPARE(cell(2, QStringLiteral("ΔT4 (K)")), QStringLiteral("3.12"));
-        QCOMPARE(cell(2, QStringLiteral("ΔMcond (%)")), QStringLiteral("-20"));
-        QCOMPARE(cell(2, QStringLiteral("T4 medido (ºC)")), QStringLiteral("95"));
+        QCOMPARE(cell(2, QStringLiteral("ΔMcond (%)")), QStringLiteral("-20.0"));
+        QCOMPARE(cell(2, QStringLiteral("T4 medido (ºC)")), QStringLiteral("95.00"));
         QCOMPARE(cell(3, QStringLiteral("ΔT2 (K)")), QString());
+        QCOMPARE(cell(0, QStringLiteral("Comprobación con el modelo")),
+                 QStringLiteral("sin comprobar"));
         // The flow of 12 GPM at 25 ºC beside the reading.
-        QCOMPARE(cell(0, QStringLiteral("Caudal (L/min)")), QStringLiteral("52.19"));
-        QCOMPARE(cell(0, QStringLiteral("Caudal (kg/s)")), QStringLiteral("0.8673"));
+        QCOMPARE(cell(0, QStringLiteral("Caudal (L/min)")), QStringLiteral("52.2"));
+        QCOMPARE(cell(0, QStringLiteral("Caudal (kg/s)")), QStringLiteral("0.867"));
 
         const QStringList meanTitles = meansHeader();
         const QList<QStringList> means = meansRows(sessions, number);
@@ -272,13 +386,163 @@ private slots:
             return means[row].value(meanTitles.indexOf(QString::fromUtf8(title)));
         };
         QCOMPARE(mean(0, "|ΔT2| medio (K)"), QStringLiteral("1.25"));
+        QCOMPARE(mean(0, "n ΔT2"), QStringLiteral("2"));
         QCOMPARE(mean(0, "|ΔMevap| medio (%)"), QStringLiteral("2.5"));
+        QCOMPARE(mean(0, "n ΔMevap"), QStringLiteral("1"));
         QCOMPARE(mean(0, "|ΔT4| medio (K)"), QString());
+        QCOMPARE(mean(0, "n ΔT4"), QStringLiteral("0"));
         QCOMPARE(mean(0, "Ejecuciones"), QStringLiteral("2"));
         QCOMPARE(mean(1, "|ΔT4| medio (K)"), QStringLiteral("3.12"));
-        QCOMPARE(mean(1, "|ΔMcond| medio (%)"), QStringLiteral("20"));
+        QCOMPARE(mean(1, "|ΔMcond| medio (%)"), QStringLiteral("20.0"));
         QCOMPARE(mean(1, "Alumnos"), QStringLiteral("Ana, Luis"));
         QCOMPARE(mean(2, "|ΔT2| medio (K)"), QString());
+    }
+
+    // Every run is run again with the engine, and the comparison rests on what it gives now.
+    // By hand (simulated now − measured):
+    // Grupo A, honest: 33.59 − 33.09 = 0.50 K, 48.02 − 49.02 = −1.00 K: |ΔT2| 0.75 over 2;
+    //          Mevap (0.0142822 − 0.014) / 0.014 = 2.0 % over 1.
+    // Grupo B, T2 of its first run edited to 32.00 to match its measurement: 33.59 − 32 = 1.59 K,
+    //          48.02 − 47.47 = 0.55 K: |ΔT2| 1.07 over 2 (0.28 from the file's values).
+    // Grupo C: at 70 ºC T4 has no superheating, its measured 88 left out (11.21 K otherwise),
+    //          72.56 − 72 = 0.56 K; the run at 20 ºC has no solution now: no numbers.
+    // The same file named twice counts once, in the window and on the command line.
+    void comparisonRunsEveryRunAgain() {
+        const QString a =
+            write("a.json",
+                  groupFile("Grupo A",
+                            {runEntry("25", "695.42", "12", at25, R"("T2": 33.09, "Mevap": 0.014)"),
+                             runEntry("40", "695.42", "12", at40, R"("T2": 49.02)")}));
+        QByteArray doctored = at25;
+        doctored.replace("33.59", "32.00");
+        const QString b =
+            write("b.json",
+                  groupFile("Grupo B", {runEntry("25", "695.42", "12", doctored, R"("T2": 32.00)"),
+                                        runEntry("40", "695.42", "12", at40, R"("T2": 47.47)")}));
+        const QString c =
+            write("c.json",
+                  groupFile("Grupo C", {runEntry("70", "740", "30", at70, R"("T2": 72, "T4": 88)"),
+                                        runEntry("20", "740", "30", at70, R"("T2": 21)")}));
+        const QString again = scratch_.filePath(QStringLiteral("../%1/a.json"))
+                                  .arg(QFileInfo(scratch_.path()).fileName());
+
+        ScriptedDialogs scripted;
+        CompareWindow w;
+        w.setDataDirectory(QStringLiteral(TERVAL_APP_DIR));
+        QCOMPARE(w.addFiles({a, b, c, again}), QString());
+        QVERIFY2(scripted.messages.isEmpty(), qPrintable(scripted.lastText()));
+        QCOMPARE(w.sessions().size(), 3);
+
+        QTableWidget* runs = control<QTableWidget>(w, "tblEjecuciones");
+        QCOMPARE(runs->rowCount(), 6);
+        const auto item = [](QTableWidget* t, int row, const QString& title) {
+            for (int col = 0; col < t->columnCount(); ++col)
+                if (t->horizontalHeaderItem(col)->text() == title)
+                    return t->item(row, col);
+            return static_cast<QTableWidgetItem*>(nullptr);
+        };
+        const auto cell = [&](int row, const char* title) {
+            QTableWidgetItem* i = item(runs, row, QString::fromUtf8(title));
+            return i ? i->text() : QStringLiteral("(no column)");
+        };
+        const struct {
+            int row;
+            const char* title;
+            QString text;
+        } cells[] = {
+            {0, "Comprobación con el modelo", "coincide"},
+            {0, "ΔT2 (K)", "0.50"},
+            {0, "ΔMevap (%)", "2.0"},
+            {1, "ΔT2 (K)", "-1.00"},
+            {2, "Comprobación con el modelo",
+             "difiere del archivo: T2 32.00 en el archivo, 33.59 ahora"},
+            {2, "T2 simulado (ºC)", "33.59"},
+            {2, "ΔT2 (K)", "1.59"},
+            {4, "T4 simulado (ºC)", "99.21"},
+            {4, "T4 medido (ºC)", "88.00"},
+            {4, "ΔT4 (K)", ""},
+            {4, "ΔT2 (K)", "0.56"},
+            {4, "T4 sin sobrecalentamiento", "sí: no se compara con el T4 medido"},
+            {5, "T2 simulado (ºC)", ""},
+            {5, "T2 medido (ºC)", "21.00"},
+            {5, "ΔT2 (K)", ""},
+            {5, "T4 sin sobrecalentamiento", ""},
+        };
+        for (const auto& expected : cells)
+            QVERIFY2(cell(expected.row, expected.title) == expected.text,
+                     qPrintable(QStringLiteral("row %1, %2: %3")
+                                    .arg(expected.row)
+                                    .arg(QString::fromUtf8(expected.title),
+                                         cell(expected.row, expected.title))));
+        QVERIFY(cell(5, "Comprobación con el modelo")
+                    .startsWith(QStringLiteral("el modelo no da resultados ahora (")));
+        QVERIFY(item(runs, 4, QStringLiteral("T4 simulado (ºC)"))
+                    ->toolTip()
+                    .contains(QStringLiteral("no lo compare con el T4 medido")));
+
+        QTableWidget* means = control<QTableWidget>(w, "tblMedias");
+        QCOMPARE(means->rowCount(), 3);
+        const auto mean = [&](int row, const char* title) {
+            QTableWidgetItem* i = item(means, row, QString::fromUtf8(title));
+            return i ? i->text() : QStringLiteral("(no column)");
+        };
+        const struct {
+            int row;
+            const char* title;
+            const char* text;
+        } expectedMeans[] = {
+            {0, "|ΔT2| medio (K)", "0.75"},
+            {0, "n ΔT2", "2"},
+            {0, "|ΔMevap| medio (%)", "2.0"},
+            {0, "n ΔMevap", "1"},
+            {0, "Difieren del archivo", "0"},
+            {1, "|ΔT2| medio (K)", "1.07"},
+            {1, "n ΔT2", "2"},
+            {1, "Difieren del archivo", "1"},
+            {2, "|ΔT2| medio (K)", "0.56"},
+            {2, "n ΔT2", "1"},
+            {2, "|ΔT4| medio (K)", ""},
+            {2, "n ΔT4", "0"},
+            {2, "Sin resultados ahora", "1"},
+        };
+        for (const auto& expected : expectedMeans)
+            QVERIFY2(mean(expected.row, expected.title) == QString::fromUtf8(expected.text),
+                     qPrintable(QStringLiteral("means row %1, %2: %3")
+                                    .arg(expected.row)
+                                    .arg(QString::fromUtf8(expected.title),
+                                         mean(expected.row, expected.title))));
+
+        // The CSV and the command line: the same, the file named twice once.
+        const QString csv = scratch_.filePath(QStringLiteral("rehecha.csv"));
+        QCOMPARE(w.exportCsv(csv, run::CsvDialect::Point), QString());
+        const QByteArray written = readAll(csv);
+        QCOMPARE(written.count("\r\n"), 1 + 6 + 1 + 1 + 3);
+        QVERIFY(written.contains(",0.75,2,"));
+        QVERIFY(written.contains("difiere del archivo: T2 32.00 en el archivo"));
+        QProcess estudio;
+        estudio.start(QStringLiteral(TERVAL_APP_DIR "/terval-estudio"),
+                      {"--comparar", a, b, c, again, "--csv", "punto"});
+        QVERIFY(estudio.waitForFinished(60000));
+        QCOMPARE(estudio.exitCode(), 0);
+        QCOMPARE(estudio.readAllStandardOutput(), written);
+        // Without an engine to run them again, no comparison.
+        estudio.start(QStringLiteral(TERVAL_APP_DIR "/terval-estudio"),
+                      {"--comparar", a, "--datos", scratch_.path()});
+        QVERIFY(estudio.waitForFinished(60000));
+        QCOMPARE(estudio.exitCode(), 1);
+        QVERIFY(estudio.readAllStandardError().contains("kalvex"));
+        QVERIFY(estudio.readAllStandardOutput().isEmpty());
+
+        const QString pdf = scratch_.filePath(QStringLiteral("rehecha.pdf"));
+        QCOMPARE(w.exportReport(pdf), QString());
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        const QString words = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        // (The PDF's text writes "fi" as one sign.)
+        for (const char* expected :
+             {"1.07", "0.75", "32.00", "no se compara", "n ΔT2", "33.59", "88.00"})
+            QVERIFY2(words.contains(QString::fromUtf8(expected)), expected);
     }
 
     // The comparison window's dialogs: several sessions chosen at once from the data directory,
@@ -288,6 +552,7 @@ private slots:
         const QStringList files = threeSessions();
         ScriptedDialogs scripted;
         CompareWindow w;
+        w.setDataDirectory(QStringLiteral(TERVAL_APP_DIR));
         QPushButton* add = control<QPushButton>(w, "btnAnadir");
         scripted.chooseMany(files);
         QTest::mouseClick(add, Qt::LeftButton);
@@ -351,6 +616,7 @@ private slots:
 
         ScriptedDialogs scripted;
         CompareWindow w;
+        w.setDataDirectory(QStringLiteral(TERVAL_APP_DIR));
         const QString problem = w.addFiles(files + QStringList{damaged});
         QVERIFY(problem.contains(QStringLiteral("rota.json")));
         QCOMPARE(scripted.messages.size(), 1);
@@ -367,7 +633,8 @@ private slots:
         text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
         QVERIFY(text.waitForFinished(30000));
         const QString words = QString::fromUtf8(text.readAllStandardOutput());
-        for (const char* expected : {"Grupo 1", "Grupo 2", "Ana, Luis", "1.25", "3.12", "antigua"})
+        // Means of what the engine gives now at 25 ºC and 12 GPM: T2 33.59, T4 109.86.
+        for (const char* expected : {"Grupo 1", "Grupo 2", "Ana, Luis", "6.16", "14.86", "antigua"})
             QVERIFY2(words.contains(QString::fromUtf8(expected)), expected);
 
         QProcess estudio;
@@ -413,6 +680,7 @@ private slots:
 
         ScriptedDialogs scripted;
         CompareWindow w;
+        w.setDataDirectory(QStringLiteral(TERVAL_APP_DIR));
         const QString good = threeSessions().first();
         QVERIFY(w.addFiles({good, file}).contains(problem));
         QCOMPARE(scripted.messages.size(), 1);

@@ -1,11 +1,18 @@
+#include "SessionWindow.h"
 #include "StudyWindow.h"
+#include "labsession.h"
 #include "practice.h"
 #include "strangefiles.h"
 #include "windowfixture.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QRadioButton>
 #include <QSettings>
@@ -36,7 +43,28 @@ class TestPractice : public WindowTest {
             .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     }
 
+    // terval-estudio with these arguments: its exit code, standard output and standard error.
+    struct Answer {
+        int code;
+        QString out, err;
+    };
+    static Answer estudio(const QStringList& arguments) {
+        QProcess p;
+        p.start(QStringLiteral(TERVAL_APP_DIR "/terval-estudio"), arguments);
+        if (!p.waitForFinished(120000))
+            return {-1, {}, {}};
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
 private slots:
+    void initTestCase() {
+        // The session of sessionRecordsThePractice() lives where tests keep their data.
+        QStandardPaths::setTestModeEnabled(true);
+        QFile::remove(session::autosavePath());
+    }
+    void cleanupTestCase() { QFile::remove(session::autosavePath()); }
+
     void init() {
         openWindow();
         standInEngine(writesSampleResults());
@@ -150,6 +178,134 @@ private slots:
         QCOMPARE(control<QLineEdit>(*w, "TextT1")->text(), QStringLiteral("25"));
     }
 
+    // What a bad practice file is told, sentence by sentence: what is wrong and how to put it
+    // right, the same in the window and on the command line (one translation of the JSON
+    // parser's faults, with the line and column).
+    void badFilesToldPlainly_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("said");
+
+        const QByteArray head = "{\"formato\": \"TERVAL SIMULATOR, práctica\", \"version\": 1, ";
+        QTest::newRow("the format's word without its accent: the value is wrong, not missing")
+            << QByteArray("{\"formato\": \"TERVAL SIMULATOR, practica\", \"version\": 1, "
+                          "\"titulo\": \"P\"}")
+            << "el valor de «formato» no es correcto: \"TERVAL SIMULATOR, practica\"; el correcto "
+               "es \"TERVAL SIMULATOR, práctica\".";
+        QTest::newRow("a variable with an accent it does not take")
+            << head + "\"titulo\": \"P\", \"variar\": \"rotámetro\"}"
+            << "el valor de «variar» no es correcto: \"rotámetro\"; el correcto es \"rotametro\".";
+        QTest::newRow("a word that is none of those taken lists them")
+            << head + "\"titulo\": \"P\", \"condiciones\": {\"unidad\": \"R\"}}"
+            << "«condiciones.unidad» debe ser \"C\", \"K\" o \"F\".";
+        QTest::newRow("a comma missing: line and column, in Spanish")
+            << QByteArray("{\"formato\": \"TERVAL SIMULATOR, práctica\",\n"
+                          "  \"version\": 1\n"
+                          "  \"titulo\": \"P\"}")
+            << "no es un fichero JSON válido (un objeto sin cerrar: falta una «}» o una coma, en "
+               "la línea 3, columna 3).";
+        QTest::newRow("a column counts characters, not bytes")
+            << QByteArray("{\"titulo\": \"Práctica ñ\", \"x\": tru}")
+            << "no es un fichero JSON válido (un valor que no es de JSON (los textos van entre "
+               "comillas dobles), en la línea 1, columna 31).";
+        QTest::newRow("a text never closed") << QByteArray("{\"formato\": \"TERVAL")
+                                             << "no es un fichero JSON válido (un texto "
+                                                "sin cerrar: falta la comilla del final, "
+                                                "en la línea 1, columna 20).";
+        QTest::newRow("saved as Latin-1")
+            << QByteArray("{\"formato\": \"TERVAL SIMULATOR, pr\xe1"
+                          "ctica\"}")
+            << "no está guardado como texto UTF-8: el byte 0xE1 (en Latin-1, «á»), en la línea 1, "
+               "columna 34, no es de UTF-8. Ábralo con un editor de textos y guárdelo con la "
+               "codificación UTF-8.";
+        QTest::newRow("a key twice at the top")
+            << head + "\"titulo\": \"P\", \"titulo\": \"Q\"}"
+            << "la clave «titulo» está escrita dos veces; cada clave va una vez.";
+        QTest::newRow("a key twice inside the conditions, even when the second looks right")
+            << head + "\"titulo\": \"P\", \"condiciones\": {\"t1\": 250, \"nivel\": 73, "
+                      "\"t1\": 25}}"
+            << "la clave «t1» está escrita dos veces en «condiciones»; cada clave va una vez.";
+        QTest::newRow("the same key in two objects is no repetition")
+            << head + "\"titulo\": \"P\", \"condiciones\": {\"t1\": 25}, \"rangos\": "
+                      "{\"t1\": [20, 40]}, \"t\": 1}"
+            << "la clave «t» de la práctica no es de una práctica (se admiten: formato, version, "
+               "titulo, condiciones, rangos, variar, estudio, salir_de_rangos, grupos).";
+        QTest::newRow("a study step without the variable it steps")
+            << head + "\"titulo\": \"P\", \"estudio\": {\"paso\": 2}}"
+            << "«estudio» necesita «variar», la variable que el estudio recorre.";
+        QTest::newRow("a study with both a step and points")
+            << head + "\"titulo\": \"P\", \"variar\": \"t1\", \"estudio\": {\"paso\": 2, "
+                      "\"puntos\": 5}}"
+            << "«estudio» debe dar el paso o el número de puntos del estudio, uno de los dos: "
+               "{\"paso\": 3} o {\"puntos\": 10}.";
+        QTest::newRow("points that are not a whole number")
+            << head + "\"titulo\": \"P\", \"variar\": \"t1\", \"estudio\": {\"puntos\": 2.5}}"
+            << "«estudio.puntos» debe ser un número entero de 2 a 500.";
+        QTest::newRow("a step of 0")
+            << head + "\"titulo\": \"P\", \"variar\": \"t1\", \"estudio\": {\"paso\": 0}}"
+            << "«estudio.paso» debe ser un número mayor que 0.";
+        QTest::newRow("leaving the ranges said as a text")
+            << head + "\"titulo\": \"P\", \"salir_de_rangos\": \"sí\"}"
+            << "«salir_de_rangos» debe ser true o false.";
+    }
+    void badFilesToldPlainly() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, said);
+        run::Practice practice;
+        QCOMPARE(run::parsePractice(bytes, &practice), said);
+
+        const QString file = practiceFile({}, bytes);
+        QVERIFY(!w->openPractice(file));
+        QCOMPARE(scripted->lastText(), QStringLiteral("No se puede abrir la práctica %1:\n%2")
+                                           .arg(QFileInfo(file).fileName(), said));
+        const Answer cli = estudio({"--practica", file});
+        QCOMPARE(cli.code, 2);
+        QCOMPARE(cli.err, QStringLiteral("terval-estudio: la práctica %1 no se puede usar: %2\n")
+                              .arg(QDir::toNativeSeparators(file), said));
+    }
+
+    // A range of one value is said as the value the practice fixes; a T1 typed in ºC is
+    // answered in ºC, the range converted from the practice's kelvin.
+    void outsideSaidAsTheGroupTypedIt_data() {
+        QTest::addColumn<QString>("t1");
+        QTest::addColumn<int>("unit"); // ListT1's entry: K, ºC, ºF
+        QTest::addColumn<QString>("pressure");
+        QTest::addColumn<QString>("said");
+
+        QTest::newRow("a fixed pressure")
+            << "300" << 0 << "12"
+            << "La práctica «Fija» fija la presión de entrada en 10 psig;\nesta simulación usa "
+               "12 psig.";
+        QTest::newRow("45 ºC typed, the range in K")
+            << "45" << 1 << "10"
+            << "La práctica «Fija» pide la temperatura de entrada del agua de enfriamiento (T1) "
+               "entre 20 y 40 ºC;\nesta simulación usa 45 ºC.";
+        QTest::newRow("113 ºF typed")
+            << "113" << 2 << "10"
+            << "La práctica «Fija» pide la temperatura de entrada del agua de enfriamiento (T1) "
+               "entre 68 y 104 ºF;\nesta simulación usa 113 ºF.";
+        QTest::newRow("in K as the practice")
+            << "318.15" << 0 << "10"
+            << "La práctica «Fija» pide la temperatura de entrada del agua de enfriamiento (T1) "
+               "entre 293.15 y 313.15 K;\nesta simulación usa 318.15 K.";
+    }
+    void outsideSaidAsTheGroupTypedIt() {
+        QFETCH(QString, t1);
+        QFETCH(int, unit);
+        QFETCH(QString, pressure);
+        QFETCH(QString, said);
+        QVERIFY(w->openPractice(practiceFile(R"("titulo": "Fija",
+            "condiciones": {"t1": 300, "unidad": "K", "presion": 10},
+            "rangos": {"presion": [10, 10], "t1": [293.15, 313.15]})")));
+        enterInputs();
+        control<QComboBox>(*w, "ListT1")->setCurrentIndex(unit);
+        control<QLineEdit>(*w, "TextT1")->setText(t1);
+        control<QLineEdit>(*w, "TextPress")->setText(pressure);
+        scripted->messages.clear();
+        runAndWait();
+        QCOMPARE(scripted->lastText(), said);
+        QVERIFY(!QFile::exists(dir->file(QStringLiteral("PASS.txt"))));
+    }
+
     // "Abrir práctica..." from the menu: the open dialog in the start directory, practices
     // first; the practice chosen is opened, and a cancelled dialog leaves the window as it was.
     void openedFromTheMenu() {
@@ -253,13 +409,14 @@ private slots:
         QTest::mouseClick(control<QPushButton>(*w, "CommandRot"), Qt::LeftButton);
         control<QScrollBar>(*w, "VSRota")->setValue(33 - 10);
         QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
-        // 31 ºC is 87.8 ºF; 30 ºC is 86 ºF, the end of the range, which belongs to it.
+        // 31 ºC is 87.8 ºF; 30 ºC is 86 ºF, the end of the range, which belongs to it. The
+        // group typed ºC and is answered in ºC.
         control<QComboBox>(*w, "ListT1")->setCurrentIndex(1);
         control<QLineEdit>(*w, "TextT1")->setText(QStringLiteral("31"));
         scripted->messages.clear();
         runAndWait();
-        QVERIFY2(scripted->lastText().contains(QStringLiteral("entre 77 y 86 ºF;\nesta simulación "
-                                                              "usa 87.8 ºF")),
+        QVERIFY2(scripted->lastText().contains(QStringLiteral("entre 25 y 30 ºC;\nesta simulación "
+                                                              "usa 31 ºC")),
                  qPrintable(scripted->lastText()));
         QVERIFY(!QFile::exists(pass));
         control<QLineEdit>(*w, "TextT1")->setText(QStringLiteral("30"));
@@ -340,6 +497,216 @@ private slots:
         QCOMPARE(control<QLineEdit>(*w, "TextPamb")->text(), QStringLiteral("699,5"));
     }
 
+    // The practice open when the window closed comes back at the next start, over the inputs of
+    // the last run, and holds its ranges, until "Archivo > Cerrar práctica". A file gone or
+    // changed since is said plainly.
+    void restartKeepsThePractice() {
+        QTemporaryDir home;
+        QSettings settings(home.filePath(QStringLiteral("ajustes.ini")), QSettings::IniFormat);
+        const QString path = practiceFile(R"("titulo": "Práctica 4",
+            "condiciones": {"t1": 25}, "rangos": {"t1": [20, 40]})");
+        w->setSettings(&settings);
+        QVERIFY(w->openPractice(path));
+        enterInputs();
+        control<QLineEdit>(*w, "TextT1")->setText(QStringLiteral("30"));
+        runAndWait();
+        w->setSettings(nullptr);
+
+        const auto restart = [&] {
+            openWindow();
+            standInEngine(writesSampleResults());
+            w->setSettings(&settings);
+            w->recallPractice();
+            w->recallInputs();
+        };
+        restart();
+        QVERIFY2(scripted->messages.isEmpty(), qPrintable(scripted->lastText()));
+        QCOMPARE(w->windowTitle(), QStringLiteral("TERVAL SIMULATOR — Práctica 4"));
+        // The last run's T1, not the practice's.
+        QCOMPARE(control<QLineEdit>(*w, "TextT1")->text(), QStringLiteral("30"));
+        control<QLineEdit>(*w, "TextT1")->setText(QStringLiteral("45"));
+        runAndWait();
+        QVERIFY2(scripted->lastText().startsWith(QStringLiteral("La práctica «Práctica 4» pide")),
+                 qPrintable(scripted->lastText()));
+
+        // Changed since: opened as it is now, and said so.
+        QFile(path).remove();
+        QFile changed(path);
+        QVERIFY(changed.open(QIODevice::WriteOnly));
+        changed.write("{\"formato\": \"TERVAL SIMULATOR, práctica\", \"version\": 1, "
+                      "\"titulo\": \"Práctica 4b\", \"rangos\": {\"t1\": [20, 50]}}");
+        changed.close();
+        w->setSettings(nullptr);
+        restart();
+        QCOMPARE(scripted->messages.size(), 1);
+        QCOMPARE(scripted->lastText(),
+                 QStringLiteral("La práctica «Práctica 4», abierta la última vez, ha cambiado "
+                                "desde entonces (%1).\nSe usa tal como está ahora: «Práctica 4b».")
+                     .arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(w->windowTitle(), QStringLiteral("TERVAL SIMULATOR — Práctica 4b"));
+        w->setSettings(nullptr);
+
+        // The next start opens it without a word.
+        restart();
+        QVERIFY2(scripted->messages.isEmpty(), qPrintable(scripted->lastText()));
+        QCOMPARE(w->windowTitle(), QStringLiteral("TERVAL SIMULATOR — Práctica 4b"));
+
+        // Closed from the menu: gone from the caption and from its ranges, and from the next
+        // start.
+        QMenu* file = control<QMenu>(*w, "mnuArchivo");
+        emit file->aboutToShow();
+        QVERIFY(control<QAction>(*w, "mnuCerrarPractica")->isEnabled());
+        control<QAction>(*w, "mnuCerrarPractica")->trigger();
+        QCOMPARE(w->windowTitle(), QStringLiteral("TERVAL SIMULATOR"));
+        QVERIFY(!w->practice());
+        emit file->aboutToShow();
+        QVERIFY(!control<QAction>(*w, "mnuCerrarPractica")->isEnabled());
+        control<QLineEdit>(*w, "TextT1")->setText(QStringLiteral("60"));
+        runAndWait();
+        QVERIFY2(scripted->messages.isEmpty(), qPrintable(scripted->lastText()));
+        w->setSettings(nullptr);
+        restart();
+        QVERIFY(!w->practice());
+        QCOMPARE(w->windowTitle(), QStringLiteral("TERVAL SIMULATOR"));
+
+        // Gone: said so, and the window opens without it.
+        QVERIFY(w->openPractice(path));
+        w->setSettings(nullptr);
+        QVERIFY(QFile::remove(path));
+        restart();
+        QCOMPARE(scripted->lastText(),
+                 QStringLiteral("La práctica «Práctica 4b», abierta la última vez, ya no está en "
+                                "%1.\nEl simulador se abre sin práctica; ábrala de nuevo con "
+                                "«Archivo > Abrir práctica...».")
+                     .arg(QDir::toNativeSeparators(path)));
+        QVERIFY(!w->practice());
+        QCOMPARE(w->windowTitle(), QStringLiteral("TERVAL SIMULATOR"));
+        w->setSettings(nullptr);
+    }
+
+    // A study outside the practice's ranges is refused, naming the range and what the study
+    // asked for, by the study window and by terval-estudio alike; inside them it runs.
+    void studyOutsideTheRangesRefused() {
+        const QString path = practiceFile(R"("titulo": "Práctica 4",
+            "condiciones": {"t1": 25, "rotametro": 12},
+            "rangos": {"t1": [20, 40], "presion": [10, 10]}, "variar": "t1")");
+        QVERIFY(w->openPractice(path));
+        enterInputs();
+        StudyWindow* s = StudyWindow::open(w);
+        QVERIFY(s);
+        const QString wide =
+            QStringLiteral("La práctica «Práctica 4» pide la temperatura de entrada del agua de "
+                           "enfriamiento (T1) entre 20 y 40 ºC;\neste estudio va de 20 a 60 ºC.");
+        const auto study = [&](const char* from, const char* to) {
+            scripted->messages.clear();
+            control<QLineEdit>(*s, "txtDesde")->setText(QString::fromLatin1(from));
+            control<QLineEdit>(*s, "txtHasta")->setText(QString::fromLatin1(to));
+            return s->startStudy();
+        };
+        QVERIFY(!study("20", "60"));
+        QCOMPARE(scripted->lastText(), wide);
+        QVERIFY(s->study().points().isEmpty());
+        // The base case is held too: here the pressure the practice fixes.
+        control<QLineEdit>(*w, "TextPress")->setText(QStringLiteral("12"));
+        QVERIFY(!study("20", "40"));
+        QCOMPARE(scripted->lastText(),
+                 QStringLiteral("La práctica «Práctica 4» fija la presión de entrada en 10 psig;\n"
+                                "el caso base de este estudio usa 12 psig."));
+        // Inside them the study goes on to its own checks (here, of a step of 0).
+        control<QLineEdit>(*w, "TextPress")->setText(QStringLiteral("10"));
+        control<QRadioButton>(*s, "optPaso")->setChecked(true);
+        control<QLineEdit>(*s, "txtPaso")->setText(QStringLiteral("0"));
+        QVERIFY(!study("20", "40"));
+        QCOMPARE(scripted->lastText(),
+                 QStringLiteral("El paso del estudio debe ser un número mayor que 0."));
+        s->close();
+
+        const Answer cli = estudio({"--practica", path, "--hasta", "60", "--puntos", "5"});
+        QCOMPARE(cli.code, 2);
+        QCOMPARE(cli.err, QStringLiteral("terval-estudio: ") +
+                              QString(wide).replace(QLatin1Char('\n'), QLatin1Char(' ')) + '\n');
+        QVERIFY(cli.out.isEmpty());
+        // In ºF the range is said in ºF.
+        const Answer fahrenheit = estudio({"--practica", path, "--unidad", "F", "--t1", "77",
+                                           "--desde", "68", "--hasta", "105", "--puntos", "3"});
+        QCOMPARE(fahrenheit.code, 2);
+        QVERIFY2(fahrenheit.err.contains(QStringLiteral("entre 68 y 104 ºF; este estudio va de "
+                                                        "68 a 105 ºF.")),
+                 qPrintable(fahrenheit.err));
+    }
+
+    // A practice that lets a group leave its ranges runs it, says so on the bottom line, and the
+    // session marks the run; every run made under a practice names it in the session file.
+    void sessionRecordsThePractice() {
+        const QString path = practiceFile(R"("titulo": "Libre", "rangos": {"t1": [20, 40]},
+            "salir_de_rangos": true)");
+        QVERIFY(w->openPractice(path));
+        SessionWindow* window = SessionWindow::attach(w);
+        session::LabSession* s = window->session();
+        const int before = s->rows().size();
+        enterInputs();
+        runAndWait();
+        control<QLineEdit>(*w, "TextT1")->setText(QStringLiteral("45"));
+        runAndWait();
+        QVERIFY2(scripted->messages.isEmpty(), qPrintable(scripted->lastText()));
+        QCOMPARE(control<QLabel>(*w, "sbrMensaje")->text(),
+                 QStringLiteral("Listo!!!! (fuera de los rangos de la práctica)"));
+        QCOMPARE(s->rows().size(), before + 2);
+        const QJsonObject file =
+            QJsonDocument::fromJson(session::toJson(s->rows(), s->entries(), s->group())).object();
+        QFile practice(path);
+        QVERIFY(practice.open(QIODevice::ReadOnly));
+        const QString checksum = QString::fromLatin1(
+            QCryptographicHash::hash(practice.readAll(), QCryptographicHash::Sha256).toHex());
+        QCOMPARE(file.value(QStringLiteral("practica")).toObject(),
+                 QJsonObject({{QStringLiteral("titulo"), QStringLiteral("Libre")},
+                              {QStringLiteral("sha256"), checksum}}));
+        const QJsonArray runs = file.value(QStringLiteral("ejecuciones")).toArray();
+        QCOMPARE(runs.at(before).toObject().value(QStringLiteral("dentroDeRangos")),
+                 QJsonValue(true));
+        QCOMPARE(runs.at(before + 1).toObject().value(QStringLiteral("dentroDeRangos")),
+                 QJsonValue(false));
+        // Read back, and written again, the keys stay.
+        QList<session::Row> rows;
+        QJsonObject kept;
+        QCOMPARE(session::fromJson(session::toJson(s->rows(), s->entries()), &rows, &kept),
+                 QString());
+        QCOMPARE(QJsonDocument::fromJson(session::toJson(rows, kept)).object().value("practica"),
+                 file.value(QStringLiteral("practica")));
+        QCOMPARE(rows.last().kept.value(QStringLiteral("dentroDeRangos")), QJsonValue(false));
+    }
+
+    // A practice that sets its study's step: `terval-estudio --practica F` alone makes the
+    // answer key, and the study window offers the same step.
+    void practiceAloneMakesTheAnswerKey() {
+        const QString path = practiceFile(R"("titulo": "Clave",
+            "condiciones": {"t1": 50, "nivel": 60, "metodo": "bibliografica"},
+            "rangos": {"rotametro": [6, 12]}, "variar": "rotametro", "estudio": {"paso": 2})");
+        const Answer key = estudio({"--practica", path, "--csv", "punto"});
+        QCOMPARE(key.code, 0);
+        QStringList rows = key.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        rows.removeFirst();
+        for (QString& row : rows)
+            row = row.section(QLatin1Char(','), 0, 7);
+        QCOMPARE(rows, QStringList({"50,25,695.39,10,60,6,0,2", "50,25,695.39,10,60,8,0,2",
+                                    "50,25,695.39,10,60,10,0,2", "50,25,695.39,10,60,12,0,2"}));
+        // Points in place of a step.
+        const Answer points =
+            estudio({"--practica", practiceFile(R"("titulo": "Clave", "rangos": {"nivel": [40, 80]},
+                "variar": "nivel", "estudio": {"puntos": 3})"),
+                     "--csv", "punto"});
+        QCOMPARE(points.code, 0);
+        QCOMPARE(points.out.count(QStringLiteral("\r\n")), 4);
+
+        enterInputs();
+        QVERIFY(w->openPractice(path));
+        StudyWindow* s = StudyWindow::open(w);
+        QVERIFY(s);
+        QCOMPARE(control<QLineEdit>(*s, "txtPaso")->text(), QStringLiteral("2"));
+        QVERIFY(control<QRadioButton>(*s, "optPaso")->isChecked());
+        s->close();
+    }
+
     // terval-estudio takes its base case, its variable and its range from the practice; an
     // option given on the command line still wins.
     void studyFromAPractice() {
@@ -366,6 +733,56 @@ private slots:
         QVERIFY(p.waitForFinished(120000));
         QCOMPARE(p.exitCode(), 2);
         QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("título")));
+    }
+
+    // A practice can name the class's groups with their students; the group dialog offers them
+    // after the groups that already have a session. A bad list is refused with what is wrong.
+    void groupsOfThePractice_data() {
+        QTest::addColumn<QByteArray>("groups");
+        QTest::addColumn<QString>("said"); // empty: taken
+        QTest::newRow("two groups, one without students")
+            << QByteArray(R"([{"nombre": "Grupo A", "alumnos": ["Ana Pérez", "Luis Gil"]},
+                             {"nombre": "G1"}])")
+            << QString();
+        QTest::newRow("not a list")
+            << QByteArray(R"({"nombre": "Grupo A"})") << "«grupos» debe ser una lista de grupos";
+        QTest::newRow("a group without its name")
+            << QByteArray(R"([{"alumnos": ["Ana"]}])") << "«grupos» debe ser una lista de grupos";
+        QTest::newRow("a student that is not a text")
+            << QByteArray(R"([{"nombre": "Grupo A", "alumnos": ["Ana", 3]}])")
+            << "los alumnos del grupo «Grupo A» de «grupos» deben ser textos";
+        QTest::newRow("the same group twice, as people read it")
+            << QByteArray(R"([{"nombre": "Grupo A"}, {"nombre": "GRUPO  a"}])")
+            << "«grupos» nombra dos veces el grupo «GRUPO a»";
+        QTest::newRow("a name longer than a group's")
+            << ("[{\"nombre\": \"" + QByteArray(61, 'g') + "\"}]")
+            << "tiene 61 caracteres; se admiten hasta 60";
+        QTest::newRow("a misspelt key")
+            << QByteArray(R"([{"nombre": "Grupo A", "alumno": ["Ana"]}])") << "«alumno»";
+    }
+    void groupsOfThePractice() {
+        QFETCH(QByteArray, groups);
+        QFETCH(QString, said);
+        const bool taken = said.isEmpty();
+        QCOMPARE(w->openPractice(practiceFile(R"("titulo": "P", "grupos": )" + groups)), taken);
+        if (!taken) {
+            QVERIFY2(scripted->lastText().contains(said), qPrintable(scripted->lastText()));
+            return;
+        }
+        QList<session::Group> offered;
+        const auto seam = SessionWindow::setGroupChooser(
+            [&](QWidget*, const QList<session::Group>& known, const session::Group&) {
+                offered = known;
+                return std::optional<session::Group>();
+            });
+        SessionWindow sessions(w);
+        sessions.restoreFrom(QString());
+        QVERIFY(!sessions.chooseGroup());
+        SessionWindow::setGroupChooser(seam);
+        const session::Group a{QStringLiteral("Grupo A"),
+                               {QStringLiteral("Ana Pérez"), QStringLiteral("Luis Gil")}};
+        QVERIFY(offered.contains(a));
+        QVERIFY(offered.contains(session::Group{QStringLiteral("G1"), {}}));
     }
 };
 

@@ -131,9 +131,9 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("large");
         QTest::newRow("T2 1.5 K above") << int(T2) << "38,5"
-                                        << "1.5" << false;
+                                        << "1.50" << false;
         QTest::newRow("T2 exactly 2 K above: not large") << int(T2) << "38"
-                                                         << "2" << false;
+                                                         << "2.00" << false;
         QTest::newRow("T4 3.12 K above") << int(T4) << "95"
                                          << "3.12" << true;
         QTest::newRow("T4 below") << int(T4) << "100.5"
@@ -419,6 +419,11 @@ private slots:
         QVERIFY(m->index(0, t4).data(Qt::ToolTipRole).toString().contains("sobrecalentamiento"));
         QVERIFY(m->index(0, t4).data(Qt::BackgroundRole).isValid());
         QVERIFY(!m->index(1, t4).data(Qt::ToolTipRole).isValid());
+        // And in a column of its own, as the study's CSV says it.
+        QCOMPARE(m->headerData(T4MarkColumn, Qt::Horizontal).toString(),
+                 QStringLiteral("T4 sin sobrecalentamiento\n(sí: T4 = T3)"));
+        QCOMPARE(m->index(0, T4MarkColumn).data().toString(), QStringLiteral("sí"));
+        QCOMPARE(m->index(1, T4MarkColumn).data().toString(), QStringLiteral("no"));
         w.window.session()->saveNow();
         QList<Row> rows;
         QCOMPARE(fromJson(readAll(file), &rows), QString());
@@ -641,8 +646,8 @@ private slots:
             run::CsvDialect dialect;
             QChar separator;
             QString t1, flow, deviation;
-        } cases[] = {{run::CsvDialect::Comma, ';', "33,7", "0,0123", "1,5"},
-                     {run::CsvDialect::Point, ',', "33.7", "0.0123", "1.5"}};
+        } cases[] = {{run::CsvDialect::Comma, ';', "33,7", "0,0123000", "1,50"},
+                     {run::CsvDialect::Point, ',', "33.7", "0.0123000", "1.50"}};
         for (const auto& c : cases) {
             const QString file = path("tabla.csv");
             QCOMPARE(w.window.exportCsv(file, c.dialect), QString());

@@ -1,6 +1,7 @@
 #include "Form1.h"
 #include "SessionWindow.h"
 #include "run/numbers.h"
+#include "sessionreport.h"
 #include "windowfixture.h"
 
 #include <QAction>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // The lab session fed by real runs of the main window, with the engine and tables beside the
@@ -31,6 +33,22 @@ class TestSessionRuns : public WindowTest {
         QTRY_VERIFY_WITH_TIMEOUT(!w->isRunning(), 60000);
     }
 
+    // The engine and the tables of this build beside the window; the first file missing, if any.
+    QString openWithTheEngine() {
+        const QDir app(QStringLiteral(TERVAL_APP_DIR));
+        QStringList files;
+        for (const QString& name :
+             {run::enginePath(app.path()), app.filePath("bd.txt"), app.filePath("bd2.txt"),
+              app.filePath("bd3.txt"), app.filePath("bd4.txt"), app.filePath("temperatura.txt"),
+              app.filePath("latitud.txt")}) {
+            if (!QFile::exists(name))
+                return name;
+            files << name;
+        }
+        openWindow(files);
+        return QString();
+    }
+
     // Lines 9 and 11 of the results file the engine left.
     QList<double> resultsFile() {
         const QList<QByteArray> lines = readAll(dir->file("resultados.txt")).split('\n');
@@ -50,17 +68,8 @@ private slots:
     void cleanupTestCase() { QFile::remove(session::autosavePath()); }
 
     void rowsComeFromRunsThatGaveResults() {
-        const QDir app(QStringLiteral(TERVAL_APP_DIR));
-        QStringList files;
-        for (const QString& name :
-             {run::enginePath(app.path()), app.filePath("bd.txt"), app.filePath("bd2.txt"),
-              app.filePath("bd3.txt"), app.filePath("bd4.txt"), app.filePath("temperatura.txt"),
-              app.filePath("latitud.txt")}) {
-            if (!QFile::exists(name))
-                QSKIP(qPrintable("not built yet: " + name));
-            files << name;
-        }
-        openWindow(files);
+        if (const QString missing = openWithTheEngine(); !missing.isEmpty())
+            QSKIP(qPrintable("not built yet: " + missing));
         SessionWindow* sessionWindow = SessionWindow::attach(w);
         QCOMPARE(SessionWindow::attach(w), sessionWindow);
         session::LabSession* s = sessionWindow->session();
@@ -127,6 +136,95 @@ private slots:
         QCOMPARE(w->findChildren<SessionWindow*>().size(), 1);
         QCOMPARE(sessionWindow->windowTitle(), QStringLiteral("Sesión de laboratorio"));
         QVERIFY(!sessionWindow->isModal());
+    }
+
+    // Enter pressed twice on the same boxes gives one row; the status bar says why there is no
+    // second. Other inputs, or the same a while later, add theirs.
+    void theSameRunAgainAtOnceAddsNoRow() {
+        if (const QString missing = openWithTheEngine(); !missing.isEmpty())
+            QSKIP(qPrintable("not built yet: " + missing));
+        session::LabSession* s = SessionWindow::attach(w)->session();
+        s->replaceRows({});
+        run(QStringLiteral("33,7"));
+        QCOMPARE(s->rows().size(), 1);
+        // (Well within 5 s: a run of the engine takes a fraction of a second.)
+        QTest::keyClick(control<QLineEdit>(*w, "TextT1"), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isRunning(), 60000);
+        QCOMPARE(s->rows().size(), 1);
+        auto* bar = control<QLabel>(*w, "sbrMensaje");
+        QCOMPARE(bar->text(), QStringLiteral("Listo!!!! Igual que la ejecución anterior: no se "
+                                             "añade a la sesión."));
+        run(QStringLiteral("34"));
+        QCOMPARE(s->rows().size(), 2);
+        QCOMPARE(bar->text(), QStringLiteral("Listo!!!!"));
+
+        const run::RunInput last = s->rows().last().input;
+        const QDateTime at = s->rows().last().time;
+        run::RunInput other = last;
+        other.method = run::Method::Literature;
+        const struct {
+            const char* why;
+            run::RunInput input;
+            int secondsAfter;
+            bool repeats;
+        } cases[] = {
+            {"the same inputs at once", last, 0, true},
+            {"5 s after: still the same press", last, 5, true},
+            {"6 s after: a run of its own", last, 6, false},
+            {"another method", other, 1, false},
+            {"a time before the last run (the clock set back)", last, -1, false},
+        };
+        for (const auto& c : cases)
+            QVERIFY2(s->repeatsLastRun(c.input, at.addSecs(c.secondsAfter).addMSecs(900)) ==
+                         c.repeats,
+                     c.why);
+        s->replaceRows({});
+        QVERIFY(!s->repeatsLastRun(last, at));
+    }
+
+    // A T4 that is the saturation temperature (740 mmHg at the barometer, 30 GPM, T1 40 ºC) is
+    // said in the session's CSV and marked in its report, as the table marks it.
+    void aT4WithoutSuperheatingIsMarkedInTheExports() {
+        if (const QString missing = openWithTheEngine(); !missing.isEmpty())
+            QSKIP(qPrintable("not built yet: " + missing));
+        SessionWindow* window = SessionWindow::attach(w);
+        session::LabSession* s = window->session();
+        s->replaceRows({});
+        control<QLineEdit>(*w, "TextTamb")->setText(QStringLiteral("25"));
+        control<QLineEdit>(*w, "TextPamb")->setText(QStringLiteral("740"));
+        run(QStringLiteral("40"), 30);
+        control<QLineEdit>(*w, "TextPamb")->setText(QStringLiteral("700"));
+        run(QStringLiteral("40"), 30);
+        QVERIFY2(scripted->messages.isEmpty(), qPrintable(scripted->lastText()));
+        QCOMPARE(s->rows().size(), 2);
+        QVERIFY(s->rows()[0].results.t4WithoutSuperheating());
+        QVERIFY(!s->rows()[1].results.t4WithoutSuperheating());
+
+        QTemporaryDir out;
+        const QString csv = out.filePath(QStringLiteral("sesion.csv"));
+        QCOMPARE(window->exportCsv(csv, run::CsvDialect::Point), QString());
+        const QList<QByteArray> lines = readAll(csv).split('\n');
+        const QList<QByteArray> titles = lines.value(0).trimmed().split(',');
+        const qsizetype column = titles.indexOf("T4 sin sobrecalentamiento (sí: T4 = T3)");
+        QVERIFY(column > 0);
+        QCOMPARE(lines.value(1).trimmed().split(',').value(column), QByteArray("sí"));
+        QCOMPARE(lines.value(2).trimmed().split(',').value(column), QByteArray("no"));
+
+        // In the report, the marked T4 and its deviation carry the sign the note below the
+        // table explains.
+        s->setMeasured(0, session::T4, 98);
+        const QString t4 = run::shownResult(s->rows()[0].results.t4, 2);
+        const QString html =
+            session::conditionsTableHtml(s->rows()) + session::deviationsTableHtml(s->rows());
+        QVERIFY2(html.contains(">" + t4 + "*</td>"), qPrintable(html));
+        QVERIFY2(html.contains(QStringLiteral("* T4 sin sobrecalentamiento. T4 es aquí la "
+                                              "temperatura de saturación")),
+                 qPrintable(html));
+        QCOMPARE(html.count(QStringLiteral("*</td>")), 2);
+        QCOMPARE(html.count(QStringLiteral("* T4 sin sobrecalentamiento.")), 2);
+        const QString pdf = out.filePath(QStringLiteral("informe.pdf"));
+        QCOMPARE(window->exportReport(pdf), QString());
+        QVERIFY(readAll(pdf).startsWith("%PDF"));
     }
 };
 

@@ -2,15 +2,20 @@
 // window's checks of a run with their messages, the barometer correction, the numbers shown,
 // the messages of a run without results, the sentence of where the model answers near a refused
 // run (from what a search tried, and after a whole search), the scales it searches and the values
-// a quick scan tries. Both faces pass the same rows, so they cannot drift
-// apart.
+// a quick scan tries, and the numbers of every export. Both faces pass the same rows, so they
+// cannot drift apart.
+#include "SessionWindow.h"
 #include "barometer.h"
 #include "engine.h"
 #include "enginefixture.h"
+#include "flow.h"
+#include "labsession.h"
 #include "nearest.h"
 #include "numbers.h"
 #include "runinput.h"
 #include "scan.h"
+#include "sessionreport.h"
+#include "study.h"
 #include "windowfixture.h"
 
 #include <QComboBox>
@@ -20,6 +25,8 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSignalSpy>
+#include <QTextDocument>
+#include <QTextTable>
 #include <QtTest>
 
 namespace {
@@ -29,6 +36,48 @@ QJsonObject sharedCases() {
     if (!f.open(QIODevice::ReadOnly))
         qFatal("cannot read the shared cases");
     return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+// A CSV document of this program as rows of cells (none of the shared cases' cells is quoted).
+QList<QStringList> csvCells(QByteArray bytes, QChar separator) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QList<QStringList> rows;
+    for (const QString& line : QString::fromUtf8(bytes).split(QStringLiteral("\r\n")))
+        if (!line.isEmpty())
+            rows << line.split(separator);
+    return rows;
+}
+
+// The tables of a report, each as rows of cell texts, its titles first.
+QList<QList<QStringList>> reportTables(QTextDocument& document) {
+    QList<QList<QStringList>> tables;
+    for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table)
+            continue;
+        QList<QStringList> rows;
+        for (int r = 0; r < table->rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < table->columns(); ++c) {
+                QTextCursor cursor = table->cellAt(r, c).firstCursorPosition();
+                cursor.setPosition(table->cellAt(r, c).lastCursorPosition().position(),
+                                   QTextCursor::KeepAnchor);
+                cells << cursor.selectedText();
+            }
+            rows << cells;
+        }
+        tables << rows;
+    }
+    return tables;
+}
+
+// The cell of run `run` (from 1) under `title` in the first of `tables` that has the title.
+QString cellUnder(const QList<QList<QStringList>>& tables, const QString& title, int run) {
+    for (const QList<QStringList>& rows : tables)
+        if (const qsizetype c = rows.value(0).indexOf(title); c >= 0)
+            return rows.value(run).value(c, QStringLiteral("(sin celda)"));
+    return QStringLiteral("(sin columna)");
 }
 
 // The condition a row names.
@@ -192,6 +241,53 @@ private slots:
             QVERIFY2(run::quotedNumber(row[QStringLiteral("valor")].toDouble()) ==
                          row[QStringLiteral("texto")].toString(),
                      qPrintable(row[QStringLiteral("por_que")].toString()));
+    }
+
+    // Every export writes each quantity as the window shows it: the session's CSV in both
+    // dialects, its report, and the CSV of a study of the same points.
+    void exportNumbers() {
+        QCOMPARE(run::loadWaterDensity(QStringLiteral(TERVAL_SOURCE_DIR "/data")), QString());
+        const QJsonObject table = cases.value(QStringLiteral("exportaciones")).toObject();
+        QList<session::Row> rows;
+        QCOMPARE(session::fromJson(
+                     QJsonDocument(table[QStringLiteral("sesion")].toObject()).toJson(), &rows),
+                 QString());
+        QList<run::StudyPoint> points;
+        for (const session::Row& row : rows) {
+            run::StudyPoint point{row.input, true, {}};
+            point.outcome.outcome = run::Outcome::Ok;
+            point.outcome.results = row.results;
+            points << point;
+        }
+        QTemporaryDir dir;
+        SessionWindow window;
+        window.session()->replaceRows(rows);
+        const std::unique_ptr<QTextDocument> report = session::reportDocument(rows, {});
+        const QList<QList<QStringList>> pdf = reportTables(*report);
+        for (const auto& [dialect, separator, key] :
+             {std::tuple{run::CsvDialect::Comma, QChar(';'), QStringLiteral("coma")},
+              {run::CsvDialect::Point, QChar(','), QStringLiteral("punto")}}) {
+            const QString file = dir.filePath(QStringLiteral("sesion.csv"));
+            QCOMPARE(window.exportCsv(file, dialect), QString());
+            const QList<QList<QStringList>> sessionCsv = {csvCells(readAll(file), separator)};
+            const QList<QList<QStringList>> studyCsv = {
+                csvCells(run::studyCsv(points, run::TemperatureUnit::Celsius, dialect), separator)};
+            for (const QJsonValue& cell : table[QStringLiteral("celdas")].toArray()) {
+                const QString why = cell[QStringLiteral("por_que")].toString() + " (" + key + ")";
+                const int run = cell[QStringLiteral("ejecucion")].toInt();
+                const QString text = cell[key].toString();
+                QVERIFY2(cellUnder(sessionCsv, cell[QStringLiteral("sesion")].toString(), run) ==
+                             text,
+                         qPrintable("CSV de la sesión: " + why));
+                if (key == QLatin1String("punto"))
+                    QVERIFY2(cellUnder(pdf, cell[QStringLiteral("sesion")].toString(), run) == text,
+                             qPrintable("informe: " + why));
+                if (!cell[QStringLiteral("estudio")].isNull())
+                    QVERIFY2(cellUnder(studyCsv, cell[QStringLiteral("estudio")].toString(), run) ==
+                                 text,
+                             qPrintable("CSV del estudio: " + why));
+            }
+        }
     }
 
     void shownResults() {

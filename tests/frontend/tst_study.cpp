@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -555,9 +556,11 @@ private slots:
                 const QStringList sent = run::passFields(ok.input);
                 for (int c = 0; c < 8; ++c)
                     QCOMPARE(number(rows[1][c]), sent[c].toDouble());
+                // Temperatures in the unit asked for, to the results file's 0.01.
                 const double t[] = {r.t2, r.t3, r.t4, r.t5, r.t6};
                 for (int c = 0; c < 5; ++c)
-                    QCOMPARE(number(rows[1][8 + c]), run::shownTemperature(t[c], unit));
+                    QCOMPARE(number(rows[1][8 + c]),
+                             std::round(run::shownTemperature(t[c], unit) * 100) / 100);
                 QCOMPARE(number(rows[1][13]), r.flowEvap);
                 QCOMPARE(number(rows[1][14]), r.flowCond);
                 QCOMPARE(rows[1][15], QStringLiteral("ok"));

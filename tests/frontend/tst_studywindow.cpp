@@ -314,7 +314,7 @@ private slots:
         QCOMPARE(control<QProgressBar>(*s, "barProgreso")->text(),
                  QStringLiteral("4 de 4 puntos, %1 sin solución").arg(unanswered));
 
-        // Against the flow: 12 GPM throughout, so every point stands at 52.19 L/min.
+        // Against the flow: 12 GPM throughout, so every point stands at 52.1936 L/min.
         control<QComboBox>(*s, "cmbEjeX")->setCurrentIndex(1);
         QCustomPlot* plot = control<QCustomPlot>(*s, "pltEstudio");
         QCOMPARE(plot->xAxis->label(), QStringLiteral("Caudal de agua de enfriamiento (L/min)"));
@@ -322,8 +322,8 @@ private slots:
         control<QComboBox>(*s, "cmbEjeX")->setCurrentIndex(0);
 
         const QString title = s->plotTitle();
-        for (const char* part : {"2 psig", "nivel 73 cm", "rotámetro 12 GPM (52.19 L/min",
-                                 "Tamb 25 ºC", "nueva correlación"})
+        for (const char* part : {"2 psig", "nivel 73 cm", "rotámetro 12 GPM (52.2 L/min",
+                                 "Tamb 25 ºC", "Pamb 695.4 mmHg", "nueva correlación"})
             QVERIFY2(title.contains(QString::fromUtf8(part)), qPrintable(title));
         QVERIFY(!title.contains(QStringLiteral("T1 25")));
 

@@ -43,12 +43,13 @@ int readFile(const QString& path) {
 
 int example() {
     session::LabSession lab;
-    lab.setGroup(
-        {QStringLiteral("Grupo 3"), {QStringLiteral("Ana Pérez"), QStringLiteral("Luis Gil")}});
     run::RunInput input;
     input.pamb = 695.38560000000123; // more digits than PASS.txt receives
     run::Results results{31.25, 96.85, 101.5, 96.85, 29.75, 0.0123456, 0.0021234};
     const QDateTime time(QDate(2026, 5, 4), QTime(10, 15, 30), QTimeZone(7200));
+    lab.setGroup(
+        {QStringLiteral("Grupo 3"), {QStringLiteral("Ana Pérez"), QStringLiteral("Luis Gil")}},
+        time);
     lab.addRun(input, results, time);
     lab.setMeasured(0, session::T2, 30.5);
     lab.setMeasured(0, session::FlowEvap, 0.011);
@@ -57,8 +58,10 @@ int example() {
     input.unit = run::TemperatureUnit::Kelvin;
     input.method = run::Method::Literature;
     results.solution = run::Solution::Direct;
-    lab.addRun(input, results, time.addSecs(600));
-    return write(session::toJson(lab.rows(), {}, lab.group()), 0);
+    // Made under a practice that lets a group leave its ranges, and outside them.
+    lab.addRun(input, results, time.addSecs(600),
+               session::RunPractice{QStringLiteral("Práctica 4: caudal"), QString(64, 'a'), false});
+    return write(session::toJson(lab.rows(), lab.entries(), lab.group()), 0);
 }
 
 // The window's CSV: the table's cells with every digit, then the group on every row.

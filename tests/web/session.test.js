@@ -98,7 +98,9 @@ test("a session written by the page opens in the desktop, and the desktop's in t
     const read = s.fromJson(made.text);
     assert.ok(read.session, read.problem);
     assert.deepStrictEqual(read.session.group,
-                           { name: "Grupo 3", students: ["Ana Pérez", "Luis Gil"] });
+                           { name: "Grupo 3", students: ["Ana Pérez", "Luis Gil"],
+                             history: [{ time: "2026-05-04T10:15:30+02:00",
+                                         students: ["Ana Pérez", "Luis Gil"] }] });
     const sent = Object.assign({}, input, { pamb: 695.385600000001 });
     assert.deepStrictEqual(plain(read.session), [
         { time: "2026-05-04T10:15:30+02:00", input: sent, results, solution: "iterativa",
@@ -106,6 +108,32 @@ test("a session written by the page opens in the desktop, and the desktop's in t
         { time: "2026-05-04T10:25:30+02:00",
           input: Object.assign({}, sent, { t1: 300, unit: 1, method: 0 }), results,
           solution: "directa", measured: {}, note: "" }]);
+});
+
+test("a desktop session made under a practice keeps its title, checksum and marks in the page",
+     () => {
+    const made = desktop("ejemplo");
+    const file = JSON.parse(made.text);
+    const practice = { titulo: "Práctica 4: caudal", sha256: "a".repeat(64) };
+    assert.deepStrictEqual(file.practica, practice);
+    assert.strictEqual(file.ejecuciones[0].dentroDeRangos, undefined);
+    assert.strictEqual(file.ejecuciones[1].dentroDeRangos, false);
+    const read = s.fromJson(made.text);
+    assert.ok(read.session, read.problem);
+    read.session.rows[1].measured.T2 = 30;
+    s.addRun(read.session, input, results, new Date(2026, 4, 4, 11, 0, 0));
+    const again = JSON.parse(s.toJson(read.session));
+    assert.deepStrictEqual(again.practica, practice);
+    assert.strictEqual(again.ejecuciones[1].dentroDeRangos, false);
+    // A run of the page, which has no practices, says nothing of one.
+    assert.strictEqual(again.ejecuciones[2].dentroDeRangos, undefined);
+    // And the desktop reads back what the page wrote, and keeps them as well.
+    const back = desktopReads(s.toJson(read.session));
+    assert.strictEqual(back.code, 0, back.text);
+    const desktopAgain = JSON.parse(back.text);
+    assert.deepStrictEqual(desktopAgain.practica, practice);
+    assert.deepStrictEqual(desktopAgain.ejecuciones.map((r) => r.dentroDeRangos),
+                           [undefined, false, undefined]);
 });
 
 test("entries the page does not read are written back as they were", () => {
@@ -124,6 +152,117 @@ test("entries the page does not read are written back as they were", () => {
     assert.strictEqual(again.ejecuciones[0].solucion, "directa");
     assert.strictEqual(again.ejecuciones[0].entrada.presionReal, 1.2);
     assert.deepStrictEqual(again.ejecuciones[0].medido, { Mevap: 0.011, T3: 97, T7: 3 });
+});
+
+// Every change of a group's students is kept with its time, by the page as by the desktop; a
+// name typed another way is the same group; the history and the group's entries the page does
+// not read go both ways unchanged.
+test("the students' history is kept, written back and read by both faces", () => {
+    const session = s.newSession();
+    session.group = { name: "Grupo A", students: ["Ana"], kept: { aula: "B2" } };
+    s.setGroup(session, { name: "Grupo A", students: ["Ana", "Luis"] },
+               new Date(2026, 4, 4, 11, 0, 0));
+    assert.ok(s.sameGroupName("GRUPO  a", "Grupo A"));
+    assert.ok(!s.sameGroupName("G1", "grupo1"));
+    const text = s.toJson(session);
+    const file = JSON.parse(text);
+    assert.strictEqual(file.grupo.aula, "B2");
+    assert.deepStrictEqual(file.grupo.historial[0], { alumnos: ["Ana"] });
+    assert.deepStrictEqual(file.grupo.historial[1].alumnos, ["Ana", "Luis"]);
+    assert.match(file.grupo.historial[1].hora, /^2026-05-04T11:00:00[+-]\d\d:\d\d$/);
+    const copy = desktopReads(text);
+    assert.strictEqual(copy.code, 0, copy.text);
+    // The desktop may write the time in another form of the same instant.
+    const instants = (t) => JSON.parse(t).grupo.historial.map((c) =>
+        Object.assign(c, c.hora ? { hora: Date.parse(c.hora) } : {}));
+    assert.deepStrictEqual(instants(copy.text), instants(text));
+    assert.strictEqual(JSON.parse(copy.text).grupo.aula, "B2");
+    const back = s.fromJson(text).session;
+    s.setGroup(back, { name: "Grupo A", students: ["Ana", "Luis"] }); // unchanged
+    assert.strictEqual(s.toJson(back), text);
+    const bad = JSON.parse(text);
+    bad.grupo.historial[1].hora = "ayer";
+    assert.match(desktopReads(JSON.stringify(bad)).text, /historial de los alumnos/);
+    assert.match(s.fromJson(JSON.stringify(bad)).problem, /historial de los alumnos/);
+});
+
+// The table of numbers of every export that the desktop's tests read too.
+const exportCases = JSON.parse(fs.readFileSync(path.join(__dirname, "..", "shared", "casos.json"),
+                                               "utf8")).exportaciones;
+const dataDir = path.join(__dirname, "..", "..", "data");
+
+// A CSV document of this program as rows of cells (none of these cells is quoted).
+function csvCells(bytes, separator) {
+    return Buffer.from(bytes).toString("utf8").replace(/^\uFEFF/, "").split("\r\n")
+        .filter((line) => line !== "").map((line) => line.split(separator));
+}
+function cellUnder(rows, title, run) {
+    const c = rows[0].indexOf(title);
+    return c < 0 ? "(sin columna)" : rows[run][c];
+}
+
+test("the session's and the study's CSV write each quantity as the window shows it", () => {
+    assert.strictEqual(terval.flow.loadDensity(fs.readFileSync(path.join(dataDir, "bd.txt"),
+                                                               "latin1")), "");
+    const read = s.fromJson(JSON.stringify(exportCases.sesion));
+    assert.ok(read.session, read.problem);
+    // A study of the same points.
+    const points = read.session.rows.map((row) => ({
+        input: row.input, finished: true,
+        outcome: { outcome: "ok", exitCode: 0, results: row.results, solution: row.solution } }));
+    for (const [dialect, separator] of [["coma", ";"], ["punto", ","]]) {
+        const session = csvCells(s.sessionCsv(read.session, dialect), separator);
+        const study = csvCells(terval.study.studyCsv(points, 2, dialect), separator);
+        for (const cell of exportCases.celdas) {
+            const why = cell.por_que + " (" + dialect + ")";
+            assert.strictEqual(cellUnder(session, cell.sesion, cell.ejecucion), cell[dialect],
+                               "CSV de la sesión: " + why);
+            if (cell.estudio !== null)
+                assert.strictEqual(cellUnder(study, cell.estudio, cell.ejecucion), cell[dialect],
+                                   "CSV del estudio: " + why);
+        }
+    }
+});
+
+test("the session's CSV says where T4 is the saturation temperature, as the desktop's", () => {
+    const session = JSON.parse(JSON.stringify(exportCases.sesion));
+    // T4 the saturation temperature, as the engine writes it for want of superheating.
+    session.ejecuciones[1].simulado.T4 = session.ejecuciones[1].simulado.T3;
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "terval-ses-"));
+    const file = path.join(dir, "s.json");
+    fs.writeFileSync(file, JSON.stringify(session));
+    const read = s.fromJson(JSON.stringify(session));
+    for (const dialect of ["coma", "punto"]) {
+        const page = Buffer.from(s.sessionCsv(read.session, dialect));
+        const loader = spawnSync(process.env.TERVAL_SESSION_LOADER,
+                                 ["csv", file, dataDir, dialect]);
+        assert.strictEqual(loader.status, 0);
+        assert.ok(page.equals(loader.stdout), page.toString() + "\n" + loader.stdout.toString());
+        const rows = csvCells(page, dialect === "coma" ? ";" : ",");
+        const column = rows[0].indexOf("T4 sin sobrecalentamiento (sí: T4 = T3)");
+        assert.deepStrictEqual(rows.map((r) => r[column]).slice(1), ["no", "sí"]);
+    }
+    fs.rmSync(dir, { recursive: true });
+});
+
+test("the same run again within 5 s repeats the last one; later or other inputs do not", () => {
+    const session = s.newSession();
+    const at = new Date(2026, 4, 4, 10, 15, 30, 200);
+    assert.strictEqual(s.repeatsLastRun(session, input, at), false);
+    s.addRun(session, input, results, at);
+    const later = (seconds) => new Date(at.getTime() + seconds * 1000 + 700);
+    const cases = [
+        // [why, input, seconds after the last run, repeats]
+        ["the same inputs at once", input, 0, true],
+        ["5 s after: still the same press", input, 5, true],
+        ["6 s after: a run of its own", input, 6, false],
+        ["another method", Object.assign({}, input, { method: 0 }), 1, false],
+        ["the same value in another unit is another PASS.txt",
+         Object.assign({}, input, { t1: 298.15, unit: 1 }), 1, false],
+        ["a time before the last run (the clock set back)", input, -2, false],
+    ];
+    for (const [why, i, seconds, repeats] of cases)
+        assert.strictEqual(s.repeatsLastRun(session, i, later(seconds)), repeats, why);
 });
 
 test("damaged, foreign and later-version files are refused as the desktop refuses them", () => {

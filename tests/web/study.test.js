@@ -139,26 +139,28 @@ test("the CSV in both dialects, and the clipboard's text", () => {
                                "Caudal de agua (kg/s);Solución del condensador (iterativa / " +
                                "directa);T4 sin sobrecalentamiento (sí: T4 = T3)"));
     // Without a density table the mass flow of the reading is left empty.
-    assert.strictEqual(coma[1], "20,5;25;695,3856;10;73;12;1;2;31,5;96,85;120,25;96,85;30,125;" +
-                                "0,0123456;0,0001;ok;52,19;;directa;no");
+    // The inputs as sent, the results with the decimals of resultados.txt (halves away from
+    // zero), the flow of the reading to 0.1 L/min.
+    assert.strictEqual(coma[1], "20,5;25;695,3856;10;73;12;1;2;31,50;96,85;120,25;96,85;30,13;" +
+                                "0,0123456;0,0001000;ok;52,2;;directa;no");
     assert.strictEqual(coma[2],
-                       "90;25;695,3856;10;73;12;1;2;;;;;;;;sin solución física;52,19;;;");
+                       "90;25;695,3856;10;73;12;1;2;;;;;;;;sin solución física;52,2;;;");
     assert.strictEqual(coma[3], "");
     assert.strictEqual(coma.length, 4);
     // In kelvin, with a decimal point and commas between fields.
     const punto = text(studyCsv(points.slice(0, 1), 1, "punto")).split("\r\n");
     assert.ok(punto[0].includes(",T2 (K),T3 (K),"));
-    assert.strictEqual(punto[1], "20.5,25,695.3856,10,73,12,1,2,304.65,370,393.4,370,303.275," +
-                                 "0.0123456,0.0001,ok,52.19,,directa,no");
+    assert.strictEqual(punto[1], "20.5,25,695.3856,10,73,12,1,2,304.65,370.00,393.40,370.00," +
+                                 "303.27,0.0123456,0.0001000,ok,52.2,,directa,no");
     // A cell holding the separator or a quote is quoted.
     const quoted = text(terval.study.csvDocument(["a;b", 'c"d'], [["1,5", "x"]], "coma"));
     assert.strictEqual(quoted, '\uFEFF"a;b";"c""d"\r\n1,5;x\r\n');
     // The clipboard: tabs, "\n" line ends, the decimal separator asked for, no byte-order mark.
     const lines = studyText(points.slice(0, 2), 2, ",").split("\n");
     assert.ok(lines[0].startsWith("T1 (ºC)\tTamb (ºC)\t"));
-    assert.strictEqual(lines[1].split("\t")[8], "31,5");
+    assert.strictEqual(lines[1].split("\t")[8], "31,50");
     assert.strictEqual(lines[2].split("\t").slice(8).join("|"),
-                       "|||||||sin solución física|52,19|||");
+                       "|||||||sin solución física|52,2|||");
     assert.strictEqual(terval.study.tabSeparatedText(["a\tb"], [["c\nd"]]), "a b\nc d\n");
 });
 

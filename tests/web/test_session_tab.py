@@ -65,13 +65,28 @@ try:
     run_and_wait()
     type_into("TextT1", "40")
     run_and_wait()
+    # Enter pressed again at once on the same boxes adds no second row, and the status bar
+    # says so.
+    run_and_wait()
+    repeated = by_id("sbrMensaje").text
     type_into("TextT1", "20")
     rotameter("30")
     run_and_wait()
     aviso_text()  # no physical solution: no row
+    # 740 mmHg at the barometer, 30 GPM, T1 40 ºC: T4 is the saturation temperature.
+    type_into("TextT1", "40")
+    type_into("TextPamb", "740")
+    run_and_wait()
+    type_into("TextPamb", "700")
     tab("sesion")
-    check("every run with results adds a row, a failed one none",
-          wait("document.body.dataset.sesion") == "2", js("return document.body.dataset.sesion"))
+    check("every run with results adds a row, a failed one none, the same run again none",
+          wait("document.body.dataset.sesion") == "3", js("return document.body.dataset.sesion"))
+    check("the status bar says why the same run again adds no row",
+          repeated == "Listo!!!! Igual que la ejecución anterior: no se añade a la sesión.",
+          repeated)
+    marks = js("return Array.from(document.querySelectorAll('#SesTabla tbody tr'), (tr) =>"
+               " tr.querySelectorAll('td.sin-sobrecalentamiento').length)")
+    check("a T4 without superheating is marked in the table", marks == [0, 0, 1], marks)
     check("the storage notice is shown",
           "Borrar los datos de navegación" in by_id("SesAlmacen").text, by_id("SesAlmacen").text)
     type_into("SesMedido-1-T2", "29,5")
@@ -104,11 +119,16 @@ try:
     if read.returncode == 0:
         runs = json.loads(read.stdout)["ejecuciones"]
         check("with its runs, measured values and notes",
-              len(runs) == 2 and runs[0]["medido"] == {"T2": 29.5} and
+              len(runs) == 3 and runs[0]["medido"] == {"T2": 29.5} and
               runs[1]["medido"] == {"Mevap": 0.0113} and runs[0]["nota"] == "caudal inestable",
               runs)
-        check("and its group", json.loads(read.stdout).get("grupo") ==
+        group = json.loads(read.stdout).get("grupo", {})
+        history = group.pop("historial", [])
+        check("and its group", group ==
               {"nombre": "Grupo 4", "alumnos": ["Ana Pérez", "Luis Gil"]}, read.stdout)
+        check("with its students' list and when it was set", len(history) == 1 and
+              history[0].get("alumnos") == ["Ana Pérez", "Luis Gil"] and "hora" in history[0],
+              history)
 
     # The table as CSV, in both dialects, as the desktop's session window saves it.
     for dialect in ("coma", "punto"):
@@ -120,9 +140,12 @@ try:
         lines = list(csv.reader(io.StringIO((table or b"").decode("utf-8-sig")),
                                 delimiter=";" if dialect == "coma" else ","))
         check(f"the session's CSV ({dialect}) is the desktop's, with the group on every row",
-              table == desktop_table and len(lines) == 3 and
+              table == desktop_table and len(lines) == 4 and
               all(line[-2:] == ["Grupo 4", "Ana Pérez, Luis Gil"] for line in lines[1:]),
               [table, desktop_table])
+        check(f"and whether T4 is the saturation temperature ({dialect})",
+              [line[-3] for line in lines] ==
+              ["T4 sin sobrecalentamiento (sí: T4 = T3)", "no", "no", "sí"], lines)
 
     # The session survives a reload of the page.
     before = table_rows("SesTabla")
@@ -140,6 +163,16 @@ try:
                 " (p) => p.innerHTML)")
     check("and on the report's first page",
           "<b>Grupo:</b> Grupo 4<br><b>Alumnos:</b> Ana Pérez, Luis Gil" in report, report[:2])
+    marked = js("const r = terval.sessionWindow.report();"
+                "return [Array.from(r.querySelectorAll('td.sin-sobrecalentamiento'),"
+                " (td) => td.textContent), Array.from(r.querySelectorAll('.nota-t4'),"
+                " (p) => p.textContent)]")
+    check("the report marks the T4 without superheating and says what the mark means",
+          len(marked[0]) == 1 and marked[0][0].endswith("*") and
+          len(marked[1]) == 1 and
+          marked[1][0].startswith("* T4 sin sobrecalentamiento. T4 es aquí la temperatura de "
+                                  "saturación a la presión ambiente: el modelo"),
+          marked)
 
     # Another group's runs are its own, across a reload; the first group's stay as they were.
     choose_group("Grupo 5")
@@ -168,6 +201,18 @@ try:
     check("the groups with a session are offered, and a known group brings its students",
           known == ["Grupo 4", "Grupo 5"] and students == "Ana Pérez\nLuis Gil", [known, students])
     check("and its runs as they were", table_rows("SesTabla") == before)
+    # A known group's name typed another way is that group: its name and students stay.
+    choose_group("Grupo 5")
+    by_id("SesElegirGrupo").click()
+    wait("document.getElementById('SesDialogoGrupo').open", 5)
+    type_into("SesGrupo", "GRUPO  4")
+    students = by_id("SesAlumnos").get_attribute("value")
+    by_id("SesGrupoAceptar").click()
+    wait("!document.getElementById('SesDialogoGrupo').open", 5)
+    check("a known group's name typed another way shows its students and keeps them",
+          students == "Ana Pérez\nLuis Gil" and
+          by_id("SesGrupoActual").text == "Grupo: Grupo 4   Alumnos: Ana Pérez, Luis Gil" and
+          table_rows("SesTabla") == before, [students, by_id("SesGrupoActual").text])
 
     # A storage that refuses to keep the session says so.
     js("window._setItem = Storage.prototype.setItem;"
@@ -202,7 +247,7 @@ try:
           by_id("SesGrupo").get_attribute("value") == "Grupo 3", [rows, note])
     kept = js("return ['grupo-3', 'grupo-4', 'grupo-5'].map((k) => JSON.parse(localStorage"
               ".getItem('terval-simulator/sesion-grupo-' + k)).ejecuciones.length)")
-    check("as its group's session, beside the other groups' sessions", kept == [2, 2, 1], kept)
+    check("as its group's session, beside the other groups' sessions", kept == [2, 3, 1], kept)
 
     # Files the desktop refuses, the page refuses with the same reason, and keeps its session.
     later = os.path.join(work, "posterior.json")

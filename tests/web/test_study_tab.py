@@ -97,6 +97,11 @@ try:
         else:
             same = same and [float(c.replace(",", ".")) for c in row[4:11]] == values
     check("its table shows the native engine's runs of the same PASS.txt lines", same, rows)
+    answered = [row for row in rows if len(row) > 5]
+    check("with the decimals of the window: 30 GPM is 132.1 L/min, a result as resultados.txt",
+          answered and all(row[2] == "132.1" and len(row[3].split(".")[1]) == 3 and
+                           len(row[4].split(".")[1]) == 2 and len(row[9].split(".")[1]) == 7
+                           for row in answered), answered)
     check("its progress counts the points without an answer",
           unanswered >= 1 and
           by_id("EstProgresoTexto").text == f"5 de 5 puntos, {unanswered} sin solución",

@@ -69,20 +69,20 @@
         return flow;
     }
 
-    // A flow rounded to four significant digits, as it is shown: 52.19.
+    // A value rounded to four significant digits: 52.19.
     function flowShown(value) {
         if (!(value !== 0) || !Number.isFinite(value)) return value;
         const scale = Number("1e" + (3 - Math.floor(Math.log10(Math.abs(value)))));
         return (Math.sign(value) * Math.round(Math.abs(value) * scale)) / scale;
     }
 
-    // The two as one line: "52.19 L/min, 0.8673 kg/s" (the mass flow left out when unknown);
-    // `separator` goes between them.
+    // The flow as one line, with the decimals of shownQuantity: "52.2 L/min, 0.867 kg/s" (the
+    // mass flow left out when unknown); `separator` goes between the two.
     function flowLine(flow, point, separator = ", ") {
-        const { shownNumber } = terval.numbers;
-        let line = shownNumber(flowShown(flow.litresPerMinute), point) + " L/min";
+        const { shownQuantity } = terval.numbers;
+        let line = shownQuantity(flow.litresPerMinute, "flowLitres", point) + " L/min";
         if (flow.kgPerSecond !== null)
-            line += separator + shownNumber(flowShown(flow.kgPerSecond), point) + " kg/s";
+            line += separator + shownQuantity(flow.kgPerSecond, "flowKilograms", point) + " kg/s";
         return line;
     }
 

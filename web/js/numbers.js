@@ -110,5 +110,27 @@
         return value.toFixed(decimals).replace(".", point);
     }
 
-    terval.numbers = { parseNumber, leadingNumber, shownNumber, quotedNumber, shownResult };
+    // What a number in a window, a table or a file stands for, and so the decimals it is shown
+    // with, trailing zeros kept: a result with the decimals resultados.txt writes it with (2 for
+    // a temperature, in whatever unit; 7 for a mass flow), the cooling-water flow a rotameter
+    // reading stands for (1 in L/min, 3 in kg/s), and a deviation as the session rounds it (2
+    // in K, 1 in %). The one rule of the windows and of every export, the desktop's too.
+    const shownDecimals = {
+        temperature: 2, massFlow: 7, flowLitres: 1, flowKilograms: 3,
+        temperatureDeviation: 2, flowDeviation: 1,
+    };
+
+    // A quantity by that rule: rounded to its decimals (halves away from zero), in ordinary
+    // decimal notation with `point` as decimal separator; "" when not finite.
+    function shownQuantity(value, quantity, point = ".") {
+        if (!Number.isFinite(value)) return "";
+        const decimals = shownDecimals[quantity];
+        const scale = Number("1e" + decimals);
+        const rounded = (Math.sign(value) * Math.round(Math.abs(value) * scale)) / scale;
+        // (A rounded -0 is written without its sign.)
+        return rounded.toFixed(decimals).replace(".", point);
+    }
+
+    terval.numbers = { parseNumber, leadingNumber, shownNumber, quotedNumber, shownResult,
+                       shownDecimals, shownQuantity };
 })(globalThis.terval || (globalThis.terval = {}));

@@ -140,6 +140,20 @@
         return row;
     }
 
+    // Whether a run of `input` at `now` repeats the last run of the session: the same PASS.txt,
+    // at most repeatSeconds after it (Enter pressed twice on the same boxes).
+    const repeatSeconds = 5;
+    function repeatsLastRun(session, input, now) {
+        const last = session.rows[session.rows.length - 1];
+        if (!last) return false;
+        // The file keeps whole seconds.
+        const at = Math.floor((now || new Date()).getTime() / 1000) * 1000;
+        const after = (at - Date.parse(last.time)) / 1000;
+        const { passFileContents } = terval.checks;
+        return after >= 0 && after <= repeatSeconds &&
+               passFileContents(last.input) === passFileContents(input);
+    }
+
     // ---- The table as CSV ----------------------------------------------------------------
 
     const methodNames = ["Ecuaciones Bibliográficas", "Nueva correlación"];
@@ -151,12 +165,24 @@
         return m[1] + " " + (m[2] || "00") + ":" + (m[3] || "00") + ":" + (m[4] || "00");
     }
 
+    // How a quantity of the table is shown: a simulated value with the decimals of the results
+    // file, a deviation as rounded; by the rule of shownQuantity.
+    function simulatedKind(q) {
+        return isFlow(q) ? "massFlow" : "temperature";
+    }
+    function deviationKind(q) {
+        return isFlow(q) ? "flowDeviation" : "temperatureDeviation";
+    }
+
     // The session's table as a CSV document in `dialect` ("coma" or "punto"), as the desktop
-    // saves it: the table's columns with the cooling-water flow and every digit, then the group
-    // on every row, so that the rows of several groups can be put together.
+    // saves it: the table's columns with the cooling-water flow, the inputs and measured values
+    // with every digit and the other quantities by shownQuantity's rule, whether T4 is the
+    // saturation temperature, then the group on every row, so that the rows of several groups
+    // can be put together.
     function sessionCsv(session, dialect) {
-        const { csvNumber, csvDocument } = terval.study;
-        const { coolingFlow, flowShown } = terval.flow;
+        const { csvNumber, csvPoint, csvDocument } = terval.study;
+        const { shownQuantity } = terval.numbers;
+        const point = csvPoint(dialect);
         const n = (v) => csvNumber(v, dialect);
         const header = ["Hora", "T1", "Unidad de T1", "Tamb (ºC)", "Pamb corregida (mmHg)",
                         "Presión (psig)", "Nivel (cm)", "Rotámetro", "Caudal (L/min)",
@@ -166,23 +192,29 @@
             header.push(name + " simulado (" + unit + ")", name + " medido (" + unit + ")",
                         "Δ" + name + " (" + (isFlow(q) ? "%" : "K") + ")");
         });
-        header.push("Nota", "Solución del condensador", "Grupo", "Alumnos");
+        header.push("Nota", "Solución del condensador", "T4 sin sobrecalentamiento (sí: T4 = T3)",
+                    "Grupo", "Alumnos");
         const group = session.group;
         const rows = session.rows.map((row) => {
             const i = row.input;
-            const flow = coolingFlow(i);
+            const flow = terval.flow.coolingFlow(i);
             const cells = [tableTime(row.time), n(i.t1), terval.checks.unitNames[i.unit],
                            n(i.tamb), n(i.pamb), n(i.pressure), n(i.level), n(i.rotameter),
-                           n(flowShown(flow.litresPerMinute)),
-                           flow.kgPerSecond === null ? "" : n(flowShown(flow.kgPerSecond)),
+                           shownQuantity(flow.litresPerMinute, "flowLitres", point),
+                           flow.kgPerSecond === null ? ""
+                               : shownQuantity(flow.kgPerSecond, "flowKilograms", point),
                            methodNames[i.method === 1 ? 1 : 0]];
             quantities.forEach((name, q) => {
                 const measured = row.measured[name];
                 const d = deviation(row, q);
-                cells.push(n(simulatedValue(row, q)), measured === undefined ? "" : n(measured),
-                           d === null ? "" : n(roundedDeviation(q, d)));
+                cells.push(shownQuantity(simulatedValue(row, q), simulatedKind(q), point),
+                           measured === undefined ? "" : n(measured),
+                           d === null ? ""
+                               : shownQuantity(roundedDeviation(q, d), deviationKind(q), point));
             });
-            cells.push(row.note, row.solution, group.name, group.students.join(", "));
+            cells.push(row.note, row.solution,
+                       terval.results.t4WithoutSuperheating(row.results) ? "sí" : "no",
+                       group.name, group.students.join(", "));
             return cells;
         });
         return csvDocument(header, rows, dialect);
@@ -228,8 +260,17 @@
     function toJson(session) {
         const file = Object.assign({}, session.kept);
         delete file.grupo;
-        if (session.group.name)
-            file.grupo = { nombre: session.group.name, alumnos: session.group.students.slice() };
+        const group = session.group;
+        if (group.name) {
+            // The group's entries this version does not know stay with it.
+            file.grupo = Object.assign({}, group.kept || {},
+                                       { nombre: group.name, alumnos: group.students.slice() });
+            delete file.grupo.historial;
+            if (group.history && group.history.length)
+                file.grupo.historial = group.history.map((change) => change.time
+                    ? { hora: change.time, alumnos: change.students.slice() }
+                    : { alumnos: change.students.slice() });
+        }
         file.formato = fileFormat;
         file.version = fileVersion;
         file.ejecuciones = session.rows.map(rowObject);
@@ -362,6 +403,22 @@
                 return { problem: "tiene en la lista de alumnos algo que no es un texto." };
             group.name = g.nombre;
             group.students = (g.alumnos || []).slice();
+            if (g.historial !== undefined && !Array.isArray(g.historial))
+                return { problem: "no tiene el historial de los alumnos del grupo como lista." };
+            if (g.historial !== undefined) group.history = [];
+            for (const change of g.historial || []) {
+                const c = plainObject(change) ? change : {};
+                if (!Array.isArray(c.alumnos) || c.alumnos.some((a) => typeof a !== "string") ||
+                    (c.hora !== undefined && !validTime(c.hora)))
+                    return { problem: "tiene en el historial de los alumnos del grupo un cambio " +
+                                      "sin su lista de alumnos o sin una hora válida." };
+                group.history.push(c.hora === undefined ? { students: c.alumnos.slice() }
+                                                         : { time: c.hora,
+                                                             students: c.alumnos.slice() });
+            }
+            const kept = Object.assign({}, g);
+            for (const key of ["nombre", "alumnos", "historial"]) delete kept[key];
+            if (Object.keys(kept).length) group.kept = kept;
         }
         const r = reader();
         const rows = [];
@@ -401,6 +458,35 @@
         if (slug) return slug;
         return Array.from(new TextEncoder().encode(name),
                           (b) => b.toString(16).padStart(2, "0")).join("");
+    }
+
+    // Whether two names name one group, as people read them: "Grupo A", "grupo a" and
+    // "GRUPO  A" do, "G1" and "grupo1" do not.
+    function sameGroupName(a, b) {
+        return groupSlug(a) === groupSlug(b);
+    }
+
+    // The session's group as `group` says (its history is not read from it): a change of the
+    // students of the same group joins the group's history with its time; another group starts
+    // a history of its own. As the desktop's LabSession::setGroup.
+    function setGroup(session, group, now) {
+        const current = session.group;
+        const same = !!current.name && sameGroupName(current.name, group.name);
+        const equal = (a, b) => a.length === b.length && a.every((x, i) => x === b[i]);
+        if (same && current.name === group.name && equal(current.students, group.students))
+            return;
+        const next = { name: group.name, students: group.students.slice(),
+                       history: same ? (current.history || []).slice() : [] };
+        if (same && current.kept) next.kept = current.kept;
+        if (next.name) {
+            if (same && !next.history.length && !equal(current.students, group.students))
+                next.history.push({ students: current.students.slice() });
+            const last = next.history[next.history.length - 1];
+            if (!last || !equal(last.students, group.students))
+                next.history.push({ time: isoTime(now || new Date()),
+                                    students: group.students.slice() });
+        }
+        session.group = next;
     }
 
     // Where a session of `group` is kept.
@@ -501,8 +587,10 @@
 
     terval.session = { fileFormat, fileVersion, quantities, resultFields, isFlow, simulatedValue,
                        deviation, isLarge, largeTemperatureDeviation, largeFlowDeviation,
-                       roundedDeviation, runsPhrase, modelParagraph,
-                       isoTime, validTime, newSession, groupLine, addRun, sessionCsv, toJson, fromJson,
+                       roundedDeviation, simulatedKind, deviationKind, runsPhrase, modelParagraph,
+                       isoTime, validTime, newSession, groupLine, addRun, repeatSeconds,
+                       repeatsLastRun, sessionCsv, toJson, fromJson,
                        storageKey, groupKeyPrefix, inUseKey, groupSlug, keyOf, knownGroups, keyInUse,
+                       sameGroupName, setGroup,
                        loadStored, saveStored };
 })(globalThis.terval || (globalThis.terval = {}));

@@ -5,7 +5,7 @@
 // desktop's report.
 (function (terval) {
     "use strict";
-    const { parseNumber, shownNumber, shownResult } = terval.numbers;
+    const { parseNumber, shownNumber, shownQuantity } = terval.numbers;
     const M = terval.session;
     const $ = (id) => document.getElementById(id);
 
@@ -79,6 +79,23 @@
         return shownNumber(v, terval.form1.localePoint());
     }
 
+    // A simulated value with the decimals of the results file, and a deviation as rounded, by
+    // the rule of every table and export.
+    function simulatedText(row, q) {
+        return shownQuantity(M.simulatedValue(row, q), M.simulatedKind(q),
+                             terval.form1.localePoint());
+    }
+    function deviationText(q, d) {
+        return d === null ? ""
+            : shownQuantity(M.roundedDeviation(q, d), M.deviationKind(q), terval.form1.localePoint());
+    }
+
+    // A simulated T4 that is the saturation temperature for want of superheating, marked as the
+    // simulator's window marks it.
+    function marksT4(row, q) {
+        return q === 2 && terval.results.t4WithoutSuperheating(row.results);
+    }
+
     function largeHint(q) {
         return M.isFlow(q) ? "Desviación grande: más del " + M.largeFlowDeviation +
                              " % del valor medido."
@@ -124,7 +141,7 @@
 
     function deviationCell(td, row, q) {
         const d = M.deviation(row, q);
-        td.textContent = d === null ? "" : number(M.roundedDeviation(q, d));
+        td.textContent = deviationText(q, d);
         const large = d !== null && M.isLarge(q, d);
         td.classList.toggle("grande", large);
         td.title = large ? largeHint(q) : "";
@@ -164,9 +181,12 @@
         tr.insertCell().textContent = String(index + 1);
         for (const [, text] of inputColumns) tr.insertCell().textContent = text(row, number);
         M.quantities.forEach((name, q) => {
-            // A simulated value with the decimals of the results file, as the window shows it.
-            tr.insertCell().textContent = shownResult(M.simulatedValue(row, q), M.isFlow(q) ? 7 : 2,
-                                                      terval.form1.localePoint());
+            const simulated = tr.insertCell();
+            simulated.textContent = simulatedText(row, q);
+            if (marksT4(row, q)) {
+                simulated.className = "sin-sobrecalentamiento";
+                simulated.title = terval.results.t4WithoutSuperheatingNote;
+            }
             const cell = tr.insertCell();
             cell.className = "medido";
             const input = document.createElement("input");
@@ -247,7 +267,13 @@
                 state.session = M.newSession();
             }
         }
-        state.session.group = group;
+        // A group that has its session keeps its name and students when its name was typed
+        // another way ("grupo a" for "Grupo A"); under its own name a change of its students
+        // joins its history.
+        const existing = state.session.group;
+        if (!(existing.name && M.sameGroupName(existing.name, group.name) &&
+              existing.name !== group.name))
+            M.setGroup(state.session, group);
         save();
         fillTable();
     }
@@ -266,10 +292,13 @@
         const nameChanged = () => {
             const name = typedGroup().name;
             accept.disabled = !name;
-            // A group that has a session brings its students along.
-            const group = known.find((g) => g.name === name);
-            if (group) $("SesAlumnos").value = group.students.join("\n");
+            // A group that has a session brings its students along, once as its name is
+            // reached (also typed another way): what is then typed is an edit of them.
+            const group = name ? known.find((g) => M.sameGroupName(g.name, name)) : undefined;
+            if (group && group !== shown) $("SesAlumnos").value = group.students.join("\n");
+            shown = group;
         };
+        let shown = known.find((g) => g.name === state.session.group.name);
         $("SesGrupo").oninput = nameChanged;
         accept.disabled = !typedGroup().name;
         return new Promise((resolve) => {
@@ -279,6 +308,9 @@
             };
             accept.onclick = () => {
                 const group = typedGroup();
+                // A known group's name as it has it.
+                const known1 = known.find((g) => M.sameGroupName(g.name, group.name));
+                if (known1) group.name = known1.name;
                 close(group)();
                 const lost = state.session.rows.length;
                 if (state.storage || !lost || M.keyOf(group) === M.keyOf(state.session.group))
@@ -470,6 +502,10 @@
         });
     }
 
+    // A simulated T4 without superheating, and its deviation, carry this sign in the report,
+    // explained below the table.
+    const t4Sign = "*";
+
     // The report: what the desktop's PDF holds, laid out for the browser's print (to paper or
     // to PDF) by the print stylesheet.
     function report() {
@@ -506,6 +542,7 @@
                 tr.appendChild(th);
             }
             const body = t.createTBody();
+            let marked = false;
             rows.forEach((row, i) => {
                 const r = body.insertRow();
                 r.insertCell().textContent = String(i + 1);
@@ -513,16 +550,24 @@
                     const td = r.insertCell();
                     td.textContent = c.text;
                     if (c.large) td.className = "grande";
+                    if (c.t4 && c.text) {
+                        td.textContent += t4Sign;
+                        td.classList.add("sin-sobrecalentamiento");
+                        marked = true;
+                    }
                 }
             });
+            if (marked)
+                add("p", t4Sign + " T4 sin sobrecalentamiento. " +
+                         terval.results.t4WithoutSuperheatingNote.replace(/\n/g, " "))
+                    .className = "nota-t4";
         };
         add("h3", "Condiciones y resultados simulados");
         table(inputColumns.map((c) => c[0]).concat(M.quantities.map((n, q) =>
             n + " simulado (" + unitOf(q) + ")")), (row) =>
             inputColumns.map((c) => ({ text: c[1](row, number) }))
-                .concat(M.quantities.map((n, q) => ({
-                    text: shownResult(M.simulatedValue(row, q), M.isFlow(q) ? 7 : 2,
-                                      terval.form1.localePoint()) }))));
+                .concat(M.quantities.map((n, q) => ({ text: simulatedText(row, q),
+                                                      t4: marksT4(row, q) }))));
         add("h3", "Valores medidos y desviaciones");
         add("p", "Desviación = simulado − medido: en K para las temperaturas y en % del valor " +
                  "medido para los flujos. En rojo, las desviaciones grandes (más de " +
@@ -533,8 +578,8 @@
                   const m = row.measured[n];
                   const d = M.deviation(row, q);
                   return [{ text: m === undefined ? "" : number(m) },
-                          { text: d === null ? "" : number(M.roundedDeviation(q, d)),
-                            large: d !== null && M.isLarge(q, d) }];
+                          { text: deviationText(q, d), large: d !== null && M.isLarge(q, d),
+                            t4: marksT4(row, q) }];
               }));
         const notes = rows.map((r, i) => [r, i]).filter(([r]) => r.note.trim() !== "");
         if (notes.length) {
@@ -581,6 +626,12 @@
     function runFinished(event) {
         const { input, outcome } = event.detail;
         if (!outcome || outcome.outcome !== "ok") return;
+        // Enter pressed twice on the same boxes runs them again, but adds no second row.
+        if (M.repeatsLastRun(state.session, input)) {
+            $("sbrMensaje").textContent = "Listo!!!! Igual que la ejecución anterior: no se añade a " +
+                                          "la sesión.";
+            return;
+        }
         M.addRun(state.session, input, outcome.results, undefined, outcome.solution);
         save();
         fillTable();

@@ -209,23 +209,29 @@
     // One row per point: the eight PASS.txt values, T2 to T6 in `unitCode`, the two flows, the
     // state, the cooling-water flow of the reading in L/min and kg/s, how the condenser was
     // solved and whether T4 is the saturation temperature; a point without results leaves T2 to
-    // the flows and the last two empty. `number` writes a number.
-    function studyRows(points, unitCode, number) {
-        return points.map((point) => {
-            const i = point.input;
+    // the flows and the last two empty. `number` writes the inputs; `point` is the decimal
+    // separator of the quantities shown by shownQuantity's rule.
+    function studyRows(points, unitCode, number, point) {
+        const { shownQuantity } = terval.numbers;
+        return points.map((p) => {
+            const i = p.input;
             const row = [number(i.t1), number(i.tamb), number(i.pamb), number(i.pressure),
                          number(i.level), number(i.rotameter), String(i.method), String(i.unit)];
-            const values = outputs(point, unitCode);
-            for (let k = 0; k < 7; k++) row.push(values ? number(values[k]) : "");
-            row.push(pointState(point));
-            const { coolingFlow, flowShown } = terval.flow;
-            const flow = coolingFlow(i);
-            row.push(number(flowShown(flow.litresPerMinute)),
-                     flow.kgPerSecond === null ? "" : number(flowShown(flow.kgPerSecond)));
+            const values = outputs(p, unitCode);
+            for (let k = 0; k < 7; k++)
+                row.push(values ? shownQuantity(values[k], k < 5 ? "temperature" : "massFlow",
+                                                point)
+                                : "");
+            row.push(pointState(p));
+            const flow = terval.flow.coolingFlow(i);
+            row.push(shownQuantity(flow.litresPerMinute, "flowLitres", point),
+                     flow.kgPerSecond === null ? ""
+                                               : shownQuantity(flow.kgPerSecond, "flowKilograms",
+                                                               point));
             // How the condenser was solved, and T4 shown as the saturation temperature (T3).
-            if (isOk(point)) {
-                const r = point.outcome.results;
-                row.push(point.outcome.solution || "iterativa",
+            if (isOk(p)) {
+                const r = p.outcome.results;
+                row.push(p.outcome.solution || "iterativa",
                          terval.results.t4WithoutSuperheating(r) ? "sí" : "no");
             } else {
                 row.push("", "");
@@ -239,8 +245,11 @@
     // "coma": ";" between fields and a decimal comma (a Spanish-locale spreadsheet);
     // "punto": "," between fields and a decimal point.
     function csvNumber(value, dialect) {
-        const text = shownNumber(value);
-        return dialect === "coma" ? text.replace(".", ",") : text;
+        return shownNumber(value, csvPoint(dialect));
+    }
+
+    function csvPoint(dialect) {
+        return dialect === "coma" ? "," : ".";
     }
 
     // A cell holding the separator, a quote or a line end is quoted, its quotes doubled.
@@ -275,16 +284,18 @@
     // The study's CSV, as terval-estudio writes it when unitCode is 2 (ºC).
     function studyCsv(points, unitCode, dialect) {
         return csvDocument(studyHeader(t1UnitOf(points), unitCode),
-                           studyRows(points, unitCode, (v) => csvNumber(v, dialect)), dialect);
+                           studyRows(points, unitCode, (v) => csvNumber(v, dialect),
+                                     csvPoint(dialect)), dialect);
     }
 
     // The table for the clipboard, numbers with `point` as decimal separator.
     function studyText(points, unitCode, point) {
         return tabSeparatedText(studyHeader(t1UnitOf(points), unitCode),
-                                studyRows(points, unitCode, (v) => shownNumber(v, point)));
+                                studyRows(points, unitCode, (v) => shownNumber(v, point), point));
     }
 
     terval.study = { maxPoints, variables, fields, unitName, variableTitle, variedValue, asSent,
-                     studyInputs, studyValuesNote, reason, pointState, isOk, outputs, resultHeader, studyHeader,
-                     studyRows, csvNumber, csvDocument, tabSeparatedText, studyCsv, studyText };
+                     studyInputs, studyValuesNote, reason, pointState, isOk, outputs,
+                     resultHeader, studyHeader, studyRows, csvNumber, csvPoint, csvDocument,
+                     tabSeparatedText, studyCsv, studyText };
 })(globalThis.terval || (globalThis.terval = {}));

@@ -4,7 +4,7 @@
 // as the CSV terval-estudio writes.
 (function (terval) {
     "use strict";
-    const { parseNumber, shownNumber, shownResult } = terval.numbers;
+    const { parseNumber, shownNumber, shownQuantity } = terval.numbers;
     const S = terval.study;
     const $ = (id) => document.getElementById(id);
 
@@ -351,13 +351,14 @@
         cell(shownNumber(S.variedValue(point.input, state.variable), point1));
         cell(point.input.method === 1 ? "nueva" : "bibliográfica", "metodo");
         const flow = terval.flow.coolingFlow(point.input);
-        cell(shownNumber(terval.flow.flowShown(flow.litresPerMinute), point1));
+        cell(shownQuantity(flow.litresPerMinute, "flowLitres", point1));
         cell(flow.kgPerSecond === null ? ""
-                                       : shownNumber(terval.flow.flowShown(flow.kgPerSecond), point1));
+                                       : shownQuantity(flow.kgPerSecond, "flowKilograms", point1));
         const values = S.outputs(point, displayUnit());
         if (values) {
             // With the decimals of the results file: 2 for a temperature, 7 for a flow.
-            values.forEach((v, i) => cell(shownResult(v, i < 5 ? 2 : 7, point1)));
+            values.forEach((v, i) => cell(shownQuantity(v, i < 5 ? "temperature" : "massFlow",
+                                                        point1)));
             return;
         }
         // A point without results shows why, across the result columns: never a number.
