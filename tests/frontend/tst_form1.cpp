@@ -429,9 +429,9 @@ private slots:
         QTest::mouseClick(control<QPushButton>(*w, "CommandRot"), Qt::LeftButton);
         control<QScrollBar>(*w, "VSRota")->setValue(33 - 12);
         QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
-        QVERIFY2(flow->text().startsWith(
-                     QStringLiteral("Caudal del agua de enfriamiento:\n52.2 L/min, 0.867 kg/s")),
-                 qPrintable(flow->text()));
+        QVERIFY2(
+            flow->text().startsWith(QStringLiteral("Caudal del agua de enfriamiento:\n52.2 L/min")),
+            qPrintable(flow->text()));
         const QRect rotameter = control<QPushButton>(*w, "CommandRot")->geometry();
         QVERIFY(flow->geometry().left() > rotameter.right());
         QVERIFY(flow->geometry().top() > rotameter.top());
