@@ -447,7 +447,8 @@ private slots:
         QCOMPARE(points[5].outcome.results->solution, run::Solution::Iterative);
         int rings = 0, squares = 0;
         for (int g = 0; g < plot->graphCount(); ++g) {
-            if (plot->graph(g)->name().startsWith(QStringLiteral("Condensador: solución directa"))) {
+            if (plot->graph(g)->name().startsWith(
+                    QStringLiteral("Condensador: solución directa"))) {
                 QCOMPARE(plot->graph(g)->lineStyle(), QCPGraph::lsNone);
                 QList<double> keys;
                 for (int k = 0; k < plot->graph(g)->data()->size(); ++k)
