@@ -568,6 +568,14 @@ std::optional<run::RunInput> Form1::checkedInput() {
     return input;
 }
 
+std::optional<Form1::PracticeRun> Form1::practiceRunOf(const run::RunInput& input) const {
+    if (!practice_)
+        return std::nullopt;
+    const double barometer = run::parseNumber(ui->TextPamb->text()).value_or(0);
+    return PracticeRun{practice_->title, practice_->checksum,
+                       run::practiceRangeProblem(*practice_, input, barometer).isEmpty()};
+}
+
 std::optional<run::RunInput> Form1::quietlyCheckedInput(QString* problem) {
     problem->clear();
     quietProblem_ = problem;

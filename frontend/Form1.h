@@ -90,6 +90,9 @@ public:
         bool inside = true;
     };
     const std::optional<PracticeRun>& runPractice() const { return runPractice_; }
+    // The same for a run of `input` made elsewhere now (a study's point), with the barometer
+    // reading the window holds; none when no practice is open.
+    std::optional<PracticeRun> practiceRunOf(const run::RunInput& input) const;
 
     // Where the inputs, units and method of every run that passed the checks are remembered
     // (none unless set); recallInputs() fills the window with the last of them. They are

@@ -878,19 +878,20 @@ int StudyWindow::sendToSession() {
                                                "nada que enviar a la sesión."));
         return 0;
     }
-    SessionWindow* window = SessionWindow::attach(main_);
-    session::LabSession* lab = window->session();
+    session::LabSession* lab = SessionWindow::attach(main_)->session();
     const QString note =
         QStringLiteral("Estudio de %1").arg(run::variableTitle(variable_, studiedBase().unit));
     int sent = 0;
     for (int i : withResults) {
         const run::StudyPoint& point = study_->points()[i];
-        const int before = int(lab->rows().size());
-        window->addRun(point.input, *point.outcome.results);
-        if (int(lab->rows().size()) > before) {
-            lab->setNote(int(lab->rows().size()) - 1, note);
-            ++sent;
-        }
+        // Under a practice, each run says whether it lay inside its ranges, as a run of the
+        // main window does.
+        std::optional<session::RunPractice> practice;
+        if (const std::optional<Form1::PracticeRun> made = main_->practiceRunOf(point.input))
+            practice = session::RunPractice{made->title, made->checksum, made->inside};
+        lab->addRun(point.input, *point.outcome.results, QDateTime::currentDateTime(), practice);
+        lab->setNote(int(lab->rows().size()) - 1, note);
+        ++sent;
     }
     const int skipped = int(chosen.size() - withResults.size());
     QString text =
