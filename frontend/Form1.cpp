@@ -195,6 +195,11 @@ void Form1::connectInputs() {
 }
 
 void Form1::warn(const QString& text) {
+    if (quietProblem_) {
+        if (quietProblem_->isEmpty())
+            *quietProblem_ = text;
+        return;
+    }
     dialogs::warning(this, text);
 }
 
@@ -345,7 +350,10 @@ void Form1::showFlow() {
     input.unit = unit.value_or(run::TemperatureUnit::Celsius);
     input.t1 = unit ? run::parseNumber(ui->TextT1->text()).value_or(-1000) : -1000;
     const run::CoolingFlow flow = run::coolingFlow(input);
-    ui->lblCaudal->setText(run::flowLine(flow, QLocale(), QStringLiteral("\n")));
+    // Beside the rotameter, over the cooling water's name, so that it does not read as the
+    // condensate's.
+    ui->lblCaudal->setText(QStringLiteral("Caudal del agua de enfriamiento:\n") +
+                           run::flowLine(flow, QLocale()));
     ui->lblCaudal->setToolTip(
         QStringLiteral("Caudal de agua de enfriamiento que indica la lectura del rotámetro "
                        "(calibración del rotámetro%1).")
@@ -356,6 +364,7 @@ void Form1::showFlow() {
 
 void Form1::inputChanged() {
     showFlow();
+    emit inputsChanged();
     if (engine_)
         inputChangedDuringRun_ = true;
     if (results_)
@@ -522,9 +531,10 @@ std::optional<run::RunInput> Form1::checkedInput() {
         return std::nullopt;
     }
     input.unit = *unit;
-    if (run::leadingNumber(ui->TextPress->text()) == 0 ||
-        run::leadingNumber(ui->TextNivel->text()) == 0 || !rotameterReading_) {
-        warn(QStringLiteral("Faltan datos para la simulación"));
+    const bool noPressure = run::leadingNumber(ui->TextPress->text()) == 0;
+    const bool noLevel = run::leadingNumber(ui->TextNivel->text()) == 0;
+    if (noPressure || noLevel || !rotameterReading_) {
+        warn(run::missingDataProblem(noPressure, noLevel, !rotameterReading_));
         return std::nullopt;
     }
     // The inlet range is checked on the number the text starts with, as it always was; then
@@ -555,6 +565,22 @@ std::optional<run::RunInput> Form1::checkedInput() {
     if (!pamb)
         return std::nullopt;
     input.pamb = *pamb;
+    return input;
+}
+
+std::optional<Form1::PracticeRun> Form1::practiceRunOf(const run::RunInput& input) const {
+    if (!practice_)
+        return std::nullopt;
+    const double barometer = run::parseNumber(ui->TextPamb->text()).value_or(0);
+    return PracticeRun{practice_->title, practice_->checksum,
+                       run::practiceRangeProblem(*practice_, input, barometer).isEmpty()};
+}
+
+std::optional<run::RunInput> Form1::quietlyCheckedInput(QString* problem) {
+    problem->clear();
+    quietProblem_ = problem;
+    const std::optional<run::RunInput> input = checkedInput();
+    quietProblem_ = nullptr;
     return input;
 }
 
@@ -683,7 +709,7 @@ void Form1::setConditions(const run::Conditions& c) {
         {ui->TextPamb, &c.barometer}};
     for (const auto& [box, value] : boxes)
         if (*value)
-            box->setText(run::shownNumber(**value));
+            box->setText(run::shownNumber(**value, QLocale()));
     if (c.rotameter)
         setRotameterReading(*c.rotameter);
     if (c.method)

@@ -57,6 +57,8 @@ public:
     // eight values of PASS.txt, or nothing once an "AVISO" has been shown. The press counter is
     // not raised.
     std::optional<run::RunInput> checkedInput();
+    // The same checks without a box: the "AVISO" they would show goes to *problem.
+    std::optional<run::RunInput> quietlyCheckedInput(QString* problem);
 
     // Fills the input boxes with the conditions given; the others keep what they hold. A
     // barometer reading or an ambient temperature is corrected as "Corregir!!!" corrects it.
@@ -88,6 +90,9 @@ public:
         bool inside = true;
     };
     const std::optional<PracticeRun>& runPractice() const { return runPractice_; }
+    // The same for a run of `input` made elsewhere now (a study's point), with the barometer
+    // reading the window holds; none when no practice is open.
+    std::optional<PracticeRun> practiceRunOf(const run::RunInput& input) const;
 
     // Where the inputs, units and method of every run that passed the checks are remembered
     // (none unless set); recallInputs() fills the window with the last of them. They are
@@ -98,6 +103,8 @@ public:
     void saveRememberedInputs();
 
 signals:
+    // An input of a run changed (a box, the rotameter reading, the method or the inlet unit).
+    void inputsChanged();
     // The end of every run of the window that reached the engine.
     void runSucceeded(const run::RunInput& input, const run::Results& results);
     void runFailed(const run::RunInput& input, const run::RunOutcome& outcome);
@@ -188,6 +195,9 @@ private:
     run::NearbyConditions* nearby_ = nullptr; // where a refused run's model answers nearby
     int nearbyTimeLimitMs_ = 2000;
     int timeLimitMs_ = 20000;
+
+    // Where warn() puts its text instead of showing it, during quietlyCheckedInput().
+    QString* quietProblem_ = nullptr;
 
     QLabel* panelMessage_ = nullptr;
     QLabel* panelSolution_ = nullptr;

@@ -1,6 +1,7 @@
 #include "StudyWindow.h"
 
 #include "Form1.h"
+#include "SessionWindow.h"
 #include "dialogs.h"
 #include "plotting.h"
 #include "run/flow.h"
@@ -59,6 +60,8 @@ const int kT4Output = 2;          // T4 among the outputs
 const int kResultColumns = run::kOutputCount; // then how the condenser was solved
 // The colour of a T4 that is the saturation temperature for want of superheating.
 const QColor kT4Mark(230, 150, 20);
+// The colour of the mark of a point whose condenser was solved directly.
+const QColor kDirectMark(90, 90, 90);
 
 // A step that reads well for about `points` points over `span`: 1, 2, 2.5 or 5 times a power
 // of ten, and never below `least`.
@@ -141,6 +144,14 @@ StudyWindow::StudyWindow(Form1* main)
     rangeState_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     rangeState_->installEventFilter(this);
     ui->layVariable->addWidget(rangeState_, ui->layVariable->rowCount(), 0, 1, 2);
+    planNote_ = new QLabel(this);
+    planNote_->setObjectName(QStringLiteral("lblPuntos"));
+    planNote_->setWordWrap(true);
+    planNote_->setVisible(false);
+    ui->layVariable->addWidget(planNote_, ui->layVariable->rowCount(), 0, 1, 2);
+    ui->txtPaso->setToolTip(QStringLiteral("Si el paso no divide el rango, el estudio acaba "
+                                           "igualmente en \"Hasta\": el último intervalo es "
+                                           "más corto."));
     across_ = new QComboBox(this);
     across_->setObjectName(QStringLiteral("cmbEjeX"));
     across_->addItem(QStringLiteral("la variable estudiada"),
@@ -156,8 +167,12 @@ StudyWindow::StudyWindow(Form1* main)
     ui->layMostrar->addWidget(acrossLabel, acrossRow, 0, 1, 2);
     ui->layMostrar->addWidget(across_, acrossRow, 2, 1, 3);
     connect(across_, &QComboBox::currentIndexChanged, this, &StudyWindow::drawPlot);
-    for (QLineEdit* box : {ui->txtDesde, ui->txtHasta, ui->txtPaso})
+    for (QLineEdit* box : {ui->txtDesde, ui->txtHasta, ui->txtPaso}) {
         connect(box, &QLineEdit::textEdited, this, [this] { rangeEdited_ = true; });
+        connect(box, &QLineEdit::textChanged, this, &StudyWindow::showPlanNote);
+    }
+    connect(ui->optPaso, &QRadioButton::toggled, this, &StudyWindow::showPlanNote);
+    connect(ui->spnPuntos, &QSpinBox::valueChanged, this, &StudyWindow::showPlanNote);
     connect(scan_.get(), &run::RangeScan::finished, this, &StudyWindow::scanFinished);
     // The methods and the units as run/ names them, each entry holding what it stands for.
     ui->cmbMetodo->addItem(run::methodName(run::Method::NewCorrelation),
@@ -179,7 +194,25 @@ StudyWindow::StudyWindow(Form1* main)
 
     for (const Sweep& s : kSweeps)
         ui->cmbVariable->addItem(QString::fromUtf8(s.caption), QVariant::fromValue(s.variable));
-    connect(ui->cmbVariable, &QComboBox::currentIndexChanged, this, &StudyWindow::variableChanged);
+    // Another variable: the points of the earlier one go, so that the table's header and the
+    // plot's axis name what they show.
+    connect(ui->cmbVariable, &QComboBox::currentIndexChanged, this, [this] {
+        if (!study_->isRunning() && variable_ != chosenVariable()) {
+            study_->clear();
+            sentState_->clear();
+            variable_ = chosenVariable();
+            fillTable();
+        }
+        variableChanged();
+    });
+    follow_.setSingleShot(true);
+    follow_.setInterval(250);
+    connect(&follow_, &QTimer::timeout, this, &StudyWindow::followMainWindow);
+    // (A closed window follows nothing: it takes the base case again when it opens.)
+    connect(main, &Form1::inputsChanged, this, [this] {
+        if (isVisible())
+            follow_.start();
+    });
     connect(ui->optPaso, &QRadioButton::toggled, ui->txtPaso, &QWidget::setEnabled);
     connect(ui->optPuntos, &QRadioButton::toggled, ui->spnPuntos, &QWidget::setEnabled);
     connect(ui->btnTomarBase, &QPushButton::clicked, this, &StudyWindow::takeBaseCase);
@@ -191,6 +224,11 @@ StudyWindow::StudyWindow(Form1* main)
     connect(ui->btnGuardarCsv, &QPushButton::clicked, this, &StudyWindow::chooseCsvFile);
     connect(ui->btnCopiar, &QPushButton::clicked, this, &StudyWindow::copyTable);
     connect(ui->btnGuardarGrafico, &QPushButton::clicked, this, &StudyWindow::choosePlotFile);
+    connect(ui->btnEnviarSesion, &QPushButton::clicked, this, &StudyWindow::sendToSession);
+    sentState_ = new QLabel(this);
+    sentState_->setObjectName(QStringLiteral("lblEnviado"));
+    sentState_->setWordWrap(true);
+    ui->layExportar->addWidget(sentState_);
     connect(study_.get(), &run::Study::pointFinished, this, &StudyWindow::pointFinished);
     connect(study_.get(), &run::Study::finished, this, &StudyWindow::studyFinished);
     redraw_.setSingleShot(true);
@@ -213,9 +251,13 @@ bool StudyWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void StudyWindow::closeEvent(QCloseEvent* event) {
-    // No engine runs on, and no run directory stays, once the window is closed.
-    stopRangeScan();
+    // No engine runs on, and no run directory stays, once the window is closed: nor does a
+    // scan start afterwards for a change of the main window or the end of the study.
+    follow_.stop();
+    followLater_ = false;
+    scanAfterStudy_ = false;
     cancelStudy();
+    stopRangeScan();
     QWidget::closeEvent(event);
 }
 
@@ -233,18 +275,51 @@ bool StudyWindow::takeBaseCase() {
     const std::optional<run::RunInput> base = main_->checkedInput();
     if (!base)
         return false;
-    const bool unitChanged = base->unit != base_.unit;
-    const bool changed = unitChanged || run::passFields(*base) != run::passFields(base_);
-    base_ = *base;
-    showBaseCase();
-    // Another base case answers over another range: found again, unless typed by hand (and not
-    // while a study is being started from the boxes as they are).
-    if (unitChanged || (changed && !rangeEdited_ && !starting_))
-        variableChanged();
+    applyBaseCase(*base);
     return true;
 }
 
+// The main window's inputs changed: the base case follows them (checked as "Calcular" checks
+// them, but without a box), or the panel says why there is none. A study under way keeps its
+// own; the window follows once it has ended.
+void StudyWindow::followMainWindow() {
+    if (study_->isRunning()) {
+        followLater_ = true;
+        return;
+    }
+    QString problem;
+    const std::optional<run::RunInput> base = main_->quietlyCheckedInput(&problem);
+    if (base) {
+        applyBaseCase(*base);
+        return;
+    }
+    baseShown_ = false;
+    stopRangeScan();
+    showRangeState(QString());
+    ui->lblBase->setText(QStringLiteral("La ventana principal no tiene ahora un caso que se "
+                                        "pueda calcular:\n%1")
+                             .arg(problem));
+}
+
+void StudyWindow::applyBaseCase(const run::RunInput& base) {
+    const bool unitChanged = base.unit != base_.unit;
+    const bool changed = unitChanged || run::passFields(base) != run::passFields(base_);
+    const bool wasShown = baseShown_;
+    base_ = base;
+    showBaseCase();
+    // Another base case answers over another range: the boxes offer it again unless a range was
+    // typed by hand, and the line under them says where it answers (not while a study is being
+    // started from the boxes as they are: it says so once the study has ended).
+    if (starting_)
+        return;
+    if (unitChanged || (changed && !rangeEdited_))
+        variableChanged();
+    else if (changed || !wasShown)
+        scanRange();
+}
+
 void StudyWindow::showBaseCase() {
+    baseShown_ = true;
     const QLocale locale;
     auto n = [&locale](double v) { return run::shownNumber(v, locale); };
     ui->lblBase->setText(QStringLiteral("T1: %1 %2    Tamb: %3 ºC\n"
@@ -284,13 +359,17 @@ void StudyWindow::variableChanged() {
     ui->lblHasta->setText(QStringLiteral("&Hasta %1:").arg(unit));
 }
 
-void StudyWindow::scanRange() {
+void StudyWindow::scanRange(bool offer) {
+    offerScanned_ = offer;
     // The default range is where the model answers at this base case; the whole range of the
     // variable stands in the boxes meanwhile.
+    stopRangeScan();
+    if (!baseShown_)
+        return;
     run::ScanPlan plan;
     plan.base = base_;
     plan.variable = chosenVariable();
-    stopRangeScan();
+    plan.timeLimitMs = rangeTimeLimitMs_;
     showRangeState(QStringLiteral("Buscando el rango en que responde el modelo..."));
     scan_->start(plan);
 }
@@ -323,21 +402,13 @@ void StudyWindow::keepRangeStateLines() {
 
 void StudyWindow::scanFinished() {
     const run::ScanResult& result = scan_->result();
-    const std::optional<run::ValueRange> range = result.answeringRange();
-    if (!range) {
-        showRangeState(result.complete
-                           ? QStringLiteral("Con este caso base el modelo no responde en "
-                                            "ningún valor probado de la variable.")
-                           : QString());
-        return;
-    }
     const QLocale locale;
+    showRangeState(run::scanText(result, locale));
+    const std::optional<run::ValueRange> range = result.answeringRange();
+    if (!range)
+        return;
     const run::StudyVariable variable = scan_->plan().variable;
-    showRangeState(
-        QStringLiteral("El modelo responde con este caso base de %1 a %2%3.")
-            .arg(run::shownNumber(range->from, locale), run::shownNumber(range->to, locale),
-                 result.complete ? QString() : QStringLiteral(" (búsqueda incompleta)")));
-    if (rangeEdited_ || range->from == range->to)
+    if (rangeEdited_ || !offerScanned_ || range->from == range->to)
         return;
     // A practice's range of this variable bounds the one offered.
     double from = range->from, to = range->to;
@@ -357,6 +428,46 @@ void StudyWindow::scanFinished() {
     showPracticeStudy(ui.get(), main_->practice(), variable, base_.unit);
 }
 
+// The plan the boxes describe, from the base case: an empty text, else the "AVISO" that names
+// the box that holds no number.
+QString StudyWindow::boxesPlan(run::StudyPlan* plan) const {
+    plan->base = base_;
+    plan->variable = chosenVariable();
+    plan->methods = ui->cmbMetodo->currentData().value<run::StudyMethods>();
+    struct Box {
+        QLineEdit* box;
+        QString name;
+        double* value;
+    } boxes[] = {{ui->txtDesde, QStringLiteral("Desde"), &plan->from},
+                 {ui->txtHasta, QStringLiteral("Hasta"), &plan->to}};
+    for (const Box& b : boxes) {
+        const std::optional<double> value = run::parseNumber(b.box->text());
+        if (!value)
+            return QStringLiteral("El valor de \"%1\" no es un número: \"%2\".")
+                .arg(b.name, b.box->text());
+        *b.value = *value;
+    }
+    if (ui->optPaso->isChecked()) {
+        plan->step = run::parseNumber(ui->txtPaso->text());
+        if (!plan->step)
+            return QStringLiteral("El valor de \"Paso\" no es un número: \"%1\".")
+                .arg(ui->txtPaso->text());
+    } else {
+        plan->points = ui->spnPuntos->value();
+    }
+    return QString();
+}
+
+// Under the boxes, where the points differ from what they ask: a last interval shorter than the
+// step, or the whole readings a rotameter study takes.
+void StudyWindow::showPlanNote() {
+    run::StudyPlan plan;
+    const QString note =
+        boxesPlan(&plan).isEmpty() ? run::studyValuesNote(plan, QLocale()) : QString();
+    planNote_->setText(note);
+    planNote_->setVisible(!note.isEmpty());
+}
+
 bool StudyWindow::startStudy() {
     if (study_->isRunning())
         return false;
@@ -366,35 +477,20 @@ bool StudyWindow::startStudy() {
     starting_ = false;
     if (!taken)
         return false;
-    stopRangeScan();
-    run::StudyPlan plan;
-    plan.base = base_;
-    plan.variable = chosenVariable();
-    plan.methods = ui->cmbMetodo->currentData().value<run::StudyMethods>();
-    struct Box {
-        QLineEdit* box;
-        QString name;
-        double* value;
-    } boxes[] = {{ui->txtDesde, QStringLiteral("Desde"), &plan.from},
-                 {ui->txtHasta, QStringLiteral("Hasta"), &plan.to}};
-    for (const Box& b : boxes) {
-        const std::optional<double> value = run::parseNumber(b.box->text());
-        if (!value) {
-            warn(QStringLiteral("El valor de \"%1\" no es un número: \"%2\".")
-                     .arg(b.name, b.box->text()));
-            return false;
-        }
-        *b.value = *value;
+    // The line under the boxes speaks of the base case and the variable of its scan: another
+    // one's is found again once the study has ended.
+    const run::ScanPlan& scanned = scan_->plan();
+    if (scan_->isRunning() || scanned.variable != chosenVariable() ||
+        scanned.base.unit != base_.unit ||
+        run::passFields(scanned.base) != run::passFields(base_)) {
+        stopRangeScan();
+        showRangeState(QString());
+        scanAfterStudy_ = true;
     }
-    if (ui->optPaso->isChecked()) {
-        plan.step = run::parseNumber(ui->txtPaso->text());
-        if (!plan.step) {
-            warn(QStringLiteral("El valor de \"Paso\" no es un número: \"%1\".")
-                     .arg(ui->txtPaso->text()));
-            return false;
-        }
-    } else {
-        plan.points = ui->spnPuntos->value();
+    run::StudyPlan plan;
+    if (const QString problem = boxesPlan(&plan); !problem.isEmpty()) {
+        warn(problem);
+        return false;
     }
     // A study, as a run, keeps to the practice's ranges.
     if (const QString outside = main_->practiceStudyProblem(plan); !outside.isEmpty()) {
@@ -408,7 +504,9 @@ bool StudyWindow::startStudy() {
     }
     variable_ = plan.variable;
     study_->setTimeLimit(main_->engineTimeLimit());
+    ui->cmbVariable->setEnabled(false);
     ui->btnCalcular->setEnabled(false);
+    sentState_->clear();
     ui->btnTomarBase->setEnabled(false);
     ui->btnCancelar->setEnabled(true);
     ui->barProgreso->setRange(0, inputs.size());
@@ -453,7 +551,17 @@ void StudyWindow::studyFinished() {
     ui->btnCalcular->setEnabled(true);
     ui->btnTomarBase->setEnabled(true);
     ui->btnCancelar->setEnabled(false);
+    ui->cmbVariable->setEnabled(true);
     fillTable();
+    if (followLater_) {
+        followLater_ = false;
+        followMainWindow();
+    }
+    if (scanAfterStudy_ && baseShown_ && !scan_->isRunning()) {
+        // The boxes keep the range the study ran.
+        scanAfterStudy_ = false;
+        scanRange(false);
+    }
 }
 
 // ---- Table and plot -----------------------------------------------------------------------
@@ -545,18 +653,36 @@ void StudyWindow::drawPlot() {
     for (const run::StudyPoint& p : study_->points())
         if (!methods.contains(p.input.method))
             methods.append(p.input.method);
-    bool flows = false;
+    bool flows = false, temperatures = false;
+    // The points whose condenser was solved directly, against each axis.
+    QVector<QPointF> directTemperatures, directFlows;
     for (int output = 0; output < run::kOutputCount; ++output) {
         if (!outputBox(this, output)->isChecked())
             continue;
         for (run::Method method : methods) {
             const bool newCorrelation = method == run::Method::NewCorrelation;
+            const bool flow = run::kOutputs[output].kind == run::OutputKind::MassFlow;
             QVector<double> x, y;
+            // Two neighbours solved differently are not joined: the line breaks between them.
+            std::optional<run::Solution> previous;
             for (const run::StudyPoint& p : study_->points()) {
                 if (p.input.method != method)
                     continue;
-                x.append(acrossValue(p));
-                y.append(outputs(p, unit)[output]);
+                const double across = acrossValue(p);
+                const double value = outputs(p, unit)[output];
+                const std::optional<run::Solution> solution =
+                    p.outcome.ok() && p.outcome.results
+                        ? std::optional<run::Solution>(p.outcome.results->solution)
+                        : std::nullopt;
+                if (solution && previous && *solution != *previous) {
+                    x.append((x.last() + across) / 2);
+                    y.append(std::numeric_limits<double>::quiet_NaN());
+                }
+                previous = solution;
+                x.append(across);
+                y.append(value);
+                if (solution == run::Solution::Direct)
+                    (flow ? directFlows : directTemperatures).append({across, value});
             }
             QString name = QLatin1String(run::kOutputs[output].name);
             if (methods.size() > 1)
@@ -568,18 +694,44 @@ void StudyWindow::drawPlot() {
                 pen.setStyle(Qt::DashLine);
                 g->setPen(pen);
             }
-            if (run::kOutputs[output].kind == run::OutputKind::MassFlow) {
+            if (flow) {
                 g->setValueAxis(plot->yAxis2);
                 flows = true;
+            } else {
+                temperatures = true;
             }
             if (output == kT4Output)
                 markT4(method, methods.size() > 1);
         }
     }
+    markDirect(directTemperatures, plot->yAxis, true);
+    markDirect(directFlows, plot->yAxis2, directTemperatures.isEmpty());
+    // An axis only for what is drawn against it (the temperatures' on an empty plot).
     plot->yAxis2->setVisible(flows);
+    plot->yAxis->setVisible(temperatures || !flows);
     plot->legend->setVisible(plot->graphCount() > 0);
     fitAxes();
     plot->replot();
+}
+
+// The points whose condenser was solved directly (its iterative loops found no solution),
+// squared, as one entry of the legend: where the line breaks beside them, the solution changes.
+void StudyWindow::markDirect(const QVector<QPointF>& points, QCPAxis* axis, bool inLegend) {
+    if (points.isEmpty())
+        return;
+    QCPGraph* g = ui->pltEstudio->addGraph(ui->pltEstudio->xAxis, axis);
+    g->setName(QStringLiteral("Condensador: solución directa"));
+    g->setLineStyle(QCPGraph::lsNone);
+    g->setScatterStyle(
+        QCPScatterStyle(QCPScatterStyle::ssSquare, QPen(kDirectMark, 1.5), Qt::NoBrush, 11));
+    QVector<double> x, y;
+    for (const QPointF& p : points) {
+        x.append(p.x());
+        y.append(p.y());
+    }
+    g->setData(x, y);
+    if (!inLegend)
+        g->removeFromLegend();
 }
 
 // The points of the method's T4 series that are the saturation temperature for want of
@@ -589,7 +741,7 @@ void StudyWindow::markT4(run::Method method, bool bothMethods) {
     for (const run::StudyPoint& p : study_->points())
         if (p.input.method == method && p.outcome.ok() && p.outcome.results &&
             p.outcome.results->t4WithoutSuperheating()) {
-            x.append(run::variedValue(p.input, variable_));
+            x.append(acrossValue(p));
             y.append(outputs(p, displayUnit())[kT4Output]);
         }
     if (x.isEmpty())
@@ -704,6 +856,53 @@ void StudyWindow::chooseCsvFile() {
         saveCsv(path, filter == point ? run::CsvDialect::Point : run::CsvDialect::Comma);
     if (!failure.isEmpty())
         warn(failure);
+}
+
+int StudyWindow::sendToSession() {
+    // The rows chosen in the table, or every row when none is.
+    QList<int> chosen;
+    for (const QModelIndex& index : ui->tblPuntos->selectionModel()->selectedRows())
+        chosen << index.row();
+    std::sort(chosen.begin(), chosen.end());
+    if (chosen.isEmpty())
+        for (int i = 0; i < study_->points().size(); ++i)
+            chosen << i;
+    QList<int> withResults;
+    for (int i : chosen)
+        if (study_->points().value(i).outcome.ok() && study_->points().value(i).outcome.results)
+            withResults << i;
+    if (withResults.isEmpty()) {
+        warn(chosen.isEmpty() ? QStringLiteral("Todavía no hay un estudio que enviar a la sesión: "
+                                               "pulse \"Calcular\".")
+                              : QStringLiteral("Ninguno de esos puntos tiene resultados: no hay "
+                                               "nada que enviar a la sesión."));
+        return 0;
+    }
+    session::LabSession* lab = SessionWindow::attach(main_)->session();
+    const QString note =
+        QStringLiteral("Estudio de %1").arg(run::variableTitle(variable_, studiedBase().unit));
+    int sent = 0;
+    for (int i : withResults) {
+        const run::StudyPoint& point = study_->points()[i];
+        // Under a practice, each run says whether it lay inside its ranges, as a run of the
+        // main window does.
+        std::optional<session::RunPractice> practice;
+        if (const std::optional<Form1::PracticeRun> made = main_->practiceRunOf(point.input))
+            practice = session::RunPractice{made->title, made->checksum, made->inside};
+        lab->addRun(point.input, *point.outcome.results, QDateTime::currentDateTime(), practice);
+        lab->setNote(int(lab->rows().size()) - 1, note);
+        ++sent;
+    }
+    const int skipped = int(chosen.size() - withResults.size());
+    QString text =
+        sent == 1 ? QStringLiteral("Se envió 1 punto a la sesión de laboratorio.")
+                  : QStringLiteral("Se enviaron %1 puntos a la sesión de laboratorio.").arg(sent);
+    if (skipped > 0)
+        text += skipped == 1
+                    ? QStringLiteral(" 1 punto sin resultados no se envió.")
+                    : QStringLiteral(" %1 puntos sin resultados no se enviaron.").arg(skipped);
+    sentState_->setText(text);
+    return sent;
 }
 
 void StudyWindow::copyTable() {

@@ -4,7 +4,9 @@
 #include "run/scan.h"
 #include "run/study.h"
 
+#include <QPointF>
 #include <QTimer>
+#include <QVector>
 #include <QWidget>
 #include <memory>
 
@@ -12,6 +14,7 @@ namespace Ui {
 class StudyWindow;
 }
 class Form1;
+class QCPAxis;
 class QComboBox;
 class QLabel;
 
@@ -38,6 +41,8 @@ public:
     const run::Study& study() const { return *study_; }
     // The quick scan that finds the default range of the variable chosen.
     const run::RangeScan& rangeScan() const { return *scan_; }
+    // The time the scans that follow may take (5 s unless set).
+    void setRangeTimeLimit(int milliseconds) { rangeTimeLimitMs_ = milliseconds; }
 
     // The plot saved for a report: at the width of an A4 page at 300 dpi, with a title naming
     // the conditions held fixed.
@@ -49,6 +54,11 @@ public:
     QString saveCsv(const QString& path, run::CsvDialect dialect) const;
     QString tableText() const;
 
+    // "Enviar a la sesión": the points chosen in the table (every one when none is) that have
+    // results, each added to the lab session as a run with its conditions and results; the
+    // points sent are counted, those without results are left out, both said in the bar.
+    int sendToSession();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,7 +66,13 @@ protected:
 private:
     explicit StudyWindow(Form1* main);
     void variableChanged();
-    void scanRange();
+    void followMainWindow();
+    void applyBaseCase(const run::RunInput& base);
+    QString boxesPlan(run::StudyPlan* plan) const;
+    void showPlanNote();
+    // Scans where the model answers at the base case; `offer`: its range goes into the boxes
+    // unless one was typed.
+    void scanRange(bool offer = true);
     void scanFinished();
     void showRangeState(const QString& text);
     void stopRangeScan();
@@ -72,6 +88,7 @@ private:
     void fillTable();
     void drawPlot();
     void markT4(run::Method method, bool bothMethods);
+    void markDirect(const QVector<QPointF>& points, QCPAxis* axis, bool inLegend);
     void fitAxes();
     void chooseCsvFile();
     void copyTable();
@@ -90,8 +107,17 @@ private:
     run::StudyVariable variable_ = run::StudyVariable::Inlet; // of the study shown
     QTimer redraw_;
     std::unique_ptr<run::RangeScan> scan_;
+    QTimer follow_;            // the main window's inputs changed a moment ago
     bool starting_ = false;    // startStudy() is reading the base case
+    bool baseShown_ = false;   // the panel shows base_ (not why the main window has none)
+    bool followLater_ = false; // the main window changed during the study
+    bool scanAfterStudy_ = false;
+    int rangeTimeLimitMs_ = 5000;
+    bool offerScanned_ = true; // the scan under way offers its range in the boxes // the range line
+                               // is to be found again once the study ends
     bool rangeEdited_ = false; // "Desde", "Hasta" or "Paso" typed since the variable was chosen
     QLabel* rangeState_ = nullptr;
+    QLabel* planNote_ = nullptr;
+    QLabel* sentState_ = nullptr; // what "Enviar a la sesión" sent
     QComboBox* across_ = nullptr;
 };

@@ -52,11 +52,13 @@ máquina) y escribe la tabla de resultados en CSV.
 Estudio:
   --variable V      la condición que varía: t1 (temperatura de entrada del agua de
                     enfriamiento, en la unidad de --unidad), presion (psig), nivel (cm)
-                    o rotametro (lectura de la escala)
+                    o rotametro (lectura de la escala: lecturas enteras, los valores
+                    se redondean a ellas y se dice cuáles)
   --desde A         primer valor
   --hasta B         último valor
   --puntos N        N puntos igualmente espaciados de A a B (2 o más)
-  --paso S          un punto cada S desde A hacia B
+  --paso S          un punto cada S desde A hacia B, y B el último (si S no
+                    divide el rango, el último intervalo es más corto)
                     (como mucho 500 puntos en total, contando los dos métodos)
 
 Caso base (los valores de inicio de la ventana principal o el punto de diseño, o los de
@@ -472,6 +474,9 @@ int main(int argc, char* argv[]) {
     if (const QString problem = run::studyInputs(request.plan, QLocale::c(), &inputs);
         !problem.isEmpty())
         return fail(kBadInput, problem);
+    // What the points differ in from the range asked for, said before they run.
+    if (const QString note = run::studyValuesNote(request.plan, QLocale::c()); !note.isEmpty())
+        fail(kDone, note);
 
     run::Study study(request.dataDirectory);
     if (!runStudy(inputs, &study))

@@ -102,8 +102,11 @@ std::optional<double> correctedPressure(const CorrectionTables& tables, double t
         return j == 2 ? T[j][c] : T[j][c] + w * (T[j - 1][c] - T[j][c]);
     };
 
+    // To a hundredth of a mmHg, the digits the reading supports: the value the window shows is
+    // the value PASS.txt receives.
+    const auto shown = [](double corrected) { return std::round(corrected * 100) / 100; };
     if (pamb == kCorrectionPambMax)
-        return (pamb - kLatitudeAt740) - atTemperature(5);
+        return shown((pamb - kLatitudeAt740) - atTemperature(5));
 
     // Pressure bracket: the first reading, from column 2 on, that is not below pamb.
     int k = 2;
@@ -119,7 +122,7 @@ std::optional<double> correctedPressure(const CorrectionTables& tables, double t
     double lat = L[2][m];
     if (m > 1)
         lat += (pamb - L[1][m]) / (L[1][m - 1] - L[1][m]) * (L[2][m - 1] - L[2][m]);
-    return (pamb - lat) - v;
+    return shown((pamb - lat) - v);
 }
 
 QString correctionProblem(double tamb, double pamb, const QLocale& locale) {

@@ -24,7 +24,8 @@ inline constexpr double kCorrectionPambMin = 680, kCorrectionPambMax = 740;
 QString loadCorrectionTables(const QString& directory, CorrectionTables* tables);
 
 // The barometer reading pamb (mmHg) corrected for the ambient temperature tamb (ºC) and for
-// the latitude; nothing when tamb or pamb lies outside 20..34 ºC or 680..740 mmHg.
+// the latitude, to a hundredth of a mmHg (the digits the reading supports, the value shown and
+// sent to the engine); nothing when tamb or pamb lies outside 20..34 ºC or 680..740 mmHg.
 std::optional<double> correctedPressure(const CorrectionTables& tables, double tamb, double pamb);
 
 // Why correctedPressure() refuses the ambient values, naming each one out of its table and the

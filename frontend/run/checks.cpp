@@ -1,5 +1,7 @@
 #include "checks.h"
 
+#include <QStringList>
+
 #include "numbers.h"
 #include "rangos.h"
 
@@ -46,6 +48,21 @@ QString inputProblem(const RunInput& input, const QLocale& locale) {
         if (!problem.isEmpty())
             return problem;
     return QString();
+}
+
+QString missingDataProblem(bool pressure, bool level, bool rotameter) {
+    QStringList missing;
+    if (pressure)
+        missing << QStringLiteral("«Presión de entrada»");
+    if (level)
+        missing << QStringLiteral("«Nivel de los Tubos»");
+    if (rotameter)
+        missing << QStringLiteral("la lectura del rotámetro");
+    QString list = missing.value(0);
+    if (missing.size() > 1)
+        list = QStringList(missing.mid(0, missing.size() - 1)).join(QStringLiteral(", ")) +
+               QStringLiteral(" y ") + missing.last();
+    return QStringLiteral("Faltan datos para la simulación: %1.").arg(list);
 }
 
 QString numberProblem(const QString& box, const QString& text) {

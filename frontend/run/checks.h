@@ -22,6 +22,11 @@ QString rotameterProblem(double reading);
 // the input can be sent to the engine. The T1 range is given in the input's own unit.
 QString inputProblem(const RunInput& input, const QLocale& locale = QLocale::c());
 
+// The main window's "AVISO" for missing data, naming what is missing: the pressure and level
+// boxes by their captions (empty, or without a number other than 0 to start with), and the
+// rotameter reading not yet taken.
+QString missingDataProblem(bool pressure, bool level, bool rotameter);
+
 // The "AVISO" for a box whose text is not one number (see parseNumber): names the box by its
 // caption and quotes the text, or says that the box is empty.
 QString numberProblem(const QString& box, const QString& text);

@@ -1,12 +1,14 @@
 #include "scan.h"
 
+#include "numbers.h"
 #include "rangos.h"
 
 #include <QEventLoop>
+#include <QStringList>
+#include <QTimer>
 #include <QtGlobal>
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace run {
 
@@ -23,23 +25,15 @@ double grainOf(StudyVariable variable) {
     return 1;
 }
 
-namespace {
-
-// `count` values evenly spaced from `from` to `to`, both ends included, on the grain, inside
-// the range and without repeats.
-QList<double> spread(double from, double to, int count, double grain, const ValueRange& range) {
+QList<double> scanScale(const ValueRange& range, double grain) {
     QList<double> values;
-    for (int i = 0; i < count; ++i) {
-        const double exact = count == 1 ? from : from + (to - from) * i / (count - 1);
-        double v = std::round(exact / grain) * grain;
-        v = asSent(std::clamp(v, range.from, range.to));
-        if (!values.contains(v))
-            values.append(v);
-    }
+    // Whole multiples of the grain, counted as integers so that none drifts.
+    const long long from = std::llround(std::ceil(range.from / grain - 1e-9));
+    const long long to = std::llround(std::floor(range.to / grain + 1e-9));
+    for (long long i = from; i <= to; ++i)
+        values.append(asSent(double(i) * grain));
     return values;
 }
-
-} // namespace
 
 ValueRange inputRange(StudyVariable variable, TemperatureUnit unit) {
     switch (variable) {
@@ -87,14 +81,80 @@ std::optional<double> ScanResult::nearestAnswering(double value) const {
     return nearest;
 }
 
+QList<ValueRange> ScanResult::answeringStretches() const {
+    QList<ValueRange> stretches;
+    for (int i = 0; i < values.size(); ++i) {
+        if (!answered.value(i))
+            continue;
+        if (i > 0 && answered.value(i - 1))
+            stretches.last().to = values[i];
+        else
+            stretches.append(ValueRange{values[i], values[i]});
+    }
+    return stretches;
+}
+
 int ScanResult::answeredCount() const {
     return static_cast<int>(std::count(answered.begin(), answered.end(), true));
+}
+
+QString scanText(const ScanResult& result, const QLocale& locale) {
+    if (result.values.isEmpty())
+        return QString();
+    const QList<ValueRange> stretches = result.answeringStretches();
+    QStringList each;
+    for (const ValueRange& r : stretches)
+        each << (r.from == r.to ? QStringLiteral("en %1").arg(shownNumber(r.from, locale))
+                                : QStringLiteral("de %1 a %2")
+                                      .arg(shownNumber(r.from, locale), shownNumber(r.to, locale)));
+    // More than a few stretches: their span and the widest of them.
+    const int kListed = 4;
+    QString where;
+    if (each.size() <= 1) {
+        where = each.value(0);
+    } else if (each.size() <= kListed) {
+        where = QStringList(each.mid(0, each.size() - 1)).join(QStringLiteral(", ")) +
+                QStringLiteral(" y ") + each.last();
+    } else {
+        int widest = 0;
+        for (int i = 1; i < stretches.size(); ++i)
+            if (stretches[i].to - stretches[i].from > stretches[widest].to - stretches[widest].from)
+                widest = i;
+        where = QStringLiteral("entre %1 y %2, el mayor %3")
+                    .arg(shownNumber(stretches.first().from, locale),
+                         shownNumber(stretches.last().to, locale), each[widest]);
+    }
+    if (result.complete) {
+        if (stretches.isEmpty())
+            return QStringLiteral("Con este caso base el modelo no responde en ningún valor de la "
+                                  "variable (se probaron los %1 de su escala).")
+                .arg(result.scaleSize);
+        if (stretches.size() == 1)
+            return QStringLiteral("El modelo responde con este caso base %1.").arg(where);
+        return QStringLiteral("El modelo responde con este caso base en %1 tramos separados: %2; "
+                              "entre ellos no responde.")
+            .arg(stretches.size())
+            .arg(where);
+    }
+    const QString tried = QStringLiteral("se probaron %1 de los %2 valores de su escala")
+                              .arg(result.values.size())
+                              .arg(result.scaleSize);
+    if (stretches.isEmpty())
+        return QStringLiteral("La búsqueda se cortó por falta de tiempo (%1) y en ninguno "
+                              "respondió el modelo.")
+            .arg(tried);
+    return QStringLiteral("Entre los valores probados, el modelo responde con este caso base "
+                          "%1; la búsqueda se cortó por falta de tiempo (%2): puede haber huecos "
+                          "o tramos sin ver.")
+        .arg(where, tried);
 }
 
 // ---- The scan -----------------------------------------------------------------------------
 
 RangeScan::RangeScan(const QString& dataDirectory, QObject* parent)
     : QObject(parent), study_(std::make_unique<Study>(dataDirectory)) {
+    // Only whether each run answers counts.
+    study_->setIgnoreTrace(true);
     deadline_.setSingleShot(true);
     connect(&deadline_, &QTimer::timeout, this, [this] {
         if (running_)
@@ -116,23 +176,35 @@ void RangeScan::start(const ScanPlan& plan) {
     cancel();
     plan_ = plan;
     plan_.points = std::max(3, plan_.points);
-    plan_.refine = std::max(0, plan_.refine);
     if (!plan_.range)
         plan_.range = inputRange(plan_.variable, plan_.base.unit);
+    scale_ = scanScale(*plan_.range, grainOf(plan_.variable));
+    state_ = QList<signed char>(scale_.size(), -1);
     result_ = ScanResult();
+    result_.scaleSize = int(scale_.size());
     running_ = true;
-    pass_ = 0;
     deadline_.start(std::max(1, plan_.timeLimitMs));
-    const ValueRange& range = *plan_.range;
-    startPass(spread(range.from, range.to, plan_.points, grainOf(plan_.variable), range));
+    // The first pass: evenly spaced over the scale, both ends included.
+    QList<int> first;
+    const int last = int(scale_.size()) - 1;
+    for (int i = 0; i < plan_.points && last >= 0; ++i) {
+        const int index = int(std::lround(double(last) * i / (plan_.points - 1)));
+        if (!first.contains(index))
+            first.append(index);
+    }
+    if (first.isEmpty()) {
+        QTimer::singleShot(0, this, [this] { finish(true); });
+        return;
+    }
+    startPass(first);
 }
 
-void RangeScan::startPass(const QList<double>& values) {
-    ++pass_;
+void RangeScan::startPass(const QList<int>& indices) {
+    pending_ = indices;
     QList<RunInput> inputs;
-    for (double value : values) {
+    for (int index : indices) {
         RunInput input = plan_.base;
-        setVariedValue(input, plan_.variable, value);
+        setVariedValue(input, plan_.variable, scale_[index]);
         inputs.append(input);
     }
     // No engine may outlast the scan.
@@ -143,59 +215,47 @@ void RangeScan::startPass(const QList<double>& values) {
 void RangeScan::passFinished() {
     if (!running_)
         return;
+    // Only a run that answered, or that the engine ended with an exit code, tells of its value;
+    // one stopped or cut by the time bound leaves the scan incomplete, never guessed.
     bool cut = false;
-    for (const StudyPoint& point : study_->points()) {
-        if (!point.finished) {
+    const QList<StudyPoint>& points = study_->points();
+    for (int i = 0; i < points.size() && i < pending_.size(); ++i) {
+        const RunOutcome& outcome = points[i].outcome;
+        if (!points[i].finished ||
+            (outcome.outcome != Outcome::Ok && outcome.outcome != Outcome::Failed)) {
             cut = true;
             continue;
         }
-        const double value = variedValue(point.input, plan_.variable);
-        result_.values.append(value);
-        result_.answered.append(point.outcome.ok());
+        state_[pending_[i]] = outcome.ok() ? 1 : 0;
     }
-    // Keep both lists in ascending order of the values.
-    QList<int> order(result_.values.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(),
-              [this](int a, int b) { return result_.values[a] < result_.values[b]; });
-    ScanResult sorted;
-    for (int i : order) {
-        sorted.values.append(result_.values[i]);
-        sorted.answered.append(result_.answered[i]);
-    }
-    result_.values = sorted.values;
-    result_.answered = sorted.answered;
+    pending_.clear();
+    result_.values.clear();
+    result_.answered.clear();
+    QList<int> tried;
+    for (int i = 0; i < scale_.size(); ++i)
+        if (state_[i] >= 0) {
+            tried.append(i);
+            result_.values.append(scale_[i]);
+            result_.answered.append(state_[i] == 1);
+        }
     if (cut) {
         finish(false);
         return;
     }
-    if (pass_ > 1 || plan_.refine == 0) {
-        finish(true);
+    // Halve every interval between an answer and a refusal first; then every other one that
+    // still holds values not tried.
+    QList<int> across, within;
+    for (int k = 1; k < tried.size(); ++k) {
+        const int a = tried[k - 1], b = tried[k];
+        if (b - a > 1)
+            (state_[a] != state_[b] ? across : within).append((a + b) / 2);
+    }
+    const QList<int> next = across.isEmpty() ? within : across;
+    if (next.isEmpty()) {
+        finish(int(tried.size()) == int(scale_.size()));
         return;
     }
-    // Second pass: between each end of what answered and the failing value next to it.
-    QList<double> more;
-    const double grain = grainOf(plan_.variable);
-    const auto between = [&](int inside, int outside) {
-        if (outside < 0 || outside >= result_.values.size())
-            return;
-        const double a = result_.values[outside], b = result_.values[inside];
-        for (double v : spread(a, b, plan_.refine + 2, grain, *plan_.range))
-            if (v != a && v != b && !more.contains(v))
-                more.append(v);
-    };
-    const auto first = std::find(result_.answered.begin(), result_.answered.end(), true);
-    if (first != result_.answered.end()) {
-        const int lo = static_cast<int>(first - result_.answered.begin());
-        const int hi = static_cast<int>(result_.answered.lastIndexOf(true));
-        between(lo, lo - 1);
-        between(hi, hi + 1);
-    }
-    if (more.isEmpty()) {
-        finish(true);
-        return;
-    }
-    startPass(more);
+    startPass(next);
 }
 
 void RangeScan::cancel() {
@@ -206,6 +266,7 @@ void RangeScan::cancel() {
 
 void RangeScan::finish(bool complete) {
     running_ = false;
+    pending_.clear();
     deadline_.stop();
     result_.complete = complete;
     emit finished();

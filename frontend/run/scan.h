@@ -3,6 +3,7 @@
 #include "study.h"
 
 #include <QList>
+#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -24,35 +25,52 @@ struct ValueRange {
 };
 ValueRange inputRange(StudyVariable variable, TemperatureUnit unit);
 
-// A quick scan: the values of one variable at which the model answers, the other conditions
-// held at a base case.
+// A scan: the values of one variable at which the model answers, the other conditions held at
+// a base case, every value of the variable's scale at its resolution (grainOf) tried unless the
+// time runs out first.
 struct ScanPlan {
     RunInput base;
     StudyVariable variable = StudyVariable::Inlet;
     std::optional<ValueRange> range; // where to look; the whole input range when not given
     int points = 16;                 // evenly spaced values of the first pass (at least 3)
-    int refine = 7;                  // values tried between each end found and its neighbour
     int timeLimitMs = 5000;          // for the whole scan, every engine included
 };
 
 struct ScanResult {
     QList<double> values;  // every value tried, ascending
     QList<bool> answered;  // for each value: the engine gave results
-    bool complete = false; // false when the time ran out (or the scan was cancelled) first
+    int scaleSize = 0;     // how many values the scale holds in the range looked at
+    bool complete = false; // every one of them was tried (false: the time ran out, or the scan
+                           // was cancelled, first)
 
     // The lowest and the highest value that answered; nothing when none did. Values between
     // them may still have failed: the model's answers can have holes.
     std::optional<ValueRange> answeringRange() const;
+    // The stretches of values tried one after another that all answered, ascending: once the
+    // scan is complete, the model's islands of answers at the scale's resolution.
+    QList<ValueRange> answeringStretches() const;
     // The answering value closest to `value` (the lower one of two equally close); nothing
     // when none answered.
     std::optional<double> nearestAnswering(double value) const;
     int answeredCount() const;
 };
 
-// Runs a scan: a first pass of evenly spaced values over the range, then a second pass between
-// the lowest and the highest answering value and their failing neighbours, to find the ends
-// closer. The engines run in parallel (as many as the machine has cores) in run directories of
-// their own, never in the start directory. Asynchronous: finished() comes once, also when the
+// The values of a scan's scale in a range, ascending: the multiples of the grain inside it.
+QList<double> scanScale(const ValueRange& range, double grain);
+
+// The sentence the study window shows for a scan: where the model answers at the base case (one
+// stretch, or each of its islands), that it answers nowhere (only when every value of the scale
+// was tried), and, for a scan cut short, how many values it tried. Numbers as `locale` writes
+// them; empty when nothing was tried.
+QString scanText(const ScanResult& result, const QLocale& locale);
+
+// Runs a scan: a first pass of evenly spaced values over the range, then passes that halve,
+// first, every interval between two neighbouring values tried of which one answered and the
+// other did not (so that each end is found to the scale's resolution), and once there is none,
+// every interval between neighbours still holding untried values (so that holes and islands
+// between the first pass's values are found too), until every value was tried or the time
+// runs out. The engines run in parallel (as many as the machine has cores) in run directories
+// of their own, never in the start directory. Asynchronous: finished() comes once, also when the
 // time runs out or after cancel(); result() then holds what was learnt.
 class RangeScan : public QObject {
     Q_OBJECT
@@ -73,14 +91,16 @@ signals:
 
 private:
     void passFinished();
-    void startPass(const QList<double>& values);
+    void startPass(const QList<int>& indices);
     void finish(bool complete);
 
     std::unique_ptr<Study> study_;
     QTimer deadline_;
     ScanPlan plan_;
     ScanResult result_;
-    int pass_ = 0;
+    QList<double> scale_;      // the values the scan may try
+    QList<signed char> state_; // for each: not tried (-1), refused (0), answered (1)
+    QList<int> pending_;       // the scale's index of each point of the pass under way
     bool running_ = false;
 };
 

@@ -35,7 +35,11 @@ double* variedField(RunInput& input, StudyVariable variable) {
 }
 
 // The values from `from` towards `to`; empty with *problem set when there are none or too many.
-QList<double> studyValues(const StudyPlan& plan, int perValue, QString* problem) {
+// A step that does not divide the range ends at `to` too, the last interval shorter; rotameter
+// readings are whole numbers, as the dialog gives them, each value taken once. *shortLast tells
+// whether a last value was added for `to`.
+QList<double> studyValues(const StudyPlan& plan, int perValue, QString* problem,
+                          bool* shortLast = nullptr) {
     const double span = plan.to - plan.from;
     if (!std::isfinite(span) || span == 0) {
         *problem = QStringLiteral("Los valores inicial y final del estudio deben ser distintos.");
@@ -43,6 +47,7 @@ QList<double> studyValues(const StudyPlan& plan, int perValue, QString* problem)
     }
     const int most = kMaxStudyPoints / perValue;
     double count = 0;
+    bool added = false;
     if (plan.step) {
         const double step = std::fabs(*plan.step);
         if (!(step > 0) || !std::isfinite(step)) {
@@ -51,6 +56,8 @@ QList<double> studyValues(const StudyPlan& plan, int perValue, QString* problem)
         }
         // A last value that falls short of `to` by rounding alone still counts.
         count = std::floor(std::fabs(span) / step * (1 + 1e-12)) + 1;
+        if (std::fabs(span) - step * (count - 1) > step * 1e-9)
+            added = true;
     } else {
         count = plan.points;
         if (count < 2) {
@@ -58,6 +65,10 @@ QList<double> studyValues(const StudyPlan& plan, int perValue, QString* problem)
             return {};
         }
     }
+    if (shortLast)
+        *shortLast = added;
+    if (added)
+        count += 1;
     if (count > most) {
         *problem = perValue > 1 ? QStringLiteral("Un estudio puede tener como mucho %1 puntos "
                                                  "(%2 por cada método); con estos valores "
@@ -78,13 +89,16 @@ QList<double> studyValues(const StudyPlan& plan, int perValue, QString* problem)
     const double grain = std::pow(10.0, std::floor(std::log10(std::fabs(span) / (n - 1))) - 3);
     for (int i = 0; i < n; ++i) {
         double v;
-        if (plan.step)
+        if (plan.step && !(added && i == n - 1))
             v = plan.from + std::copysign(std::fabs(*plan.step), span) * i;
         else if (i == n - 1)
             v = plan.to;
         else
             v = plan.from + std::round(span * i / (n - 1) / grain) * grain;
-        values.append(asSent(v));
+        if (plan.variable == StudyVariable::Rotameter)
+            v = std::round(v);
+        if (!values.contains(asSent(v)))
+            values.append(asSent(v));
     }
     return values;
 }
@@ -112,6 +126,38 @@ QString variableTitle(StudyVariable variable, TemperatureUnit unit) {
         break;
     }
     return QStringLiteral("Rotámetro (GPM)");
+}
+
+QString studyValuesNote(const StudyPlan& plan, const QLocale& locale) {
+    QString problem;
+    bool shortLast = false;
+    const QList<double> values = studyValues(plan, 1, &problem, &shortLast);
+    if (!problem.isEmpty() || values.size() < 2)
+        return QString();
+    QStringList notes;
+    if (shortLast)
+        notes << QStringLiteral("El paso %1 no divide el rango: el estudio acaba en %2 y su "
+                                "último intervalo, de %3 a %2, es más corto.")
+                     .arg(shownNumber(std::fabs(*plan.step), locale),
+                          shownNumber(values.last(), locale),
+                          shownNumber(values[values.size() - 2], locale));
+    bool rounded = false;
+    if (plan.variable == StudyVariable::Rotameter) {
+        QString unused;
+        StudyPlan exact = plan;
+        exact.variable = StudyVariable::Level; // the same values, not rounded
+        rounded = studyValues(exact, 1, &unused) != values;
+    }
+    if (rounded) {
+        QStringList readings;
+        for (double v : values)
+            readings << shownNumber(v, locale);
+        notes << QStringLiteral("El rotámetro solo marca lecturas enteras: el estudio usa las "
+                                "lecturas %1 y %2.")
+                     .arg(readings.mid(0, readings.size() - 1).join(QStringLiteral(", ")),
+                          readings.last());
+    }
+    return notes.join(QLatin1Char(' '));
 }
 
 QString studyInputs(const StudyPlan& plan, const QLocale& locale, QList<RunInput>* inputs) {
@@ -345,6 +391,13 @@ void Study::cancel() {
         if (!point.finished)
             point.outcome.outcome = Outcome::Cancelled;
     emit finished();
+}
+
+void Study::clear() {
+    cancel();
+    points_.clear();
+    next_ = 0;
+    finished_ = 0;
 }
 
 // ---- The table ----------------------------------------------------------------------------

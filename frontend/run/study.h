@@ -37,11 +37,17 @@ struct StudyPlan {
 const int kMaxStudyPoints = 500;
 
 // The inputs of every run of the plan into *inputs, in order: each value from `from` towards
-// `to`, with the new correlation first where both methods run. An empty text on success, else
-// the Spanish sentence of the "AVISO", with its numbers written as `locale` writes them, when
-// the plan cannot be run (no step or too many points, or a value outside the range of the main
-// window's checks); *inputs is then empty.
+// `to` (with a step, `to` itself the last even where the step does not divide the range; whole
+// readings for the rotameter), with the new correlation first where both methods run. An empty text
+// on success, else the Spanish sentence of the "AVISO", with its numbers written as `locale` writes
+// them, when the plan cannot be run (no step or too many points, or a value outside the range of
+// the main window's checks); *inputs is then empty.
 QString studyInputs(const StudyPlan& plan, const QLocale& locale, QList<RunInput>* inputs);
+// Where the values of a plan differ from what its boxes ask, in sentences for the window and the
+// command line: a step that does not divide the range still ends at `to`, the last interval
+// shorter; a rotameter study takes whole readings, as the rotameter's scale shows them (which
+// ones are named). Empty when neither applies, or when the plan cannot be run.
+QString studyValuesNote(const StudyPlan& plan, const QLocale& locale);
 
 // The value of the varied condition in an input.
 double variedValue(const RunInput& input, StudyVariable variable);
@@ -86,6 +92,8 @@ public:
     void add(const QList<RunInput>& inputs);
     // Stops the running engines at once; the points finished so far keep their results.
     void cancel();
+    // Forgets every point (a study under way is cancelled first).
+    void clear();
     bool isRunning() const { return running_; }
 
     const QList<StudyPoint>& points() const { return points_; }

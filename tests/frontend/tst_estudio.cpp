@@ -182,6 +182,53 @@ private slots:
     // A table that cannot be written whole leaves what the target held: on a full disk, exit 1
     // and one line, the earlier file byte for byte; a named pipe is written in place or
     // refused, never replaced by a regular file.
+    // A step that does not divide the range ends at "--hasta" too, and a rotameter study takes
+    // whole readings; a line on standard error says so, and the table is still written.
+    void pointsOfARangeAsked_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("column"); // of the varied value in the table
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QByteArray>("said");
+        QStringList odd;
+        for (int r = 3; r <= 29; r += 2)
+            odd << QString::number(r);
+        QTest::newRow("rotameter by 2: 30 the last")
+            << QStringList{"--variable", "rotametro", "--desde", "3",
+                           "--hasta",    "30",        "--paso",  "2"}
+            << 5 << (odd << QStringLiteral("30"))
+            << QByteArray("terval-estudio: El paso 2 no divide el rango: el estudio acaba en 30 y "
+                          "su último intervalo, de 29 a 30, es más corto.\n");
+        QTest::newRow("rotameter in 8 points: whole readings")
+            << QStringList{"--variable", "rotametro", "--desde",  "3",
+                           "--hasta",    "30",        "--puntos", "8"}
+            << 5 << QStringList{"3", "7", "11", "15", "18", "22", "26", "30"}
+            << QByteArray("terval-estudio: El rotámetro solo marca lecturas enteras: el estudio "
+                          "usa las lecturas 3, 7, 11, 15, 18, 22, 26 y 30.\n");
+        QTest::newRow("T1 by 4 from 20 to 29")
+            << QStringList{"--variable", "t1", "--desde", "20", "--hasta", "29", "--paso", "4"} << 0
+            << QStringList{"20", "24", "28", "29"}
+            << QByteArray("terval-estudio: El paso 4 no divide el rango: el estudio acaba en 29 y "
+                          "su último intervalo, de 28 a 29, es más corto.\n");
+        QTest::newRow("a step that divides: nothing said")
+            << QStringList{"--variable", "t1", "--desde", "20", "--hasta", "30", "--paso", "5"} << 0
+            << QStringList{"20", "25", "30"} << QByteArray();
+    }
+    void pointsOfARangeAsked() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, column);
+        QFETCH(QStringList, values);
+        QFETCH(QByteArray, said);
+        const Result out = estudio(arguments + QStringList{"--csv", "punto"});
+        QCOMPARE(out.exitCode, 0);
+        QCOMPARE(out.err, said);
+        QStringList sent;
+        const QList<QByteArray> lines = out.out.split('\n');
+        for (int i = 1; i < lines.size(); ++i)
+            if (!lines[i].trimmed().isEmpty())
+                sent << QString::fromUtf8(lines[i].split(',').value(column));
+        QCOMPARE(sent, values);
+    }
+
     void outputKeptWhenNotWrittenWhole() {
 #ifndef Q_OS_UNIX
         QSKIP("pipes and mounts are a POSIX matter");

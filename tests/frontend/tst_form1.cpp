@@ -209,7 +209,9 @@ private slots:
         QCOMPARE(scripted->beeps, 0);
         QCOMPARE(box("TextT1")->text(), QStringLiteral(" "));
         QCOMPARE(w->pressCount(), 1);
-        QCOMPARE(scripted->lastText(), QStringLiteral("Faltan datos para la simulación"));
+        QCOMPARE(scripted->lastText(),
+                 QStringLiteral("Faltan datos para la simulación: «Presión de entrada», «Nivel de "
+                                "los Tubos» y la lectura del rotámetro."));
         // Also from a control that is not a text box.
         list("listT5")->setFocus();
         QTest::keyClick(list("listT5"), Qt::Key_Enter);
@@ -272,7 +274,8 @@ private slots:
         QTest::keyClick(level, Qt::Key_Backspace);
         QCOMPARE(level->text(), QString());
         QTest::mouseClick(control<QPushButton>(*w, "ComaCalcular"), Qt::LeftButton);
-        QCOMPARE(scripted->lastText(), QStringLiteral("Faltan datos para la simulación"));
+        QCOMPARE(scripted->lastText(),
+                 QStringLiteral("Faltan datos para la simulación: «Nivel de los Tubos»."));
         QVERIFY(!QFile::exists(dir->file(QStringLiteral("PASS.txt"))));
     }
 
@@ -311,7 +314,7 @@ private slots:
 
         // While the dialog is open the main window still runs its checks.
         QTest::mouseClick(control<QPushButton>(*w, "ComaCalcular"), Qt::LeftButton);
-        QCOMPARE(scripted->lastText(), QStringLiteral("Faltan datos para la simulación"));
+        QVERIFY(scripted->lastText().startsWith(QStringLiteral("Faltan datos para la simulación")));
 
         QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
         QCOMPARE(reading->text(), QStringLiteral("30 GPM"));
@@ -417,6 +420,23 @@ private slots:
     }
 
     // Opening to look and pressing "Aceptar" keeps the reading: 12 stays 12, whatever it is.
+    // The flow a reading stands for is said to be the cooling water's, beside the rotameter
+    // and right of it, away from the condensate vessel on its left.
+    void flowOfTheReadingBesideTheRotameter() {
+        QLabel* flow = label("lblCaudal");
+        QCOMPARE(flow->text(), QString());
+        setText("TextT1", QStringLiteral("25"));
+        QTest::mouseClick(control<QPushButton>(*w, "CommandRot"), Qt::LeftButton);
+        control<QScrollBar>(*w, "VSRota")->setValue(33 - 12);
+        QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
+        QVERIFY2(
+            flow->text().startsWith(QStringLiteral("Caudal del agua de enfriamiento:\n52.2 L/min")),
+            qPrintable(flow->text()));
+        const QRect rotameter = control<QPushButton>(*w, "CommandRot")->geometry();
+        QVERIFY(flow->geometry().left() > rotameter.right());
+        QVERIFY(flow->geometry().top() > rotameter.top());
+    }
+
     void rotameterReopensAtTheReadingInForce() {
         auto* open = control<QPushButton>(*w, "CommandRot");
         for (const int reading : {12, 3, 30, 12}) {
@@ -432,35 +452,52 @@ private slots:
         }
     }
 
+    // The corrected reading is shown to a hundredth of a mmHg, the digits the reading supports,
+    // and that is the value PASS.txt receives.
     void correction_data() {
         QTest::addColumn<QString>("tamb");
         QTest::addColumn<QString>("pamb");
-        QTest::addColumn<double>("corrected");
+        QTest::addColumn<double>("corrected"); // before rounding
+        QTest::addColumn<QString>("shown");
         // Fixture tables: readings 680..740 by 20, temperatures 20..34; latitude readings
         // 680, 700, 720, 750 with 1.66, 1.73, 1.81, 1.89.
         QTest::newRow("table corner") << "20"
-                                      << "680" << 680 - 1.66 - 2.22;
+                                      << "680" << 680 - 1.66 - 2.22 << "676.12";
         QTest::newRow("tabulated values") << "25"
-                                          << "720" << 720 - 1.81 - 2.93;
-        QTest::newRow("interpolated in both") << "22.5"
-                                              << "690" << 690 - (1.73 - 0.5 * 0.07) - 2.53;
-        QTest::newRow("just below 740 at 34")
+                                          << "720" << 720 - 1.81 - 2.93 << "715.26";
+        QTest::newRow("interpolated in both, 685.775 rounded half up")
+            << "22.5"
+            << "690" << 690 - (1.73 - 0.5 * 0.07) - 2.53 << "685.78";
+        QTest::newRow("just below 740 at 34, 733.93748")
             << "34"
-            << "739.9" << 739.9 - (1.89 - 10.1 / 30 * 0.08) - (4.10 - 0.005 * 0.11);
+            << "739.9" << 739.9 - (1.89 - 10.1 / 30 * 0.08) - (4.10 - 0.005 * 0.11) << "733.94";
         QTest::newRow("740 uses the constant") << "25"
-                                               << "740" << 740 - 1.87 - 3.02;
+                                               << "740" << 740 - 1.87 - 3.02 << "735.11";
         QTest::newRow("decimal commas") << "22,5"
-                                        << "690,0" << 690 - (1.73 - 0.5 * 0.07) - 2.53;
+                                        << "690,0" << 690 - (1.73 - 0.5 * 0.07) - 2.53 << "685.78";
     }
     void correction() {
         QFETCH(QString, tamb);
         QFETCH(QString, pamb);
         QFETCH(double, corrected);
+        QFETCH(QString, shown);
         setText("TextTamb", tamb);
         setText("TextPamb", pamb);
         QTest::mouseClick(control<QPushButton>(*w, "Commpress"), Qt::LeftButton);
         QVERIFY(scripted->messages.isEmpty());
-        QVERIFY(qAbs(*run::parseNumber(box("TextPambc")->text()) - corrected) < 1e-9);
+        QCOMPARE(box("TextPambc")->text(), shown);
+        QVERIFY(qAbs(*run::parseNumber(shown) - corrected) <= 0.005 + 1e-9);
+        // The run sends what the box shows.
+        setText("TextPress", QStringLiteral("10"));
+        setText("TextNivel", QStringLiteral("73"));
+        setText("TextT1", QStringLiteral("25"));
+        takeRotameterReading();
+        QTest::mouseClick(control<QPushButton>(*w, "ComaCalcular"), Qt::LeftButton);
+        QTRY_VERIFY(!w->isRunning());
+        QFile pass(QDir(w->startDirectory()).filePath(QStringLiteral("PASS.txt")));
+        QVERIFY(pass.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromLatin1(pass.readAll()).simplified().section(QLatin1Char(' '), 2, 2),
+                 shown);
     }
 
     // A refused correction names the box out of its table and the table's range, and leaves
@@ -552,7 +589,10 @@ private slots:
         QTest::addColumn<int>("unit");
         QTest::addColumn<bool>("reading");
         QTest::addColumn<QString>("message");
-        const QString missing = QStringLiteral("Faltan datos para la simulación");
+        // Each missing datum named.
+        const QString missing = QStringLiteral("Faltan datos para la simulación: ");
+        const QString all = missing + QStringLiteral("«Presión de entrada», «Nivel de los Tubos» y "
+                                                     "la lectura del rotámetro.");
         const QString range = QStringLiteral("La temperatura de entrada de lintara\n"
                                              " debe estar entre 20ºC y 97.84ºC");
         const QString unit = QStringLiteral("Indique la unidad de la temperatura\n"
@@ -560,19 +600,24 @@ private slots:
         const QString passed = QStringLiteral("No se pudo iniciar");
         QTest::newRow("start values") << " "
                                       << ""
-                                      << " " << 1 << false << missing;
+                                      << " " << 1 << false << all;
         QTest::newRow("no unit comes first") << " "
                                              << ""
                                              << "5" << -1 << false << unit;
-        QTest::newRow("missing data before range") << "10"
-                                                   << "73"
-                                                   << "5" << 1 << false << missing;
+        QTest::newRow("missing data before range")
+            << "10"
+            << "73"
+            << "5" << 1 << false << missing + "la lectura del rotámetro.";
         QTest::newRow("no level") << "10"
                                   << "0"
-                                  << "25" << 1 << true << missing;
+                                  << "25" << 1 << true << missing + "«Nivel de los Tubos».";
         QTest::newRow("no pressure") << "0"
                                      << "73"
-                                     << "25" << 1 << true << missing;
+                                     << "25" << 1 << true << missing + "«Presión de entrada».";
+        QTest::newRow("no pressure, no level")
+            << ""
+            << "-"
+            << "25" << 1 << true << missing + "«Presión de entrada» y «Nivel de los Tubos».";
         QTest::newRow("19.99 C") << "10"
                                  << "73"
                                  << "19.99" << 1 << true << range;

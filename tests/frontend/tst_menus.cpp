@@ -87,7 +87,7 @@ class TestMenus : public WindowTest {
     // Presses "CALCULAR!!!!" with the start values: the input check stops the run.
     void pressCalculate() {
         QTest::mouseClick(control<QPushButton>(*w, "ComaCalcular"), Qt::LeftButton);
-        QCOMPARE(scripted->lastText(), QStringLiteral("Faltan datos para la simulación"));
+        QVERIFY(scripted->lastText().startsWith(QStringLiteral("Faltan datos para la simulación")));
         scripted->messages.clear();
     }
     // Selects text in a box as a user does: the box takes the focus, then the selection.

@@ -475,6 +475,28 @@ private slots:
         w->setSettings(nullptr);
     }
 
+    // Under a Spanish locale the remembered values come back with the window's decimal comma,
+    // as they were typed, not with a point.
+    void reopenedBoxesFollowTheLocale() {
+        QTemporaryDir home;
+        QSettings settings(home.filePath(QStringLiteral("ajustes.ini")), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("entradas/t1"), 33.5);
+        settings.setValue(QStringLiteral("entradas/unidad"), 2);
+        settings.setValue(QStringLiteral("entradas/presion"), 10.5);
+        settings.setValue(QStringLiteral("entradas/tamb"), 25.5);
+        settings.setValue(QStringLiteral("entradas/barometro"), 699.5);
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+        openWindow();
+        w->setSettings(&settings);
+        w->recallInputs();
+        w->setSettings(nullptr);
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(control<QLineEdit>(*w, "TextT1")->text(), QStringLiteral("33,5"));
+        QCOMPARE(control<QLineEdit>(*w, "TextPress")->text(), QStringLiteral("10,5"));
+        QCOMPARE(control<QLineEdit>(*w, "TextTamb")->text(), QStringLiteral("25,5"));
+        QCOMPARE(control<QLineEdit>(*w, "TextPamb")->text(), QStringLiteral("699,5"));
+    }
+
     // The practice open when the window closed comes back at the next start, over the inputs of
     // the last run, and holds its ranges, until "Archivo > Cerrar práctica". A file gone or
     // changed since is said plainly.
@@ -666,8 +688,8 @@ private slots:
         rows.removeFirst();
         for (QString& row : rows)
             row = row.section(QLatin1Char(','), 0, 7);
-        QCOMPARE(rows, QStringList({"50,25,695.3856,10,60,6,0,2", "50,25,695.3856,10,60,8,0,2",
-                                    "50,25,695.3856,10,60,10,0,2", "50,25,695.3856,10,60,12,0,2"}));
+        QCOMPARE(rows, QStringList({"50,25,695.39,10,60,6,0,2", "50,25,695.39,10,60,8,0,2",
+                                    "50,25,695.39,10,60,10,0,2", "50,25,695.39,10,60,12,0,2"}));
         // Points in place of a step.
         const Answer points =
             estudio({"--practica", practiceFile(R"("titulo": "Clave", "rangos": {"nivel": [40, 80]},
@@ -703,8 +725,8 @@ private slots:
         for (int i = 1; i <= 4; ++i)
             firstFields << rows.value(i).section(QLatin1Char(','), 0, 7);
         QCOMPARE(firstFields,
-                 QStringList({"50,25,695.3856,12,61,6,0,2", "50,25,695.3856,12,61,7,0,2",
-                              "50,25,695.3856,12,61,8,0,2", "50,25,695.3856,12,61,9,0,2"}));
+                 QStringList({"50,25,695.39,12,61,6,0,2", "50,25,695.39,12,61,7,0,2",
+                              "50,25,695.39,12,61,8,0,2", "50,25,695.39,12,61,9,0,2"}));
 
         p.start(QStringLiteral(TERVAL_APP_DIR "/terval-estudio"),
                 {"--practica", practiceFile(R"("condiciones": {})"), "--puntos", "4"});

@@ -7,8 +7,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(run::StudyVariable)
 
 namespace {
 
@@ -60,49 +63,153 @@ private slots:
                  3.0);
     }
 
-    // The ends of what answers are found to the reading, the first pass having missed them.
-    void endsFoundBySecondPass_data() {
+    // Every reading of the scale is tried: the ends of what answers, its holes and its islands
+    // are found to the reading, though the first pass missed them all; the sentence names each
+    // stretch.
+    void stretchesFoundToTheReading_data() {
         QTest::addColumn<QByteArray>("condition");
-        QTest::addColumn<double>("from");
-        QTest::addColumn<double>("to");
+        QTest::addColumn<QList<double>>("stretches"); // from, to of each answering stretch
         QTest::addColumn<double>("nearestTo25");
+        QTest::addColumn<QString>("sentence");
         QTest::newRow("inner band")
-            << QByteArray("[ $r -ge 8 ] && [ $r -le 17 ]") << 8.0 << 17.0 << 17.0;
-        QTest::newRow("from the bottom") << QByteArray("[ $r -le 11 ]") << 3.0 << 11.0 << 11.0;
-        QTest::newRow("one reading") << QByteArray("[ $r -eq 26 ]") << 26.0 << 26.0 << 26.0;
-        // A hole inside the band is not taken for an end.
-        QTest::newRow("with a hole")
-            << QByteArray("[ $r -ge 5 ] && [ $r -le 28 ] && [ $r -ne 24 ] && [ $r -ne 25 ]") << 5.0
-            << 28.0 << 26.0;
+            << QByteArray("[ $r -ge 8 ] && [ $r -le 17 ]") << QList<double>{8, 17} << 17.0
+            << QStringLiteral("El modelo responde con este caso base de 8 a 17.");
+        QTest::newRow("from the bottom")
+            << QByteArray("[ $r -le 11 ]") << QList<double>{3, 11} << 11.0
+            << QStringLiteral("El modelo responde con este caso base de 3 a 11.");
+        QTest::newRow("one reading, between two of the first pass")
+            << QByteArray("[ $r -eq 26 ]") << QList<double>{26, 26} << 26.0
+            << QStringLiteral("El modelo responde con este caso base en 26.");
+        QTest::newRow("a hole of two readings inside the band")
+            << QByteArray("[ $r -ge 5 ] && [ $r -le 28 ] && [ $r -ne 24 ] && [ $r -ne 25 ]")
+            << QList<double>{5, 23, 26, 28} << 26.0
+            << QStringLiteral("El modelo responde con este caso base en 2 tramos separados: de 5 "
+                              "a 23 y de 26 a 28; entre ellos no responde.");
+        QTest::newRow("islands the first pass steps over")
+            << QByteArray("[ $r -eq 4 ] || { [ $r -ge 10 ] && [ $r -le 11 ]; } || [ $r -eq 19 ]")
+            << QList<double>{4, 4, 10, 11, 19, 19} << 19.0
+            << QStringLiteral("El modelo responde con este caso base en 3 tramos separados: en "
+                              "4, de 10 a 11 y en 19; entre ellos no responde.");
+        QTest::newRow("nothing answers: said only once every reading was tried")
+            << QByteArray("false") << QList<double>{} << -1.0
+            << QStringLiteral("Con este caso base el modelo no responde en ningún valor de la "
+                              "variable (se probaron los 28 de su escala).");
     }
-    void endsFoundBySecondPass() {
+    void stretchesFoundToTheReading() {
         QFETCH(QByteArray, condition);
-        QFETCH(double, from);
-        QFETCH(double, to);
+        QFETCH(QList<double>, stretches);
         QFETCH(double, nearestTo25);
+        QFETCH(QString, sentence);
         QTemporaryDir dir;
         answersWhen(dir, condition);
         run::ScanPlan plan;
         plan.base = designPoint();
         plan.variable = run::StudyVariable::Rotameter;
-        plan.points = 8;
-        plan.refine = 4;
+        plan.points = 5; // 3, 10, 16, 23, 30
         plan.timeLimitMs = 60000;
         const run::ScanResult result = run::scanRange(dir.path(), plan);
         QVERIFY(result.complete);
-        QVERIFY(result.answeringRange());
-        QCOMPARE(result.answeringRange()->from, from);
-        QCOMPARE(result.answeringRange()->to, to);
-        QCOMPARE(*result.nearestAnswering(25), nearestTo25);
-        // Only whole readings, each once, ascending; fewer than the whole scale's 28.
-        for (int i = 0; i < result.values.size(); ++i) {
-            QCOMPARE(result.values[i], std::round(result.values[i]));
-            if (i > 0)
-                QVERIFY(result.values[i - 1] < result.values[i]);
-        }
-        QVERIFY(result.values.size() < 28);
+        QList<double> found;
+        for (const run::ValueRange& r : result.answeringStretches())
+            found << r.from << r.to;
+        QCOMPARE(found, stretches);
+        if (nearestTo25 < 0)
+            QVERIFY(!result.nearestAnswering(25));
+        else
+            QCOMPARE(*result.nearestAnswering(25), nearestTo25);
+        QCOMPARE(run::scanText(result, QLocale::c()), sentence);
+        // Every whole reading once, ascending.
+        QList<double> readings;
+        for (int r = 3; r <= 30; ++r)
+            readings << r;
+        QCOMPARE(result.values, readings);
+        QCOMPARE(result.scaleSize, 28);
         QCOMPARE(result.values.size(), result.answered.size());
         QVERIFY(runDirectoriesIn(temp_).isEmpty());
+    }
+
+    // With the real engine, on base cases whose answers have holes or islands, or that a run
+    // refused: what the scan found is what running every value of the scale gives.
+    void realEngineAgainstEveryValue_data() {
+        QTest::addColumn<run::StudyVariable>("variable");
+        QTest::addColumn<double>("pressure");
+        QTest::addColumn<double>("t1");
+        QTest::addColumn<double>("rotameter");
+        QTest::newRow("T1 at 5 psig, top reading: islands above 75 ºC")
+            << run::StudyVariable::Inlet << 5.0 << 25.0 << 30.0;
+        QTest::newRow("pressure at the top reading: a hole of one half psig")
+            << run::StudyVariable::Pressure << 10.0 << 25.0 << 30.0;
+        QTest::newRow("pressure around a refused run (T1 20, reading 28)")
+            << run::StudyVariable::Pressure << 10.0 << 20.0 << 28.0;
+        QTest::newRow("rotameter at T1 45 ºC, 5 psig")
+            << run::StudyVariable::Rotameter << 5.0 << 45.0 << 12.0;
+    }
+    void realEngineAgainstEveryValue() {
+        QFETCH(run::StudyVariable, variable);
+        QFETCH(double, pressure);
+        QFETCH(double, t1);
+        QFETCH(double, rotameter);
+        run::ScanPlan plan;
+        plan.base = designPoint();
+        plan.base.pamb = 697.3;
+        plan.base.pressure = pressure;
+        plan.base.t1 = t1;
+        plan.base.rotameter = rotameter;
+        plan.variable = variable;
+        plan.timeLimitMs = 120000;
+        const run::ScanResult result = run::scanRange(QStringLiteral(TERVAL_APP_DIR), plan);
+        QVERIFY(result.complete);
+        // Every value of the scale, each run on its own.
+        const QList<double> scale =
+            run::scanScale(run::inputRange(variable, plan.base.unit), run::grainOf(variable));
+        QList<run::RunInput> inputs;
+        for (double v : scale) {
+            run::RunInput input = plan.base;
+            run::setVariedValue(input, variable, v);
+            inputs << input;
+        }
+        run::Study every(QStringLiteral(TERVAL_APP_DIR));
+        every.setIgnoreTrace(true);
+        QSignalSpy finished(&every, &run::Study::finished);
+        every.start(inputs);
+        QVERIFY(finished.wait(120000));
+        QList<bool> answered;
+        for (const run::StudyPoint& point : every.points())
+            answered << point.outcome.ok();
+        QCOMPARE(result.values, scale);
+        QCOMPARE(result.answered, answered);
+    }
+
+    // A scan cut short says what it tried and that it may have missed holes; it never says that
+    // nothing answers.
+    void sentenceOfAScanCutShort() {
+        run::ScanResult result;
+        result.scaleSize = 779;
+        result.values = {20, 39.4, 58.9, 78.3, 97.8};
+        result.answered = {false, true, true, false, false};
+        QCOMPARE(run::scanText(result, QLocale(QLocale::Spanish, QLocale::Spain)),
+                 QStringLiteral("Entre los valores probados, el modelo responde con este caso base "
+                                "de 39,4 a 58,9; la búsqueda se cortó por falta de tiempo (se "
+                                "probaron 5 de los 779 valores de su escala): puede haber huecos "
+                                "o tramos sin ver."));
+        result.answered = {false, false, false, false, false};
+        QCOMPARE(run::scanText(result, QLocale::c()),
+                 QStringLiteral("La búsqueda se cortó por falta de tiempo (se probaron 5 de los "
+                                "779 valores de su escala) y en ninguno respondió el modelo."));
+        QCOMPARE(run::scanText(run::ScanResult(), QLocale::c()), QString());
+        // Many islands: their span and the widest.
+        result.complete = true;
+        result.scaleSize = 10;
+        result.values = {20, 21, 22, 23, 24, 25, 26};
+        result.answered = {true, false, true, false, true, false, true};
+        QCOMPARE(run::scanText(result, QLocale::c()),
+                 QStringLiteral("El modelo responde con este caso base en 4 tramos separados: en "
+                                "20, en 22, en 24 y en 26; entre ellos no responde."));
+        result.values << 27 << 28 << 29;
+        result.answered << false << true << true;
+        QCOMPARE(run::scanText(result, QLocale::c()),
+                 QStringLiteral("El modelo responde con este caso base en 5 tramos separados: "
+                                "entre 20 y 29, el mayor de 28 a 29; entre ellos no responde."));
     }
 
     // Of two answering values equally close to the one asked for, the lower is named.
@@ -115,20 +222,19 @@ private slots:
         QCOMPARE(*result.nearestAnswering(29), 26.0);
     }
 
-    // A range asked for off the grain: the readings tried are whole where they can be, and
-    // never outside it.
+    // A range asked for off the grain: only the whole readings inside it are tried.
     void valuesStayInsideTheRangeAsked() {
         QTemporaryDir dir;
         answersWhen(dir, "true");
         run::ScanPlan plan;
         plan.base = designPoint();
         plan.variable = run::StudyVariable::Rotameter;
-        plan.range = run::ValueRange{3.5, 29.5};
-        plan.points = 6;
+        plan.range = run::ValueRange{3.5, 9.5};
+        plan.points = 3;
         plan.timeLimitMs = 60000;
         const run::ScanResult result = run::scanRange(dir.path(), plan);
         QVERIFY(result.complete);
-        QCOMPARE(result.values, (QList<double>{4, 9, 14, 19, 24, 29.5}));
+        QCOMPARE(result.values, (QList<double>{4, 5, 6, 7, 8, 9}));
         QCOMPARE(result.answeredCount(), 6);
     }
 
@@ -143,7 +249,7 @@ private slots:
         QVERIFY(!result.answeringRange());
         QVERIFY(!result.nearestAnswering(12));
         QCOMPARE(result.answeredCount(), 0);
-        QVERIFY(!result.values.isEmpty());
+        QCOMPARE(result.values.size(), 28);
     }
 
     // An engine that never ends cannot hold the scan beyond its time: it comes back incomplete,

@@ -109,13 +109,6 @@ QList<double> numbers(const QJsonValue& list) {
     return out;
 }
 
-QList<bool> flags(const QJsonValue& list) {
-    QList<bool> out;
-    for (const QJsonValue& v : list.toArray())
-        out << v.toBool();
-    return out;
-}
-
 // The field of PASS.txt (from 1) that holds the condition a row names.
 int passField(const QString& name) {
     switch (variableNamed(name)) {
@@ -376,32 +369,37 @@ private slots:
     }
 
     // Each row's scan with a stand-in engine that answers exactly when the scanned value, its
-    // field of PASS.txt, lies in the row's range.
+    // field of PASS.txt, lies in one of the row's stretches.
     void scanValues() {
         for (const QJsonValue& row : cases.value(QStringLiteral("exploraciones")).toArray()) {
             const QString variable = row[QStringLiteral("variable")].toString();
             const int field = passField(variable);
-            const QJsonValue from = row[QStringLiteral("responde_de")];
+            QStringList terms;
+            for (const QJsonValue& stretch : row[QStringLiteral("responden")].toArray())
+                terms << QStringLiteral("($%1 >= %2 && $%1 <= %3)")
+                             .arg(field)
+                             .arg(stretch[0].toDouble())
+                             .arg(stretch[1].toDouble());
             const QByteArray condition =
-                from.isNull() ? QByteArray("0")
-                              : QStringLiteral("$%1 >= %2 && $%1 <= %3")
-                                    .arg(field)
-                                    .arg(from.toDouble())
-                                    .arg(row[QStringLiteral("responde_hasta")].toDouble())
-                                    .toLatin1();
+                terms.isEmpty() ? QByteArray("0") : terms.join(QStringLiteral(" || ")).toLatin1();
             QTemporaryDir dir;
             QVERIFY(answeringEngine(dir, condition));
             run::ScanPlan plan;
             plan.base = baseInput(row[QStringLiteral("base")].toObject());
             plan.variable = variableNamed(variable);
             plan.points = row[QStringLiteral("puntos")].toInt();
-            plan.refine = row[QStringLiteral("refinar")].toInt();
             plan.timeLimitMs = 60000;
             const run::ScanResult result = run::scanRange(dir.path(), plan);
             const QString what = row[QStringLiteral("por_que")].toString();
             QVERIFY2(result.complete, qPrintable(what));
-            QCOMPARE(result.values, numbers(row[QStringLiteral("valores")]));
-            QCOMPARE(result.answered, flags(row[QStringLiteral("responde")]));
+            QCOMPARE(result.values.size(), row[QStringLiteral("probados")].toInt());
+            QList<double> found, wanted;
+            for (const run::ValueRange& r : result.answeringStretches())
+                found << r.from << r.to;
+            for (const QJsonValue& stretch : row[QStringLiteral("tramos")].toArray())
+                wanted << stretch[0].toDouble() << stretch[1].toDouble();
+            QCOMPARE(found, wanted);
+            QCOMPARE(run::scanText(result, QLocale::c()), row[QStringLiteral("frase")].toString());
         }
     }
 };

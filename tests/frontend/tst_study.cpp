@@ -70,6 +70,16 @@ QList<QStringList> readCsv(const QByteArray& bytes, QChar separator) {
     return rows;
 }
 
+// The plan with another range: a step, or else a number of points.
+run::StudyPlan rangeOf(run::StudyPlan plan, double from, double to, std::optional<double> step,
+                       int points) {
+    plan.from = from;
+    plan.to = to;
+    plan.step = step;
+    plan.points = points;
+    return plan;
+}
+
 } // namespace
 
 // The parameter study: its points, their runs of the real engine, cancel and the table.
@@ -105,18 +115,16 @@ private slots:
         run::StudyPlan plan;
         plan.base = designPoint();
         auto with = [&plan](double from, double to, std::optional<double> step, int points) {
-            run::StudyPlan p = plan;
-            p.from = from;
-            p.to = to;
-            p.step = step;
-            p.points = points;
-            return p;
+            return rangeOf(plan, from, to, step, points);
         };
         QTest::newRow("step reaching the end")
             << with(20, 30, 2.5, 0) << QList<double>{20, 22.5, 25, 27.5, 30} << QList<int>{1, 1}
             << QString();
-        QTest::newRow("step stopping short of the end")
-            << with(20, 29, 4, 0) << QList<double>{20, 24, 28} << QList<int>{1, 1} << QString();
+        // A step that does not divide the range still ends at "Hasta": the last interval shorter.
+        QTest::newRow("step not dividing the range, ending at the end")
+            << with(20, 29, 4, 0) << QList<double>{20, 24, 28, 29} << QList<int>{1, 1} << QString();
+        QTest::newRow("step not dividing, downwards")
+            << with(30, 21, 4, 0) << QList<double>{30, 26, 22, 21} << QList<int>{1, 1} << QString();
         QTest::newRow("tenths sent as written")
             << with(20, 20.3, 0.1, 0) << QList<double>{20, 20.1, 20.2, 20.3} << QList<int>{1, 1}
             << QString();
@@ -198,6 +206,62 @@ private slots:
         }
         for (int i = 0; i < methods.size(); ++i)
             QCOMPARE(run::methodCode(inputs[i].method), methods[i]);
+    }
+
+    // The readings of a rotameter study are whole, as its scale shows them; where the values
+    // differ from what the boxes ask, the note says how (and names the readings).
+    void readingsAndNotes_data() {
+        QTest::addColumn<run::StudyPlan>("plan");
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<QString>("note"); // "" for none
+        run::StudyPlan plan;
+        plan.base = designPoint();
+        plan.variable = run::StudyVariable::Rotameter;
+        auto with = [&plan](double from, double to, std::optional<double> step, int points) {
+            return rangeOf(plan, from, to, step, points);
+        };
+        QList<double> odd;
+        for (int r = 3; r <= 29; r += 2)
+            odd << r;
+        QTest::newRow("the window's default step: 30 is the last reading")
+            << with(3, 30, 2, 0) << (odd << 30)
+            << QStringLiteral("El paso 2 no divide el rango: el estudio acaba en 30 y su último "
+                              "intervalo, de 29 a 30, es más corto.");
+        QTest::newRow("8 points: whole readings, named")
+            << with(3, 30, std::nullopt, 8) << QList<double>{3, 7, 11, 15, 18, 22, 26, 30}
+            << QStringLiteral("El rotámetro solo marca lecturas enteras: el estudio usa las "
+                              "lecturas 3, 7, 11, 15, 18, 22, 26 y 30.");
+        QTest::newRow("more points than readings: each reading once")
+            << with(3, 6, std::nullopt, 7) << QList<double>{3, 4, 5, 6}
+            << QStringLiteral("lecturas 3, 4, 5 y 6.");
+        QTest::newRow("a half step rounds half away from zero")
+            << with(3, 8, 2.5, 0) << QList<double>{3, 6, 8} << QStringLiteral("lecturas 3, 6 y 8");
+        QTest::newRow("whole steps that divide: nothing to say")
+            << with(3, 30, 3, 0) << QList<double>{3, 6, 9, 12, 15, 18, 21, 24, 27, 30} << QString();
+        run::StudyPlan inlet = with(20, 20.3, 0.1, 0);
+        inlet.variable = run::StudyVariable::Inlet;
+        QTest::newRow("inlet tenths are not rounded")
+            << inlet << QList<double>{20, 20.1, 20.2, 20.3} << QString();
+        // (20.7 - 20) / 0.1 is 6.999999999999993: the step divides the range all the same.
+        inlet.to = 20.7;
+        QTest::newRow("a step that divides but for rounding: nothing to say")
+            << inlet << QList<double>{20, 20.1, 20.2, 20.3, 20.4, 20.5, 20.6, 20.7} << QString();
+    }
+    void readingsAndNotes() {
+        QFETCH(run::StudyPlan, plan);
+        QFETCH(QList<double>, values);
+        QFETCH(QString, note);
+        QList<run::RunInput> inputs;
+        QCOMPARE(run::studyInputs(plan, QLocale::c(), &inputs), QString());
+        QList<double> sent;
+        for (const run::RunInput& input : inputs)
+            sent << run::variedValue(input, plan.variable);
+        QCOMPARE(sent, values);
+        const QString said = run::studyValuesNote(plan, QLocale::c());
+        if (note.isEmpty())
+            QCOMPARE(said, QString());
+        else
+            QVERIFY2(said.contains(note), qPrintable(said));
     }
 
     // Every point holds what one ordinary run of the same PASS.txt gives; a point without a

@@ -1,4 +1,5 @@
 #include "Form1.h"
+#include "SessionWindow.h"
 #include "StudyWindow.h"
 #include "enginefixture.h"
 #include "faultydisk.h"
@@ -8,6 +9,7 @@
 #include "windowfixture.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QtTest>
 #include <cmath>
@@ -79,7 +83,11 @@ private slots:
     void initTestCase() {
         QVERIFY(temp_.isValid());
         useAsTemporaryDirectory(temp_);
+        // The lab session of "Enviar a la sesión" in a data directory of the tests' own.
+        QStandardPaths::setTestModeEnabled(true);
+        QFile::remove(session::autosavePath());
     }
+    void cleanupTestCase() { QFile::remove(session::autosavePath()); }
     void cleanup() { closeWindow(); }
 
     // With inputs that "CALCULAR!!!!" refuses, the study window says the same and stays closed.
@@ -115,6 +123,155 @@ private slots:
         QCOMPARE(scripted->messages.last().icon, run.icon);
         QCOMPARE(scripted->messages.last().text, run.text);
         QVERIFY(!w->findChild<StudyWindow*>());
+    }
+
+    // The window shows only the state it is in: its base case panel follows the main window as
+    // it changes (or says why there is none), the range line is that of the base case of the
+    // last "Calcular", another variable names itself in the table and on the axis at once, and
+    // an axis stands only for what is drawn against it.
+    void showsOnlyItsState() {
+        StudyWindow* s = openStudyWindow();
+        QVERIFY(s);
+        s->setRangeTimeLimit(60000); // whole scans on a loaded machine
+        QLabel* base = control<QLabel>(*s, "lblBase");
+        QLabel* range = control<QLabel>(*s, "lblRango");
+        QTRY_VERIFY_WITH_TIMEOUT(!s->rangeScan().isRunning(), 60000);
+        QVERIFY(base->text().contains(QStringLiteral("Rotámetro: 12 GPM")));
+
+        // The main window changes: the panel follows without "Tomar de la ventana principal",
+        // and the range is found again for it.
+        control<QLineEdit>(*w, "TextPress")->setText(QStringLiteral("20"));
+        QTRY_VERIFY(base->text().contains(QStringLiteral("Presión: 20 psig")));
+        QTRY_COMPARE_WITH_TIMEOUT(s->rangeScan().plan().base.pressure, 20.0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!s->rangeScan().isRunning(), 60000);
+        QVERIFY(!range->text().isEmpty());
+        // A box emptied: the panel says why there is no base case, and no range line stays.
+        control<QLineEdit>(*w, "TextNivel")->clear();
+        QTRY_VERIFY(base->text().contains(QStringLiteral("Faltan datos para la simulación")));
+        QCOMPARE(range->text(), QString());
+        QCOMPARE(scripted->messages.size(), 0); // said in the panel, not in a box
+        control<QLineEdit>(*w, "TextNivel")->setText(QStringLiteral("73"));
+        QTRY_VERIFY(base->text().contains(QStringLiteral("Nivel: 73 cm")));
+        QTRY_VERIFY_WITH_TIMEOUT(!s->rangeScan().isRunning() && !range->text().isEmpty(), 60000);
+
+        // Changed just before "Calcular": the line of the earlier base case goes at once, and
+        // the line of this one comes once the study has ended.
+        control<QLineEdit>(*w, "TextPress")->setText(QStringLiteral("10"));
+        runStudy(s, QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("5"), 0);
+        QCOMPARE(s->rangeScan().plan().base.pressure, 10.0);
+        QTRY_VERIFY_WITH_TIMEOUT(!s->rangeScan().isRunning(), 60000);
+        QVERIFY(range->text().startsWith(QStringLiteral("El modelo responde")));
+
+        // Another variable: the header and the axis name it at once, with no point of T1 left.
+        QTableWidget* table = control<QTableWidget>(*s, "tblPuntos");
+        QCustomPlot* plot = control<QCustomPlot>(*s, "pltEstudio");
+        QCOMPARE(table->rowCount(), 3);
+        control<QComboBox>(*s, "cmbVariable")->setCurrentIndex(3);
+        QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral("Rotámetro (GPM)"));
+        QCOMPARE(plot->xAxis->label(), QStringLiteral("Rotámetro (GPM)"));
+        QCOMPARE(table->rowCount(), 0);
+
+        // Only the flows ticked: no temperature axis with an empty scale.
+        runStudy(s, QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("5"), 0);
+        for (const char* box : {"chkT2", "chkT3", "chkT4", "chkT5", "chkT6"})
+            control<QCheckBox>(*s, box)->setChecked(false);
+        control<QCheckBox>(*s, "chkMevap")->setChecked(true);
+        QVERIFY(!plot->yAxis->visible());
+        QVERIFY(plot->yAxis2->visible());
+        control<QCheckBox>(*s, "chkT2")->setChecked(true);
+        QVERIFY(plot->yAxis->visible());
+    }
+
+    // A step that does not divide the range ends at "Hasta" too, as terval-estudio's study does
+    // (the same table, byte for byte); the window says so under the boxes, and names the whole
+    // readings a rotameter study in points takes.
+    void stepThatDoesNotDivideEndsAtHasta() {
+        StudyWindow* s = openStudyWindow();
+        QVERIFY(s);
+        QLabel* note = control<QLabel>(*s, "lblPuntos");
+        control<QComboBox>(*s, "cmbVariable")->setCurrentIndex(3); // the rotameter
+        control<QLineEdit>(*s, "txtDesde")->setText(QStringLiteral("3"));
+        control<QLineEdit>(*s, "txtHasta")->setText(QStringLiteral("30"));
+        control<QRadioButton>(*s, "optPaso")->setChecked(true);
+        control<QLineEdit>(*s, "txtPaso")->setText(QStringLiteral("2"));
+        QVERIFY(!note->isHidden());
+        QCOMPARE(note->text(),
+                 QStringLiteral("El paso 2 no divide el rango: el estudio acaba en 30 "
+                                "y su último intervalo, de 29 a 30, es más corto."));
+        control<QLineEdit>(*s, "txtPaso")->setText(QStringLiteral("3"));
+        QVERIFY(note->isHidden());
+        control<QRadioButton>(*s, "optPuntos")->setChecked(true);
+        control<QSpinBox>(*s, "spnPuntos")->setValue(8);
+        QCOMPARE(note->text(),
+                 QStringLiteral("El rotámetro solo marca lecturas enteras: el estudio "
+                                "usa las lecturas 3, 7, 11, 15, 18, 22, 26 y 30."));
+        control<QRadioButton>(*s, "optPaso")->setChecked(true);
+        control<QLineEdit>(*s, "txtPaso")->setText(QStringLiteral("2"));
+        QTest::mouseClick(control<QPushButton>(*s, "btnCalcular"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!s->study().isRunning(), 120000);
+        QList<double> readings;
+        for (const run::StudyPoint& p : s->study().points())
+            readings << p.input.rotameter;
+        QCOMPARE(readings.size(), 15);
+        QCOMPARE(readings.last(), 30.0);
+        QCOMPARE(readings[13], 29.0);
+
+        QProcess cli;
+        cli.start(QStringLiteral(TERVAL_APP_DIR "/terval-estudio"),
+                  {"--variable", "rotametro", "--desde", "3", "--hasta", "30", "--paso", "2"});
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitCode(), 0);
+        QCOMPARE(cli.readAllStandardOutput(), s->csv(run::CsvDialect::Comma));
+    }
+
+    // "Enviar a la sesión" adds the points chosen in the table, or all, to the lab session as
+    // runs with their conditions and results; a point without results is left out, and said.
+    void sendsPointsToTheSession() {
+        StudyWindow* s = openStudyWindow();
+        QVERIFY(s);
+        QCOMPARE(s->sendToSession(), 0); // nothing run yet
+        QCOMPARE(scripted->messages.size(), 1);
+        QVERIFY(scripted->lastText().contains(QStringLiteral("pulse \"Calcular\"")));
+        // At the rotameter's top 20 ºC has no solution.
+        control<QScrollBar>(*w, "VSRota")->setValue(33 - 30);
+        QTest::mouseClick(control<QPushButton>(*w, "CommandRot"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*w, "OKButton"), Qt::LeftButton);
+        runStudy(s, QStringLiteral("20"), QStringLiteral("95"), QStringLiteral("25"), 0);
+        const QList<run::StudyPoint>& points = s->study().points();
+        QCOMPARE(points.size(), 4);
+        QVERIFY(!points[0].outcome.ok());
+        session::LabSession* lab = SessionWindow::attach(w)->session();
+        const int before = int(lab->rows().size());
+
+        QCOMPARE(s->sendToSession(), 3);
+        QCOMPARE(control<QLabel>(*s, "lblEnviado")->text(),
+                 QStringLiteral("Se enviaron 3 puntos a la sesión de laboratorio. 1 punto sin "
+                                "resultados no se envió."));
+        QCOMPARE(int(lab->rows().size()), before + 3);
+        for (int i = 0; i < 3; ++i) {
+            const session::Row& row = lab->rows()[before + i];
+            const run::StudyPoint& point = points[i + 1];
+            QCOMPARE(run::passFileContents(row.input), run::passFileContents(point.input));
+            QCOMPARE(row.input.rotameter, 30.0);
+            QCOMPARE(row.results.t2, point.outcome.results->t2);
+            QCOMPARE(row.results.t6, point.outcome.results->t6);
+            QCOMPARE(row.results.flowCond, point.outcome.results->flowCond);
+            QCOMPARE(row.results.solution, point.outcome.results->solution);
+            QCOMPARE(row.note, QStringLiteral("Estudio de T1 (ºC)"));
+        }
+
+        // Only the rows chosen.
+        QTableWidget* table = control<QTableWidget>(*s, "tblPuntos");
+        table->selectRow(2);
+        QCOMPARE(s->sendToSession(), 1);
+        QCOMPARE(int(lab->rows().size()), before + 4);
+        QCOMPARE(lab->rows().last().input.t1, 70.0);
+        QCOMPARE(control<QLabel>(*s, "lblEnviado")->text(),
+                 QStringLiteral("Se envió 1 punto a la sesión de laboratorio."));
+        table->selectRow(0);
+        QCOMPARE(s->sendToSession(), 0);
+        QVERIFY(scripted->lastText().contains(QStringLiteral("Ninguno de esos puntos")));
+        QCOMPARE(int(lab->rows().size()), before + 4);
     }
 
     // The window follows the main window: the range offered is where the model answers at the
@@ -203,6 +360,7 @@ private slots:
         StudyWindow* s = StudyWindow::open(w);
         QVERIFY(s);
         QVERIFY(s->rangeScan().isRunning());
+        s->setRangeTimeLimit(60000); // the scan after the study, whole on a loaded machine
         control<QComboBox>(*s, "cmbVariable")->setCurrentIndex(1); // the pressure
         QCOMPARE(control<QLineEdit>(*s, "txtDesde")->text(), QStringLiteral("2"));
         QCOMPARE(control<QLineEdit>(*s, "txtHasta")->text(), QStringLiteral("40"));
@@ -212,8 +370,11 @@ private slots:
         for (const run::StudyPoint& p : s->study().points())
             values << p.input.t1;
         QCOMPARE(values, QList<double>({20, 25, 30}));
+        // The line under the boxes is then that of the variable studied, the boxes as they ran.
+        QTRY_VERIFY_WITH_TIMEOUT(!s->rangeScan().isRunning(), 60000);
+        QCOMPARE(s->rangeScan().plan().variable, run::StudyVariable::Inlet);
+        QVERIFY(control<QLabel>(*s, "lblRango")->text().startsWith("El modelo responde"));
         QCOMPARE(control<QLineEdit>(*s, "txtDesde")->text(), QStringLiteral("20"));
-        QCOMPARE(control<QLabel>(*s, "lblRango")->text(), QString());
     }
 
     // A finished study fills the table and the plot; its export is what the command line writes
@@ -274,12 +435,30 @@ private slots:
         QVERIFY(!points[0].outcome.ok()); // 20 ºC
         QVERIFY(!points[1].outcome.ok());
 
-        // T2, T4 and T6 are ticked: a series of each per method, with a gap at 20 ºC; the new
-        // correlation's T4 at 45 and 70 ºC ringed, as one more entry.
+        // T2, T4 and T6 are ticked: a series of each per method, with a gap at 20 ºC and a break
+        // wherever two neighbours were solved differently (45 | 70 | 95 ºC); the new
+        // correlation's T4 at 45 and 70 ºC ringed, and the points solved directly squared, as
+        // two more entries.
         QCustomPlot* plot = control<QCustomPlot>(*s, "pltEstudio");
-        QCOMPARE(plot->graphCount(), 7);
-        int rings = 0;
+        QCOMPARE(plot->graphCount(), 8);
+        for (int i : {2, 3, 6, 7})
+            QCOMPARE(points[i].outcome.results->solution, run::Solution::Direct);
+        QCOMPARE(points[4].outcome.results->solution, run::Solution::Iterative);
+        QCOMPARE(points[5].outcome.results->solution, run::Solution::Iterative);
+        int rings = 0, squares = 0;
         for (int g = 0; g < plot->graphCount(); ++g) {
+            if (plot->graph(g)->name().startsWith(
+                    QStringLiteral("Condensador: solución directa"))) {
+                QCOMPARE(plot->graph(g)->lineStyle(), QCPGraph::lsNone);
+                QList<double> keys;
+                for (int k = 0; k < plot->graph(g)->data()->size(); ++k)
+                    keys << plot->graph(g)->data()->at(k)->key;
+                QCOMPARE(keys.count(45.0), 6); // T2, T4, T6 of both methods
+                QCOMPARE(keys.count(95.0), 6);
+                QCOMPARE(keys.size(), 12);
+                ++squares;
+                continue;
+            }
             if (plot->graph(g)->name().startsWith(QStringLiteral("T4 sin sobrecalentamiento"))) {
                 QCOMPARE(plot->graph(g)->name(),
                          QStringLiteral("T4 sin sobrecalentamiento (nueva)"));
@@ -291,11 +470,19 @@ private slots:
                 ++rings;
                 continue;
             }
-            QCOMPARE(plot->graph(g)->data()->size(), 4);
-            QVERIFY(std::isnan(plot->graph(g)->data()->at(0)->value));
-            QVERIFY(!std::isnan(plot->graph(g)->data()->at(3)->value));
+            const auto* data = plot->graph(g)->data().data();
+            QCOMPARE(data->size(), 6);
+            QVERIFY(std::isnan(data->at(0)->value));
+            QCOMPARE(data->at(1)->key, 45.0);
+            QCOMPARE(data->at(2)->key, 57.5);
+            QVERIFY(std::isnan(data->at(2)->value));
+            QCOMPARE(data->at(3)->key, 70.0);
+            QCOMPARE(data->at(4)->key, 82.5);
+            QVERIFY(std::isnan(data->at(4)->value));
+            QVERIFY(!std::isnan(data->at(5)->value));
         }
         QCOMPARE(rings, 1);
+        QCOMPARE(squares, 1);
         QCOMPARE(plot->graph(0)->data()->at(1)->value, points[2].outcome.results->t2);
         QCOMPARE(plot->xAxis->label(), QStringLiteral("T1 (ºC)"));
 
@@ -322,6 +509,7 @@ private slots:
 
         QVERIFY(!QFile::exists(dir->file(QStringLiteral("PASS.txt"))));
         QVERIFY(!QFile::exists(dir->file(QStringLiteral("resultados.txt"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!s->rangeScan().isRunning(), 60000); // of the new base case
         QCOMPARE(runDirectoriesLeft(), QStringList());
     }
 

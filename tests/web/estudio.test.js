@@ -29,6 +29,16 @@ const studies = [
              "--rotametro", "3", "--presion", "35", "--csv", "punto"],
       plan: { variable: "nivel", from: 5, to: 146.9, points: 9, methods: "nueva" },
       base: { rotameter: 3, pressure: 35 } },
+    // A step that does not divide the range ends at "Hasta"; points on the rotameter are whole
+    // readings.
+    { what: "rotameter by a step that does not divide the range",
+      args: ["--variable", "rotametro", "--desde", "3", "--hasta", "30", "--paso", "2"],
+      plan: { variable: "rotametro", from: 3, to: 30, step: 2, methods: "nueva" } },
+    { what: "rotameter in 8 points",
+      args: ["--variable", "rotametro", "--desde", "3", "--hasta", "30", "--puntos", "8",
+             "--t1", "40"],
+      plan: { variable: "rotametro", from: 3, to: 30, points: 8, methods: "nueva" },
+      base: { t1: 40 } },
 ];
 
 function pageBase(over, tables) {

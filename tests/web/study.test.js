@@ -18,8 +18,15 @@ test("points of a plan", async (t) => {
          [20, 22.586, 25.172], 95, 30],
         ["the last value is `to` itself", plan({ from: 20, to: 21, points: 3 }), "t1",
          [20, 20.5], 21, 3],
-        ["a step that does not divide the span stops short of `to`",
-         plan({ variable: "presion", from: 2, to: 11, step: 2 }), "pressure", [2, 4, 6], 10, 5],
+        ["a step that does not divide the span ends at `to` too, the last interval shorter",
+         plan({ variable: "presion", from: 2, to: 11, step: 2 }), "pressure", [2, 4, 6, 8, 10],
+         11, 6],
+        ["the rotameter's default step: 3 to 29 by 2, then 30",
+         plan({ variable: "rotametro", from: 3, to: 30, step: 2 }), "rotameter", [3, 5, 7], 30,
+         15],
+        ["a rotameter study in points takes whole readings",
+         plan({ variable: "rotametro", from: 3, to: 30, points: 8 }), "rotameter",
+         [3, 7, 11, 15, 18, 22, 26], 30, 8],
         ["a last point lost to rounding alone still counts",
          plan({ variable: "nivel", from: 0.1, to: 0.7, step: 0.1 }), "level",
          [0.1, 0.2, 0.3], 0.7, 7],
@@ -31,8 +38,8 @@ test("points of a plan", async (t) => {
          [100, 85, 70], 10, 7],
         ["a value is what PASS.txt receives (15 significant digits)",
          plan({ variable: "nivel", from: 10, to: 20, step: 0.7 }), "level",
-         [10, 10.7, 11.4, 12.1, 12.8, 13.5, 14.2, 14.9, 15.6, 16.3, 17, 17.7, 18.4, 19.1],
-         19.8, 15],
+         [10, 10.7, 11.4, 12.1, 12.8, 13.5, 14.2, 14.9, 15.6, 16.3, 17, 17.7, 18.4, 19.1, 19.8],
+         20, 16],
     ];
     for (const [what, p, field, first, last, count] of cases) {
         await t.test(what, () => {
@@ -44,6 +51,24 @@ test("points of a plan", async (t) => {
             assert.strictEqual(values.length, count);
         });
     }
+});
+
+test("the note says where the points differ from the boxes, as the desktop says it", () => {
+    const { studyValuesNote } = terval.study;
+    assert.strictEqual(studyValuesNote(plan({ variable: "rotametro", from: 3, to: 30, step: 2 }),
+                                       ","),
+                       "El paso 2 no divide el rango: el estudio acaba en 30 y su último " +
+                       "intervalo, de 29 a 30, es más corto.");
+    assert.strictEqual(studyValuesNote(plan({ variable: "rotametro", from: 3, to: 30,
+                                              points: 8 }), ","),
+                       "El rotámetro solo marca lecturas enteras: el estudio usa las lecturas " +
+                       "3, 7, 11, 15, 18, 22, 26 y 30.");
+    assert.strictEqual(studyValuesNote(plan({ variable: "t1", from: 20, to: 20.7, step: 0.1 }),
+                                       ","), "");
+    assert.strictEqual(studyValuesNote(plan({ variable: "t1", from: 20, to: 21, step: 0.3 }),
+                                       ","),
+                       "El paso 0,3 no divide el rango: el estudio acaba en 21 y su último " +
+                       "intervalo, de 20,9 a 21, es más corto.");
 });
 
 test("both methods: the new correlation first at every value, the base case kept", () => {

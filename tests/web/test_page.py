@@ -54,7 +54,7 @@ def nearby_by_native(js):
 
     def code(variable, value):
         f = dict(own, **{variable: value})
-        return native_results(f"{f['t1']:.15g}  25  695.3856  {f['presion']:.15g}  73  "
+        return native_results(f"{f['t1']:.15g}  25  695.39  {f['presion']:.15g}  73  "
                               f"{f['rotametro']:.15g}  1  2\r\n")[0]
 
     found = []
@@ -64,7 +64,7 @@ def nearby_by_native(js):
             codes = list(pool.map(lambda v: code(variable, v), values))
             found.append({"variable": variable, "scan": {
                 "values": values, "answered": [c == 0 for c in codes], "complete": True}})
-    run = {"t1": 20, "tamb": 25, "pamb": 695.3856, "pressure": 10, "level": 73, "rotameter": 30,
+    run = {"t1": 20, "tamb": 25, "pamb": 695.39, "pressure": 10, "level": 73, "rotameter": 30,
            "method": 1, "unit": 2}
     return js("return terval.nearest.nearbyText(arguments[0], arguments[1], ',')", run, found)
 
@@ -132,7 +132,7 @@ try:
           js("return document.getElementById('lblCaudal').textContent").endswith(" kg/s"),
           js("return document.getElementById('lblCaudal').textContent"))
     check("the corrected barometer reading is shown with the language's decimal comma",
-          by_id("TextPambc").get_attribute("value") == "695,3856",
+          by_id("TextPambc").get_attribute("value") == "695,39",
           by_id("TextPambc").get_attribute("value"))
 
     by_id("mnuGC").click()

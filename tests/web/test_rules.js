@@ -9,7 +9,7 @@
 const fs = require("fs");
 const path = require("path");
 const vm = require("vm");
-const { answeringWorkers, columns, patternWorkers } = require("./standin");
+const { columns, patternWorkers } = require("./standin");
 
 const top = process.argv[2];
 for (const f of ["numbers.js", "barometer.js", "checks.js", "results.js", "study.js", "studyrun.js",
@@ -103,18 +103,20 @@ for (const row of cases.escalas) {
 (async () => {
     for (const row of cases.exploraciones) {
         const result = await new Promise((resolve) => {
-            const spawn = answeringWorkers(globalThis.terval, row.variable, row.responde_de,
-                                           row.responde_hasta);
+            const answers = (fields) => row.responden.some(([a, b]) =>
+                fields[columns[row.variable]] >= a && fields[columns[row.variable]] <= b);
+            const spawn = patternWorkers(globalThis.terval, answers);
             const runner = studyRun.StudyRun({ spawn, parallel: 4 });
             scan.RangeScan({ runner, onFinished: resolve }).start({
                 base: baseInput(row.base), variable: row.variable, points: row.puntos,
-                refine: row.refinar, timeLimitMs: 60000 });
+                timeLimitMs: 60000 });
         });
         expect(`exploración: ${row.por_que}: completa`, result.complete, true);
-        expect(`exploración: ${row.por_que}: valores`, JSON.stringify(result.values),
-               JSON.stringify(row.valores));
-        expect(`exploración: ${row.por_que}: responde`, JSON.stringify(result.answered),
-               JSON.stringify(row.responde));
+        expect(`exploración: ${row.por_que}: probados`, result.values.length, row.probados);
+        expect(`exploración: ${row.por_que}: tramos`,
+               JSON.stringify(scan.answeringStretches(result).map((r) => [r.from, r.to])),
+               JSON.stringify(row.tramos));
+        expect(`exploración: ${row.por_que}: frase`, scan.scanText(result, "."), row.frase);
     }
     // The whole search around each row's run, with stand-in workers that answer exactly when
     // the condition that changes lies in one of the row's stretches.

@@ -10,6 +10,7 @@ is terval-estudio's, byte for byte, in both dialects; its workers are given the 
 compiled once and are ended with the study; cancelling keeps the finished points; the range
 offered is where the model answers.
 """
+import concurrent.futures
 import os
 import subprocess
 import sys
@@ -77,7 +78,7 @@ try:
     rotameter("30")
     tab("estudio")
     check("the study takes the base case from the boxes",
-          "Pamb corregida: 695.3856 mmHg" in by_id("EstBase").text, by_id("EstBase").text)
+          "Pamb corregida: 695.39 mmHg" in by_id("EstBase").text, by_id("EstBase").text)
     run_study("t1", "20", "90", "5")
     check("a 5-point study ends", wait("document.body.dataset.estudio") == "5")
     check("its workers were handed the engine compiled once by the page, not its code",
@@ -105,6 +106,20 @@ try:
           unanswered >= 1 and
           by_id("EstProgresoTexto").text == f"5 de 5 puntos, {unanswered} sin solución",
           [by_id("EstProgresoTexto").text, by_id("EstBase").text] + passes)
+
+    # 37.5 and 90 ºC are solved directly, 55 and 72.5 ºC by the loops: each series' line breaks
+    # between 37.5 and 55 and between 72.5 and 90, and the points solved directly are marked.
+    chart = js("const c = terval.studyWindow.plotChart();"
+               "return c.series.map((s) => [s.name, s.points, s.line !== false]);")
+    t2 = next(points for name, points, line in chart if name == "T2")
+    check("two neighbours solved differently are not joined in the study plot",
+          t2 == [[20, None], [37.5, t2[1][1]], [46.25, None], [55, t2[3][1]], [72.5, t2[4][1]],
+                 [81.25, None], [90, t2[6][1]]] and None not in (t2[1][1], t2[3][1], t2[6][1]),
+          t2)
+    marks = [points for name, points, line in chart
+             if name == "Condensador: solución directa" and not line]
+    check("and the points solved directly are marked",
+          len(marks) == 1 and sorted({p[0] for p in marks[0]}) == [37.5, 90], marks)
 
     args = ["--variable", "t1", "--desde", "20", "--hasta", "90", "--puntos", "5",
             "--rotametro", "30"]
@@ -146,10 +161,10 @@ try:
           js("return terval.studyWindow.state.points.map((p) => p.finished)") == done)
     js("terval.studyWindow.setParallel(0)")
 
-    # The range offered is where the model answers at the base case, found by a quick scan (as
-    # the desktop's study window finds it: at 5 psig all but the coolest and the warmest inlets
-    # answer), unless one has been typed. (Time enough for the scan on a loaded machine; the
-    # page's bound is 5 s.)
+    # The range offered is where the model answers at the base case, found by a scan of every
+    # tenth of a degree (as the desktop's study window finds it: at 5 psig the answers end in
+    # islands), and said as the page says what native runs of every tenth give, unless one has
+    # been typed. (Time enough for the scan on a loaded machine; the page's bound is 5 s.)
     js("terval.studyWindow.setRangeTimeLimit(60000)")
     tab("simulador")
     type_into("TextPress", "5")
@@ -161,10 +176,20 @@ try:
           by_id("EstRango").text)
     wait("document.body.dataset.rango === 'listo'")
     boxes = lambda: [by_id(b).get_attribute("value") for b in ("EstDesde", "EstHasta", "EstPaso")]
-    check("and offers that range, with a step for about 20 points",
-          boxes() == ["21.3", "91.9", "5"]
-          and by_id("EstRango").text == "El modelo responde con este caso base de 21.3 a 91.9.",
-          [boxes(), by_id("EstRango").text])
+    tenths = js("return terval.scan.scanScale(terval.scan.inputRange('t1', 2), 0.1)")
+    with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+        codes = list(pool.map(lambda t: native(os.path.join(APP, "kalvex"), APP,
+                                               f"{t:.15g}  25  695.39  5  73  12  1  2\r\n")[0],
+                              tenths))
+    answered = [c == 0 for c in codes]
+    every = {"values": tenths, "answered": answered, "scaleSize": len(tenths), "complete": True}
+    said = js("return terval.scan.scanText(arguments[0], '.')", every)
+    first = tenths[answered.index(True)]
+    last = tenths[len(answered) - 1 - answered[::-1].index(True)]
+    check("and offers that range, its stretches named as every tenth run natively gives them",
+          boxes()[:2] == [f"{first:.15g}", f"{last:.15g}"] and by_id("EstRango").text == said
+          and said.startswith("El modelo responde"),
+          [boxes(), by_id("EstRango").text, said])
     Select(by_id("EstVariable")).select_by_value("rotametro")
     type_into("EstDesde", "5")
     wait("document.body.dataset.rango === 'listo'")

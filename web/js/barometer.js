@@ -35,8 +35,8 @@
         return { T, L };
     }
 
-    // The corrected reading, mmHg; null when tamb or pamb lies outside 20..34 ºC or 680..740
-    // mmHg.
+    // The corrected reading, mmHg, to a hundredth; null when tamb or pamb lies outside
+    // 20..34 ºC or 680..740 mmHg.
     function correctedPressure(tables, tamb, pamb) {
         const { T, L } = tables;
         if (!(tamb >= kMinTemperature && tamb <= kMaxTemperature)) return null;
@@ -48,7 +48,10 @@
         const w = j === 2 ? 0.0 : (tamb - T[j][1]) / (T[j - 1][1] - T[j][1]);
         const atTemperature = (c) => (j === 2 ? T[j][c] : T[j][c] + w * (T[j - 1][c] - T[j][c]));
 
-        if (pamb === kMaxPressure) return pamb - kLatitudeAt740 - atTemperature(5);
+        // To a hundredth of a mmHg, the digits the reading supports: the value the page shows
+        // is the value PASS.txt receives (rounded half away from zero, as C's round()).
+        const shown = (corrected) => Math.sign(corrected) * Math.round(Math.abs(corrected) * 100) / 100;
+        if (pamb === kMaxPressure) return shown(pamb - kLatitudeAt740 - atTemperature(5));
 
         // Pressure bracket: the first reading, from column 2 on, that is not below pamb.
         let k = 2;
@@ -62,7 +65,7 @@
         while (m < 4 && L[1][m] < pamb) m++;
         let lat = L[2][m];
         if (m > 1) lat += ((pamb - L[1][m]) / (L[1][m - 1] - L[1][m])) * (L[2][m - 1] - L[2][m]);
-        return pamb - lat - v;
+        return shown(pamb - lat - v);
     }
 
     // Why correctedPressure() refuses the ambient values, naming each one out of its table and

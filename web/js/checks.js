@@ -61,6 +61,17 @@
         return "La lectura del rotámetro debe estar entre " + shownNumber(ranges.rotameterMin) +
                " y " + shownNumber(ranges.rotameterMax) + " GPM.";
     }
+    // The "AVISO" for missing data, naming what is missing, as the desktop says it.
+    function missingDataProblem(pressure, level, rotameter) {
+        const missing = [];
+        if (pressure) missing.push("«Presión de entrada»");
+        if (level) missing.push("«Nivel de los Tubos»");
+        if (rotameter) missing.push("la lectura del rotámetro");
+        const list = missing.length > 1
+            ? missing.slice(0, -1).join(", ") + " y " + missing[missing.length - 1] : missing[0];
+        return "Faltan datos para la simulación: " + list + ".";
+    }
+
     function numberProblem(box, text) {
         if (text.trim() === "") return "La casilla «" + box + "» está vacía.\nEscriba un número.";
         return "La casilla «" + box + "» no tiene un número: \"" + text.trim() + "\".\n" +
@@ -89,9 +100,11 @@
         if (!(boxes.unit >= 0 && boxes.unit <= 2))
             return { message: "Indique la unidad de la temperatura\nde entrada de lintara" };
         const unit = boxes.unit + 1;
-        if (leadingNumber(boxes.TextPress) === 0 || leadingNumber(boxes.TextNivel) === 0 ||
-            boxes.rotameter === null || boxes.rotameter === undefined)
-            return { message: "Faltan datos para la simulación" };
+        const noPressure = leadingNumber(boxes.TextPress) === 0;
+        const noLevel = leadingNumber(boxes.TextNivel) === 0;
+        const noReading = boxes.rotameter === null || boxes.rotameter === undefined;
+        if (noPressure || noLevel || noReading)
+            return { message: missingDataProblem(noPressure, noLevel, noReading) };
         // The inlet range is checked on the number the text starts with, as it always was;
         // then every box must hold one number, and only then do the ranges apply.
         let problem = inletProblem(inletCelsius(leadingNumber(boxes.TextT1), unit), unit, point);

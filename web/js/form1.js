@@ -107,7 +107,9 @@
         const t1 = terval.numbers.parseNumber($("TextT1").value);
         const flow = terval.flow.coolingFlow({ rotameter: state.rotameter, unit: $("ListT1").selectedIndex + 1,
                                                t1: t1 === null ? -1000 : t1 });
-        box.textContent = terval.flow.flowLine(flow, localePoint(), "\n");
+        // Beside the rotameter, over the cooling water's name, so that it does not read as the
+        // condensate's.
+        box.textContent = "Caudal del agua de enfriamiento:\n" + terval.flow.flowLine(flow, localePoint());
         box.title = "Caudal de agua de enfriamiento que indica la lectura del rotámetro " +
                     "(calibración del rotámetro" +
                     (flow.kgPerSecond !== null

@@ -23,7 +23,9 @@
         const index = new Map(xs.map((x, i) => [x, i]));
         const data = [xs];
         for (const s of chart.series) {
-            const ys = new Array(xs.length).fill(null);
+            // An x value of another series is no gap of this one (undefined: uPlot joins across
+            // it); a null of its own is.
+            const ys = new Array(xs.length).fill(undefined);
             for (const [x, y] of s.points) if (index.has(x)) ys[index.get(x)] = y;
             data.push(ys);
         }

@@ -1,12 +1,12 @@
 // A quick scan, as the desktop's: the values of one condition at which the model answers, the
-// other conditions held at a base case. A first pass of evenly spaced values over the range,
-// then a second pass between the lowest and the highest answering value and their failing
-// neighbours, to find the ends closer; the points run in the engine workers of a study run,
-// the whole scan within one time bound.
+// other conditions held at a base case, every value of the condition's scale at its resolution
+// tried unless the time runs out first (ends, holes and islands found to the resolution); the
+// points run in the engine workers of a study run, the whole scan within one time bound.
 (function (terval) {
     "use strict";
     const ranges = terval.checks.ranges;
-    const { asSent, variedValue } = terval.study;
+    const { asSent } = terval.study;
+    const { shownNumber } = terval.numbers;
     const fields = { t1: "t1", presion: "pressure", nivel: "level", rotametro: "rotameter" };
 
     // The finest difference between two values a scan tries, in the condition's unit: rotameter
@@ -42,16 +42,13 @@
         return Math.sign(x) * Math.round(Math.abs(x));
     }
 
-    // `count` values evenly spaced from `from` to `to`, both ends included, on the grain, inside
-    // the range and without repeats.
-    function spread(from, to, count, grain, range) {
+    // The values of a scan's scale in a range, ascending: the multiples of the grain inside it
+    // (counted as integers, so that none drifts).
+    function scanScale(range, grain) {
         const values = [];
-        for (let i = 0; i < count; i++) {
-            const exact = count === 1 ? from : from + ((to - from) * i) / (count - 1);
-            let v = roundHalfAway(exact / grain) * grain;
-            v = asSent(Math.min(Math.max(v, range.from), range.to));
-            if (!values.includes(v)) values.push(v);
-        }
+        const from = Math.round(Math.ceil(range.from / grain - 1e-9));
+        const to = Math.round(Math.floor(range.to / grain + 1e-9));
+        for (let i = from; i <= to; i++) values.push(asSent(i * grain));
         return values;
     }
 
@@ -84,27 +81,81 @@
         return nearest;
     }
 
+    // The stretches of values tried one after another that all answered ([{ from, to }],
+    // ascending): once the scan is complete, the model's islands of answers.
+    function answeringStretches(result) {
+        const stretches = [];
+        result.values.forEach((v, i) => {
+            if (!result.answered[i]) return;
+            if (i > 0 && result.answered[i - 1]) stretches[stretches.length - 1].to = v;
+            else stretches.push({ from: v, to: v });
+        });
+        return stretches;
+    }
+
+    // The sentence of the study's range line, as the desktop says it; "" when nothing was tried.
+    function scanText(result, point) {
+        if (result.values.length === 0) return "";
+        const n = (v) => shownNumber(v, point);
+        const stretches = answeringStretches(result);
+        const each = stretches.map((r) => r.from === r.to ? "en " + n(r.from)
+                                                          : "de " + n(r.from) + " a " + n(r.to));
+        // More than a few stretches: their span and the widest of them.
+        const listed = 4;
+        let where;
+        if (each.length <= 1) where = each.length ? each[0] : "";
+        else if (each.length <= listed) where = each.slice(0, -1).join(", ") + " y " + each[each.length - 1];
+        else {
+            let widest = 0;
+            stretches.forEach((r, i) => {
+                if (r.to - r.from > stretches[widest].to - stretches[widest].from) widest = i;
+            });
+            where = "entre " + n(stretches[0].from) + " y " + n(stretches[stretches.length - 1].to) +
+                    ", el mayor " + each[widest];
+        }
+        if (result.complete) {
+            if (stretches.length === 0)
+                return "Con este caso base el modelo no responde en ningún valor de la variable " +
+                       "(se probaron los " + result.scaleSize + " de su escala).";
+            if (stretches.length === 1) return "El modelo responde con este caso base " + where + ".";
+            return "El modelo responde con este caso base en " + stretches.length +
+                   " tramos separados: " + where + "; entre ellos no responde.";
+        }
+        const tried = "se probaron " + result.values.length + " de los " + result.scaleSize +
+                      " valores de su escala";
+        if (stretches.length === 0)
+            return "La búsqueda se cortó por falta de tiempo (" + tried +
+                   ") y en ninguno respondió el modelo.";
+        return "Entre los valores probados, el modelo responde con este caso base " + where +
+               "; la búsqueda se cortó por falta de tiempo (" + tried +
+               "): puede haber huecos o tramos sin ver.";
+    }
+
     // ---- The scan -------------------------------------------------------------------------
 
     // options: runner, a study run (terval.studyRun.StudyRun) whose workers the scan borrows;
     // onFinished(result) once per start, also when the time runs out or after cancel().
     function RangeScan(options) {
         let plan = null;
-        let result = { values: [], answered: [], complete: false };
-        let running = false, pass = 0, deadline = null, endsAt = 0;
+        let result = { values: [], answered: [], scaleSize: 0, complete: false };
+        let running = false, deadline = null, endsAt = 0;
+        // The values the scan may try, and for each: not tried (-1), refused (0), answered (1);
+        // the scale's index of each point of the pass under way.
+        let scale = [], state = [], pending = [];
 
         function finish(complete) {
             running = false;
             clearTimeout(deadline);
+            pending = [];
             result.complete = complete;
             if (options.onFinished) options.onFinished(result);
         }
 
-        function startPass(values) {
-            pass++;
-            const inputs = values.map((v) => {
+        function startPass(indices) {
+            pending = indices;
+            const inputs = indices.map((index) => {
                 const input = Object.assign({}, plan.base);
-                input[fields[plan.variable]] = v;
+                input[fields[plan.variable]] = scale[index];
                 return input;
             });
             // No engine may outlast the scan.
@@ -118,62 +169,68 @@
             // A point that did not end by itself (cut by the time bound) is not known: the scan
             // is incomplete, never guessed.
             let cut = false;
-            for (const point of points) {
+            points.forEach((point, i) => {
                 const outcome = point.outcome || {};
-                if (!point.finished || outcome.outcome === "timedOut" ||
-                    outcome.outcome === "notStarted") {
+                if (i >= pending.length) return;
+                if (!point.finished || (outcome.outcome !== "ok" && outcome.outcome !== "failed")) {
                     cut = true;
-                    continue;
+                    return;
                 }
-                result.values.push(variedValue(point.input, plan.variable));
-                result.answered.push(outcome.outcome === "ok");
-            }
-            // Both lists in ascending order of the values.
-            const order = result.values.map((v, i) => i)
-                .sort((a, b) => result.values[a] - result.values[b]);
-            result = { values: order.map((i) => result.values[i]),
-                       answered: order.map((i) => result.answered[i]), complete: false };
+                state[pending[i]] = outcome.outcome === "ok" ? 1 : 0;
+            });
+            pending = [];
+            const tried = [];
+            result = { values: [], answered: [], scaleSize: scale.length, complete: false };
+            state.forEach((s, i) => {
+                if (s < 0) return;
+                tried.push(i);
+                result.values.push(scale[i]);
+                result.answered.push(s === 1);
+            });
             if (cut) return finish(false);
-            if (pass > 1 || plan.refine === 0) return finish(true);
-            // Second pass: between each end of what answered and the failing value next to it.
-            const more = [];
-            const grain = grainOf(plan.variable);
-            const between = (inside, outside) => {
-                if (outside < 0 || outside >= result.values.length) return;
-                const a = result.values[outside], b = result.values[inside];
-                for (const v of spread(a, b, plan.refine + 2, grain, plan.range))
-                    if (v !== a && v !== b && !more.includes(v)) more.push(v);
-            };
-            const lo = result.answered.indexOf(true);
-            if (lo >= 0) {
-                const hi = result.answered.lastIndexOf(true);
-                between(lo, lo - 1);
-                between(hi, hi + 1);
+            // Halve every interval between an answer and a refusal first; then every other one
+            // that still holds values not tried.
+            const across = [], within = [];
+            for (let k = 1; k < tried.length; k++) {
+                const a = tried[k - 1], b = tried[k];
+                if (b - a > 1) (state[a] !== state[b] ? across : within).push(Math.trunc((a + b) / 2));
             }
-            if (more.length === 0) return finish(true);
-            startPass(more);
+            const next = across.length ? across : within;
+            if (next.length === 0) return finish(tried.length === scale.length);
+            startPass(next);
         }
 
         // p: { base (the eight PASS.txt values), variable ("t1", "presion", "nivel",
         // "rotametro"), range ({ from, to }; the whole input range when not given), points (16:
-        // evenly spaced values of the first pass, at least 3), refine (7: values tried between
-        // each end found and its neighbour), timeLimitMs (5000, for the whole scan) }.
+        // evenly spaced values of the first pass, at least 3), timeLimitMs (5000, for the whole
+        // scan) }. Every value of the scale is tried unless the time runs out first: the first
+        // pass, then passes that halve every interval between an answer and a refusal, and once
+        // there is none, every other interval that holds values not tried.
         function start(p) {
             cancel();
-            plan = Object.assign({ points: 16, refine: 7, timeLimitMs: 5000 }, p);
+            plan = Object.assign({ points: 16, timeLimitMs: 5000 }, p);
             plan.points = Math.max(3, plan.points);
-            plan.refine = Math.max(0, plan.refine);
             if (!plan.range) plan.range = inputRange(plan.variable, plan.base.unit);
-            result = { values: [], answered: [], complete: false };
+            scale = scanScale(plan.range, grainOf(plan.variable));
+            state = scale.map(() => -1);
+            result = { values: [], answered: [], scaleSize: scale.length, complete: false };
             running = true;
-            pass = 0;
             const limit = Math.max(1, plan.timeLimitMs);
             endsAt = Date.now() + limit;
             deadline = setTimeout(() => {
                 if (running) options.runner.cancel(); // its end ends the scan, incomplete
             }, limit);
-            startPass(spread(plan.range.from, plan.range.to, plan.points, grainOf(plan.variable),
-                             plan.range));
+            const first = [];
+            const last = scale.length - 1;
+            for (let i = 0; i < plan.points && last >= 0; i++) {
+                const index = roundHalfAway((last * i) / (plan.points - 1));
+                if (!first.includes(index)) first.push(index);
+            }
+            if (first.length === 0) {
+                setTimeout(() => finish(true), 0);
+                return;
+            }
+            startPass(first);
         }
 
         function cancel() {
@@ -186,5 +243,6 @@
                  get result() { return result; } };
     }
 
-    terval.scan = { grainOf, inputRange, spread, answeringRange, nearestAnswering, RangeScan };
+    terval.scan = { grainOf, inputRange, scanScale, answeringRange, answeringStretches,
+                    nearestAnswering, scanText, RangeScan };
 })(globalThis.terval || (globalThis.terval = {}));

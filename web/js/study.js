@@ -41,7 +41,9 @@
         return Math.sign(x) * Math.round(Math.abs(x));
     }
 
-    // The values from `from` towards `to`: { values } or { problem }.
+    // The values from `from` towards `to`: { values, shortLast } or { problem }. A step that
+    // does not divide the range ends at `to` too, the last interval shorter (shortLast);
+    // rotameter readings are whole numbers, each value taken once.
     function studyValues(plan, perValue) {
         const span = plan.to - plan.from;
         if (!Number.isFinite(span) || span === 0)
@@ -49,16 +51,19 @@
         const most = Math.trunc(maxPoints / perValue);
         const hasStep = plan.step !== undefined && plan.step !== null;
         let count;
+        let shortLast = false;
         if (hasStep) {
             const step = Math.abs(plan.step);
             if (!(step > 0) || !Number.isFinite(step))
                 return { problem: "El paso del estudio debe ser un número mayor que 0." };
             // A last value that falls short of `to` by rounding alone still counts.
             count = Math.floor((Math.abs(span) / step) * (1 + 1e-12)) + 1;
+            if (Math.abs(span) - step * (count - 1) > step * 1e-9) shortLast = true;
         } else {
             count = plan.points;
             if (!(count >= 2)) return { problem: "Un estudio necesita al menos 2 puntos." };
         }
+        if (shortLast) count += 1;
         if (count > most) {
             const n = count.toFixed(0);
             return { problem: perValue > 1
@@ -74,12 +79,40 @@
         const grain = Number("1e" + (Math.floor(Math.log10(Math.abs(span) / (count - 1))) - 3));
         for (let i = 0; i < count; i++) {
             let v;
-            if (hasStep) v = plan.from + (span < 0 ? -1 : 1) * Math.abs(plan.step) * i;
+            if (hasStep && !(shortLast && i === count - 1))
+                v = plan.from + (span < 0 ? -1 : 1) * Math.abs(plan.step) * i;
             else if (i === count - 1) v = plan.to;
             else v = plan.from + roundHalfAway((span * i) / (count - 1) / grain) * grain;
-            values.push(asSent(v));
+            if (plan.variable === "rotametro") v = roundHalfAway(v);
+            if (!values.includes(asSent(v))) values.push(asSent(v));
         }
-        return { values };
+        return { values, shortLast };
+    }
+
+    // Where the values of a plan differ from what its boxes ask, in sentences (as the desktop
+    // says them): a step that does not divide the range still ends at `to`; a rotameter study
+    // takes whole readings, named. "" when neither applies or the plan cannot be run.
+    function studyValuesNote(plan, point) {
+        const read = studyValues(plan, 1);
+        if (read.problem || read.values.length < 2) return "";
+        const n = (v) => shownNumber(v, point);
+        const values = read.values;
+        const notes = [];
+        if (read.shortLast)
+            notes.push("El paso " + n(Math.abs(plan.step)) + " no divide el rango: el estudio " +
+                       "acaba en " + n(values[values.length - 1]) + " y su último intervalo, de " +
+                       n(values[values.length - 2]) + " a " + n(values[values.length - 1]) +
+                       ", es más corto.");
+        if (plan.variable === "rotametro") {
+            const exact = studyValues(Object.assign({}, plan, { variable: "nivel" }), 1).values;
+            if (exact.length !== values.length || exact.some((v, i) => v !== values[i])) {
+                const readings = values.map(n);
+                notes.push("El rotámetro solo marca lecturas enteras: el estudio usa las " +
+                           "lecturas " + readings.slice(0, -1).join(", ") + " y " +
+                           readings[readings.length - 1] + ".");
+            }
+        }
+        return notes.join(" ");
     }
 
     // The inputs of every run of a plan, in order: each value from `from` towards `to`, with the
@@ -262,6 +295,7 @@
     }
 
     terval.study = { maxPoints, variables, fields, unitName, variableTitle, variedValue, asSent,
-                     studyInputs, reason, pointState, isOk, outputs, resultHeader, studyHeader,
-                     studyRows, csvNumber, csvPoint, csvDocument, tabSeparatedText, studyCsv, studyText };
+                     studyInputs, studyValuesNote, reason, pointState, isOk, outputs,
+                     resultHeader, studyHeader, studyRows, csvNumber, csvPoint, csvDocument,
+                     tabSeparatedText, studyCsv, studyText };
 })(globalThis.terval || (globalThis.terval = {}));

@@ -46,7 +46,8 @@
       <input id="EstPuntos" type="number" min="2" max="500" value="30" size="5">
       <input type="radio" name="EstModo" id="EstOpPaso">
       <label for="EstOpPaso">Paso:</label>
-      <input id="EstPaso" type="text" inputmode="decimal" size="6" disabled>
+      <input id="EstPaso" type="text" inputmode="decimal" size="6" disabled
+             title="Si el paso no divide el rango, el estudio acaba igualmente en «Hasta»: el último intervalo es más corto.">
     </span>
     <span class="est-modo">
       <label for="EstMetodo">Evaporador:</label>
@@ -57,6 +58,7 @@
       </select>
     </span>
     <p id="EstRango" aria-live="polite"></p>
+    <p id="EstNotaPuntos" aria-live="polite" hidden></p>
   </fieldset>
   <div class="est-marcha">
     <button type="button" id="EstCalcular">Calcular</button>
@@ -133,6 +135,7 @@
         $("EstDesdeTitulo").textContent = "Desde " + inUnit + ":";
         $("EstHastaTitulo").textContent = "Hasta " + inUnit + ":";
         state.rangeEdited = false;
+        showPlanNote();
         scanRange();
     }
 
@@ -171,23 +174,17 @@
         if (scan !== state.scan) return;
         state.scan = null;
         document.body.dataset.rango = "listo";
-        const range = terval.scan.answeringRange(result);
-        if (range === null) {
-            $("EstRango").textContent = result.complete
-                ? "Con este caso base el modelo no responde en ningún valor probado de la variable."
-                : "";
-            return;
-        }
         const point = terval.form1.localePoint();
-        $("EstRango").textContent = "El modelo responde con este caso base de " +
-            shownNumber(range.from, point) + " a " + shownNumber(range.to, point) +
-            (result.complete ? "" : " (búsqueda incompleta)") + ".";
+        $("EstRango").textContent = terval.scan.scanText(result, point);
+        const range = terval.scan.answeringRange(result);
+        if (range === null) return;
         // A study started meanwhile runs the boxes as they were shown.
         if (state.rangeEdited || state.starting || range.from === range.to) return;
         const least = scan.plan.variable === "rotametro" ? 1 : 0.1;
         $("EstDesde").value = shownNumber(range.from, point);
         $("EstHasta").value = shownNumber(range.to, point);
         $("EstPaso").value = shownNumber(roundStep(range.to - range.from, 20, least), point);
+        showPlanNote();
     }
 
     // ---- The run ------------------------------------------------------------------------
@@ -213,6 +210,16 @@
             if (!Number.isFinite(p.points)) p.points = 0;
         }
         return { plan: p };
+    }
+
+    // Under the boxes, where the points differ from what they ask: a last interval shorter
+    // than the step, or the whole readings a rotameter study takes.
+    function showPlanNote() {
+        const planned = state.base ? plan() : { problem: "" };
+        const note = planned.plan
+            ? S.studyValuesNote(planned.plan, terval.form1.localePoint()) : "";
+        $("EstNotaPuntos").textContent = note;
+        $("EstNotaPuntos").hidden = note === "";
     }
 
     // As many engines at once as the browser says it has cores (the benchmark may set another
@@ -369,13 +376,24 @@
         const base = state.base ? state.base.unit : 2;
         const methods = Array.from(new Set(state.points.map((p) => p.input.method)));
         const series = [];
+        // The points whose condenser was solved directly, against each axis.
+        const direct = { 1: [], 2: [] };
         outputNames.forEach((name, output) => {
             if (!$("EstVer" + name).checked) return;
             for (const method of methods) {
-                const points = state.points.filter((p) => p.input.method === method).map((p) => {
+                // Two neighbours solved differently are not joined: the line breaks between them.
+                const points = [];
+                let previous = null;
+                for (const p of state.points.filter((q) => q.input.method === method)) {
                     const values = S.outputs(p, unit);
-                    return [S.variedValue(p.input, state.variable), values ? values[output] : null];
-                });
+                    const x = S.variedValue(p.input, state.variable);
+                    const solution = values ? (p.outcome.solution || "iterativa") : null;
+                    if (solution && previous && solution !== previous)
+                        points.push([(points[points.length - 1][0] + x) / 2, null]);
+                    previous = solution;
+                    points.push([x, values ? values[output] : null]);
+                    if (solution === "directa") direct[output >= 5 ? 2 : 1].push([x, values[output]]);
+                }
                 series.push({
                     name: name + (methods.length < 2 ? "" : method === 1 ? " (nueva)"
                                                                          : " (bibliog.)"),
@@ -384,6 +402,10 @@
                 });
             }
         });
+        for (const axis of [1, 2])
+            if (direct[axis].length)
+                series.push({ name: "Condensador: solución directa", points: direct[axis], axis,
+                              line: false, color: "#5a5a5a" });
         const xs = state.points.map((p) => S.variedValue(p.input, state.variable));
         const low = Math.min(...xs), high = Math.max(...xs);
         return { title: plotTitle(),
@@ -472,7 +494,10 @@
         const mode = () => {
             $("EstPaso").disabled = !$("EstOpPaso").checked;
             $("EstPuntos").disabled = $("EstOpPaso").checked;
+            showPlanNote();
         };
+        for (const id of ["EstDesde", "EstHasta", "EstPaso", "EstPuntos"])
+            $(id).addEventListener("input", showPlanNote);
         $("EstOpPaso").addEventListener("change", mode);
         $("EstOpPuntos").addEventListener("change", mode);
         $("EstCalcular").addEventListener("click", start);
