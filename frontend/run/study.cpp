@@ -396,8 +396,8 @@ void Study::cancel() {
 void Study::clear() {
     cancel();
     points_.clear();
-    next_ = 0;
     finished_ = 0;
+    ++generation_; // an outcome still on its way belongs to the points cleared
 }
 
 // ---- The table ----------------------------------------------------------------------------
