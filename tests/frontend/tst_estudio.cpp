@@ -1,4 +1,5 @@
 #include "barometer.h"
+#include "enginefixture.h"
 #include "export.h"
 #include "flow.h"
 #include "signalprogram.h"
@@ -326,10 +327,18 @@ private slots:
                 found << it.next();
             return found;
         };
+        // The real engine after a wait, so that the study is still running when it is killed
+        // however fast the engine is.
+        QTemporaryDir slow;
+        QVERIFY(standInEngine(slow, "sleep 0.2; exec '" TERVAL_APP_DIR "/kalvex' \"$@\""));
+        for (const char* table : {"temperatura.txt", "latitud.txt"})
+            QVERIFY(QFile::copy(QStringLiteral(TERVAL_APP_DIR "/") + QLatin1String(table),
+                                slow.filePath(QLatin1String(table))));
         QProcess killed;
         killed.setProcessEnvironment(env);
         killed.start(QStringLiteral(TERVAL_APP_DIR "/terval-estudio"),
-                     {"--variable", "t1", "--desde", "20", "--hasta", "69,9", "--paso", "0,1"});
+                     {"--variable", "t1", "--desde", "20", "--hasta", "69,9", "--paso", "0,1",
+                      "--datos", slow.path()});
         QVERIFY(killed.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(runDirectories().size() >= 2, 30000);
         QVERIFY(signalProgram(killed, SIGKILL));
