@@ -14,7 +14,7 @@
     const outputNames = ["T2", "T3", "T4", "T5", "T6", "Mevap", "Mcond"];
 
     const state = { base: null, variable: "t1", runner: null, points: [], redraw: null,
-                    unshown: [], parallel: 0,
+                    unshown: [], drawGapMs: 150, parallel: 0,
                     // The quick scan of where the model answers at the base case, in engines of
                     // its own; the range it finds is offered unless one has been typed.
                     scanner: null, scan: null, rangeEdited: false, starting: false,
@@ -286,12 +286,13 @@
     }
 
     // The first point shows at once; later ones are shown together a little later (their rows,
-    // the bar and the plot), so that the page's drawing, done by the thread that also hands
-    // the engines their next points, never holds them up.
+    // the bar and the plot), at least 150 ms apart and four times as long apart as the last
+    // drawing took, so that the page's drawing, done by the thread that also hands the engines
+    // their next points, never holds them up for long.
     function pointFinished(index) {
         state.unshown.push(index);
         if (state.points.filter((p) => p.finished).length === 1) drawPlot();
-        else if (!state.redraw) state.redraw = setTimeout(drawPlot, 150);
+        else if (!state.redraw) state.redraw = setTimeout(drawPlot, state.drawGapMs);
     }
 
     function finished() {
@@ -418,13 +419,15 @@
 
     // The plot, and with it the rows of the points finished since it was last drawn and the bar.
     function drawPlot() {
+        const started = performance.now();
         clearTimeout(state.redraw);
         state.redraw = null;
         for (const index of state.unshown) fillRow(index);
         state.unshown = [];
         showProgress();
-        if ($("vista-estudio") && $("vista-estudio").hidden) return;
-        terval.plot.draw($("EstGrafico"), plotChart(), 360);
+        if (!$("vista-estudio") || !$("vista-estudio").hidden)
+            terval.plot.draw($("EstGrafico"), plotChart(), 360);
+        state.drawGapMs = Math.max(150, 4 * (performance.now() - started));
     }
 
     // ---- Export -------------------------------------------------------------------------
