@@ -14,7 +14,7 @@
     const outputNames = ["T2", "T3", "T4", "T5", "T6", "Mevap", "Mcond"];
 
     const state = { base: null, variable: "t1", runner: null, points: [], redraw: null,
-                    parallel: 0,
+                    unshown: [], drawGapMs: 150, parallel: 0,
                     // The quick scan of where the model answers at the base case, in engines of
                     // its own; the range it finds is offered unless one has been typed.
                     scanner: null, scan: null, rangeEdited: false, starting: false,
@@ -292,13 +292,14 @@
             done + " de " + total + " puntos, " + without + " sin solución";
     }
 
+    // The first point shows at once; later ones are shown together a little later (their rows,
+    // the bar and the plot), at least 150 ms apart and four times as long apart as the last
+    // drawing took, so that the page's drawing, done by the thread that also hands the engines
+    // their next points, never holds them up for long.
     function pointFinished(index) {
-        showProgress();
-        fillRow(index);
-        // The first point shows at once; later ones are drawn together a little later, so
-        // that drawing never holds up the engines waiting for their next point.
+        state.unshown.push(index);
         if (state.points.filter((p) => p.finished).length === 1) drawPlot();
-        else if (!state.redraw) state.redraw = setTimeout(drawPlot, 150);
+        else if (!state.redraw) state.redraw = setTimeout(drawPlot, state.drawGapMs);
     }
 
     function finished() {
@@ -333,6 +334,7 @@
         table.replaceChildren(head, body);
         for (let i = 0; i < state.points.length; i++) body.insertRow();
         for (let i = 0; i < state.points.length; i++) fillRow(i);
+        state.unshown = [];
         drawPlot();
     }
 
@@ -437,11 +439,17 @@
         return "Estudio de " + varied.slice(0, varied.lastIndexOf(" (")) + "\n" + fixed.join(", ");
     }
 
+    // The plot, and with it the rows of the points finished since it was last drawn and the bar.
     function drawPlot() {
+        const started = performance.now();
         clearTimeout(state.redraw);
         state.redraw = null;
-        if ($("vista-estudio") && $("vista-estudio").hidden) return;
-        terval.plot.draw($("EstGrafico"), plotChart(), 360);
+        for (const index of state.unshown) fillRow(index);
+        state.unshown = [];
+        showProgress();
+        if (!$("vista-estudio") || !$("vista-estudio").hidden)
+            terval.plot.draw($("EstGrafico"), plotChart(), 360);
+        state.drawGapMs = Math.max(150, 4 * (performance.now() - started));
     }
 
     // ---- Export -------------------------------------------------------------------------
