@@ -65,8 +65,17 @@ def minified(text, emscripten, what):
 
 
 def as_json(value):
-    # "<" escaped, so that no text of the data can end its <script> element.
-    return json.dumps(value, ensure_ascii=False).replace("<", "\\u003c")
+    # "</" and "<!--" escaped, so that no text of the data can end its <script> element or
+    # change how it is read ("<\\/" is "</" in JSON).
+    text = json.dumps(value, ensure_ascii=False)
+    return text.replace("</", "<\\/").replace("<!--", "\\u003c!--")
+
+
+def css(text):
+    """A style sheet without its comments and with its blanks as one space (no string of these
+    style sheets holds a comment or a run of blanks)."""
+    text = re.sub(r"/\*.*?\*/", "", text, flags=re.DOTALL)
+    return re.sub(r"\s+", " ", text).strip()
 
 
 def svg_markup(text):
@@ -90,14 +99,15 @@ def main():
 
     page = read(os.path.join(web, "index.html"))
     uplot = os.path.join(a.uplot, "dist")
-    styles = [read(os.path.join(web, "style.css")), read(os.path.join(web, "vistas.css")),
+    styles = [css(read(os.path.join(web, "style.css"))), css(read(os.path.join(web, "vistas.css"))),
               read(os.path.join(uplot, "uPlot.min.css"))]
     page = page.replace("@@STYLE@@", "\n".join(styles))
     page = page.replace("@@INTER_SVG@@", svg_markup(read(os.path.join(images, "inter.svg"))))
 
     def image(m):
-        svg = read(os.path.join(images, m.group(1)), "rb")
-        return "data:image/svg+xml;base64," + base64.b64encode(svg).decode("ascii")
+        svg = svg_markup(read(os.path.join(images, m.group(1))))
+        svg = re.sub(r">\s+<", "><", svg)
+        return "data:image/svg+xml;base64," + base64.b64encode(svg.encode("utf-8")).decode("ascii")
 
     page = re.sub(r"@@IMG:([a-z0-9-]+\.svg)@@", image, page)
 
