@@ -741,6 +741,8 @@ private slots:
         // Means of what the engine gives now at 25 ºC and 12 GPM: T2 33.59, T4 109.86.
         for (const char* expected : {"Grupo 1", "Grupo 2", "Ana, Luis", "6.16", "14.86", "antigua"})
             QVERIFY2(words.contains(QString::fromUtf8(expected)), expected);
+        // The condenser's solution stands whole in its narrow column, never "iterati" over "va".
+        QVERIFY(words.contains(QStringLiteral("\niterativa\n")));
 
         QProcess estudio;
         estudio.start(QStringLiteral(TERVAL_APP_DIR "/terval-estudio"),
