@@ -840,6 +840,24 @@ private slots:
         auto* buttons = dialog.findChild<QDialogButtonBox*>();
         QCOMPARE(buttons->button(QDialogButtonBox::Ok)->isEnabled(), taken);
     }
+
+    // A group only the open practice names has no session yet: the note says it is the
+    // practice's, and its students come along as a known group's do.
+    void practiceGroupNotSaidToHaveASession() {
+        GroupDialog dialog({Group{QStringLiteral("Grupo A"), {QStringLiteral("Ana")}},
+                            Group{QStringLiteral("Grupo B"), {QStringLiteral("Eva")}}},
+                           Group{}, nullptr, 1);
+        auto* name = control<QComboBox>(dialog, "cmbGrupo");
+        auto* note = control<QLabel>(dialog, "lblLimite");
+        name->setCurrentText(QStringLiteral("grupo a"));
+        QVERIFY(
+            note->text().startsWith(QStringLiteral("Es el grupo «Grupo A», que ya tiene sesión")));
+        name->setCurrentText(QStringLiteral("grupo b"));
+        QCOMPARE(note->text(),
+                 QStringLiteral("Es el grupo «Grupo B» de la práctica: se conserva su nombre, y "
+                                "sus alumnos se muestran debajo para corregirlos."));
+        QCOMPARE(dialog.group(), (Group{QStringLiteral("Grupo B"), {QStringLiteral("Eva")}}));
+    }
 };
 
 QTEST_MAIN(TestGroups)
