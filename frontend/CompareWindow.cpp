@@ -288,8 +288,9 @@ QString CompareWindow::exportReport(const QString& path) const {
     }
     conditions << first + session::SolutionColumn;
     measured << first + session::NoteColumn;
-    const QList<int> texts = {first + session::MethodColumn, first + session::SolutionColumn,
-                              checkColumn, markColumn, first + session::NoteColumn};
+    // The condenser's solution is one word ("iterativa", "directa"): never broken either.
+    const QList<int> texts = {first + session::MethodColumn, checkColumn, markColumn,
+                              first + session::NoteColumn};
     for (const session::GroupSession& s : sessions_) {
         html += QStringLiteral("<h3 style=\"page-break-before: always\">%1</h3>")
                     .arg(s.label().toHtmlEscaped());

@@ -12,8 +12,9 @@
 #include <QVBoxLayout>
 
 GroupDialog::GroupDialog(const QList<session::Group>& known, const session::Group& current,
-                         QWidget* parent)
-    : QDialog(parent), known_(known) {
+                         QWidget* parent, int withSession)
+    : QDialog(parent), known_(known),
+      withSession_(withSession < 0 ? int(known.size()) : withSession) {
     setWindowTitle(QStringLiteral("Sesión del grupo"));
     auto* intro = new QLabel(
         QStringLiteral("Cada grupo guarda sus ejecuciones en una sesión propia, aunque varios "
@@ -84,8 +85,11 @@ void GroupDialog::checkName(const QString& name) {
     const QString problem = known >= 0 ? QString() : session::groupNameProblem(shown);
     QString note = QStringLiteral("Hasta %1 caracteres.").arg(session::longestGroupName);
     if (known >= 0 && known_[known].name != shown)
-        note = QStringLiteral("Es el grupo «%1», que ya tiene sesión: se conserva su nombre, y "
-                              "sus alumnos se muestran debajo para corregirlos.")
+        note = (known < withSession_
+                    ? QStringLiteral("Es el grupo «%1», que ya tiene sesión: se conserva su "
+                                     "nombre, y sus alumnos se muestran debajo para corregirlos.")
+                    : QStringLiteral("Es el grupo «%1» de la práctica: se conserva su nombre, y "
+                                     "sus alumnos se muestran debajo para corregirlos."))
                    .arg(known_[known].name);
     nameNote_->setText(problem.isEmpty() ? note : problem);
     accept_->setEnabled(!shown.isEmpty() && problem.isEmpty());

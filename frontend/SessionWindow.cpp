@@ -260,6 +260,7 @@ QString SessionWindow::keepUnreadFile(const QString& path, const QString& proble
 bool SessionWindow::chooseGroup() {
     groupAsked_ = true;
     QList<session::Group> known = session::knownGroups();
+    const int withSession = int(known.size());
     // The groups the open practice names are offered too, those without a session yet after
     // those with one.
     if (const auto* form = qobject_cast<const Form1*>(parentWidget()); form && form->practice())
@@ -274,7 +275,7 @@ bool SessionWindow::chooseGroup() {
     if (groupChooser()) {
         chosen = groupChooser()(this, known, session_.group());
     } else {
-        GroupDialog dialog(known, session_.group(), this);
+        GroupDialog dialog(known, session_.group(), this, withSession);
         if (dialog.exec() == QDialog::Accepted)
             chosen = dialog.group();
     }

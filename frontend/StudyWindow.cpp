@@ -503,6 +503,13 @@ bool StudyWindow::startStudy() {
         return false;
     }
     variable_ = plan.variable;
+    pointPractice_.clear();
+    for (const run::RunInput& input : inputs) {
+        std::optional<session::RunPractice> practice;
+        if (const std::optional<Form1::PracticeRun> made = main_->practiceRunOf(input))
+            practice = session::RunPractice{made->title, made->checksum, made->inside};
+        pointPractice_ << practice;
+    }
     study_->setTimeLimit(main_->engineTimeLimit());
     ui->cmbVariable->setEnabled(false);
     ui->btnCalcular->setEnabled(false);
@@ -886,10 +893,8 @@ int StudyWindow::sendToSession() {
         const run::StudyPoint& point = study_->points()[i];
         // Under a practice, each run says whether it lay inside its ranges, as a run of the
         // main window does.
-        std::optional<session::RunPractice> practice;
-        if (const std::optional<Form1::PracticeRun> made = main_->practiceRunOf(point.input))
-            practice = session::RunPractice{made->title, made->checksum, made->inside};
-        lab->addRun(point.input, *point.outcome.results, QDateTime::currentDateTime(), practice);
+        lab->addRun(point.input, *point.outcome.results, QDateTime::currentDateTime(),
+                    pointPractice_.value(i));
         lab->setNote(int(lab->rows().size()) - 1, note);
         ++sent;
     }

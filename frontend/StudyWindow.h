@@ -1,5 +1,6 @@
 #pragma once
 
+#include "labsession.h"
 #include "run/export.h"
 #include "run/scan.h"
 #include "run/study.h"
@@ -105,6 +106,9 @@ private:
     run::RunInput base_;
     std::unique_ptr<run::Study> study_;
     run::StudyVariable variable_ = run::StudyVariable::Inlet; // of the study shown
+    // Under a practice, whether each point of the study shown lay inside its ranges, judged at
+    // "Calcular" with the barometer reading the main window held then; none without a practice.
+    QList<std::optional<session::RunPractice>> pointPractice_;
     QTimer redraw_;
     std::unique_ptr<run::RangeScan> scan_;
     QTimer follow_;            // the main window's inputs changed a moment ago

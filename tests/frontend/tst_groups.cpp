@@ -741,6 +741,8 @@ private slots:
         // Means of what the engine gives now at 25 ºC and 12 GPM: T2 33.59, T4 109.86.
         for (const char* expected : {"Grupo 1", "Grupo 2", "Ana, Luis", "6.16", "14.86", "antigua"})
             QVERIFY2(words.contains(QString::fromUtf8(expected)), expected);
+        // The condenser's solution stands whole in its narrow column, never "iterati" over "va".
+        QVERIFY(words.contains(QStringLiteral("\niterativa\n")));
 
         QProcess estudio;
         estudio.start(QStringLiteral(TERVAL_APP_DIR "/terval-estudio"),
@@ -837,6 +839,24 @@ private slots:
         QCOMPARE(control<QLabel>(dialog, "lblLimite")->text(), note);
         auto* buttons = dialog.findChild<QDialogButtonBox*>();
         QCOMPARE(buttons->button(QDialogButtonBox::Ok)->isEnabled(), taken);
+    }
+
+    // A group only the open practice names has no session yet: the note says it is the
+    // practice's, and its students come along as a known group's do.
+    void practiceGroupNotSaidToHaveASession() {
+        GroupDialog dialog({Group{QStringLiteral("Grupo A"), {QStringLiteral("Ana")}},
+                            Group{QStringLiteral("Grupo B"), {QStringLiteral("Eva")}}},
+                           Group{}, nullptr, 1);
+        auto* name = control<QComboBox>(dialog, "cmbGrupo");
+        auto* note = control<QLabel>(dialog, "lblLimite");
+        name->setCurrentText(QStringLiteral("grupo a"));
+        QVERIFY(
+            note->text().startsWith(QStringLiteral("Es el grupo «Grupo A», que ya tiene sesión")));
+        name->setCurrentText(QStringLiteral("grupo b"));
+        QCOMPARE(note->text(),
+                 QStringLiteral("Es el grupo «Grupo B» de la práctica: se conserva su nombre, y "
+                                "sus alumnos se muestran debajo para corregirlos."));
+        QCOMPARE(dialog.group(), (Group{QStringLiteral("Grupo B"), {QStringLiteral("Eva")}}));
     }
 };
 

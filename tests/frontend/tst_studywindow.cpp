@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QJsonValue>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -272,6 +273,37 @@ private slots:
         QCOMPARE(s->sendToSession(), 0);
         QVERIFY(scripted->lastText().contains(QStringLiteral("Ninguno de esos puntos")));
         QCOMPARE(int(lab->rows().size()), before + 4);
+    }
+
+    // The points a study sends to the session say whether they lay inside the practice's ranges
+    // with the barometer reading they were run with, whatever the main window holds by then.
+    void sentPointsJudgedAsTheyRan() {
+        openWindow(installedFiles());
+        QTemporaryDir files;
+        QFile practice(files.filePath(QStringLiteral("practica.json")));
+        QVERIFY(practice.open(QIODevice::WriteOnly));
+        practice.write(R"({"formato": "TERVAL SIMULATOR, práctica", "version": 1,
+            "titulo": "Barómetro", "rangos": {"barometro": [690, 710]}, "salir_de_rangos": true})");
+        practice.close();
+        QVERIFY(w->openPractice(practice.fileName()));
+        enterInputs();
+        StudyWindow* s = StudyWindow::open(w);
+        QVERIFY(s);
+        session::LabSession* lab = SessionWindow::attach(w)->session();
+        const struct {
+            const char *ranWith, *thenShown;
+            bool inside;
+        } cases[] = {{"730", "700", false}, {"700", "730", true}};
+        for (const auto& c : cases) {
+            control<QLineEdit>(*w, "TextPamb")->setText(QString::fromLatin1(c.ranWith));
+            runStudy(s, QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("10"), 0);
+            control<QLineEdit>(*w, "TextPamb")->setText(QString::fromLatin1(c.thenShown));
+            const int before = int(lab->rows().size());
+            QCOMPARE(s->sendToSession(), 2);
+            for (int i = before; i < before + 2; ++i)
+                QCOMPARE(lab->rows()[i].kept.value(QStringLiteral("dentroDeRangos")),
+                         QJsonValue(c.inside));
+        }
     }
 
     // The window follows the main window: the range offered is where the model answers at the

@@ -222,16 +222,18 @@ try:
           by_id("sbrMensaje").text)
     aviso_text()
 
-    # A search cut short by its bound says so.
+    # A search cut short by its bound says so. The search's engines stay ready from the run
+    # before, so some may still end a run within the bound: the sentence then says how far each
+    # condition got, and for the others that none of their values was tried.
     js("terval.form1.setNearbyTimeLimit(1); avisos.length = 0;")
     run_and_wait(lambda: by_id("ComaCalcular").click())
     wait("document.body.dataset.cercanas === 'listo'", 40)
-    cut_short = (refused + "\n\nCambiando solo T1, la lectura del rotámetro o la presión, la "
-                 "búsqueda se cortó por falta de tiempo antes de probar ningún valor.")
+    cut_short = "la búsqueda se cortó por falta de tiempo antes de probar"
     # The AVISO's last text may come a moment after the search is marked as done.
-    wait("AvisoTexto.textContent === " + json.dumps(cut_short), 10)
+    wait("AvisoTexto.textContent.includes(" + json.dumps(cut_short) + ")", 10)
+    shown_text = js("return AvisoTexto.textContent")
     check("a search cut short by its bound says so",
-          js("return AvisoTexto.textContent") == cut_short, js("return AvisoTexto.textContent"))
+          shown_text.startswith(refused + "\n\n") and cut_short in shown_text, shown_text)
     aviso_text()
 
     # Closing the AVISO before the scans end stops them at once (they take far longer than
