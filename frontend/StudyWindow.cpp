@@ -148,6 +148,7 @@ StudyWindow::StudyWindow(Form1* main)
     planNote_->setObjectName(QStringLiteral("lblPuntos"));
     planNote_->setWordWrap(true);
     planNote_->setVisible(false);
+    planNote_->installEventFilter(this);
     ui->layVariable->addWidget(planNote_, ui->layVariable->rowCount(), 0, 1, 2);
     ui->txtPaso->setToolTip(QStringLiteral("Si el paso no divide el rango, el estudio acaba "
                                            "igualmente en \"Hasta\": el último intervalo es "
@@ -199,6 +200,7 @@ StudyWindow::StudyWindow(Form1* main)
     connect(ui->cmbVariable, &QComboBox::currentIndexChanged, this, [this] {
         if (!study_->isRunning() && variable_ != chosenVariable()) {
             study_->clear();
+            studiedBase_.reset();
             sentState_->clear();
             variable_ = chosenVariable();
             fillTable();
@@ -245,8 +247,8 @@ StudyWindow::~StudyWindow() = default;
 bool StudyWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == main_ && event->type() == QEvent::Close)
         close();
-    if (watched == rangeState_ && event->type() == QEvent::Resize)
-        keepRangeStateLines();
+    if ((watched == rangeState_ || watched == planNote_) && event->type() == QEvent::Resize)
+        keepWrappedLines();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -270,6 +272,23 @@ run::TemperatureUnit StudyWindow::displayUnit() const {
 }
 
 // ---- The plan -----------------------------------------------------------------------------
+
+namespace {
+
+// Whether a study of `variable` from base case `a` is one from `b`: the same values sent but
+// the one the study varies, and the evaporator's method, which the study chooses for itself.
+bool sameStudy(const run::RunInput& a, const run::RunInput& b, run::StudyVariable variable) {
+    QStringList x = run::passFields(a), y = run::passFields(b);
+    const int varied[] = {0, 3, 4, 5}; // T1, pressure, level, rotameter in PASS.txt
+    const int method = 6;
+    for (QStringList* fields : {&x, &y}) {
+        (*fields)[varied[int(variable)]].clear();
+        (*fields)[method].clear();
+    }
+    return x == y;
+}
+
+} // namespace
 
 bool StudyWindow::takeBaseCase() {
     const std::optional<run::RunInput> base = main_->checkedInput();
@@ -333,6 +352,11 @@ void StudyWindow::showBaseCase() {
     // An empty table's header names T1 in the base case's unit.
     if (study_->points().isEmpty())
         fillTable();
+    else if (studiedBase_ && !sameStudy(*studiedBase_, base_, variable_))
+        ui->lblBase->setText(ui->lblBase->text() +
+                             QStringLiteral("\n\nLa tabla y la gráfica son del caso base con el "
+                                            "que se pulsó Calcular, no de este: pulse Calcular "
+                                            "para estudiarlo."));
 }
 
 void StudyWindow::variableChanged() {
@@ -388,16 +412,17 @@ void StudyWindow::stopRangeScan() {
 
 void StudyWindow::showRangeState(const QString& text) {
     rangeState_->setText(text);
-    keepRangeStateLines();
+    keepWrappedLines();
 }
 
 // The window's least height counts a wrapped label's lines only when told them: without this
-// the sentence's second line is cut off when the window is no taller than its contents.
-void StudyWindow::keepRangeStateLines() {
-    const int height =
-        rangeState_->text().isEmpty() ? 0 : rangeState_->heightForWidth(rangeState_->width());
-    if (rangeState_->minimumHeight() != height)
-        rangeState_->setMinimumHeight(height);
+// a sentence's last lines are cut off when the window is no taller than its contents.
+void StudyWindow::keepWrappedLines() {
+    for (QLabel* label : {rangeState_, planNote_}) {
+        const int height = label->text().isEmpty() ? 0 : label->heightForWidth(label->width());
+        if (label->minimumHeight() != height)
+            label->setMinimumHeight(height);
+    }
 }
 
 void StudyWindow::scanFinished() {
@@ -466,6 +491,7 @@ void StudyWindow::showPlanNote() {
         boxesPlan(&plan).isEmpty() ? run::studyValuesNote(plan, QLocale()) : QString();
     planNote_->setText(note);
     planNote_->setVisible(!note.isEmpty());
+    keepWrappedLines();
 }
 
 bool StudyWindow::startStudy() {
@@ -503,6 +529,7 @@ bool StudyWindow::startStudy() {
         return false;
     }
     variable_ = plan.variable;
+    studiedBase_ = base_;
     pointPractice_.clear();
     for (const run::RunInput& input : inputs) {
         std::optional<session::RunPractice> practice;

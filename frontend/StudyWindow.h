@@ -77,7 +77,7 @@ private:
     void scanFinished();
     void showRangeState(const QString& text);
     void stopRangeScan();
-    void keepRangeStateLines();
+    void keepWrappedLines();
     void showProgress();
     double acrossValue(const run::StudyPoint& point) const;
     QString acrossTitle() const;
@@ -104,6 +104,7 @@ private:
     std::unique_ptr<Ui::StudyWindow> ui;
     Form1* main_;
     run::RunInput base_;
+    std::optional<run::RunInput> studiedBase_; // the base case of the points shown, if any
     std::unique_ptr<run::Study> study_;
     run::StudyVariable variable_ = run::StudyVariable::Inlet; // of the study shown
     // Under a practice, whether each point of the study shown lay inside its ranges, judged at

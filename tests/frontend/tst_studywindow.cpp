@@ -162,6 +162,23 @@ private slots:
         QCOMPARE(s->rangeScan().plan().base.pressure, 10.0);
         QTRY_VERIFY_WITH_TIMEOUT(!s->rangeScan().isRunning(), 60000);
         QVERIFY(range->text().startsWith(QStringLiteral("El modelo responde")));
+        // The main window changes after the study: its table and plot are said to be of the
+        // base case of Calcular; back to that case, or only the varied value changed, they are.
+        const QString earlier = QStringLiteral("son del caso base con el que se pulsó Calcular");
+        QVERIFY(!base->text().contains(earlier));
+        control<QLineEdit>(*w, "TextNivel")->setText(QStringLiteral("60"));
+        QTRY_VERIFY(base->text().contains(QStringLiteral("Nivel: 60 cm")));
+        QVERIFY(base->text().contains(earlier));
+        control<QLineEdit>(*w, "TextNivel")->setText(QStringLiteral("73"));
+        QTRY_VERIFY(base->text().contains(QStringLiteral("Nivel: 73 cm")));
+        QVERIFY(!base->text().contains(earlier));
+        QLineEdit* t1 = control<QLineEdit>(*w, "TextT1");
+        const QString t1Before = t1->text();
+        t1->setText(QStringLiteral("40"));
+        QTRY_VERIFY(base->text().contains(QStringLiteral("T1: 40 ")));
+        QVERIFY(!base->text().contains(earlier));
+        t1->setText(t1Before);
+        QTRY_VERIFY(!base->text().contains(QStringLiteral("T1: 40 ")));
 
         // Another variable: the header and the axis name it at once, with no point of T1 left.
         QTableWidget* table = control<QTableWidget>(*s, "tblPuntos");
