@@ -76,6 +76,10 @@ const int PASOS_FIN = 24;
 // next: a branch that ends with it within R2_FIN of 0 can hold the states the loops accept
 // below its end without a sign change in floats.
 const double R2_FIN = 0.05;
+// Over the last hundredths of a kelvin of T6 of such a branch its T2 relation changes by a few
+// tenths of a kelvin (at most 1.3 K over the 0.07 K of the branch at 95 ºC at reading 3): a
+// point whose T2 relation lies further than R2_SEGUIR from 0 is not followed to the end.
+const double R2_SEGUIR = 2;
 // Intervals of T6 the second pass takes up (see Busqueda::ENTRE).
 const int MAX_TRAMOS = 16;
 // Halvings of a cell between a column where the wall relation has a root for T2 and one where
@@ -871,7 +875,7 @@ struct Busqueda {
     // between p and that point where their T2 relations differ in sign. Close to the tube's
     // end the branch can end within a few thousandths of a kelvin of T6 after a solution.
     void HASTA_EL_FIN(Punto p, float fuera) {
-        if (!FINAL(p)) {
+        if (!(std::fabs(p.r2) < R2_SEGUIR) || !FINAL(p)) {
             return;
         }
         const Punto inicio = p;
