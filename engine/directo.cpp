@@ -97,12 +97,14 @@ const int VECINOS_T1 = 4;
 const int MAX_PENDIENTES = 32;
 // Floats of Twc on either side of a point tried by RED.
 const int PASOS_RED = 16;
-// Within L_CERCA of the tube's end (m) the floats that bracket a solution can lie a few floats of
-// T6 from the states the loops accept (up to 4 on bench/rejilla.py's grid and bench/comparar.py's
-// random inputs): up to VECINOS_FINAL on each side are tried. Each costs some 170 states, and a
-// run refused after trying them all must take no longer than the slowest answer.
+// Within L_CERCA of the tube's end (m) the floats that bracket a solution can lie tens of floats
+// of T6 from the states the loops accept: up to VECINOS_FINAL on each side are tried. RED, some
+// 170 states at each, only at the VECINOS_RED nearest on each side (at 2 on bench/rejilla.py's
+// grid, where the others find none), so that a run refused after trying them all takes no
+// longer than the slowest answer.
 const double L_CERCA = 0.01;
-const int VECINOS_FINAL = 8;
+const int VECINOS_FINAL = 48;
+const int VECINOS_RED = 4;
 
 // True when no float lies strictly between the floats a and b.
 bool CONTIGUOS(float a, float b) {
@@ -585,8 +587,12 @@ bool FISICA(const Punto& p, Estado& e, SolucionDirecta& sol) {
 // margin, the smallest that linear function allows (each difference at the same fraction of its
 // tolerance, the wall's and T6's on the side that brings the T2 difference down), in two Newton
 // steps. q is that state when the loops' tests accept it; T2_anterior is left as it was.
-bool AJUSTE(const Punto& p, Punto& q, Estado& e) {
+// `lineal`, where given, is set to whether the linear functions could be formed at p.
+bool AJUSTE(const Punto& p, Punto& q, Estado& e, bool* lineal = nullptr) {
     const float T2_antes = T2_anterior;
+    if (lineal != nullptr) {
+        *lineal = false;
+    }
     // The differences at Twc and T2, this T6.
     auto dif = [&](float twc, float t2, SolucionDirecta& d) {
         Punto x = {p.T6, twc, 0, true, t2};
@@ -625,6 +631,9 @@ bool AJUSTE(const Punto& p, Punto& q, Estado& e) {
         const double a = (gx * hy - gy * hx) / det, b = (gy * wx - gx * wy) / det;
         const double c0 = d0.dif_T2 - a * d0.dif_Twc - b * d0.dif_T6;
         const double margen = std::fabs(c0) / (0.005 * std::fabs(a) + 0.01 * std::fabs(b) + 0.001);
+        if (lineal != nullptr && paso == 0) {
+            *lineal = std::isfinite(margen);
+        }
         if (!(margen < 1)) {
             break;
         }
@@ -710,6 +719,9 @@ struct Busqueda {
         double ancho_rama;
         int vecinos;        // floats tried on each side
         bool abajo = false; // at a branch's end (a): the floats below it, twice as many
+        // Near the tube's end, false where AJUSTE could form its linear functions at neither
+        // point: there the floats next to them are not tried.
+        bool lineal = true;
     };
     Pendiente pendientes[MAX_PENDIENTES];
     int n_pendientes;
@@ -802,14 +814,18 @@ struct Busqueda {
     // by more than it changes along the branch: the floats that bracket its sign change can
     // hold no state the loops accept while a float or two away does, and where the solution
     // lies below a branch's first float with a state there is no sign change at all. Near the
-    // tube's end the states the loops accept can lie a few floats of T6 from the bracket.
+    // tube's end the states the loops accept can lie tens of floats of T6 from the bracket.
     // There the floats of T6 along the branch next to the pending p are tried, nearest first:
     // outwards from a bracket, below it first, up from a branch's first point, or down from
     // the last point of a branch near the tube's end, up to p.vecinos floats (twice as many
     // down from a last point; never T1 itself; near T1 never beyond `zona`); the first state the
-    // loops' tests accept, at the point of the curve, by AJUSTE or, near the tube's end, by RED.
+    // loops' tests accept, at the point of the curve, by AJUSTE or, near the tube's end and at the
+    // VECINOS_RED nearest on each side, by RED.
     // Leaves the search where it was (T2_anterior).
     bool VECINOS(const Pendiente& p, Punto& q) {
+        if (!p.lineal) {
+            return false;
+        }
         const float T2_antes = T2_anterior;
         // The floats tried, nearest first.
         float t6s[2 * VECINOS_FINAL];
@@ -844,11 +860,26 @@ struct Busqueda {
                 q.T2 = T2;
                 hallada = true;
             } else {
-                hallada = AJUSTE(m, q, e) || (p.vecinos == VECINOS_FINAL && RED(m, q, e));
+                hallada = AJUSTE(m, q, e) ||
+                          (p.vecinos == VECINOS_FINAL && k < 2 * VECINOS_RED && RED(m, q, e));
             }
         }
         T2_anterior = T2_antes;
         return hallada;
+    }
+
+    // Whether AJUSTE can form its linear functions at a or at b (it finds no state there). Where it
+    // can at neither (95 ºC at reading 6, 2 and 5 psig), no state the loops accept was found at
+    // the floats of T6 next to them either, on the grid, the random inputs or the study's base
+    // case; there they are not tried.
+    bool LINEAL(const Punto& a, const Punto& b) {
+        Punto q;
+        bool lineal = false;
+        AJUSTE(a, q, e, &lineal);
+        if (!lineal && !(b.T6 == a.T6 && b.Twc == a.Twc)) {
+            AJUSTE(b, q, e, &lineal);
+        }
+        return lineal;
     }
 
     // The solution between two points of one branch whose T2 relations differ in sign, refined;
@@ -861,8 +892,10 @@ struct Busqueda {
         }
         bool aceptada = ACEPTADA(s, q);
         if (!aceptada && n_pendientes < MAX_PENDIENTES && (s[0].T6 <= zona || FINAL(s[0]))) {
-            pendientes[n_pendientes++] = {s[0], s[1], ancho_rama,
-                                          s[0].T6 <= zona ? VECINOS_T1 : VECINOS_FINAL};
+            const bool cerca_de_T1 = s[0].T6 <= zona;
+            pendientes[n_pendientes++] = {s[0],       s[1],
+                                          ancho_rama, cerca_de_T1 ? VECINOS_T1 : VECINOS_FINAL,
+                                          false,      cerca_de_T1 || LINEAL(s[0], s[1])};
         }
         if (aceptada && (!hay || q.T6 < mejor.T6)) {
             hay = true;
@@ -893,7 +926,7 @@ struct Busqueda {
         if (inicio.r2 * p.r2 < 0) {
             PAR(inicio, p, ancho_rama);
         } else if (std::fabs(p.r2) < R2_FIN && p.T6 > inicio.T6 && n_pendientes < MAX_PENDIENTES) {
-            pendientes[n_pendientes++] = {p, p, ancho_rama, VECINOS_FINAL, true};
+            pendientes[n_pendientes++] = {p, p, ancho_rama, VECINOS_FINAL, true, LINEAL(p, p)};
         }
     }
 
