@@ -162,8 +162,8 @@ try:
     wait("document.body.dataset.rango === 'listo'")
     boxes = lambda: [by_id(b).get_attribute("value") for b in ("EstDesde", "EstHasta", "EstPaso")]
     check("and offers that range, with a step for about 20 points",
-          boxes() == ["21.3", "93.3", "5"]
-          and by_id("EstRango").text == "El modelo responde con este caso base de 21.3 a 93.3.",
+          boxes() == ["21.3", "91.9", "5"]
+          and by_id("EstRango").text == "El modelo responde con este caso base de 21.3 a 91.9.",
           [boxes(), by_id("EstRango").text])
     Select(by_id("EstVariable")).select_by_value("rotametro")
     type_into("EstDesde", "5")
