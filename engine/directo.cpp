@@ -32,12 +32,15 @@
 // of TsatPamb in Twc, and the domain where the wall relation has a root can be a narrow band:
 // the columns of Twc are spaced geometrically below TsatPamb too, the edges of that domain are
 // closed in on by halving, and a band that lies wholly between two columns is looked for by
-// halving between them. Each unknown is searched in double and handed to the model
-// functions as the float they take; a root ends where neighbouring floats bracket it.
+// halving between them. Where that finds no solution, a second pass puts rows where the states
+// near the tube's end close between two rows and follows a branch there to its end. Each unknown is
+// searched in double and handed to the model functions as the float they take; a root ends where
+// neighbouring floats bracket it.
 #include "directo.h"
 #include "funciones.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 
 namespace {
@@ -63,6 +66,22 @@ const int MAX_EJE = 160;
 const double L_FINAL = 2e-3;
 // Halvings of a T6 interval where the rows at its ends hold a different number of points.
 const int MAX_NIVEL = 5;
+// Halvings of a T6 interval where the states near the tube's end close between its two rows (see
+// TRANSICION): a branch can begin and end between them (0.07 K of T6 wide where the rows are
+// 0.16 K apart).
+const int MAX_NIVEL_FINAL = 8;
+// Halvings of T6 along a branch towards where it ends, near the tube's end.
+const int PASOS_FIN = 24;
+// Near the tube's end the T2 relation moves by up to some 0.04 K from one float of T6 to the
+// next: a branch that ends with it within R2_FIN of 0 can hold the states the loops accept
+// below its end without a sign change in floats.
+const double R2_FIN = 0.05;
+// Over the last hundredths of a kelvin of T6 of such a branch its T2 relation changes by a few
+// tenths of a kelvin (at most 1.3 K over the 0.07 K of the branch at 95 ºC at reading 3): a
+// point whose T2 relation lies further than R2_SEGUIR from 0 is not followed to the end.
+const double R2_SEGUIR = 2;
+// Intervals of T6 the second pass takes up (see Busqueda::ENTRE).
+const int MAX_TRAMOS = 16;
 // Halvings of a cell between a column where the wall relation has a root for T2 and one where
 // it has none, closing in on the edge of the domain.
 const int PASOS_BORDE = 8;
@@ -79,9 +98,13 @@ const int MAX_PENDIENTES = 32;
 // Floats of Twc on either side of a point tried by RED.
 const int PASOS_RED = 16;
 // Within L_CERCA of the tube's end (m) the floats that bracket a solution can lie tens of floats
-// of T6 from the states the loops accept: up to VECINOS_FINAL on each side are tried.
+// of T6 from the states the loops accept: up to VECINOS_FINAL on each side are tried. RED, some
+// 170 states at each, only at the VECINOS_RED nearest on each side (at 2 on bench/rejilla.py's
+// grid, where the others find none), so that a run refused after trying them all takes no
+// longer than the slowest answer.
 const double L_CERCA = 0.01;
 const int VECINOS_FINAL = 48;
+const int VECINOS_RED = 4;
 
 // True when no float lies strictly between the floats a and b.
 bool CONTIGUOS(float a, float b) {
@@ -357,7 +380,17 @@ struct Fila {
     float T6;
     int n;
     Punto p[MAX_RAMAS];
+    // The columns where there is a state, and those where the condensing zone would end within
+    // L_FINAL of the tube's end or beyond it.
+    std::bitset<MAX_EJE> estado, largo;
 };
+
+// Whether the states near the tube's end close between two rows: one has a state at some
+// column, the other at none, and there its condensing zone is too long.
+bool TRANSICION(const Fila& a, const Fila& b) {
+    return a.estado.none() != b.estado.none() &&
+           ((a.estado & b.largo) | (a.largo & b.estado)).any();
+}
 
 // The roots of the T6 relation at t6 over the columns col: between neighbouring columns of
 // opposite sign, and between a column and the edge of the domain where there is a state, closed
@@ -365,6 +398,14 @@ struct Fila {
 void FILA(float t6, const float* col, int n_col, Fila& f, Estado& e) {
     f.T6 = t6;
     f.n = 0;
+    f.estado.reset();
+    f.largo.reset();
+    auto clase = [&](int i, double v) {
+        if (i < MAX_EJE) {
+            f.estado[i] = !std::isnan(v);
+            f.largo[i] = std::isnan(v) && e.largo;
+        }
+    };
     // The root between the columns x0 and x1, where the relation has the values f0 and f1.
     auto entre = [&](float x0, double f0, float x1, double f1) {
         float a = x0, b = x1;
@@ -381,10 +422,12 @@ void FILA(float t6, const float* col, int n_col, Fila& f, Estado& e) {
     float x0 = col[0];
     double f0 = R6(t6, x0, e);
     bool largo0 = e.largo;
+    clase(0, f0);
     for (int i = 1; i < n_col && f.n < MAX_RAMAS; ++i) {
         float x1 = col[i];
         double f1 = R6(t6, x1, e);
         bool largo1 = e.largo;
+        clase(i, f1);
         // Near the tube's end the states can lie in a band of Twc narrower than the columns:
         // between a column where the wall relation has no root and one where its root makes
         // the condensing zone too long, a state is looked for by halving.
@@ -544,8 +587,12 @@ bool FISICA(const Punto& p, Estado& e, SolucionDirecta& sol) {
 // margin, the smallest that linear function allows (each difference at the same fraction of its
 // tolerance, the wall's and T6's on the side that brings the T2 difference down), in two Newton
 // steps. q is that state when the loops' tests accept it; T2_anterior is left as it was.
-bool AJUSTE(const Punto& p, Punto& q, Estado& e) {
+// `lineal`, where given, is set to whether the linear functions could be formed at p.
+bool AJUSTE(const Punto& p, Punto& q, Estado& e, bool* lineal = nullptr) {
     const float T2_antes = T2_anterior;
+    if (lineal != nullptr) {
+        *lineal = false;
+    }
     // The differences at Twc and T2, this T6.
     auto dif = [&](float twc, float t2, SolucionDirecta& d) {
         Punto x = {p.T6, twc, 0, true, t2};
@@ -584,6 +631,9 @@ bool AJUSTE(const Punto& p, Punto& q, Estado& e) {
         const double a = (gx * hy - gy * hx) / det, b = (gy * wx - gx * wy) / det;
         const double c0 = d0.dif_T2 - a * d0.dif_Twc - b * d0.dif_T6;
         const double margen = std::fabs(c0) / (0.005 * std::fabs(a) + 0.01 * std::fabs(b) + 0.001);
+        if (lineal != nullptr && paso == 0) {
+            *lineal = std::isfinite(margen);
+        }
         if (!(margen < 1)) {
             break;
         }
@@ -667,10 +717,22 @@ struct Busqueda {
     struct Pendiente {
         Punto a, b;
         double ancho_rama;
-        int vecinos; // floats tried on each side
+        int vecinos;        // floats tried on each side
+        bool abajo = false; // at a branch's end (a): the floats below it, twice as many
+        // Near the tube's end, false where AJUSTE could form its linear functions at neither
+        // point: there the floats next to them are not tried.
+        bool lineal = true;
     };
     Pendiente pendientes[MAX_PENDIENTES];
     int n_pendientes;
+    // The second pass (see ENTRE), and the intervals of T6 it takes up, by increasing T6.
+    bool final = false;
+    struct Tramo {
+        Fila a, b;
+        int nivel;
+    };
+    Tramo tramos[MAX_TRAMOS];
+    int n_tramos = 0;
 
     // The T6 halfway between two rows: in the scale on which the rows are spaced there.
     static float MEDIO(float a, float b) {
@@ -754,16 +816,25 @@ struct Busqueda {
     // lies below a branch's first float with a state there is no sign change at all. Near the
     // tube's end the states the loops accept can lie tens of floats of T6 from the bracket.
     // There the floats of T6 along the branch next to the pending p are tried, nearest first:
-    // outwards from a bracket, below it first, or up from a branch's first point, up to
-    // p.vecinos floats (never T1 itself; near T1 never beyond `zona`); the first state the loops'
-    // tests accept, at the point of the curve, by AJUSTE or, near the tube's end, by RED. Leaves
-    // the search where it was (T2_anterior).
+    // outwards from a bracket, below it first, up from a branch's first point, or down from
+    // the last point of a branch near the tube's end, up to p.vecinos floats (twice as many
+    // down from a last point; never T1 itself; near T1 never beyond `zona`); the first state the
+    // loops' tests accept, at the point of the curve, by AJUSTE or, near the tube's end and at the
+    // VECINOS_RED nearest on each side, by RED.
+    // Leaves the search where it was (T2_anterior).
     bool VECINOS(const Pendiente& p, Punto& q) {
+        if (!p.lineal) {
+            return false;
+        }
         const float T2_antes = T2_anterior;
         // The floats tried, nearest first.
         float t6s[2 * VECINOS_FINAL];
         int n = 0;
-        if (p.a.T6 == p.b.T6) {
+        if (p.abajo) {
+            for (float t = p.a.T6; n < 2 * p.vecinos; t = std::nextafter(t, -INFINITY)) {
+                t6s[n++] = t;
+            }
+        } else if (p.a.T6 == p.b.T6) {
             for (float t = p.a.T6; n < p.vecinos; t = std::nextafter(t, INFINITY)) {
                 t6s[n++] = t;
             }
@@ -789,20 +860,94 @@ struct Busqueda {
                 q.T2 = T2;
                 hallada = true;
             } else {
-                hallada = AJUSTE(m, q, e) || (p.vecinos == VECINOS_FINAL && RED(m, q, e));
+                hallada = AJUSTE(m, q, e) ||
+                          (p.vecinos == VECINOS_FINAL && k < 2 * VECINOS_RED && RED(m, q, e));
             }
         }
         T2_anterior = T2_antes;
         return hallada;
     }
 
+    // Whether AJUSTE can form its linear functions at a or at b (it finds no state there). Where it
+    // can at neither (95 ºC at reading 6, 2 and 5 psig), no state the loops accept was found at
+    // the floats of T6 next to them either, on the grid, the random inputs or the study's base
+    // case; there they are not tried.
+    bool LINEAL(const Punto& a, const Punto& b) {
+        Punto q;
+        bool lineal = false;
+        AJUSTE(a, q, e, &lineal);
+        if (!lineal && !(b.T6 == a.T6 && b.Twc == a.Twc)) {
+            AJUSTE(b, q, e, &lineal);
+        }
+        return lineal;
+    }
+
+    // The solution between two points of one branch whose T2 relations differ in sign, refined;
+    // the lowest accepted so far is kept, and one near T1 or the tube's end that has no state
+    // the loops accept is left pending.
+    void PAR(const Punto& a, const Punto& b, double ancho_rama) {
+        Punto s[2], q;
+        if (!(a.r2 * b.r2 < 0) || !REFINAR(a, b, ancho_rama, col, n_col, s, e)) {
+            return;
+        }
+        bool aceptada = ACEPTADA(s, q);
+        if (!aceptada && n_pendientes < MAX_PENDIENTES && (s[0].T6 <= zona || FINAL(s[0]))) {
+            const bool cerca_de_T1 = s[0].T6 <= zona;
+            pendientes[n_pendientes++] = {s[0],       s[1],
+                                          ancho_rama, cerca_de_T1 ? VECINOS_T1 : VECINOS_FINAL,
+                                          false,      cerca_de_T1 || LINEAL(s[0], s[1])};
+        }
+        if (aceptada && (!hay || q.T6 < mejor.T6)) {
+            hay = true;
+            mejor = q;
+        }
+    }
+
+    // A branch near the tube's end that ends between p's row and the T6 `fuera`: its last point
+    // towards `fuera`, by halving T6 along it down to neighbouring floats, and the solution
+    // between p and that point where their T2 relations differ in sign. Close to the tube's
+    // end the branch can end within a few thousandths of a kelvin of T6 after a solution.
+    void HASTA_EL_FIN(Punto p, float fuera) {
+        if (!(std::fabs(p.r2) < R2_SEGUIR) || !FINAL(p)) {
+            return;
+        }
+        const Punto inicio = p;
+        for (int k = 0; k < PASOS_FIN && !CONTIGUOS(p.T6, fuera); ++k) {
+            float m = (float)(((double)p.T6 + fuera) / 2);
+            Punto x;
+            if (EN_LA_RAMA(m, p.Twc, p.Twc, ancho, col, n_col, x, e) &&
+                std::fabs((double)x.Twc - p.Twc) < ancho) {
+                p = x;
+            } else {
+                fuera = m;
+            }
+        }
+        const double ancho_rama = std::fabs((double)inicio.Twc - p.Twc) + ancho;
+        if (inicio.r2 * p.r2 < 0) {
+            PAR(inicio, p, ancho_rama);
+        } else if (std::fabs(p.r2) < R2_FIN && p.T6 > inicio.T6 && n_pendientes < MAX_PENDIENTES) {
+            pendientes[n_pendientes++] = {p, p, ancho_rama, VECINOS_FINAL, true, LINEAL(p, p)};
+        }
+    }
+
     // Pairs the points of two rows that lie on one branch and refines each pair whose T2
     // relations differ in sign. Where the rows hold a different number of points (a branch
     // begins or ends between them, or two meet), a row halfway is put between them first, down
     // to MAX_NIVEL halvings; there the points are paired by nearness.
-    void ENTRE(const Fila& a, const Fila& b, int nivel) {
+    //
+    // Near the tube's end that can miss a solution. A branch can end within a few thousandths
+    // of a kelvin of T6 after its solution, or begin and end wholly between two rows (0.07 K of
+    // T6 wide where the rows are 0.16 K apart). Where the first pass finds no solution, a second
+    // (`final`) takes up the intervals where it stopped halving with a different number of
+    // points in its two rows, or with a column whose condensing zone reaches the tube's end
+    // between them: rows are put between the latter down to MAX_NIVEL_FINAL halvings, and a
+    // branch near the tube's end that begins or ends between two rows is followed to its end.
+    // `nuevo`: the rows have not been paired before.
+    void ENTRE(const Fila& a, const Fila& b, int nivel, bool nuevo = true) {
         float m = MEDIO(a.T6, b.T6);
-        if (a.n != b.n && nivel < MAX_NIVEL && m != a.T6 && m != b.T6) {
+        const bool transicion = nivel < MAX_NIVEL_FINAL && TRANSICION(a, b);
+        if (((a.n != b.n && nivel < MAX_NIVEL) || (final && transicion)) && m != a.T6 &&
+            m != b.T6) {
             Fila f;
             FILA(m, col, n_col, f, e);
             ENTRE(a, f, nivel + 1);
@@ -810,6 +955,9 @@ struct Busqueda {
                 ENTRE(f, b, nivel + 1);
             }
             return;
+        }
+        if (!final && (transicion || a.n != b.n) && n_tramos < MAX_TRAMOS) {
+            tramos[n_tramos++] = {a, b, nivel};
         }
         bool usado[MAX_RAMAS] = {};
         for (int i = 0; i < b.n; ++i) {
@@ -829,24 +977,20 @@ struct Busqueda {
                         n_pendientes < MAX_PENDIENTES) {
                         pendientes[n_pendientes++] = {b.p[i], b.p[i], ancho, VECINOS_T1};
                     }
+                    if (final) {
+                        HASTA_EL_FIN(b.p[i], a.T6);
+                    }
                     continue;
                 }
             }
             usado[j] = true;
-            Punto s[2], q;
-            const double ancho_rama = std::fabs((double)a.p[j].Twc - b.p[i].Twc) + ancho;
-            if (!(a.p[j].r2 * b.p[i].r2 < 0) ||
-                !REFINAR(a.p[j], b.p[i], ancho_rama, col, n_col, s, e)) {
-                continue;
+            if (nuevo) {
+                PAR(a.p[j], b.p[i], std::fabs((double)a.p[j].Twc - b.p[i].Twc) + ancho);
             }
-            bool aceptada = ACEPTADA(s, q);
-            if (!aceptada && n_pendientes < MAX_PENDIENTES && (s[0].T6 <= zona || FINAL(s[0]))) {
-                pendientes[n_pendientes++] = {s[0], s[1], ancho_rama,
-                                              s[0].T6 <= zona ? VECINOS_T1 : VECINOS_FINAL};
-            }
-            if (aceptada && (!hay || q.T6 < mejor.T6)) {
-                hay = true;
-                mejor = q;
+        }
+        for (int q = 0; q < a.n && a.n != b.n && final; ++q) {
+            if (!usado[q]) {
+                HASTA_EL_FIN(a.p[q], b.T6);
             }
         }
     }
@@ -888,14 +1032,28 @@ SolucionDirecta CONDENSADOR_DIRECTO() {
     }
     // Where that found none near T1, the floats next to the solutions and branch beginnings
     // there and next to the solutions near the tube's end that found none, lowest first.
-    if (!b.hay || b.mejor.T6 > b.zona) {
+    auto vecinos = [&](int desde) {
         Punto q;
-        for (int i = 0; i < b.n_pendientes; ++i) {
+        for (int i = desde; i < b.n_pendientes; ++i) {
             if (b.VECINOS(b.pendientes[i], q) && (!b.hay || q.T6 < b.mejor.T6)) {
                 b.hay = true;
                 b.mejor = q;
                 break;
             }
+        }
+    };
+    if (!b.hay || b.mejor.T6 > b.zona) {
+        vecinos(0);
+    }
+    // Where none is found, the second pass near the tube's end (see Busqueda::ENTRE).
+    if (!b.hay) {
+        const int desde = b.n_pendientes;
+        b.final = true;
+        for (int i = 0; i < b.n_tramos && !b.hay; ++i) {
+            b.ENTRE(b.tramos[i].a, b.tramos[i].b, b.tramos[i].nivel, false);
+        }
+        if (!b.hay) {
+            vecinos(desde);
         }
     }
     if (!b.hay) {

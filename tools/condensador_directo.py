@@ -75,6 +75,11 @@ CONDENSADOR = [
     (82.5, 697.3, 2, 30),
     (85.0, 697.3, 2, 24),
     (86.868, 662.7, 3.715, 22.26),
+    # 2.0 to 2.6 mm from the tube's end: the branch lies wholly between two rows of T6 (95 ºC),
+    # or ends between two rows a few thousandths of a kelvin of T6 after the solution.
+    (95.0, 697.3, 10, 3),
+    (90.0, 697.3, 2, 21),
+    (87.5, 697.3, 2, 30),
     # T6 above 97.84 ºC, where the tube-side Reynolds number takes the vapour's viscosity.
     (79.4444, 779.49, 1.32, 27),
     # Without a solution.

@@ -121,6 +121,15 @@ const struct {
     {"86.868 662.7 3.715 22.26", 0,
      "2.6 mm from the tube's end: at the floats that bracket the solution the wall's test "
      "holds only with Twc and T2 moved together"},
+    {"95 697.3 10 3", 0,
+     "2.6 mm from the tube's end: the branch lies wholly between two rows of T6 (0.07 K of T6 "
+     "where the rows are 0.16 K apart)"},
+    {"90 697.3 2 21", 0,
+     "2.1 mm from the tube's end: in floats the T2 relation changes sign only past the "
+     "branch's last row, between it and where the branch ends"},
+    {"87.5 697.3 2 30", 0,
+     "2.0 mm from the tube's end: the branch ends 7e-4 K of T6 after the solution, the T2 "
+     "relation in floats still short of 0 there; a state the loops accept lies 2 floats below"},
     {"79.4444 779.49 1.32 27", -1,
      "T6 above 97.84 C: the condensate's Reynolds number takes the vapour's viscosity"},
     {"20 697.3 10 30", -1, "cold water at the rotameter's top"},
