@@ -926,9 +926,14 @@ int StudyWindow::sendToSession() {
         ++sent;
     }
     const int skipped = int(chosen.size() - withResults.size());
-    QString text =
-        sent == 1 ? QStringLiteral("Se envió 1 punto a la sesión de laboratorio.")
-                  : QStringLiteral("Se enviaron %1 puntos a la sesión de laboratorio.").arg(sent);
+    // Which session: a group's, or the one without a group, which a group chosen later does
+    // not show.
+    const QString where =
+        lab->group().isEmpty()
+            ? QStringLiteral("la sesión de laboratorio sin grupo")
+            : QStringLiteral("la sesión de laboratorio del grupo «%1»").arg(lab->group().name);
+    QString text = sent == 1 ? QStringLiteral("Se envió 1 punto a %1.").arg(where)
+                             : QStringLiteral("Se enviaron %1 puntos a %2.").arg(sent).arg(where);
     if (skipped > 0)
         text += skipped == 1
                     ? QStringLiteral(" 1 punto sin resultados no se envió.")

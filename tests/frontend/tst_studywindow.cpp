@@ -263,8 +263,8 @@ private slots:
 
         QCOMPARE(s->sendToSession(), 3);
         QCOMPARE(control<QLabel>(*s, "lblEnviado")->text(),
-                 QStringLiteral("Se enviaron 3 puntos a la sesión de laboratorio. 1 punto sin "
-                                "resultados no se envió."));
+                 QStringLiteral("Se enviaron 3 puntos a la sesión de laboratorio sin grupo. 1 "
+                                "punto sin resultados no se envió."));
         QCOMPARE(int(lab->rows().size()), before + 3);
         for (int i = 0; i < 3; ++i) {
             const session::Row& row = lab->rows()[before + i];
@@ -278,18 +278,21 @@ private slots:
             QCOMPARE(row.note, QStringLiteral("Estudio de T1 (ºC)"));
         }
 
-        // Only the rows chosen.
+        // Only the rows chosen; the session a group's, and named.
+        lab->setGroup(session::Group{QStringLiteral("Grupo A"), {}});
+        const int groupBefore = int(lab->rows().size());
         QTableWidget* table = control<QTableWidget>(*s, "tblPuntos");
         table->selectRow(2);
         QCOMPARE(s->sendToSession(), 1);
-        QCOMPARE(int(lab->rows().size()), before + 4);
+        QCOMPARE(int(lab->rows().size()), groupBefore + 1);
         QCOMPARE(lab->rows().last().input.t1, 70.0);
-        QCOMPARE(control<QLabel>(*s, "lblEnviado")->text(),
-                 QStringLiteral("Se envió 1 punto a la sesión de laboratorio."));
+        QCOMPARE(
+            control<QLabel>(*s, "lblEnviado")->text(),
+            QStringLiteral("Se envió 1 punto a la sesión de laboratorio del grupo «Grupo A»."));
         table->selectRow(0);
         QCOMPARE(s->sendToSession(), 0);
         QVERIFY(scripted->lastText().contains(QStringLiteral("Ninguno de esos puntos")));
-        QCOMPARE(int(lab->rows().size()), before + 4);
+        QCOMPARE(int(lab->rows().size()), groupBefore + 1);
     }
 
     // The points a study sends to the session say whether they lay inside the practice's ranges
