@@ -158,8 +158,10 @@
                 input[fields[plan.variable]] = scale[index];
                 return input;
             });
-            // No engine may outlast the scan.
-            options.runner.start(inputs, { timeLimitMs: Math.max(1, endsAt - Date.now()),
+            // No engine may outlast the scan: its own bound stops them all. A point's limit is a
+            // little later, so that no point is timed out (and its worker replaced by a new one)
+            // just before that bound, whichever of two timers due together fires first.
+            options.runner.start(inputs, { timeLimitMs: Math.max(1, endsAt - Date.now()) + 50,
                                            onPoint: null, onFinished: passFinished,
                                            trace: false });
         }
