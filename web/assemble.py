@@ -79,9 +79,11 @@ def css(text):
 
 
 def svg_markup(text):
-    """An SVG file as markup to put inside the page: no XML declaration, no comments."""
+    """An SVG file as markup to put inside the page: no XML declaration, no comments, no blanks
+    between tags (no text of these pictures begins or ends with a blank)."""
     text = re.sub(r"<\?xml[^>]*\?>", "", text)
-    return re.sub(r"<!--.*?-->", "", text, flags=re.DOTALL).strip()
+    text = re.sub(r"<!--.*?-->", "", text, flags=re.DOTALL).strip()
+    return re.sub(r">\s+<", "><", text)
 
 
 def main():
@@ -106,7 +108,6 @@ def main():
 
     def image(m):
         svg = svg_markup(read(os.path.join(images, m.group(1))))
-        svg = re.sub(r">\s+<", "><", svg)
         return "data:image/svg+xml;base64," + base64.b64encode(svg.encode("utf-8")).decode("ascii")
 
     page = re.sub(r"@@IMG:([a-z0-9-]+\.svg)@@", image, page)
