@@ -124,6 +124,23 @@ int passField(const QString& name) {
     return 6;
 }
 
+// The stand-in engine's condition that field `field` of PASS.txt lies in one of `stretches`
+// ([from, to] pairs), as terms to join with "||".
+QStringList stretchTerms(int field, const QJsonArray& stretches) {
+    QStringList terms;
+    for (const QJsonValue& stretch : stretches)
+        terms << QStringLiteral("($%1 >= %2 && $%1 <= %3)")
+                     .arg(field)
+                     .arg(stretch[0].toDouble())
+                     .arg(stretch[1].toDouble());
+    return terms;
+}
+
+// Any of `terms`, or never.
+QByteArray anyOf(const QStringList& terms) {
+    return terms.isEmpty() ? QByteArray("0") : terms.join(QStringLiteral(" || ")).toLatin1();
+}
+
 // A stand-in engine that answers (with the sample results) when the awk condition holds on the
 // fields of PASS.txt, and otherwise ends as the engine ends a run without a physical solution.
 bool answeringEngine(const QTemporaryDir& dir, const QByteArray& condition) {
@@ -349,15 +366,9 @@ private slots:
             QStringList terms;
             const QJsonObject answers = row[QStringLiteral("responden")].toObject();
             for (auto it = answers.begin(); it != answers.end(); ++it)
-                for (const QJsonValue& stretch : it.value().toArray())
-                    terms << QStringLiteral("($%1 >= %2 && $%1 <= %3)")
-                                 .arg(passField(it.key()))
-                                 .arg(stretch[0].toDouble())
-                                 .arg(stretch[1].toDouble());
-            const QByteArray condition =
-                terms.isEmpty() ? QByteArray("0") : terms.join(QStringLiteral(" || ")).toLatin1();
+                terms << stretchTerms(passField(it.key()), it.value().toArray());
             QTemporaryDir dir;
-            QVERIFY(answeringEngine(dir, condition));
+            QVERIFY(answeringEngine(dir, anyOf(terms)));
             run::NearbyConditions search(dir.path());
             search.setTimeLimit(120000);
             QSignalSpy finished(&search, &run::NearbyConditions::finished);
@@ -373,17 +384,10 @@ private slots:
     void scanValues() {
         for (const QJsonValue& row : cases.value(QStringLiteral("exploraciones")).toArray()) {
             const QString variable = row[QStringLiteral("variable")].toString();
-            const int field = passField(variable);
-            QStringList terms;
-            for (const QJsonValue& stretch : row[QStringLiteral("responden")].toArray())
-                terms << QStringLiteral("($%1 >= %2 && $%1 <= %3)")
-                             .arg(field)
-                             .arg(stretch[0].toDouble())
-                             .arg(stretch[1].toDouble());
-            const QByteArray condition =
-                terms.isEmpty() ? QByteArray("0") : terms.join(QStringLiteral(" || ")).toLatin1();
             QTemporaryDir dir;
-            QVERIFY(answeringEngine(dir, condition));
+            QVERIFY(answeringEngine(
+                dir, anyOf(stretchTerms(passField(variable),
+                                        row[QStringLiteral("responden")].toArray()))));
             run::ScanPlan plan;
             plan.base = baseInput(row[QStringLiteral("base")].toObject());
             plan.variable = variableNamed(variable);
