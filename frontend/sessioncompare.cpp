@@ -19,10 +19,10 @@ namespace {
 // The decimals resultados.txt writes a quantity with, and those of a deviation as the
 // comparison rounds it.
 int resultDecimals(int quantity) {
-    return isFlow(quantity) ? 7 : 2;
+    return run::shownDecimals(resultShown(quantity));
 }
 int deviationDecimals(int quantity) {
-    return isFlow(quantity) ? 1 : 2;
+    return run::shownDecimals(deviationShown(quantity));
 }
 
 const QString checkTitle = QStringLiteral("Comprobación con el modelo");

@@ -116,8 +116,16 @@ QStringList columnTitles() {
     return titles;
 }
 
+run::Shown resultShown(int quantity) {
+    return isFlow(quantity) ? run::Shown::MassFlow : run::Shown::Temperature;
+}
+
+run::Shown deviationShown(int quantity) {
+    return isFlow(quantity) ? run::Shown::FlowDeviation : run::Shown::TemperatureDeviation;
+}
+
 double roundedDeviation(int quantity, double deviation) {
-    const double scale = isFlow(quantity) ? 10.0 : 100.0;
+    const double scale = std::pow(10.0, run::shownDecimals(deviationShown(quantity)));
     return std::round(deviation * scale) / scale;
 }
 
@@ -137,9 +145,7 @@ QString cellText(const Row& row, int column, const NumberText& number, bool time
     switch (columnCell(column)) {
     case Cell::Simulated:
         // With the decimals of the results file, as the main window shows it.
-        return run::shownQuantity(simulatedValue(row.results, q),
-                                  isFlow(q) ? run::Shown::MassFlow : run::Shown::Temperature,
-                                  number);
+        return run::shownQuantity(simulatedValue(row.results, q), resultShown(q), number);
     case Cell::Measured:
         // As it was typed.
         return row.measured[q] ? number(*row.measured[q]) : QString();
@@ -147,10 +153,7 @@ QString cellText(const Row& row, int column, const NumberText& number, bool time
         break;
     }
     const std::optional<double> d = deviation(row, q);
-    return d ? run::shownQuantity(
-                   roundedDeviation(q, *d),
-                   isFlow(q) ? run::Shown::FlowDeviation : run::Shown::TemperatureDeviation, number)
-             : QString();
+    return d ? run::shownQuantity(roundedDeviation(q, *d), deviationShown(q), number) : QString();
 }
 
 QList<QStringList> tableCells(const QList<Row>& rows, const NumberText& number) {

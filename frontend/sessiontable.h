@@ -1,6 +1,7 @@
 #pragma once
 
 #include "labsession.h"
+#include "run/numbers.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -47,6 +48,11 @@ QStringList columnTitles();
 using NumberText = std::function<QString(double)>;
 QString cellText(const Row& row, int column, const NumberText& number, bool timeOnly = false);
 QList<QStringList> tableCells(const QList<Row>& rows, const NumberText& number);
+
+// What a quantity's simulated (or measured) value and its deviation are, for the decimals they
+// are shown with (run::kShownDecimals).
+run::Shown resultShown(int quantity);
+run::Shown deviationShown(int quantity);
 
 // Deviation rounded as the table shows it.
 double roundedDeviation(int quantity, double deviation);
