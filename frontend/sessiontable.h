@@ -50,7 +50,7 @@ QString cellText(const Row& row, int column, const NumberText& number, bool time
 QList<QStringList> tableCells(const QList<Row>& rows, const NumberText& number);
 
 // What a quantity's simulated (or measured) value and its deviation are, for the decimals they
-// are shown with (run::kShownDecimals).
+// are shown with (core::kShownDecimals).
 run::Shown resultShown(int quantity);
 run::Shown deviationShown(int quantity);
 

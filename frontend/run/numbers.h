@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/numbers.h"
+
 #include <QLocale>
 #include <QString>
 #include <functional>
@@ -32,28 +34,9 @@ QString quotedNumber(double value);
 // group separators.
 QString shownResult(double value, int decimals, const QLocale& locale = QLocale::c());
 
-// What a number in a window, a table or a file stands for, and so the decimals it is shown
-// with, trailing zeros kept: a result with the decimals resultados.txt writes it with (2 for a
-// temperature, in whatever unit; 7 for a mass flow), the cooling-water flow a rotameter reading
-// stands for (1 in L/min, 3 in kg/s), and a deviation as the session rounds it (2 in K, 1 in %).
-// The one rule of the windows and of every export: the session's table, CSV and report, the
-// study's table and CSV.
-enum class Shown {
-    Temperature,
-    MassFlow,
-    FlowLitres,
-    FlowKilograms,
-    TemperatureDeviation,
-    FlowDeviation
-};
-struct ShownDecimals {
-    Shown quantity;
-    int decimals;
-};
-inline constexpr ShownDecimals kShownDecimals[] = {
-    {Shown::Temperature, 2},          {Shown::MassFlow, 7},
-    {Shown::FlowLitres, 1},           {Shown::FlowKilograms, 3},
-    {Shown::TemperatureDeviation, 2}, {Shown::FlowDeviation, 1}};
+// What a number stands for, and so the decimals it is shown with: the core's rule of shown
+// quantities.
+using core::Shown;
 int shownDecimals(Shown quantity);
 
 // A quantity by that rule: rounded to its decimals (halves away from zero), in ordinary
