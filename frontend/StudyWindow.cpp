@@ -2,11 +2,11 @@
 
 #include "Form1.h"
 #include "SessionWindow.h"
+#include "core/quantities.h"
 #include "dialogs.h"
 #include "plotting.h"
 #include "run/flow.h"
 #include "run/numbers.h"
-#include "run/quantities.h"
 #include "ui_StudyWindow.h"
 #include "unitlists.h"
 
@@ -52,12 +52,12 @@ const Sweep& sweepOf(run::StudyVariable variable) {
 // The check box that shows an output on the plot: "chk" and the output's name.
 QCheckBox* outputBox(const QWidget* window, int output) {
     return window->findChild<QCheckBox*>(
-        QStringLiteral("chk%1").arg(QLatin1String(run::kOutputs[output].name)));
+        QStringLiteral("chk%1").arg(QLatin1String(core::kOutputs[output].name)));
 }
 
 const int kFirstResultColumn = 4; // after the varied value, the method and the two flows
 const int kT4Output = 2;          // T4 among the outputs
-const int kResultColumns = run::kOutputCount; // then how the condenser was solved
+const int kResultColumns = core::kOutputCount; // then how the condenser was solved
 // The colour of a T4 that is the saturation temperature for want of superheating.
 const QColor kT4Mark(230, 150, 20);
 // The colour of the mark of a point whose condenser was solved directly.
@@ -221,7 +221,7 @@ StudyWindow::StudyWindow(Form1* main)
     connect(ui->btnCalcular, &QPushButton::clicked, this, &StudyWindow::startStudy);
     connect(ui->btnCancelar, &QPushButton::clicked, this, &StudyWindow::cancelStudy);
     connect(ui->cmbUnidad, &QComboBox::currentIndexChanged, this, &StudyWindow::fillTable);
-    for (int output = 0; output < run::kOutputCount; ++output)
+    for (int output = 0; output < core::kOutputCount; ++output)
         connect(outputBox(this, output), &QCheckBox::toggled, this, &StudyWindow::drawPlot);
     connect(ui->btnGuardarCsv, &QPushButton::clicked, this, &StudyWindow::chooseCsvFile);
     connect(ui->btnCopiar, &QPushButton::clicked, this, &StudyWindow::copyTable);
@@ -690,12 +690,12 @@ void StudyWindow::drawPlot() {
     bool flows = false, temperatures = false;
     // The points whose condenser was solved directly, against each axis.
     QVector<QPointF> directTemperatures, directFlows;
-    for (int output = 0; output < run::kOutputCount; ++output) {
+    for (int output = 0; output < core::kOutputCount; ++output) {
         if (!outputBox(this, output)->isChecked())
             continue;
         for (run::Method method : methods) {
             const bool newCorrelation = method == run::Method::NewCorrelation;
-            const bool flow = run::kOutputs[output].kind == run::OutputKind::MassFlow;
+            const bool flow = core::kOutputs[output].kind == core::OutputKind::MassFlow;
             QVector<double> x, y;
             // Two neighbours solved differently are not joined: the line breaks between them.
             std::optional<run::Solution> previous;
@@ -718,7 +718,7 @@ void StudyWindow::drawPlot() {
                 if (solution == run::Solution::Direct)
                     (flow ? directFlows : directTemperatures).append({across, value});
             }
-            QString name = QLatin1String(run::kOutputs[output].name);
+            QString name = QLatin1String(core::kOutputs[output].name);
             if (methods.size() > 1)
                 name += newCorrelation ? QStringLiteral(" (nueva)") : QStringLiteral(" (bibliog.)");
             // One colour per output; the literature equations dashed, with other markers.

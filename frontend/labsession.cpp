@@ -1,12 +1,12 @@
 #include "labsession.h"
 
+#include "core/quantities.h"
 #include "rangos.h"
 #include "run/checks.h"
 #include "run/export.h"
 #include "run/groupname.h"
 #include "run/inputfile.h"
 #include "run/numbers.h"
-#include "run/quantities.h"
 #include "run/runinput.h"
 
 #include <QDir>
@@ -23,11 +23,11 @@ namespace session {
 
 namespace {
 
-static_assert(QuantityCount == run::kOutputCount, "a session keeps every output of a run");
+static_assert(QuantityCount == core::kOutputCount, "a session keeps every output of a run");
 
 // An output's key in the session file.
 const char* fileKey(int quantity) {
-    return run::kOutputs[quantity].name;
+    return core::kOutputs[quantity].name;
 }
 
 // The inputs' keys in the file, in PASS.txt's order (the two codes are written as words).

@@ -11,7 +11,7 @@ QString inletProblem(double celsius, TemperatureUnit unit, const QLocale& locale
     if (celsius >= RANGO_T1_MIN && celsius <= RANGO_T1_MAX)
         return QString();
     // "20ºC", "68ºF", but "293,15 K".
-    const QString name = unitName(unit);
+    const QString name = run::unitName(unit);
     const QString suffix = name.startsWith(QChar(0xBA)) ? name : QLatin1Char(' ') + name;
     auto end = [&](double c) { return shownNumber(shownTemperature(c, unit), locale) + suffix; };
     return QStringLiteral("La temperatura de entrada de lintara\n"

@@ -35,7 +35,7 @@ QString inputOf(StudyVariable variable) {
 QString unitOf(StudyVariable variable, TemperatureUnit unit) {
     switch (variable) {
     case StudyVariable::Inlet:
-        return QStringLiteral(" ") + unitName(unit);
+        return QStringLiteral(" ") + run::unitName(unit);
     case StudyVariable::Pressure:
         return QStringLiteral(" psig");
     case StudyVariable::Level:

@@ -46,7 +46,7 @@ QString inputName(PracticeInput input) {
 QString inputUnit(PracticeInput input, TemperatureUnit inletUnit) {
     switch (input) {
     case PracticeInput::Inlet:
-        return unitName(inletUnit);
+        return run::unitName(inletUnit);
     case PracticeInput::Pressure:
         return QStringLiteral("psig");
     case PracticeInput::Level:
@@ -121,17 +121,18 @@ QString readConditions(const QJsonObject& object, Practice* practice) {
     // The unit first: T1 is checked in it.
     if (object.contains(QStringLiteral("unidad"))) {
         const QJsonValue unit = object.value(QStringLiteral("unidad"));
-        c.unit = unitOfLetter(unit.toString());
+        c.unit = run::unitOfLetter(unit.toString());
         if (!c.unit)
             return wrongWord(QStringLiteral("condiciones.unidad"), unit,
                              {QStringLiteral("C"), QStringLiteral("K"), QStringLiteral("F")});
     }
     if (object.contains(QStringLiteral("metodo"))) {
         const QJsonValue method = object.value(QStringLiteral("metodo"));
-        c.method = methodOfWord(method.toString());
+        c.method = run::methodOfWord(method.toString());
         if (!c.method)
-            return wrongWord(QStringLiteral("condiciones.metodo"), method,
-                             {methodWord(Method::NewCorrelation), methodWord(Method::Literature)});
+            return wrongWord(
+                QStringLiteral("condiciones.metodo"), method,
+                {run::methodWord(Method::NewCorrelation), run::methodWord(Method::Literature)});
     }
     QStringList known = {QStringLiteral("unidad"), QStringLiteral("metodo")};
     for (PracticeInput input : kInputs)

@@ -2,7 +2,6 @@
 
 #include "archivos.h"
 #include "export.h"
-#include "numbers.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,127 +18,43 @@ namespace {
 const QString kRunInputFile = QString::fromLatin1(ARCHIVO_PASS);
 }
 
-int unitCode(TemperatureUnit unit) {
-    return static_cast<int>(unit);
-}
-
-std::optional<TemperatureUnit> unitOfCode(int code) {
-    for (TemperatureUnit unit : kTemperatureUnits)
-        if (unitCode(unit) == code)
-            return unit;
-    return std::nullopt;
-}
-
 QString unitName(TemperatureUnit unit) {
-    switch (unit) {
-    case TemperatureUnit::Kelvin:
-        return QStringLiteral("K");
-    case TemperatureUnit::Fahrenheit:
-        return QStringLiteral("ºF");
-    case TemperatureUnit::Celsius:
-        break;
-    }
-    return QStringLiteral("ºC");
+    return QString::fromStdString(core::unitName(unit));
 }
 
 std::optional<TemperatureUnit> unitNamed(const QString& name) {
-    for (TemperatureUnit unit : kTemperatureUnits)
-        if (unitName(unit) == name)
-            return unit;
-    return std::nullopt;
+    return core::unitNamed(name.toStdString());
 }
 
 QString unitLetter(TemperatureUnit unit) {
-    return unitName(unit).right(1); // the name without its degree sign
+    return QString::fromStdString(core::unitLetter(unit));
 }
 
 std::optional<TemperatureUnit> unitOfLetter(const QString& letter) {
-    for (TemperatureUnit unit : kTemperatureUnits)
-        if (unitLetter(unit).compare(letter.trimmed(), Qt::CaseInsensitive) == 0)
-            return unit;
-    return std::nullopt;
-}
-
-int methodCode(Method method) {
-    return static_cast<int>(method);
-}
-
-std::optional<Method> methodOfCode(int code) {
-    for (Method method : kMethods)
-        if (methodCode(method) == code)
-            return method;
-    return std::nullopt;
+    return core::unitOfLetter(letter.toStdString());
 }
 
 QString methodName(Method method) {
-    return method == Method::NewCorrelation ? QStringLiteral("Nueva correlación")
-                                            : QStringLiteral("Ecuaciones Bibliográficas");
+    return QString::fromStdString(core::methodName(method));
 }
 
 QString methodWord(Method method) {
-    return method == Method::NewCorrelation ? QStringLiteral("nueva")
-                                            : QStringLiteral("bibliografica");
+    return QString::fromStdString(core::methodWord(method));
 }
 
 std::optional<Method> methodOfWord(const QString& word) {
-    if (word == QStringLiteral("bibliográfica"))
-        return Method::Literature;
-    for (Method method : kMethods)
-        if (methodWord(method) == word)
-            return method;
-    return std::nullopt;
-}
-
-double inletCelsius(const RunInput& input) {
-    switch (input.unit) {
-    case TemperatureUnit::Kelvin:
-        return input.t1 - 273.15;
-    case TemperatureUnit::Fahrenheit:
-        return (input.t1 - 32) * (5.0 / 9.0);
-    case TemperatureUnit::Celsius:
-        break;
-    }
-    return input.t1;
-}
-
-double shownTemperature(double celsius, TemperatureUnit unit) {
-    switch (unit) {
-    case TemperatureUnit::Kelvin:
-        return celsius + 273.15;
-    case TemperatureUnit::Fahrenheit:
-        return celsius * (9.0 / 5.0) + 32;
-    case TemperatureUnit::Celsius:
-        break;
-    }
-    return celsius;
-}
-
-double asSent(double value) {
-    return shownNumber(value).toDouble();
+    return core::methodOfWord(word.toStdString());
 }
 
 QStringList passFields(const RunInput& input) {
-    return {shownNumber(input.t1),
-            shownNumber(input.tamb),
-            shownNumber(input.pamb),
-            shownNumber(input.pressure),
-            shownNumber(input.level),
-            shownNumber(input.rotameter),
-            QString::number(methodCode(input.method)),
-            QString::number(unitCode(input.unit))};
+    QStringList fields;
+    for (const std::string& field : core::passFields(input))
+        fields << QString::fromStdString(field);
+    return fields;
 }
 
 QByteArray passFileContents(const RunInput& input) {
-    // One line; a blank stands before every value that has no minus sign.
-    QString line;
-    for (const QString& field : passFields(input)) {
-        if (!line.isEmpty())
-            line += QLatin1Char(' ');
-        if (!field.startsWith(QLatin1Char('-')))
-            line += QLatin1Char(' ');
-        line += field;
-    }
-    return line.toLatin1() + "\r\n";
+    return QByteArray::fromStdString(core::passFileContents(input));
 }
 
 namespace {
@@ -155,7 +70,7 @@ QString passFileFailure(const QString& directory, const QString& why) {
 QString writePassFile(const QString& directory, const RunInput& input) {
     // Rewritten at every run and read at once by the engine: replaced whole, never synced.
     const QString failure = saveFileWhole(QDir(directory).filePath(kRunInputFile),
-                                          passFileContents(input), Durability::Unflushed);
+                                          run::passFileContents(input), Durability::Unflushed);
     return failure.isEmpty() ? QString() : passFileFailure(directory, failure);
 }
 
@@ -165,7 +80,7 @@ QString writeRunPassFile(const QString& directory, const RunInput& input) {
     const QDir dir(directory);
     const QString temporary = dir.filePath(QStringLiteral("PASS.txt.nuevo"));
     QFile file(temporary);
-    const QByteArray bytes = passFileContents(input);
+    const QByteArray bytes = run::passFileContents(input);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(bytes) != bytes.size() || !file.flush()) {
         const QString why = file.errorString();

@@ -1,9 +1,9 @@
 #include "study.h"
 
 #include "checks.h"
+#include "core/quantities.h"
 #include "flow.h"
 #include "numbers.h"
-#include "quantities.h"
 #include "salidas.h"
 
 #include <QMutex>
@@ -117,7 +117,7 @@ void setVariedValue(RunInput& input, StudyVariable variable, double value) {
 QString variableTitle(StudyVariable variable, TemperatureUnit unit) {
     switch (variable) {
     case StudyVariable::Inlet:
-        return QStringLiteral("T1 (%1)").arg(unitName(unit));
+        return QStringLiteral("T1 (%1)").arg(run::unitName(unit));
     case StudyVariable::Pressure:
         return QStringLiteral("Presión de operación (psig)");
     case StudyVariable::Level:
@@ -404,10 +404,11 @@ void Study::clear() {
 
 QStringList resultHeader(TemperatureUnit unit) {
     QStringList header;
-    for (const Output& output : kOutputs)
-        header << QStringLiteral("%1 (%2)").arg(
-            QLatin1String(output.name),
-            output.kind == OutputKind::Temperature ? unitName(unit) : QStringLiteral("kg/s"));
+    for (const core::Output& output : core::kOutputs)
+        header << QStringLiteral("%1 (%2)").arg(QLatin1String(output.name),
+                                                output.kind == core::OutputKind::Temperature
+                                                    ? run::unitName(unit)
+                                                    : QStringLiteral("kg/s"));
     return header;
 }
 
@@ -415,12 +416,13 @@ QStringList studyHeader(TemperatureUnit t1Unit, TemperatureUnit unit) {
     // The two codes' columns say what each code stands for.
     QStringList methods, units;
     for (Method method : kMethods)
-        methods
-            << QStringLiteral("%1 %2").arg(methodCode(method)).arg(methodName(method).toLower());
+        methods << QStringLiteral("%1 %2")
+                       .arg(methodCode(method))
+                       .arg(run::methodName(method).toLower());
     for (TemperatureUnit u : kTemperatureUnits)
-        units << QStringLiteral("%1 %2").arg(unitCode(u)).arg(unitName(u));
+        units << QStringLiteral("%1 %2").arg(unitCode(u)).arg(run::unitName(u));
     QStringList header = {
-        QStringLiteral("T1 (%1)").arg(unitName(t1Unit)),
+        QStringLiteral("T1 (%1)").arg(run::unitName(t1Unit)),
         QStringLiteral("Tamb (ºC)"),
         QStringLiteral("Pamb corregida (mmHg)"),
         QStringLiteral("Presión de operación (psig)"),

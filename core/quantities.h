@@ -4,7 +4,7 @@
 // ºC, and the two mass flows on line 11, in kg/s): the one list of their names, as tables, files
 // and plots name them.
 
-namespace run {
+namespace core {
 
 enum class OutputKind { Temperature, MassFlow };
 
@@ -21,4 +21,4 @@ inline constexpr Output kOutputs[kOutputCount] = {
     {"T6", OutputKind::Temperature}, {"Mevap", OutputKind::MassFlow},
     {"Mcond", OutputKind::MassFlow}};
 
-} // namespace run
+} // namespace core
