@@ -10,7 +10,8 @@ namespace {
 const std::map<std::string, Call>& calls() {
     static const std::map<std::string, Call> all = [] {
         std::map<std::string, Call> m;
-        for (const auto& part : {numbersCalls()})
+        for (const auto& part : {numbersCalls(), runInputCalls(), checksCalls(), resultsCalls(),
+                                 studyCalls(), scanCalls(), sessionCalls(), practiceCalls()})
             for (const Call& c : part)
                 m.emplace(c.name, c);
         return m;
@@ -34,6 +35,26 @@ Json numberOrNull(double value) {
 
 std::string text(const Json& value) {
     return value.is_string() ? value.get<std::string>() : "";
+}
+
+RunInput runInput(const Json& value) {
+    RunInput input;
+    input.t1 = number(value.at("t1"));
+    input.tamb = number(value.at("tamb"));
+    input.pamb = number(value.at("pamb"));
+    input.pressure = number(value.at("pressure"));
+    input.level = number(value.at("level"));
+    input.rotameter = number(value.at("rotameter"));
+    input.method = methodOfCode(value.at("method").get<int>()).value_or(Method::NewCorrelation);
+    input.unit = unitOfCode(value.at("unit").get<int>()).value_or(TemperatureUnit::Celsius);
+    return input;
+}
+
+Json toJson(const RunInput& input) {
+    return Json{{"t1", numberOrNull(input.t1)},       {"tamb", numberOrNull(input.tamb)},
+                {"pamb", numberOrNull(input.pamb)},   {"pressure", numberOrNull(input.pressure)},
+                {"level", numberOrNull(input.level)}, {"rotameter", numberOrNull(input.rotameter)},
+                {"method", methodCode(input.method)}, {"unit", unitCode(input.unit)}};
 }
 
 std::string call(const std::string& request) {

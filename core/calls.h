@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runinput.h"
+
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -21,6 +23,13 @@ struct Call {
 
 // Every call of every part of the rules, each part's own list (calls/*.cpp).
 std::vector<Call> numbersCalls();
+std::vector<Call> runInputCalls();
+std::vector<Call> checksCalls();
+std::vector<Call> resultsCalls();
+std::vector<Call> studyCalls();
+std::vector<Call> scanCalls();
+std::vector<Call> sessionCalls();
+std::vector<Call> practiceCalls();
 
 std::string call(const std::string& request);
 
@@ -28,6 +37,11 @@ std::string call(const std::string& request);
 double number(const Json& value);    // null → NaN
 Json numberOrNull(double value);     // NaN, ±inf → null
 std::string text(const Json& value); // a string, as it is
+
+// One run's inputs as the page holds them: {"t1", "tamb", "pamb", "pressure", "level",
+// "rotameter", "method", "unit"}, the last two as PASS.txt's codes.
+RunInput runInput(const Json& value);
+Json toJson(const RunInput& input);
 
 } // namespace core
 

@@ -1,0 +1,9 @@
+#include "core/calls.h"
+
+namespace core {
+
+std::vector<Call> checksCalls() {
+    return {};
+}
+
+} // namespace core

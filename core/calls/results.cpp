@@ -1,0 +1,9 @@
+#include "core/calls.h"
+
+namespace core {
+
+std::vector<Call> resultsCalls() {
+    return {};
+}
+
+} // namespace core

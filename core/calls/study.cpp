@@ -1,0 +1,9 @@
+#include "core/calls.h"
+
+namespace core {
+
+std::vector<Call> studyCalls() {
+    return {};
+}
+
+} // namespace core
