@@ -17,7 +17,7 @@ const cases = JSON.parse(fs.readFileSync(path.join(top, "tests", "shared", "caso
 // The page's scripts with the rules core, as the page has them once started.
 async function main() {
     const terval = await load();
-    const { checks, barometer, numbers, results, nearest, scan, studyRun } = terval;
+    const { checks, barometer, core, results, nearest, scan, studyRun } = terval;
     const tables = barometer.loadTables(fs.readFileSync(path.join(top, "data", "temperatura.txt"), "utf8"),
                                         fs.readFileSync(path.join(top, "data", "latitud.txt"), "utf8"));
 
@@ -43,21 +43,21 @@ async function main() {
                 expect(`${row.por_que}: TextPambc emptied`, r.correctionRefused ? "" : "unchanged", row.TextPambc);
         } else {
             expect(`${row.por_que}: PASS.txt`, r.input && checks.passFileContents(r.input), row.pass);
-            expect(`${row.por_que}: TextPambc`, r.input && numbers.shownNumber(r.corrected), row.TextPambc);
+            expect(`${row.por_que}: TextPambc`, r.input && core.shownNumber(r.corrected), row.TextPambc);
         }
     }
     for (const row of cases.barometro) {
         const v = barometer.correctedPressure(tables, row.Tamb, row.Pamb);
-        expect(`barómetro ${row.Tamb} ºC, ${row.Pamb} mmHg`, v === null ? null : numbers.shownNumber(v),
+        expect(`barómetro ${row.Tamb} ºC, ${row.Pamb} mmHg`, v === null ? null : core.shownNumber(v),
                row.corregida);
     }
     for (const row of cases.mostrados)
-        expect(`mostrado ${row.expresion}`, numbers.shownNumber(row.valor), row.texto);
+        expect(`mostrado ${row.expresion}`, core.shownNumber(row.valor), row.texto);
     for (const row of cases.citados)
-        expect(`citado: ${row.por_que}`, numbers.quotedNumber(row.valor), row.texto);
+        expect(`citado: ${row.por_que}`, core.quotedNumber(row.valor), row.texto);
     for (const row of cases.resultados)
         expect(`resultado ${row.valor} con ${row.decimales} decimales`,
-               numbers.shownResult(row.valor, row.decimales), row.texto);
+               core.shownResult(row.valor, row.decimales), row.texto);
     for (const row of cases.salidas) {
         const outcome = row.tiempo_agotado_ms !== undefined
             ? { outcome: "timedOut", timeLimitMs: row.tiempo_agotado_ms }
