@@ -5,13 +5,6 @@
     "use strict";
     const $ = (id) => document.getElementById(id);
 
-    function fromBase64(text) {
-        const raw = atob(text.trim());
-        const bytes = new Uint8Array(raw.length);
-        for (let i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
-        return bytes;
-    }
-
     // The schematic at the largest scale that fits the window: 1280 × 800 shows it whole, a
     // tablet's 768 px width shows it smaller.
     function fit() {
@@ -26,7 +19,7 @@
         // The rules first: every part of the window asks them.
         terval.aviso.wire();
         try {
-            await terval.startCore(globalThis.createCore, fromBase64($("datos-nucleo").textContent));
+            await terval.startCore(globalThis.createCore, $("datos-nucleo").textContent);
         } catch (error) {
             terval.aviso.warn("No se pudieron preparar las reglas del simulador en este navegador (" +
                               error.message + ").");
@@ -49,7 +42,7 @@
         $("AboutAceptar").addEventListener("click", () => $("frmAbout").close());
         fit();
         window.addEventListener("resize", fit);
-        const wasm = fromBase64($("datos-motor").textContent).buffer;
+        const wasm = $("datos-motor").textContent;
         terval.engine.prepare($("fuente-trabajador").textContent, wasm, engineFiles).then(() => {
             document.body.dataset.listo = String(Math.round(performance.now() - started));
         }, (error) => {

@@ -30,10 +30,45 @@
             ? (...args) => call(name, args) : undefined),
     });
 
-    // Starts the core: `create`, the module's factory (Emscripten's); `wasm`, its compiled code
-    // (bytes), when the factory does not carry it. Compiled asynchronously, as a browser wants
-    // it on the main thread.
-    terval.startCore = async function (create, wasm) {
-        module = await create(wasm ? { wasmBinary: wasm } : {});
+    // The 7-bit values a character of the packed text stands for (web/assemble.py's UNSAFE).
+    const UNSAFE = [0, 13, 60, 64];
+
+    // Code the page carries packed (web/assemble.py: gzip-compressed, 7 bits to a character),
+    // as it was: an ArrayBuffer. Rejects, saying so, in a browser that cannot decompress it.
+    terval.unpack = async function (text) {
+        let count = 0;
+        for (let i = 0; i < text.length; i++) count += text.charCodeAt(i) >= 0x100 ? 2 : 1;
+        const bytes = new Uint8Array(Math.floor(count * 7 / 8));
+        let bits = 0, held = 0, at = 0;
+        const put = (value) => {
+            bits = (bits << 7) | value;
+            held += 7;
+            if (held >= 8) {
+                held -= 8;
+                bytes[at++] = bits >> held;
+                bits &= (1 << held) - 1;
+            }
+        };
+        for (let i = 0; i < text.length; i++) {
+            const c = text.charCodeAt(i);
+            if (c < 0x80) put(c);
+            else if (c < 0x100) put(UNSAFE[c - 0x80]);
+            else {
+                put(UNSAFE[(c - 0x100) >> 7]);
+                put(c & 127);
+            }
+        }
+        if (typeof DecompressionStream !== "function")
+            throw new Error("le falta DecompressionStream para descomprimir el código de la " +
+                            "página; ábrala en un navegador más reciente");
+        const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("gzip"));
+        return new Response(stream).arrayBuffer();
+    };
+
+    // Starts the core: `create`, the module's factory (Emscripten's); `packed`, its compiled
+    // code as the page carries it (terval.unpack), when the factory does not carry it. Compiled
+    // asynchronously, as a browser wants it on the main thread.
+    terval.startCore = async function (create, packed) {
+        module = await create(packed ? { wasmBinary: await terval.unpack(packed) } : {});
     };
 })(globalThis.terval || (globalThis.terval = {}));
