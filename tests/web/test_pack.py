@@ -22,9 +22,11 @@ const texts = JSON.parse(require("fs").readFileSync(0, "utf8"));
 (async () => {
     const out = [];
     for (const t of texts) out.push(Buffer.from(await terval.unpack(t)).toString("hex"));
+    const damaged = texts[4].slice(0, 1000) + "x" + texts[4].slice(1001);
+    const broken = await terval.unpack(damaged).then(() => "taken", () => "refused");
     delete globalThis.DecompressionStream;
     const refused = await terval.unpack(texts[0]).then(() => "", (e) => e.message);
-    console.log(JSON.stringify({ out, refused }));
+    console.log(JSON.stringify({ out, broken, refused }));
 })();
 """
 
@@ -56,11 +58,13 @@ texts = [packed(data) for _, data in cases]
 done = subprocess.run([node, "-e", UNPACK, os.path.join(top, "web", "js", "core.js")],
                       input=json.dumps(texts), capture_output=True, text=True, timeout=60)
 check("node unpacks them", done.returncode == 0, done.stderr)
-answer = json.loads(done.stdout) if done.returncode == 0 else {"out": [], "refused": ""}
+answer = (json.loads(done.stdout) if done.returncode == 0
+          else {"out": [], "broken": "", "refused": ""})
 for (what, data), text, back in zip(cases, texts, answer["out"] + [None] * len(cases)):
     check(f"{what}: the same bytes back", back == data.hex(), (back or "")[:80])
     bad = sorted({c for c in text if c in "\0\r<@" or ord(c) > 0x2FF})
     check(f"{what}: no character the page cannot carry as it is", not bad, bad)
+check("damaged code is refused, not taken", answer["broken"] == "refused", answer["broken"])
 check("a browser without DecompressionStream is told so",
       answer["refused"].startswith("le falta DecompressionStream"), answer["refused"])
 check("the same bytes give the same text", packed(cases[4][1]) == texts[4])

@@ -36,11 +36,25 @@
     // Code the page carries packed (web/assemble.py: gzip-compressed, 7 bits to a character),
     // as it was: an ArrayBuffer. Rejects, saying so, in a browser that cannot decompress it.
     terval.unpack = async function (text) {
-        let count = 0;
-        for (let i = 0; i < text.length; i++) count += text.charCodeAt(i) >= 0x100 ? 2 : 1;
-        const bytes = new Uint8Array(Math.floor(count * 7 / 8));
+        if (typeof DecompressionStream !== "function")
+            throw new Error("le falta DecompressionStream para descomprimir el código de la " +
+                            "página; ábrala en un navegador más reciente");
+        // (One pass with no call per value: it runs once, mostly before the browser compiles it.)
+        const bytes = new Uint8Array(Math.ceil(text.length * 7 / 4));
         let bits = 0, held = 0, at = 0;
-        const put = (value) => {
+        for (let i = 0; i < text.length; i++) {
+            let value = text.charCodeAt(i);
+            if (value >= 0x80) {
+                bits = (bits << 7) | UNSAFE[value < 0x100 ? value - 0x80 : (value - 0x100) >> 7];
+                held += 7;
+                if (held >= 8) {
+                    held -= 8;
+                    bytes[at++] = bits >> held;
+                    bits &= (1 << held) - 1;
+                }
+                if (value < 0x100) continue;
+                value &= 127;
+            }
             bits = (bits << 7) | value;
             held += 7;
             if (held >= 8) {
@@ -48,21 +62,13 @@
                 bytes[at++] = bits >> held;
                 bits &= (1 << held) - 1;
             }
-        };
-        for (let i = 0; i < text.length; i++) {
-            const c = text.charCodeAt(i);
-            if (c < 0x80) put(c);
-            else if (c < 0x100) put(UNSAFE[c - 0x80]);
-            else {
-                put(UNSAFE[(c - 0x100) >> 7]);
-                put(c & 127);
-            }
         }
-        if (typeof DecompressionStream !== "function")
-            throw new Error("le falta DecompressionStream para descomprimir el código de la " +
-                            "página; ábrala en un navegador más reciente");
-        const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("gzip"));
-        return new Response(stream).arrayBuffer();
+        const gunzip = new DecompressionStream("gzip");
+        const writer = gunzip.writable.getWriter();
+        // (Bytes that are not gzip's show as the reading's failure.)
+        writer.write(bytes.subarray(0, at)).catch(() => {});
+        writer.close().catch(() => {});
+        return new Response(gunzip.readable).arrayBuffer();
     };
 
     // Starts the core: `create`, the module's factory (Emscripten's); `packed`, its compiled
