@@ -1,7 +1,7 @@
 #include "scan.h"
 
+#include "engine/interfaz/rangos.h"
 #include "numbers.h"
-#include "rangos.h"
 
 #include <algorithm>
 #include <cmath>
