@@ -49,6 +49,19 @@ ValueRange inputRange(StudyVariable variable, TemperatureUnit unit) {
     return {RANGO_ROTAMETRO_MIN, RANGO_ROTAMETRO_MAX};
 }
 
+double offeredStep(double span, StudyVariable variable) {
+    const int points = 20;
+    const double least = variable == StudyVariable::Rotameter ? 1 : 0.1;
+    const double raw = std::fabs(span) / points;
+    if (!(raw > 0))
+        return least;
+    const double ten = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 2.5, 5.0, 10.0})
+        if (m * ten >= raw)
+            return std::max(least, m * ten);
+    return std::max(least, 10 * ten);
+}
+
 // ---- The result ---------------------------------------------------------------------------
 
 namespace {

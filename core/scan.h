@@ -55,18 +55,26 @@ struct ScanResult {
 // decimal separator `point`; empty when nothing was tried.
 std::string scanText(const ScanResult& result, const std::string& point = ".");
 
+// The step a study is offered over `span`, a stretch a scan found: one that reads well for about
+// 20 points (1, 2, 2.5 or 5 times a power of ten), never below the least the variable's boxes
+// take (a whole reading for the rotameter, a tenth otherwise).
+double offeredStep(double span, StudyVariable variable);
+
 // What one run tells of its value: only a run that answered, or that the engine ended with an
 // exit code, tells anything; one stopped, cut by a time bound, not started or crashed does not.
 enum class Told { Answered, Refused, Unknown };
+
+// The time bound of a whole scan, unless set.
+inline constexpr int kScanTimeLimitMs = 5000;
 
 // A scan: the values of one variable at which the model answers, the other conditions held at
 // a base case.
 struct ScanPlan {
     RunInput base;
     StudyVariable variable = StudyVariable::Inlet;
-    std::optional<ValueRange> range; // where to look; the whole input range when not given
-    int points = 16;                 // evenly spaced values of the first pass (at least 3)
-    int timeLimitMs = 5000;          // for the whole scan, every engine included
+    std::optional<ValueRange> range;    // where to look; the whole input range when not given
+    int points = 16;                    // evenly spaced values of the first pass (at least 3)
+    int timeLimitMs = kScanTimeLimitMs; // for the whole scan, every engine included
 };
 
 // The values a scan tries: a first pass of evenly spaced values over the range, both ends

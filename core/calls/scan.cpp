@@ -222,6 +222,8 @@ std::vector<Call> scanCalls() {
          [](const Json& a) { return toJson(inputRange(variable(a.at(0)), unit(a.at(1)))); }},
         {"scanScale",
          [](const Json& a) { return numbers(scanScale(range(a.at(0)), number(a.at(1)))); }},
+        {"offeredStep",
+         [](const Json& a) { return Json(offeredStep(number(a.at(0)), variable(a.at(1)))); }},
         {"answeringRange",
          [](const Json& a) { return toJson(scanResult(a.at(0)).answeringRange()); }},
         {"answeringStretches",

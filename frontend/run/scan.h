@@ -17,6 +17,7 @@ namespace run {
 // here.
 using core::grainOf;
 using core::inputRange;
+using core::offeredStep;
 using core::ScanPlan;
 using core::ValueRange;
 

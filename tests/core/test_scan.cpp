@@ -256,6 +256,30 @@ TEST(Scan, nearestAndRange) {
     EXPECT_FALSE(result.nearestAnswering(25));
 }
 
+// The step offered over a stretch found: about 20 points, a round step, never finer than the
+// boxes take.
+TEST(Scan, offeredStep) {
+    struct Case {
+        const char* why;
+        double span;
+        StudyVariable variable;
+        double step;
+    } const cases[] = {
+        {"75 degrees: 3.75 rounds up to 5", 75, StudyVariable::Inlet, 5},
+        {"exactly 20 steps of 1", 20, StudyVariable::Pressure, 1},
+        {"just over: 2", 20.2, StudyVariable::Pressure, 2},
+        {"2.5 between 2 and 5", 45, StudyVariable::Level, 2.5},
+        {"a short stretch: a tenth at the least", 0.5, StudyVariable::Inlet, 0.1},
+        {"the rotameter: a whole reading at the least", 9, StudyVariable::Rotameter, 1},
+        {"the rotameter over its whole scale", 27, StudyVariable::Rotameter, 2},
+        {"a falling span counts by its size", -75, StudyVariable::Inlet, 5},
+        {"no span: the least", 0, StudyVariable::Pressure, 0.1},
+        {"9.5 a step: the next power of ten", 190, StudyVariable::Pressure, 10},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(core::offeredStep(c.span, c.variable), c.step) << c.why;
+}
+
 // The page runs the same scan by name, carrying it from one call to the next: the same passes,
 // the same result and sentence; a point that did not end by itself tells nothing.
 TEST(ScanCalls, theSamePassesAsTheDesktop) {
@@ -302,6 +326,7 @@ TEST(ScanCalls, theSamePassesAsTheDesktop) {
     EXPECT_EQ(cut["result"]["values"], (core::Json{3}));
     EXPECT_EQ(called("inputRange", {"t1", 1}), (core::Json{{"from", 293.2}, {"to", 370.9}}));
     EXPECT_EQ(called("grainOf", {"presion"}), 0.5);
+    EXPECT_EQ(called("offeredStep", {27, "rotametro"}), 2);
 }
 
 } // namespace
