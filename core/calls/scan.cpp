@@ -3,12 +3,13 @@
 #include "../nearest.h"
 
 #include <algorithm>
+#include <map>
 
 // The range scan and the search around a refused run, as the page holds them: a condition by
 // its name ("t1", "presion", "nivel", "rotametro"), a range as {from, to}, what was tried as
 // {values, answered, scaleSize, complete}, a point of a study run as the page's workers give it
-// ({finished, outcome: {outcome}}). A scan or a search under way travels whole between calls:
-// the page keeps what the last call gave and hands it to the next.
+// ({finished, outcome: {outcome}}). A scan under way travels whole between calls (the page keeps
+// what the last call gave and hands it to the next); a search under way stays here, by number.
 namespace core {
 namespace {
 
@@ -175,42 +176,18 @@ std::vector<Nearby> found(const Json& value) {
     return all;
 }
 
-// {base, timeLimitMs, found, fronts: [{next, answered}], points: [{front, value}], inFlight},
-// and inputs: the runs the last call gave.
-Json toJson(const NearbySearch& search, const std::vector<RunInput>& given) {
-    Json fronts = Json::array(), points = Json::array(), inputs = Json::array();
-    for (const NearbySearch::Front& f : search.fronts)
-        fronts.push_back(Json{{"next", f.next}, {"answered", f.answered}});
-    for (const NearbySearch::Point& p : search.points)
-        points.push_back(Json{{"front", p.front}, {"value", numberOrNull(p.value)}});
-    for (const RunInput& input : given)
-        inputs.push_back(core::toJson(input));
-    return Json{{"base", core::toJson(search.base)},
-                {"timeLimitMs", search.timeLimitMs()},
-                {"found", toJson(search.found)},
-                {"fronts", fronts},
-                {"points", points},
-                {"inFlight", search.inFlight},
-                {"inputs", inputs}};
+// The searches under way, by number: each is fed one run at a time, too often to carry it whole
+// from one call to the next.
+std::map<int, NearbySearch>& searches() {
+    static std::map<int, NearbySearch> all;
+    return all;
 }
 
-NearbySearch nearbySearch(const Json& value) {
-    NearbySearch search(runInput(value.at("base")), value.at("timeLimitMs").get<int>());
-    const std::vector<Nearby> tried = found(value.at("found"));
-    if (tried.size() == search.found.size())
-        search.found = tried;
-    const Json& fronts = value.at("fronts");
-    for (size_t i = 0; i < search.fronts.size() && i < fronts.size(); ++i) {
-        search.fronts[i].next = fronts[i].at("next").get<int>();
-        search.fronts[i].answered = fronts[i].at("answered").get<bool>();
-    }
-    for (const Json& p : value.at("points")) {
-        const size_t front = p.at("front").get<size_t>();
-        if (front < search.fronts.size())
-            search.points.push_back({front, number(p.at("value"))});
-    }
-    search.inFlight = value.at("inFlight").get<int>();
-    return search;
+Json inputsOf(const std::vector<RunInput>& given) {
+    Json inputs = Json::array();
+    for (const RunInput& input : given)
+        inputs.push_back(core::toJson(input));
+    return inputs;
 }
 
 } // namespace
@@ -275,30 +252,44 @@ std::vector<Call> scanCalls() {
              return Json(nearbyText(runInput(a.at(0)), found(a.at(1)), point(a, 2)));
          }},
         // The search around a refused run (its inputs, its time bound or null for the usual
-        // one) with the first `count` runs to start.
+        // one) with the first `count` runs to start: {search (its number), timeLimitMs, inputs}.
         {"nearbyStart",
          [](const Json& a) {
-             NearbySearch search(runInput(a.at(0)),
-                                 a.at(1).is_number() ? a.at(1).get<int>() : kNearbyTimeLimitMs);
-             const std::vector<RunInput> first = search.next(a.at(2).get<int>());
-             return toJson(search, first);
+             static int last = 0;
+             const int id = ++last;
+             NearbySearch& search =
+                 searches()
+                     .emplace(id, NearbySearch(runInput(a.at(0)), a.at(1).is_number()
+                                                                      ? a.at(1).get<int>()
+                                                                      : kNearbyTimeLimitMs))
+                     .first->second;
+             return Json{{"search", id},
+                         {"timeLimitMs", search.timeLimitMs()},
+                         {"inputs", inputsOf(search.next(a.at(2).get<int>()))}};
          }},
-        // A search (as the last call gave it), the index and the point of a run that ended, and
-        // how many engines run at once: the runs to add.
+        // A search's number, the index and the point of a run that ended, and how many engines
+        // run at once: {inputs}, the runs to add.
         {"nearbyPointEnded",
          [](const Json& a) {
-             NearbySearch search = nearbySearch(a.at(0));
              std::vector<RunInput> more;
-             if (search.pointEnded(a.at(1).get<size_t>(), told(a.at(2))))
-                 more = search.next(a.at(3).get<int>() - search.inFlight);
-             return toJson(search, more);
+             const auto found = searches().find(a.at(0).get<int>());
+             if (found != searches().end()) {
+                 NearbySearch& search = found->second;
+                 if (search.pointEnded(a.at(1).get<size_t>(), told(a.at(2))))
+                     more = search.next(a.at(3).get<int>() - search.inFlight);
+             }
+             return Json{{"inputs", inputsOf(more)}};
          }},
-        // What the search found once it has ended.
+        // What a search found, once it has ended; the search is forgotten.
         {"nearbyFinish",
          [](const Json& a) {
-             NearbySearch search = nearbySearch(a.at(0));
-             search.finish();
-             return toJson(search.found);
+             const auto found = searches().find(a.at(0).get<int>());
+             if (found == searches().end())
+                 return Json::array();
+             found->second.finish();
+             const Json all = toJson(found->second.found);
+             searches().erase(found);
+             return all;
          }},
     };
 }

@@ -217,6 +217,7 @@ TEST(NearestCalls, theSameRunsAsTheDesktop) {
     const int parallel = 3;
     core::Json search = called("nearbyStart", {core::toJson(base), nullptr, parallel});
     EXPECT_EQ(search["timeLimitMs"], 2000);
+    const core::Json id = search["search"];
     std::deque<std::pair<size_t, core::Json>> running;
     std::vector<core::Json> given;
     const auto take = [&] {
@@ -232,10 +233,14 @@ TEST(NearestCalls, theSameRunsAsTheDesktop) {
         const core::Json point = {{"input", input},
                                   {"finished", true},
                                   {"outcome", {{"outcome", answers(input) ? "ok" : "failed"}}}};
-        search = called("nearbyPointEnded", {search, index, point, parallel});
+        search = called("nearbyPointEnded", {id, index, point, parallel});
         take();
     }
-    const core::Json found = called("nearbyFinish", core::Json::array({search}));
+    const core::Json found = called("nearbyFinish", core::Json::array({id}));
+    // Once finished, the search is forgotten.
+    EXPECT_EQ(called("nearbyFinish", core::Json::array({id})), core::Json::array());
+    EXPECT_EQ(called("nearbyPointEnded", {id, 0, {{"finished", true}}, parallel})["inputs"],
+              core::Json::array());
     const NearbySearch direct = searched(base, parallel, [&](const core::RunInput& in) {
         return answers(core::toJson(in)) ? Told::Answered : Told::Refused;
     });
