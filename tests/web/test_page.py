@@ -60,13 +60,13 @@ def nearby_by_native(js):
     found = []
     with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
         for variable in ("t1", "rotametro", "presion"):
-            values = js(f"return terval.nearest.scaleValues('{variable}', 2)")
+            values = js(f"return terval.core.scaleValues('{variable}', 2)")
             codes = list(pool.map(lambda v: code(variable, v), values))
             found.append({"variable": variable, "scan": {
                 "values": values, "answered": [c == 0 for c in codes], "complete": True}})
     run = {"t1": 20, "tamb": 25, "pamb": 695.39, "pressure": 10, "level": 73, "rotameter": 30,
            "method": 1, "unit": 2}
-    return js("return terval.nearest.nearbyText(arguments[0], arguments[1], ',')", run, found)
+    return js("return terval.core.nearbyText(arguments[0], arguments[1], ',')", run, found)
 
 
 def pass_line(case):
