@@ -8,7 +8,9 @@
 Everything goes inside the page: the styles, the scripts (those of web/scripts.txt, after the
 rules core's factory), the rules core compiled to WebAssembly, the worker and the engine
 compiled to WebAssembly (these three gzip-compressed, 7 bits to a character), the property
-and barometer tables of data/, the pictures of frontend/images/ and the manual's pages of frontend/help/. The page loads nothing else. With
+and barometer tables of data/, the pictures of frontend/images/ and the manual's pages of
+frontend/help/, and the places and sizes of the main window's controls, read from
+frontend/Form1.ui. The page loads nothing else. With
 --minify, the page's scripts and the worker's (the engine's glue code with it) go in minified
 by web/minify.js; the libraries from npm go in as their packages ship them.
 """
@@ -20,6 +22,7 @@ import os
 import re
 import subprocess
 import sys
+import xml.etree.ElementTree as ET
 
 # The list of the page's scripts (web/js/), in the order they build on each other.
 SCRIPT_LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "scripts.txt")
@@ -119,6 +122,30 @@ def css(text):
     return re.sub(r"\s+", " ", text).strip()
 
 
+# The page's element for a control of the main window whose box has another name: a radio
+# button and its text are one label on the page.
+FORM_BOXES = {"OpEqBi": "rotOpEqBi", "OpCOCO": "rotOpCOCO"}
+
+
+def form_geometry(ui, page):
+    """The places and sizes of the main window's controls as the desktop's form has them: a
+    style rule for each control of its client area, keyed by the control's name. The page's stage
+    is drawn in the form's pixels, one to one, and a group box's controls are placed inside it,
+    as on the desktop. A control the page lacks stops the build."""
+    area = ET.parse(ui).getroot().find(".//widget[@name='centralwidget']")
+    rules = []
+    for widget in area.iter("widget"):
+        rect = widget.find("property[@name='geometry']/rect")
+        if rect is None:
+            continue
+        box = FORM_BOXES.get(widget.get("name"), widget.get("name"))
+        if f'id="{box}"' not in page:
+            sys.exit(f"assemble: the page has no element for {widget.get('name')} of {ui}")
+        x, y, width, height = (int(rect.find(k).text) for k in ("x", "y", "width", "height"))
+        rules.append(f"#{box} {{ left: {x}px; top: {y}px; width: {width}px; height: {height}px; }}")
+    return " ".join(rules)
+
+
 def svg_markup(text):
     """An SVG file as markup to put inside the page: no XML declaration, no comments, no blanks
     between tags (no text of these pictures begins or ends with a blank)."""
@@ -146,6 +173,7 @@ def main():
     uplot = os.path.join(a.uplot, "dist")
     styles = [css(read(os.path.join(web, "style.css"))), css(read(os.path.join(web, "vistas.css"))),
               read(os.path.join(uplot, "uPlot.min.css"))]
+    styles.insert(1, form_geometry(os.path.join(a.top, "frontend", "Form1.ui"), page))
     page = page.replace("@@STYLE@@", "\n".join(styles))
     page = page.replace("@@INTER_SVG@@", svg_markup(read(os.path.join(images, "inter.svg"))))
 

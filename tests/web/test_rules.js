@@ -17,7 +17,7 @@ const cases = JSON.parse(fs.readFileSync(path.join(top, "tests", "shared", "caso
 // The page's scripts with the rules core, as the page has them once started.
 async function main() {
     const terval = await load();
-    const { checks, barometer, core, results, nearest, scan, studyRun } = terval;
+    const { checks, barometer, results, nearest, scan, studyRun, core } = terval;
     const tables = barometer.loadTables(fs.readFileSync(path.join(top, "data", "temperatura.txt"), "utf8"),
                                         fs.readFileSync(path.join(top, "data", "latitud.txt"), "utf8"));
 
@@ -77,7 +77,7 @@ async function main() {
     function triedValues(row, variable, unitCode) {
         const answering = row.responden[variable] || [];
         const scan = { values: [], answered: [], complete: false };
-        for (const v of nearest.scaleValues(variable, unitCode))
+        for (const v of core.scaleValues(variable, unitCode))
             if ((row.probados[variable] || []).some(([a, b]) => v >= a - 1e-9 && v <= b + 1e-9)) {
                 scan.values.push(v);
                 scan.answered.push(answering.includes(v));
@@ -88,13 +88,13 @@ async function main() {
     for (const row of cases.cercanas) {
         const base = baseInput(row.base);
         const found = row.probados === null ? []
-            : nearest.conditionsNearby.map((variable) => ({
+            : core.conditionsNearby().map((variable) => ({
                 variable, scan: triedValues(row, variable, base.unit) }));
-        const text = nearest.nearbyText(base, found, row.coma ? "," : ".");
+        const text = core.nearbyText(base, found, row.coma ? "," : ".");
         expect(`cercanas: ${row.por_que}`, text, row.texto);
     }
     for (const row of cases.escalas) {
-        const values = nearest.scaleValues(row.variable, row.unidad);
+        const values = core.scaleValues(row.variable, row.unidad);
         const what = `escala de ${row.variable} (unidad ${row.unidad})`;
         expect(`${what}: cuántos`, values.length, row.cuantos);
         expect(`${what}: primeros`, JSON.stringify(values.slice(0, 3)), JSON.stringify(row.primeros));
@@ -114,9 +114,9 @@ async function main() {
         expect(`exploración: ${row.por_que}: completa`, result.complete, true);
         expect(`exploración: ${row.por_que}: probados`, result.values.length, row.probados);
         expect(`exploración: ${row.por_que}: tramos`,
-               JSON.stringify(scan.answeringStretches(result).map((r) => [r.from, r.to])),
+               JSON.stringify(core.answeringStretches(result).map((r) => [r.from, r.to])),
                JSON.stringify(row.tramos));
-        expect(`exploración: ${row.por_que}: frase`, scan.scanText(result, "."), row.frase);
+        expect(`exploración: ${row.por_que}: frase`, core.scanText(result, "."), row.frase);
     }
     // The whole search around each row's run, with stand-in workers that answer exactly when
     // the condition that changes lies in one of the row's stretches.
@@ -128,7 +128,7 @@ async function main() {
         const search = nearest.NearbyConditions({ spawn: patternWorkers(terval, answers),
                                                   parallel: 4 });
         const found = await search.start(base, 120000);
-        expect(`búsqueda: ${row.por_que}`, nearest.nearbyText(base, found), row.texto);
+        expect(`búsqueda: ${row.por_que}`, core.nearbyText(base, found), row.texto);
     }
     console.log(`${count} checks, ${failures} failed`);
     process.exit(failures ? 1 : 0);
