@@ -7,9 +7,9 @@
 
 Everything goes inside the page: the styles, the scripts (those of web/scripts.txt, after the
 rules core's factory), the rules core compiled to WebAssembly, the worker and the engine
-compiled to WebAssembly (these three gzip-compressed, 7 bits to a character), the property
-and barometer tables of data/, the pictures of frontend/images/ and the manual's pages of
-frontend/help/, and the places and sizes of the main window's controls, read from
+compiled to WebAssembly, the property and barometer tables of data/ and the manual's pages of
+frontend/help/ (these five gzip-compressed, 7 bits to a character), the pictures of
+frontend/images/, and the places and sizes of the main window's controls, read from
 frontend/Form1.ui. The page loads nothing else. With
 --minify, the page's scripts and the worker's (the engine's glue code with it) go in minified
 by web/minify.js; the libraries from npm go in as their packages ship them.
@@ -185,9 +185,10 @@ def main():
 
     data = {name: read(os.path.join(a.top, "data", name)) for name in TABLES}
     data["images"] = {name: read(os.path.join(images, name)) for name in DRAWN}
-    page = page.replace("@@TABLES@@", as_json(data))
+    page = page.replace("@@TABLES@@", packed(as_json(data).encode("utf-8")))
     help_dir = os.path.join(a.top, "frontend", "help")
-    page = page.replace("@@HELP@@", as_json({n: read(os.path.join(help_dir, n)) for n in HELP_PAGES}))
+    help_pages = {n: read(os.path.join(help_dir, n)) for n in HELP_PAGES}
+    page = page.replace("@@HELP@@", packed(as_json(help_pages).encode("utf-8")))
 
     page = page.replace("@@WASM@@", packed(read(a.wasm, "rb")))
     worker = read(a.engine) + "\n" + read(os.path.join(web, "js", "worker.js"))

@@ -16,16 +16,21 @@
 
     async function start() {
         const started = performance.now();
-        // The rules first: every part of the window asks them.
+        // The rules first: every part of the window asks them. The tables and the manual, which
+        // the page carries packed as its code, are unpacked meanwhile.
         terval.aviso.wire();
+        const carried = (id) => terval.unpack($(id).textContent)
+            .then((bytes) => JSON.parse(new TextDecoder().decode(bytes)));
+        let data, manual;
         try {
-            await terval.startCore(globalThis.createCore, $("datos-nucleo").textContent);
+            [, data, manual] = await Promise.all([
+                terval.startCore(globalThis.createCore, $("datos-nucleo").textContent),
+                carried("datos-tablas"), carried("datos-ayuda")]);
         } catch (error) {
             terval.aviso.warn("No se pudieron preparar las reglas del simulador en este navegador (" +
                               error.message + ").");
             return;
         }
-        const data = JSON.parse($("datos-tablas").textContent);
         const encoder = new TextEncoder();
         const engineFiles = {};
         for (const name of ["bd.txt", "bd2.txt", "bd3.txt", "bd4.txt"]) engineFiles[name] = encoder.encode(data[name]);
@@ -34,7 +39,7 @@
         terval.rotameter.wire();
         terval.form1.wire(tables, data.images);
         terval.files.wire();
-        terval.help.wire(JSON.parse($("datos-ayuda").textContent));
+        terval.help.wire(manual);
         terval.flow.loadDensity(data["bd.txt"]);
         terval.studyWindow.wire();
         terval.sessionWindow.wire();
