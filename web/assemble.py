@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Puts the web edition together into one self-contained HTML file.
 
-    web/assemble.py --top TREE --engine kalvex-web.js --wasm kalvex-web.wasm --out PAGE.html
+    web/assemble.py --top TREE --engine kalvex-web.js --wasm kalvex-web.wasm
+                    --core terval-core.js --core-wasm terval-core.wasm --out PAGE.html
                     [--minify EMSCRIPTEN_ROOT]
 
-Everything goes inside the page: the styles, the scripts, the worker with the engine compiled
-to WebAssembly (base64), the property and barometer tables of data/, the pictures of
-frontend/images/ and the manual's pages of frontend/help/. The page loads nothing else. With
+Everything goes inside the page: the styles, the scripts (those of web/scripts.txt, after the
+rules core's factory), the rules core compiled to WebAssembly (base64), the worker with the
+engine compiled to WebAssembly (base64), the property and barometer tables of data/, the
+pictures of frontend/images/ and the manual's pages of frontend/help/. The page loads nothing else. With
 --minify, the page's scripts and the worker's (the engine's glue code with it) go in minified
 by web/minify.js; the libraries from npm go in as their packages ship them.
 """
@@ -18,11 +20,8 @@ import re
 import subprocess
 import sys
 
-# The page's scripts, in the order they build on each other.
-SCRIPTS = ["numbers.js", "barometer.js", "checks.js", "results.js", "aviso.js", "engine.js",
-           "tabs.js", "rotameter.js", "form1.js", "files.js", "help.js", "flow.js", "study.js", "studyrun.js",
-           "scan.js", "nearest.js", "session.js", "plot.js", "studywindow.js", "sessionwindow.js",
-           "app.js"]
+# The list of the page's scripts (web/js/), in the order they build on each other.
+SCRIPT_LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "scripts.txt")
 TABLES = ["bd.txt", "bd2.txt", "bd3.txt", "bd4.txt", "temperatura.txt", "latitud.txt"]
 HELP_PAGES = ["index.html", "unidad.html", "entradas.html", "resultados.html", "barometro.html",
               "metodos.html", "responde.html", "estudio.html", "sesion.html", "practica.html", "tablas.html",
@@ -30,6 +29,13 @@ HELP_PAGES = ["index.html", "unidad.html", "entradas.html", "resultados.html", "
 # Pictures the scripts draw afresh, carried as SVG text.
 DRAWN = ["rotametro-boton.svg"]
 LIMIT = 2 * 1024 * 1024
+
+
+def page_scripts(list_path=SCRIPT_LIST):
+    """The names of web/scripts.txt, in its order: every script of the page."""
+    with open(list_path, encoding="utf-8") as f:
+        return [line.strip() for line in f
+                if line.strip() and not line.startswith("#") and not line.startswith("---")]
 
 
 def read(path, mode="r"):
@@ -91,6 +97,8 @@ def main():
     ap.add_argument("--top", required=True)
     ap.add_argument("--engine", required=True)
     ap.add_argument("--wasm", required=True)
+    ap.add_argument("--core", required=True, help="the rules core's factory (Emscripten's)")
+    ap.add_argument("--core-wasm", required=True)
     ap.add_argument("--out", required=True)
     ap.add_argument("--uplot", required=True, help="the uplot package as npm installed it")
     ap.add_argument("--minify", metavar="EMSCRIPTEN_ROOT",
@@ -121,7 +129,9 @@ def main():
     wasm = base64.b64encode(read(a.wasm, "rb")).decode("ascii")
     page = page.replace("@@WASM@@", wasm)
     worker = read(a.engine) + "\n" + read(os.path.join(web, "js", "worker.js"))
-    own = "\n".join(inside_script(read(os.path.join(web, "js", s)), s) for s in SCRIPTS)
+    page = page.replace("@@CORE_WASM@@", base64.b64encode(read(a.core_wasm, "rb")).decode("ascii"))
+    own = "\n".join([inside_script(read(a.core), "the rules core")] +
+                    [inside_script(read(os.path.join(web, "js", s)), s) for s in page_scripts()])
     if a.minify:
         worker = minified(worker, a.minify, "the worker")
         own = minified(own, a.minify, "the page's scripts")

@@ -5,11 +5,15 @@
 "use strict";
 const test = require("node:test");
 const assert = require("node:assert");
-const terval = require("./load")();
 const { answeringWorkers, columns, patternWorkers } = require("./standin");
-const { StudyRun } = terval.studyRun;
-const { RangeScan } = terval.scan;
-const { NearbyConditions, nearbyText, scaleValues, sideFinding } = terval.nearest;
+// The page's scripts with the rules core, started before the first test.
+let terval, StudyRun, RangeScan, NearbyConditions, nearbyText, scaleValues, sideFinding;
+test.before(async () => {
+    terval = await require("./load")();
+    ({ StudyRun } = terval.studyRun);
+    ({ RangeScan } = terval.scan);
+    ({ NearbyConditions, nearbyText, scaleValues, sideFinding } = terval.nearest);
+});
 
 const base = { t1: 20, tamb: 25, pamb: 695.3856, pressure: 10, level: 73, rotameter: 30,
                method: 1, unit: 2 };

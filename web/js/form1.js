@@ -2,8 +2,8 @@
 // "CALCULAR!!!!" and the result boxes with their unit lists, as the desktop window has them.
 (function (terval) {
     "use strict";
-    const { leadingNumber, shownNumber, shownResult } = terval.numbers;
-    const { checkRun, correction, passFileContents, shownTemperature } = terval.checks;
+    const { leadingNumber, shownNumber, shownResult, passFileContents } = terval.core;
+    const { checkRun, correction, shownTemperature } = terval.checks;
     const $ = (id) => document.getElementById(id);
 
     const state = {
@@ -104,7 +104,7 @@
             box.title = "";
             return;
         }
-        const t1 = terval.numbers.parseNumber($("TextT1").value);
+        const t1 = terval.core.parseNumber($("TextT1").value);
         const flow = terval.flow.coolingFlow({ rotameter: state.rotameter, unit: $("ListT1").selectedIndex + 1,
                                                t1: t1 === null ? -1000 : t1 });
         // Beside the rotameter, over the cooling water's name, so that it does not read as the

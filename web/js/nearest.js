@@ -4,7 +4,7 @@
 // showed, and how far the search got where it was cut short.
 (function (terval) {
     "use strict";
-    const { shownNumber } = terval.numbers;
+    const { shownNumber } = terval.core;
 
     // The conditions that, changed alone, can give the condenser an answer: T1, the rotameter
     // reading and the steam pressure (it sets the shell-side correlation). The level and the

@@ -6,7 +6,7 @@
     "use strict";
     const ranges = terval.checks.ranges;
     const { asSent } = terval.study;
-    const { shownNumber } = terval.numbers;
+    const { shownNumber } = terval.core;
     const fields = { t1: "t1", presion: "pressure", nivel: "level", rotametro: "rotameter" };
 
     // The finest difference between two values a scan tries, in the condition's unit: rotameter

@@ -4,7 +4,7 @@
 // as the CSV terval-estudio writes.
 (function (terval) {
     "use strict";
-    const { parseNumber, shownNumber, shownQuantity } = terval.numbers;
+    const { parseNumber, shownNumber, shownQuantity } = terval.core;
     const S = terval.study;
     const $ = (id) => document.getElementById(id);
 
