@@ -94,6 +94,14 @@ std::vector<Call> checksCalls() {
                          {"pambMin", RANGO_PAMB_MIN},
                          {"pambMax", RANGO_PAMB_MAX}};
          }},
+        // The names of T1's units by their codes: {"1": "K", "2": "ºC", "3": "ºF"}.
+        {"unitNames",
+         [](const Json&) {
+             Json names = Json::object();
+             for (TemperatureUnit unit : kTemperatureUnits)
+                 names[std::to_string(unitCode(unit))] = unitName(unit);
+             return names;
+         }},
         {"inletProblem",
          [](const Json& a) {
              const auto unit = a.size() > 1 ? unitOrNothing(a[1]) : std::nullopt;

@@ -274,6 +274,7 @@ TEST(Checks, whatComesBeforeTheRanges) {
 
 TEST(Checks, byName) {
     EXPECT_EQ(called("ranges", Json::array())["levelMax"], 147);
+    EXPECT_EQ(called("unitNames", Json::array()), (Json{{"1", "K"}, {"2", "ºC"}, {"3", "ºF"}}));
     EXPECT_EQ(called("inletProblem", {10, 1, ","}),
               "La temperatura de entrada de lintara\n debe estar entre 293,15 K y 370,99 K");
     EXPECT_EQ(called("inletProblem", {25}), "");
