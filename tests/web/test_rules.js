@@ -1,5 +1,6 @@
 // The page's rules against the table of cases that the desktop window's tests read too: the
-// checks of a run and their messages, the barometer correction, the numbers shown, the
+// checks of a run and their messages, the barometer correction, the flow beside the rotameter
+// and the ambient pressure of a plot's title, the numbers shown, the
 // messages of an engine run without results, the sentence of where the model answers near a
 // refused run (from what a search tried, and after a whole search), the scales it searches, and
 // the values a quick scan tries.
@@ -54,6 +55,14 @@ async function main() {
         expect(`barómetro ${row.Tamb} ºC, ${row.Pamb} mmHg`, v === null ? null : core.shownNumber(v),
                row.corregida);
     }
+    // The flow beside the rotameter, as the window asks for it.
+    expect("bd.txt", core.loadDensity(fs.readFileSync(path.join(top, "data", "bd.txt"), "latin1")), "");
+    for (const row of cases.caudales)
+        expect(`caudal: ${row.por_que}`,
+               core.flowNote(row.rotametro, unitCodes[row.ListT1] || null, row.TextT1).text, row.texto);
+    for (const row of cases.presion_en_titulo)
+        expect(`presión en un título: ${row.valor}`, core.shownNumber(core.flowShown(row.valor)),
+               row.texto);
     for (const row of cases.mostrados)
         expect(`mostrado ${row.expresion}`, core.shownNumber(row.valor), row.texto);
     for (const row of cases.citados)
