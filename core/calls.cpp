@@ -1,6 +1,7 @@
 #include "calls.h"
 
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <map>
 
@@ -67,7 +68,12 @@ std::string call(const std::string& request) {
     const Json arguments = r.contains("a") ? r["a"] : Json::array();
     if (!arguments.is_array())
         return failure("the arguments of " + found->first + " are not a list").dump();
-    return Json{{"r", found->second.function(arguments)}}.dump();
+    // (Arguments of the wrong kind or too few throw from the JSON library: the caller's fault.)
+    try {
+        return Json{{"r", found->second.function(arguments)}}.dump();
+    } catch (const std::exception& e) {
+        return failure("the arguments of " + found->first + " do not fit it: " + e.what()).dump();
+    }
 }
 
 } // namespace core

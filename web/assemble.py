@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Puts the web edition together into one self-contained HTML file.
 
-    web/assemble.py --top TREE --engine kalvex-web.js --wasm kalvex-web.wasm --out PAGE.html
+    web/assemble.py --top TREE --engine kalvex-web.js --wasm kalvex-web.wasm
+                    --core terval-core.js --core-wasm terval-core.wasm --out PAGE.html
                     [--minify EMSCRIPTEN_ROOT]
 
-Everything goes inside the page: the styles, the scripts, the worker with the engine compiled
-to WebAssembly (base64), the property and barometer tables of data/, the pictures of
-frontend/images/ and the manual's pages of frontend/help/. The page loads nothing else. With
+Everything goes inside the page: the styles, the scripts (those of web/scripts.txt, after the
+rules core's factory), the rules core compiled to WebAssembly (base64), the worker with the
+engine compiled to WebAssembly (base64), the property and barometer tables of data/, the
+pictures of frontend/images/ and the manual's pages of frontend/help/, and the places and sizes
+of the main window's controls, read from frontend/Form1.ui. The page loads nothing else. With
 --minify, the page's scripts and the worker's (the engine's glue code with it) go in minified
 by web/minify.js; the libraries from npm go in as their packages ship them.
 """
@@ -17,12 +20,10 @@ import os
 import re
 import subprocess
 import sys
+import xml.etree.ElementTree as ET
 
-# The page's scripts, in the order they build on each other.
-SCRIPTS = ["numbers.js", "barometer.js", "checks.js", "results.js", "aviso.js", "engine.js",
-           "tabs.js", "rotameter.js", "form1.js", "files.js", "help.js", "flow.js", "study.js", "studyrun.js",
-           "scan.js", "nearest.js", "session.js", "plot.js", "studywindow.js", "sessionwindow.js",
-           "app.js"]
+# The list of the page's scripts (web/js/), in the order they build on each other.
+SCRIPT_LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "scripts.txt")
 TABLES = ["bd.txt", "bd2.txt", "bd3.txt", "bd4.txt", "temperatura.txt", "latitud.txt"]
 HELP_PAGES = ["index.html", "unidad.html", "entradas.html", "resultados.html", "barometro.html",
               "metodos.html", "responde.html", "estudio.html", "sesion.html", "practica.html", "tablas.html",
@@ -30,6 +31,13 @@ HELP_PAGES = ["index.html", "unidad.html", "entradas.html", "resultados.html", "
 # Pictures the scripts draw afresh, carried as SVG text.
 DRAWN = ["rotametro-boton.svg"]
 LIMIT = 2 * 1024 * 1024
+
+
+def page_scripts(list_path=SCRIPT_LIST):
+    """The names of web/scripts.txt, in its order: every script of the page."""
+    with open(list_path, encoding="utf-8") as f:
+        return [line.strip() for line in f
+                if line.strip() and not line.startswith("#") and not line.startswith("---")]
 
 
 def read(path, mode="r"):
@@ -78,6 +86,30 @@ def css(text):
     return re.sub(r"\s+", " ", text).strip()
 
 
+# The page's element for a control of the main window whose box has another name: a radio
+# button and its text are one label on the page.
+FORM_BOXES = {"OpEqBi": "rotOpEqBi", "OpCOCO": "rotOpCOCO"}
+
+
+def form_geometry(ui, page):
+    """The places and sizes of the main window's controls as the desktop's form has them: a
+    style rule for each control of its client area, keyed by the control's name. The page's stage
+    is drawn in the form's pixels, one to one, and a group box's controls are placed inside it,
+    as on the desktop. A control the page lacks stops the build."""
+    area = ET.parse(ui).getroot().find(".//widget[@name='centralwidget']")
+    rules = []
+    for widget in area.iter("widget"):
+        rect = widget.find("property[@name='geometry']/rect")
+        if rect is None:
+            continue
+        box = FORM_BOXES.get(widget.get("name"), widget.get("name"))
+        if f'id="{box}"' not in page:
+            sys.exit(f"assemble: the page has no element for {widget.get('name')} of {ui}")
+        x, y, width, height = (int(rect.find(k).text) for k in ("x", "y", "width", "height"))
+        rules.append(f"#{box} {{ left: {x}px; top: {y}px; width: {width}px; height: {height}px; }}")
+    return " ".join(rules)
+
+
 def svg_markup(text):
     """An SVG file as markup to put inside the page: no XML declaration, no comments, no blanks
     between tags (no text of these pictures begins or ends with a blank)."""
@@ -91,6 +123,8 @@ def main():
     ap.add_argument("--top", required=True)
     ap.add_argument("--engine", required=True)
     ap.add_argument("--wasm", required=True)
+    ap.add_argument("--core", required=True, help="the rules core's factory (Emscripten's)")
+    ap.add_argument("--core-wasm", required=True)
     ap.add_argument("--out", required=True)
     ap.add_argument("--uplot", required=True, help="the uplot package as npm installed it")
     ap.add_argument("--minify", metavar="EMSCRIPTEN_ROOT",
@@ -103,6 +137,7 @@ def main():
     uplot = os.path.join(a.uplot, "dist")
     styles = [css(read(os.path.join(web, "style.css"))), css(read(os.path.join(web, "vistas.css"))),
               read(os.path.join(uplot, "uPlot.min.css"))]
+    styles.insert(1, form_geometry(os.path.join(a.top, "frontend", "Form1.ui"), page))
     page = page.replace("@@STYLE@@", "\n".join(styles))
     page = page.replace("@@INTER_SVG@@", svg_markup(read(os.path.join(images, "inter.svg"))))
 
@@ -121,7 +156,9 @@ def main():
     wasm = base64.b64encode(read(a.wasm, "rb")).decode("ascii")
     page = page.replace("@@WASM@@", wasm)
     worker = read(a.engine) + "\n" + read(os.path.join(web, "js", "worker.js"))
-    own = "\n".join(inside_script(read(os.path.join(web, "js", s)), s) for s in SCRIPTS)
+    page = page.replace("@@CORE_WASM@@", base64.b64encode(read(a.core_wasm, "rb")).decode("ascii"))
+    own = "\n".join([inside_script(read(a.core), "the rules core")] +
+                    [inside_script(read(os.path.join(web, "js", s)), s) for s in page_scripts()])
     if a.minify:
         worker = minified(worker, a.minify, "the worker")
         own = minified(own, a.minify, "the page's scripts")

@@ -20,20 +20,6 @@ namespace run {
 
 namespace {
 
-double* variedField(RunInput& input, StudyVariable variable) {
-    switch (variable) {
-    case StudyVariable::Inlet:
-        return &input.t1;
-    case StudyVariable::Pressure:
-        return &input.pressure;
-    case StudyVariable::Level:
-        return &input.level;
-    case StudyVariable::Rotameter:
-        break;
-    }
-    return &input.rotameter;
-}
-
 // The values from `from` towards `to`; empty with *problem set when there are none or too many.
 // A step that does not divide the range ends at `to` too, the last interval shorter; rotameter
 // readings are whole numbers, as the dialog gives them, each value taken once. *shortLast tells
@@ -105,15 +91,6 @@ QList<double> studyValues(const StudyPlan& plan, int perValue, QString* problem,
 
 } // namespace
 
-double variedValue(const RunInput& input, StudyVariable variable) {
-    RunInput copy = input;
-    return *variedField(copy, variable);
-}
-
-void setVariedValue(RunInput& input, StudyVariable variable, double value) {
-    *variedField(input, variable) = value;
-}
-
 QString variableTitle(StudyVariable variable, TemperatureUnit unit) {
     switch (variable) {
     case StudyVariable::Inlet:
@@ -175,7 +152,7 @@ QString studyInputs(const StudyPlan& plan, const QLocale& locale, QList<RunInput
     for (double value : values) {
         for (Method method : methods) {
             RunInput input = plan.base;
-            *variedField(input, plan.variable) = value;
+            setVariedValue(input, plan.variable, value);
             input.method = method;
             problem = inputProblem(input, locale);
             if (!problem.isEmpty())

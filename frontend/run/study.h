@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/variable.h"
 #include "engine.h"
 #include "export.h"
 #include "rundir.h"
@@ -17,8 +18,10 @@
 
 namespace run {
 
-// The condition a study varies.
-enum class StudyVariable { Inlet, Pressure, Level, Rotameter };
+// The condition a study varies, and its value in an input: the core's (core/variable.h).
+using core::setVariedValue;
+using core::StudyVariable;
+using core::variedValue;
 
 // The evaporator methods a study runs: one of them, or both as two series.
 enum class StudyMethods { New, Literature, Both };
@@ -49,10 +52,6 @@ QString studyInputs(const StudyPlan& plan, const QLocale& locale, QList<RunInput
 // ones are named). Empty when neither applies, or when the plan cannot be run.
 QString studyValuesNote(const StudyPlan& plan, const QLocale& locale);
 
-// The value of the varied condition in an input.
-double variedValue(const RunInput& input, StudyVariable variable);
-// Sets the varied condition in an input to `value`.
-void setVariedValue(RunInput& input, StudyVariable variable, double value);
 // Its name and unit for a column or an axis, for example "T1 (ºC)" or "Presión (psig)".
 QString variableTitle(StudyVariable variable, TemperatureUnit unit);
 

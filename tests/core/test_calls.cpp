@@ -26,6 +26,9 @@ TEST(Calls, refuseWhatIsNotACall) {
     EXPECT_TRUE(called({{"g", "parseNumber"}}).contains("error"));
     EXPECT_TRUE(core::Json::parse(terval_core_call("{not json")).contains("error"));
     EXPECT_TRUE(called({{"f", "parseNumber"}, {"a", "33"}}).contains("error"));
+    // Too few arguments, or one of the wrong kind: an error, not a stop.
+    EXPECT_TRUE(called({{"f", "shownResult"}, {"a", {0.125}}}).contains("error"));
+    EXPECT_TRUE(called({{"f", "shownResult"}, {"a", {0.125, "dos"}}}).contains("error"));
 }
 
 } // namespace

@@ -6,7 +6,11 @@ const assert = require("node:assert");
 const fs = require("fs");
 const path = require("path");
 const { execFileSync } = require("child_process");
-const terval = require("./load")();
+// The page's scripts with the rules core, started before the first test.
+let terval;
+test.before(async () => {
+    terval = await require("./load")();
+});
 const { appDir, runAll, outcomeOf } = require("./native");
 
 // The options of terval-estudio and the same study as the page plans it.

@@ -7,8 +7,12 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const { spawnSync } = require("child_process");
-const terval = require("./load")();
-const s = terval.session;
+// The page's scripts with the rules core, started before the first test.
+let terval, s;
+test.before(async () => {
+    terval = await require("./load")();
+    s = terval.session;
+});
 
 const input = { t1: 25, tamb: 25, pamb: 695.38560000000123, pressure: 10, level: 73,
                 rotameter: 12, method: 1, unit: 2 };

@@ -2,8 +2,12 @@
 "use strict";
 const test = require("node:test");
 const assert = require("node:assert");
-const terval = require("./load")();
-const { studyInputs, studyRows, studyCsv, studyText, pointState } = terval.study;
+// The page's scripts with the rules core, started before the first test.
+let terval, studyInputs, studyRows, studyCsv, studyText, pointState;
+test.before(async () => {
+    terval = await require("./load")();
+    ({ studyInputs, studyRows, studyCsv, studyText, pointState } = terval.study);
+});
 
 const base = { t1: 25, tamb: 25, pamb: 695.3856, pressure: 10, level: 73, rotameter: 12,
                method: 1, unit: 2 };

@@ -3,9 +3,13 @@
 "use strict";
 const test = require("node:test");
 const assert = require("node:assert");
-const terval = require("./load")();
 const { runKalvex, outcomeOf } = require("./native");
-const { StudyRun } = terval.studyRun;
+// The page's scripts with the rules core, started before the first test.
+let terval, StudyRun;
+test.before(async () => {
+    terval = await require("./load")();
+    ({ StudyRun } = terval.studyRun);
+});
 
 // A stand-in for the page's engine worker, speaking its protocol. behaviour(pass) resolves with
 // the "done" message's fields, or never.

@@ -1,6 +1,6 @@
-// The page's start: the data it carries unpacked, the engine prepared in its worker, the
-// window wired, the schematic scaled to the browser's width. body[data-listo] tells that the
-// page is ready for a run.
+// The page's start: the rules core started, the data it carries unpacked, the engine prepared in
+// its worker, the window wired, the schematic scaled to the browser's width. body[data-listo]
+// tells that the page is ready for a run.
 (function (terval) {
     "use strict";
     const $ = (id) => document.getElementById(id);
@@ -21,14 +21,22 @@
         document.documentElement.style.setProperty("--escala", scale.toFixed(4));
     }
 
-    function start() {
+    async function start() {
         const started = performance.now();
+        // The rules first: every part of the window asks them.
+        terval.aviso.wire();
+        try {
+            await terval.startCore(globalThis.createCore, fromBase64($("datos-nucleo").textContent));
+        } catch (error) {
+            terval.aviso.warn("No se pudieron preparar las reglas del simulador en este navegador (" +
+                              error.message + ").");
+            return;
+        }
         const data = JSON.parse($("datos-tablas").textContent);
         const encoder = new TextEncoder();
         const engineFiles = {};
         for (const name of ["bd.txt", "bd2.txt", "bd3.txt", "bd4.txt"]) engineFiles[name] = encoder.encode(data[name]);
         const tables = terval.barometer.loadTables(data["temperatura.txt"], data["latitud.txt"]);
-        terval.aviso.wire();
         terval.tabs.wire();
         terval.rotameter.wire();
         terval.form1.wire(tables, data.images);

@@ -71,7 +71,7 @@
     // Why correctedPressure() refuses the ambient values, naming each one out of its table and
     // the table's range (numbers with the decimal separator `point`); "" when it does not.
     function correctionProblem(tamb, pamb, point = ".") {
-        const shown = (v) => terval.numbers.shownNumber(v, point);
+        const shown = (v) => terval.core.shownNumber(v, point);
         const out = [];
         if (!(tamb >= kMinTemperature && tamb <= kMaxTemperature))
             out.push("la temperatura ambiente (" + shown(tamb) + " ºC) está fuera de su tabla, " +

@@ -2,7 +2,7 @@
 // in, either the eight values for PASS.txt or the "AVISO" that ends the run.
 (function (terval) {
     "use strict";
-    const { parseNumber, leadingNumber, shownNumber } = terval.numbers;
+    const { parseNumber, leadingNumber, shownNumber } = terval.core;
     const { correctedPressure, correctionProblem } = terval.barometer;
 
     // The ranges of the operating conditions (the engine's own), and of the ambient values the

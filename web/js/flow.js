@@ -79,7 +79,7 @@
     // The flow as one line, with the decimals of shownQuantity: "52.2 L/min, 0.867 kg/s" (the
     // mass flow left out when unknown); `separator` goes between the two.
     function flowLine(flow, point, separator = ", ") {
-        const { shownQuantity } = terval.numbers;
+        const { shownQuantity } = terval.core;
         let line = shownQuantity(flow.litresPerMinute, "flowLitres", point) + " L/min";
         if (flow.kgPerSecond !== null)
             line += separator + shownQuantity(flow.kgPerSecond, "flowKilograms", point) + " kg/s";

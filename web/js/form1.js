@@ -2,8 +2,8 @@
 // "CALCULAR!!!!" and the result boxes with their unit lists, as the desktop window has them.
 (function (terval) {
     "use strict";
-    const { leadingNumber, shownNumber, shownResult } = terval.numbers;
-    const { checkRun, correction, passFileContents, shownTemperature } = terval.checks;
+    const { leadingNumber, shownNumber, shownResult, passFileContents } = terval.core;
+    const { checkRun, correction, shownTemperature } = terval.checks;
     const $ = (id) => document.getElementById(id);
 
     const state = {
@@ -13,7 +13,7 @@
         running: false,
         searching: false,    // scans around a refused run are on (CALCULAR!!!! waits for them)
         nearby: null,        // their engines, made at the first refused run
-        nearbyTimeLimitMs: 2000,
+        nearbyTimeLimitMs: null, // their time bound; null: the core's
         results: null,       // the results on show, ºC and kg/s, or null
         resultsBytes: null,  // their resultados.txt, as the engine wrote it
         rotameter: null,     // the rotameter reading taken, or null before one is taken
@@ -104,7 +104,7 @@
             box.title = "";
             return;
         }
-        const t1 = terval.numbers.parseNumber($("TextT1").value);
+        const t1 = terval.core.parseNumber($("TextT1").value);
         const flow = terval.flow.coolingFlow({ rotameter: state.rotameter, unit: $("ListT1").selectedIndex + 1,
                                                t1: t1 === null ? -1000 : t1 });
         // Beside the rotameter, over the cooling water's name, so that it does not read as the
@@ -310,7 +310,7 @@
             setRunning(state.running);
             if ($("sbrMensaje").textContent === searching) $("sbrMensaje").textContent = "";
             document.body.dataset.cercanas = "listo";
-            const nearby = terval.nearest.nearbyText(input, found, localePoint());
+            const nearby = terval.core.nearbyText(input, found, localePoint());
             return nearby ? message + "\n\n" + nearby : message;
         });
         const closed = terval.aviso.warn(message + "\n\n" + searching, whole);

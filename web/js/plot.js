@@ -8,7 +8,7 @@
 //              line (default true), marker (default true), spanGaps }] }
 (function (terval) {
     "use strict";
-    const { shownNumber } = terval.numbers;
+    const { shownNumber } = terval.core;
 
     // Colours of the series, one per output, as on the desktop's plots.
     const colors = ["#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e", "#17becf", "#8c564b",

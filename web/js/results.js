@@ -73,7 +73,7 @@
         switch (o.outcome) {
         case "ok": return "";
         case "timedOut":
-            sentence = "La simulación no terminó en " + terval.numbers.shownNumber(o.timeLimitMs / 1000) +
+            sentence = "La simulación no terminó en " + terval.core.shownNumber(o.timeLimitMs / 1000) +
                        " segundos y se detuvo.";
             break;
         case "cancelled": sentence = "La simulación se canceló."; break;

@@ -4,7 +4,7 @@
 // "Aceptar" hands it to the main window. It does not block the main window.
 (function (terval) {
     "use strict";
-    const { parseNumber, shownNumber } = terval.numbers;
+    const { parseNumber, shownNumber } = terval.core;
     const { rotameterProblem, numberProblem } = terval.checks;
     const lowest = 3, highest = 30;
     let reading = lowest; // the reading shown, or null while the box holds no reading

@@ -132,7 +132,7 @@
     // solved ("iterativa" or "directa").
     function addRun(session, input, results, now, solution) {
         const sent = Object.assign({}, input);
-        for (const f of inputFields) sent[f] = Number(terval.numbers.shownNumber(input[f]));
+        for (const f of inputFields) sent[f] = Number(terval.core.shownNumber(input[f]));
         const row = { time: isoTime(now || new Date()), input: sent,
                       results: Object.assign({}, results), solution: solution || "iterativa",
                       measured: {}, note: "", kept: {} };
@@ -181,7 +181,7 @@
     // can be put together.
     function sessionCsv(session, dialect) {
         const { csvNumber, csvPoint, csvDocument } = terval.study;
-        const { shownQuantity } = terval.numbers;
+        const { shownQuantity } = terval.core;
         const point = csvPoint(dialect);
         const n = (v) => csvNumber(v, dialect);
         const header = ["Hora", "T1", "Unidad de T1", "Tamb (ºC)", "Pamb corregida (mmHg)",
@@ -306,7 +306,7 @@
     // The inputs of a run as only the window sends them: each one inside its range, T1 in the
     // run's unit.
     function checkRanges(r, i) {
-        const c = terval.checks, g = c.ranges, n = terval.numbers.shownNumber;
+        const c = terval.checks, g = c.ranges, n = terval.core.shownNumber;
         const between = (from, to, unit) => "de " + n(from) + " a " + n(to) + " " + unit;
         const aboveZero = (to, unit) => "mayor que 0 y de hasta " + n(to) + " " + unit;
         const inputs = [
@@ -324,7 +324,7 @@
         ];
         for (const [key, value, inside, range] of inputs)
             if (!inside)
-                r.fail("tiene «" + key + "» = " + terval.numbers.quotedNumber(value) +
+                r.fail("tiene «" + key + "» = " + terval.core.quotedNumber(value) +
                        ", fuera de lo que admite la ventana (" + range + ")");
     }
 

@@ -5,7 +5,7 @@
 // desktop's report.
 (function (terval) {
     "use strict";
-    const { parseNumber, shownNumber, shownQuantity } = terval.numbers;
+    const { parseNumber, shownNumber, shownQuantity } = terval.core;
     const M = terval.session;
     const $ = (id) => document.getElementById(id);
 

@@ -3,7 +3,7 @@
 // rules as the desktop's study and terval-estudio, so that a page's CSV is byte for byte theirs.
 (function (terval) {
     "use strict";
-    const { shownNumber } = terval.numbers;
+    const { shownNumber } = terval.core;
     const { shownTemperature } = terval.checks;
 
     // The most points a study runs (values times methods).
@@ -212,7 +212,7 @@
     // the flows and the last two empty. `number` writes the inputs; `point` is the decimal
     // separator of the quantities shown by shownQuantity's rule.
     function studyRows(points, unitCode, number, point) {
-        const { shownQuantity } = terval.numbers;
+        const { shownQuantity } = terval.core;
         return points.map((p) => {
             const i = p.input;
             const row = [number(i.t1), number(i.tamb), number(i.pamb), number(i.pressure),
