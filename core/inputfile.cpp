@@ -270,7 +270,7 @@ private:
             exponent = exponent || (number[k] >= '0' && number[k] <= '9');
         if (!mantissa || !exponent)
             return fail(JsonFault::IllegalNumber);
-        const double d = std::strtod(number.c_str(), nullptr);
+        const double d = readDouble(number);
         if (!std::isfinite(d) || (d == 0 && nonZero))
             return fail(JsonFault::IllegalNumber);
         // A whole number is an integer, however it is written.
@@ -463,17 +463,30 @@ void writeString(std::string& out, const std::string& s) {
     out += '"';
 }
 
+// The fewest digits that read back as `d`, as "d.ddde±x".
+std::string shortestScientific(double d) {
+    char buffer[64];
+#if defined(__cpp_lib_to_chars)
+    const auto done =
+        std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::scientific);
+    return std::string(buffer, done.ptr);
+#else
+    // (This C library has no other locale than C's.)
+    for (int precision = 0;; ++precision) {
+        const int n = std::snprintf(buffer, sizeof buffer, "%.*e", precision, d);
+        if (precision >= 16 || std::strtod(buffer, nullptr) == d)
+            return std::string(buffer, size_t(n));
+    }
+#endif
+}
+
 // The shortest digits that read back as `d`, written as a fixed or a scientific number,
 // whichever is shorter (the fixed one when they are as long): "100", "1e+06", "0.0001234",
 // "1e-05"; zero as "0".
 std::string shortestNumber(double d) {
     if (d == 0)
         return "0";
-    char buffer[64];
-    const auto [end, error] =
-        std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::scientific);
-    (void)error;
-    const std::string sci(buffer, end);
+    const std::string sci = shortestScientific(d);
     const bool negative = sci[0] == '-';
     const size_t e = sci.find('e');
     std::string digits;
@@ -752,6 +765,17 @@ size_t characterAt(const std::string& text, size_t at, char32_t* c) {
     for (size_t k = 1; k < length; ++k)
         *c = (*c << 6) | (byte(at + k) & 0x3Fu);
     return length;
+}
+
+double readDouble(const std::string& number) {
+    double d = 0;
+#if defined(__cpp_lib_to_chars)
+    std::from_chars(number.data(), number.data() + number.size(), d);
+#else
+    // (This C library reads a point whatever its locale.)
+    d = std::strtod(number.c_str(), nullptr);
+#endif
+    return d;
 }
 
 size_t characterCount(const std::string& text) {

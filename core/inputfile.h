@@ -59,6 +59,10 @@ std::string utf8Problem(const std::string& bytes);
 // the two values without a word, which would hide a mistake.
 std::string duplicatedJsonKey(const std::string& bytes);
 
+// A number written as JSON writes one ("-1.5e3"), whatever the process's C locale (a window
+// program runs under the user's); ±inf beyond a double's range, 0 for no number.
+double readDouble(const std::string& number);
+
 // The number of characters (Unicode code points) of a UTF-8 text.
 size_t characterCount(const std::string& text);
 

@@ -5,6 +5,7 @@
 #include "text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -209,9 +210,16 @@ Json textArray(const std::vector<std::string>& texts) {
 
 // A number as a version this program does not know is named: up to 6 significant digits.
 std::string versionText(double v) {
-    char buffer[32];
+    char buffer[64];
+#if defined(__cpp_lib_to_chars)
+    const auto done =
+        std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 6);
+    return std::string(buffer, done.ptr);
+#else
+    // (This C library has no other locale than C's.)
     std::snprintf(buffer, sizeof buffer, "%g", v);
     return buffer;
+#endif
 }
 
 // Days of a month of the Gregorian calendar.
@@ -316,9 +324,7 @@ std::optional<std::string> fileTime(const std::string& t) {
             const size_t start = ++at;
             while (at < t.size() && t[at] >= '0' && t[at] <= '9')
                 ++at;
-            fraction =
-                std::lround(std::strtod(("0." + t.substr(start, at - start)).c_str(), nullptr) *
-                            1000) != 0;
+            fraction = std::lround(readDouble("0." + t.substr(start, at - start)) * 1000) != 0;
             if (at == start)
                 return std::nullopt;
         }
@@ -358,6 +364,10 @@ std::optional<std::string> fileTime(const std::string& t) {
                 month = 1, ++year;
         }
     }
+    return timeText(year, month, day, hour, minute, second, utc ? 0 : offset);
+}
+
+std::string timeText(int year, int month, int day, int hour, int minute, int second, int offset) {
     // A year past 9999 has no text of this form: the time is written empty.
     if (year > 9999)
         return std::string();
@@ -365,7 +375,7 @@ std::optional<std::string> fileTime(const std::string& t) {
     std::snprintf(date, sizeof date, "%04d-%02d-%02d", year, month, day);
     std::string text = std::string(date) + "T" + twoDigits(hour) + ":" + twoDigits(minute) + ":" +
                        twoDigits(second);
-    if (utc)
+    if (offset == 0)
         return text + "Z";
     const int magnitude = std::abs(offset);
     return text + (offset < 0 ? "-" : "+") + twoDigits(magnitude / 60) + ":" +

@@ -86,6 +86,10 @@ std::string groupLine(const SessionGroup& group);
 // ("24:00" the next day at 00:00). Nothing when the text is not such a time.
 std::optional<std::string> fileTime(const std::string& text);
 
+// A time as the file writes it, from its fields (the offset from UTC in minutes; 0 is UTC):
+// "2026-05-04T10:15:30+02:00", "2026-05-04T08:15:30Z".
+std::string timeText(int year, int month, int day, int hour, int minute, int second, int offset);
+
 // The session file's text.
 std::string sessionToJson(const Session& session);
 // Reads a session file: an empty text when `bytes` is a session file of this version (then

@@ -65,7 +65,8 @@ Json rowJson(const SessionRow& row) {
 SessionRow rowOf(const Json& o) {
     SessionRow row;
     row.time = text(o.value("time", Json()));
-    row.input = runInput(o.at("input"));
+    if (o.contains("input"))
+        row.input = runInput(o["input"]);
     const Json results = o.value("results", Json::object());
     const Json measured = o.value("measured", Json::object());
     for (int q = 0; q < kOutputCount; ++q) {
@@ -164,6 +165,14 @@ std::vector<Call> sessionCalls() {
          [](const Json& a) {
              const auto t = fileTime(text(a.at(0)));
              return t ? Json(*t) : Json(nullptr);
+         }},
+        // A clock's reading as the file writes it: (year, month, day, hour, minute, second,
+        // minutes east of UTC).
+        {"timeText",
+         [](const Json& a) {
+             return Json(timeText(a.at(0).get<int>(), a.at(1).get<int>(), a.at(2).get<int>(),
+                                  a.at(3).get<int>(), a.at(4).get<int>(), a.at(5).get<int>(),
+                                  a.at(6).get<int>()));
          }},
         {"deviation",
          [](const Json& a) {

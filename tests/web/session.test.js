@@ -81,8 +81,8 @@ const plain = (session) => session.rows.map((r) =>
 test("a run is kept as it was sent, at whole seconds with the offset from UTC", () => {
     const row = pageSession().rows[0];
     assert.strictEqual(row.input.pamb, 695.385600000001);
-    assert.match(row.time, /^2026-05-04T10:15:30[+-]\d\d:\d\d$/);
-    assert.ok(s.validTime(row.time));
+    assert.match(row.time, /^2026-05-04T10:15:30(Z|[+-]\d\d:\d\d)$/);
+    assert.notStrictEqual(terval.core.fileTime(row.time), null);
 });
 
 test("a session written by the page opens in the desktop, and the desktop's in the page", () => {
@@ -95,7 +95,8 @@ test("a session written by the page opens in the desktop, and the desktop's in t
     const instant = (rows) => rows.map((r) => Object.assign(r, { time: Date.parse(r.time) }));
     assert.deepStrictEqual(instant(plain(back.session)), instant(plain(session)));
     assert.deepStrictEqual(back.session.group,
-                           { name: "Grupo 3 (mañana)", students: ["Ana Pérez", "Luis Gil"] });
+                           { name: "Grupo 3 (mañana)", students: ["Ana Pérez", "Luis Gil"],
+                             history: [] });
 
     const made = desktop("ejemplo");
     assert.strictEqual(made.code, 0);
@@ -163,7 +164,8 @@ test("entries the page does not read are written back as they were", () => {
 // not read go both ways unchanged.
 test("the students' history is kept, written back and read by both faces", () => {
     const session = s.newSession();
-    session.group = { name: "Grupo A", students: ["Ana"], kept: { aula: "B2" } };
+    session.group = { name: "Grupo A", students: ["Ana"], history: [] };
+    session.kept = { grupo: { aula: "B2" } };
     s.setGroup(session, { name: "Grupo A", students: ["Ana", "Luis"] },
                new Date(2026, 4, 4, 11, 0, 0));
     assert.ok(s.sameGroupName("GRUPO  a", "Grupo A"));
@@ -173,7 +175,7 @@ test("the students' history is kept, written back and read by both faces", () =>
     assert.strictEqual(file.grupo.aula, "B2");
     assert.deepStrictEqual(file.grupo.historial[0], { alumnos: ["Ana"] });
     assert.deepStrictEqual(file.grupo.historial[1].alumnos, ["Ana", "Luis"]);
-    assert.match(file.grupo.historial[1].hora, /^2026-05-04T11:00:00[+-]\d\d:\d\d$/);
+    assert.match(file.grupo.historial[1].hora, /^2026-05-04T11:00:00(Z|[+-]\d\d:\d\d)$/);
     const copy = desktopReads(text);
     assert.strictEqual(copy.code, 0, copy.text);
     // The desktop may write the time in another form of the same instant.
@@ -393,7 +395,7 @@ test("each group's session under a key named as the desktop names the group's fi
     for (const name of ["Grupo Ñandú 3", " grupo  ñandu-3 ", "../..", "Grupo 3 (mañana)",
                         "Équipe Ç/2", "Ωμάδα", "GRUPO_A1", "año 2º", "ﬁnal"]) {
         const file = desktop("archivo", name).text.trim();
-        assert.strictEqual("sesion-grupo-" + s.groupSlug(name) + ".json", file, name);
+        assert.strictEqual("sesion-grupo-" + s.groupKey(name) + ".json", file, name);
     }
     assert.strictEqual(s.keyOf({ name: "Grupo Ñandú 3", students: [] }),
                        "terval-simulator/sesion-grupo-grupo-nandu-3");
