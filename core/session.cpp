@@ -489,6 +489,45 @@ std::optional<SessionGroup> nextGroup(const SessionGroup& current, const Session
     return next;
 }
 
+namespace {
+
+// Every run of white space as one blank, none at the ends.
+std::string simplified(const std::string& text) {
+    std::string out;
+    bool blank = false;
+    for (size_t i = 0; i < text.size();) {
+        char32_t c;
+        const size_t length = std::max<size_t>(characterAt(text, i, &c), 1);
+        const std::string one = text.substr(i, length);
+        i += length;
+        if (trimmed(one).empty()) {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank)
+            out += ' ';
+        blank = false;
+        out += one;
+    }
+    return out;
+}
+
+} // namespace
+
+SessionGroup typedGroup(const std::string& name, const std::string& students) {
+    SessionGroup group;
+    group.name = simplified(name);
+    size_t from = 0;
+    while (from <= students.size()) {
+        const size_t end = std::min(students.find('\n', from), students.size());
+        const std::string line = simplified(students.substr(from, end - from));
+        if (!line.empty())
+            group.students.push_back(line);
+        from = end + 1;
+    }
+    return group;
+}
+
 std::string groupKey(const std::string& name) {
     std::string slug;
     const auto sign = [&] {

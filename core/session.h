@@ -104,6 +104,10 @@ std::string sessionFromJson(const std::string& bytes, Session* session);
 std::optional<SessionGroup> nextGroup(const SessionGroup& current, const SessionGroup& wanted,
                                       const std::string& time);
 
+// A group as a person types it: its name and one student a line, every run of blanks as one
+// blank and none at the ends; the lines left empty are no student.
+SessionGroup typedGroup(const std::string& name, const std::string& students);
+
 // The longest name a new group may have, in characters.
 inline constexpr int kLongestGroupName = 60;
 // A group's name as people read it, and as its session file is named: lower case, without

@@ -183,6 +183,8 @@ std::vector<Call> sessionCalls() {
          [](const Json& a) { return Json(isLarge(a.at(0).get<int>(), number(a.at(1)))); }},
         {"runsPhrase", [](const Json& a) { return Json(runsPhrase(indexes(a.at(0)))); }},
         {"groupLine", [](const Json& a) { return Json(groupLine(groupOf(a.at(0)))); }},
+        {"typedGroup",
+         [](const Json& a) { return groupJson(typedGroup(text(a.at(0)), text(a.at(1)))); }},
         {"groupKey", [](const Json& a) { return Json(groupKey(text(a.at(0)))); }},
         {"sameGroupName",
          [](const Json& a) { return Json(sameGroupName(text(a.at(0)), text(a.at(1)))); }},

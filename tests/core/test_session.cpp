@@ -365,6 +365,14 @@ TEST(Groups, namesANewGroupMayHave) {
         EXPECT_EQ(core::groupNameProblem(c.name), c.problem) << c.why;
 }
 
+TEST(Groups, asTyped) {
+    const core::SessionGroup g =
+        core::typedGroup("  Grupo \t A\xC2\xA0", "Ana  Pérez\n\n  \nLuis Gil \r");
+    EXPECT_EQ(g.name, "Grupo A");
+    EXPECT_EQ(g.students, (std::vector<std::string>{"Ana Pérez", "Luis Gil"}));
+    EXPECT_TRUE(core::typedGroup("", "").students.empty());
+}
+
 // Every change of a group's students is kept with its time; another group starts afresh.
 TEST(Groups, historyOfTheStudents) {
     const core::SessionGroup none;
