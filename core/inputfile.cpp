@@ -508,8 +508,10 @@ std::string shortestNumber(double d) {
         fixed = "0." + std::string(size_t(-exponent - 1), '0') + digits;
     else if (exponent + 1 >= n)
         fixed = digits + std::string(size_t(exponent + 1 - n), '0');
-    else
-        fixed = digits.substr(0, size_t(exponent + 1)) + "." + digits.substr(size_t(exponent + 1));
+    else {
+        const size_t units = size_t(exponent) + 1; // the digits before the point
+        fixed = digits.substr(0, units) + "." + digits.substr(units);
+    }
     return (negative ? "-" : "") + (fixed.size() <= scientific.size() ? fixed : scientific);
 }
 

@@ -200,6 +200,9 @@ TEST(SessionFile, refusals) {
         {"an ambient pressure the engine refuses", with("\"Pamb\": 697", "\"Pamb\": 1e20"),
          "la ejecución 1 tiene «Pamb» = 1e20, fuera de lo que admite la ventana (de 400 a 800 "
          "mmHg)."},
+        {"no level at all", with("\"nivel\": 73", "\"nivel\": 0"),
+         "la ejecución 1 tiene «nivel» = 0, fuera de lo que admite la ventana (mayor que 0 y de "
+         "hasta 147 cm)."},
         {"a level above the tubes", with("\"nivel\": 73", "\"nivel\": 150"),
          "la ejecución 1 tiene «nivel» = 150, fuera de lo que admite la ventana (mayor que 0 y de "
          "hasta 147 cm)."},

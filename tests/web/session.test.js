@@ -85,6 +85,18 @@ test("a run is kept as it was sent, at whole seconds with the offset from UTC", 
     assert.notStrictEqual(terval.core.fileTime(row.time), null);
 });
 
+test("a file's times are read as the desktop reads them, and written as it writes them", () => {
+    const cases = [
+        ["2026-05-04 10:15+0200", "2026-05-04T10:15:00+02:00"],
+        ["2026-05-04T10:15:30.999-00:00", "2026-05-04T10:15:30Z"],
+        ["2024-12-31T24:00:00Z", "2025-01-01T00:00:00Z"],   // 24:00 is the next day
+        ["2026-02-29T10:15:30Z", null],                     // no such day
+        ["2026-05-04T10:15:30+2:00", null],
+    ];
+    for (const [text, written] of cases)
+        assert.strictEqual(terval.core.fileTime(text), written, text);
+});
+
 test("a session written by the page opens in the desktop, and the desktop's in the page", () => {
     const session = pageSession();
     const desktopCopy = desktopReads(s.toJson(session));
@@ -282,7 +294,14 @@ test("damaged, foreign and later-version files are refused as the desktop refuse
     const badTime = "no tiene una hora válida (ISO 8601 con la fecha, la hora y la diferencia " +
                     "con UTC, como 2026-05-04T10:15:30+02:00).";
     const cases = [
-        ['{"formato": "TERVAL SIMULATOR, sesión de laboratorio", "version": 1, "ejec', null],
+        // Not JSON: where the fault is, by line and column (in characters).
+        ['{"formato": "TERVAL SIMULATOR, sesión de laboratorio", "version": 1, "ejec',
+         "no es un archivo JSON válido (un texto sin cerrar: falta la comilla del final, en la " +
+         "línea 1, columna 75)."],
+        ['{\n    "formato": "TERVAL SIMULATOR, sesión de laboratorio",\n    "version": 1,\n' +
+         '    "ejecuciones": [\n        {"hora": nada}\n    ]\n}\n',
+         "no es un archivo JSON válido (un valor que no es de JSON (los textos van entre " +
+         "comillas dobles), en la línea 5, columna 19)."],
         ["[1, 2]", "no es un archivo de sesión de laboratorio del simulador."],
         [edit((f) => { f.formato = "Hoja de cálculo"; }),
          "no es un archivo de sesión de laboratorio del simulador."],
@@ -322,6 +341,9 @@ test("damaged, foreign and later-version files are refused as the desktop refuse
         [run((r) => { r.entrada.nivel = 2.5e-9 - 1; }),
          "la ejecución 2 tiene «nivel» = -0.9999999975, fuera de lo que admite la ventana " +
          "(mayor que 0 y de hasta 147 cm)."],
+        [run((r) => { r.entrada.nivel = 0; }),
+         "la ejecución 2 tiene «nivel» = 0, fuera de lo que admite la ventana " +
+         "(mayor que 0 y de hasta 147 cm)."],
         [run((r) => { r.entrada.rotametro = 30.5; }),
          "la ejecución 2 tiene «rotametro» = 30.5, fuera de lo que admite la ventana " +
          "(de 3 a 30 GPM)."],
@@ -342,14 +364,8 @@ test("damaged, foreign and later-version files are refused as the desktop refuse
         const page = s.fromJson(text);
         const mine = desktopReads(text);
         assert.strictEqual(mine.code, 1, text);
-        if (problem === null) {
-            // Not JSON: each face names the fault in its own words.
-            assert.match(page.problem, /^no es un archivo JSON válido \(.+\)\.$/);
-            assert.match(mine.text, /^no es un archivo JSON válido \(.+\)\.$/);
-        } else {
-            assert.strictEqual(page.problem, problem);
-            assert.strictEqual(mine.text, problem);
-        }
+        assert.strictEqual(page.problem, problem);
+        assert.strictEqual(mine.text, problem);
     }
 });
 
