@@ -331,6 +331,7 @@ TEST(Groups, keysAsPeopleReadNames) {
         {"accents and case go", "Grupo Ñandú 3", "grupo-nandu-3"},
         {"blanks and signs around and between are one sign", " grupo  ñandu-3 ", "grupo-nandu-3"},
         {"a ligature and a circled digit decompose", "ﬁ①", "fi1"},
+        {"a digit in parentheses: its signs join the blank before it", "Grupo ⑴", "grupo-1"},
         {"full-width letters", "Ａｂ", "ab"},
         {"a dotted capital I", "İ", "i"},
         {"G1 and grupo1 are two", "G1", "g1"},

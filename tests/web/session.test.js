@@ -182,6 +182,7 @@ test("the students' history is kept, written back and read by both faces", () =>
                new Date(2026, 4, 4, 11, 0, 0));
     assert.ok(s.sameGroupName("GRUPO  a", "Grupo A"));
     assert.ok(!s.sameGroupName("G1", "grupo1"));
+    assert.ok(s.sameGroupName("Grupo ⑴", "grupo (1)"));
     const text = s.toJson(session);
     const file = JSON.parse(text);
     assert.strictEqual(file.grupo.aula, "B2");
