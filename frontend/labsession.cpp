@@ -1,13 +1,11 @@
 #include "labsession.h"
 
 #include "core/quantities.h"
-#include "rangos.h"
-#include "run/checks.h"
-#include "run/export.h"
+#include "core/session.h"
 #include "run/groupname.h"
 #include "run/inputfile.h"
-#include "run/numbers.h"
 #include "run/runinput.h"
+#include "run/wholefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,185 +28,80 @@ const char* fileKey(int quantity) {
     return core::kOutputs[quantity].name;
 }
 
-// The inputs' keys in the file, in PASS.txt's order (the two codes are written as words).
-const char* const inputKeys[6] = {"T1", "Tamb", "Pamb", "presion", "nivel", "rotametro"};
-
-double* inputField(run::RunInput& input, int i) {
-    double* fields[6] = {&input.t1,       &input.tamb,  &input.pamb,
-                         &input.pressure, &input.level, &input.rotameter};
-    return fields[i];
-}
-
-// A run as the file holds it: written over what was read for it, so that entries this version
-// does not know stay.
-QJsonObject rowObject(const Row& row) {
-    QJsonObject o = row.kept;
-    QJsonObject input = o.value(QStringLiteral("entrada")).toObject();
-    run::RunInput in = row.input;
-    for (int i = 0; i < 6; ++i)
-        input.insert(QLatin1String(inputKeys[i]), *inputField(in, i));
-    input.insert(QStringLiteral("unidadT1"), run::unitName(row.input.unit));
-    input.insert(QStringLiteral("metodo"), run::methodWord(row.input.method));
-
-    QJsonObject simulated = o.value(QStringLiteral("simulado")).toObject();
-    for (int q = 0; q < QuantityCount; ++q)
-        simulated.insert(QLatin1String(fileKey(q)), simulatedValue(row.results, q));
-
-    QJsonObject measured = o.value(QStringLiteral("medido")).toObject();
-    for (int q = 0; q < QuantityCount; ++q) {
-        measured.remove(QLatin1String(fileKey(q)));
-        if (row.measured[q])
-            measured.insert(QLatin1String(fileKey(q)), *row.measured[q]);
-    }
-
-    o.insert(QStringLiteral("hora"), row.time.toString(Qt::ISODate));
-    o.insert(QStringLiteral("entrada"), input);
-    o.insert(QStringLiteral("simulado"), simulated);
-    o.insert(QStringLiteral("solucion"), run::solutionName(row.results.solution));
-    o.insert(QStringLiteral("medido"), measured);
-    o.insert(QStringLiteral("nota"), row.note);
-    return o;
-}
-
-// Reading a file: each step names what it found wrong, or leaves `problem` empty.
-struct Reader {
-    QString problem;
-    int run = 0; // 1-based number of the run being read
-
-    void fail(const QString& what) {
-        if (problem.isEmpty())
-            problem = QStringLiteral("la ejecución %1 %2").arg(run).arg(what);
-    }
-    QJsonObject object(const QJsonObject& parent, const char* key) {
-        const QJsonValue v = parent.value(QLatin1String(key));
-        if (!v.isObject())
-            fail(QStringLiteral("no tiene el apartado «%1»").arg(QLatin1String(key)));
-        return v.toObject();
-    }
-    std::optional<double> number(const QJsonObject& parent, const char* key, bool required) {
-        const QJsonValue v = parent.value(QLatin1String(key));
-        if (v.isUndefined() && !required)
-            return std::nullopt;
-        if (!v.isDouble() || !std::isfinite(v.toDouble())) {
-            fail(QStringLiteral("no tiene un número en «%1»").arg(QLatin1String(key)));
-            return std::nullopt;
-        }
-        return v.toDouble();
-    }
-};
-
 // Whole seconds, with the offset from UTC it was taken at: what the file keeps.
 QDateTime fileTime(const QDateTime& time) {
     const QDateTime seconds = time.addMSecs(-time.time().msec());
     return seconds.toOffsetFromUtc(seconds.offsetFromUtc());
 }
 
-// "hora" as the file is written: ISO 8601 with the date, the time and the offset from UTC.
-QDateTime timeOfText(const QString& text) {
-    static const QRegularExpression shape(QStringLiteral(
-        R"(^\d{4}-\d{2}-\d{2}[T ]\d{2}:\d{2}(:\d{2}([.,]\d+)?)?(Z|[+-]\d{2}(:?\d{2})?)$)"));
-    return shape.match(text).hasMatch() ? QDateTime::fromString(text, Qt::ISODate) : QDateTime();
+std::string timeText(const QDateTime& time) {
+    return time.isValid() ? time.toString(Qt::ISODate).toStdString() : std::string();
 }
 
-// The inputs of a run as only the window sends them: each one inside its range (rangos.h), T1
-// in the run's unit.
-void checkRanges(Reader& reader, const run::RunInput& in) {
-    const QString unit = run::unitName(in.unit);
-    const auto between = [](double from, double to, const QString& unit) {
-        return QStringLiteral("de %1 a %2 %3")
-            .arg(run::shownNumber(from), run::shownNumber(to), unit);
-    };
-    const auto aboveZero = [](double to, const QString& unit) {
-        return QStringLiteral("mayor que 0 y de hasta %1 %2").arg(run::shownNumber(to), unit);
-    };
-    const struct {
-        const char* key;
-        double value;
-        bool inside;
-        QString range;
-    } inputs[] = {
-        {"T1", in.t1, run::inletProblem(run::inletCelsius(in), in.unit).isEmpty(),
-         between(run::shownTemperature(RANGO_T1_MIN, in.unit),
-                 run::shownTemperature(RANGO_T1_MAX, in.unit), unit)},
-        {"Tamb", in.tamb, in.tamb >= RANGO_TAMB_MIN && in.tamb <= RANGO_TAMB_MAX,
-         between(RANGO_TAMB_MIN, RANGO_TAMB_MAX, QStringLiteral("ºC"))},
-        {"Pamb", in.pamb, in.pamb >= RANGO_PAMB_MIN && in.pamb <= RANGO_PAMB_MAX,
-         between(RANGO_PAMB_MIN, RANGO_PAMB_MAX, QStringLiteral("mmHg"))},
-        {"presion", in.pressure, run::pressureProblem(in.pressure).isEmpty(),
-         aboveZero(RANGO_PRESION_MAX, QStringLiteral("psig"))},
-        {"nivel", in.level, run::levelProblem(in.level).isEmpty(),
-         aboveZero(RANGO_NIVEL_MAX, QStringLiteral("cm"))},
-        {"rotametro", in.rotameter, run::rotameterProblem(in.rotameter).isEmpty(),
-         between(RANGO_ROTAMETRO_MIN, RANGO_ROTAMETRO_MAX, QStringLiteral("GPM"))},
-    };
-    for (const auto& input : inputs)
-        if (!input.inside)
-            reader.fail(
-                QStringLiteral("tiene «%1» = %2, fuera de lo que admite la ventana (%3)")
-                    .arg(QLatin1String(input.key), run::quotedNumber(input.value), input.range));
+QDateTime timeOfText(const std::string& text) {
+    return text.empty() ? QDateTime()
+                        : QDateTime::fromString(QString::fromStdString(text), Qt::ISODate);
 }
 
-Row readRow(Reader& reader, const QJsonObject& o) {
+std::vector<std::string> texts(const QStringList& list) {
+    std::vector<std::string> out;
+    for (const QString& t : list)
+        out.push_back(run::coreText(t));
+    return out;
+}
+
+QStringList fromTexts(const std::vector<std::string>& list) {
+    QStringList out;
+    for (const std::string& t : list)
+        out << run::fromCoreText(t);
+    return out;
+}
+
+// A run without the entries of its file: what the rules of its numbers need.
+core::SessionRow coreValues(const Row& row) {
+    core::SessionRow r;
+    r.input = row.input;
+    for (int q = 0; q < QuantityCount; ++q)
+        r.simulated[size_t(q)] = simulatedValue(row.results, q);
+    r.solution = run::solutionName(row.results.solution).toStdString();
+    r.measured = row.measured;
+    return r;
+}
+
+core::SessionRow coreRow(const Row& row) {
+    core::SessionRow r = coreValues(row);
+    r.time = timeText(row.time);
+    r.note = run::coreText(row.note);
+    r.kept = run::coreJson(row.kept);
+    return r;
+}
+
+Row rowOf(const core::SessionRow& r) {
     Row row;
-    row.kept = o;
-    row.time = timeOfText(o.value(QStringLiteral("hora")).toString());
-    if (!row.time.isValid())
-        reader.fail(QStringLiteral("no tiene una hora válida (ISO 8601 con la fecha, la hora y "
-                                   "la diferencia con UTC, como 2026-05-04T10:15:30+02:00)"));
-
-    const QJsonObject input = reader.object(o, "entrada");
-    for (int i = 0; i < 6; ++i)
-        *inputField(row.input, i) = reader.number(input, inputKeys[i], true).value_or(0);
-    const std::optional<run::TemperatureUnit> unit =
-        run::unitNamed(input.value(QStringLiteral("unidadT1")).toString());
-    if (unit)
-        row.input.unit = *unit;
-    else
-        reader.fail(QStringLiteral("no tiene una unidad de T1 válida (K, ºC o ºF)"));
-    // Only the words the file is written with.
-    const QString word = input.value(QStringLiteral("metodo")).toString();
-    const std::optional<run::Method> method = run::methodOfWord(word);
-    if (method && run::methodWord(*method) == word)
-        row.input.method = *method;
-    else
-        reader.fail(QStringLiteral("no tiene un método válido (nueva o bibliografica)"));
-    checkRanges(reader, row.input);
-
-    const QJsonObject simulated = reader.object(o, "simulado");
-    double values[QuantityCount];
-    for (int q = 0; q < QuantityCount; ++q)
-        values[q] = reader.number(simulated, fileKey(q), true).value_or(0);
-    row.results = {values[T2], values[T3],       values[T4],      values[T5],
-                   values[T6], values[FlowEvap], values[FlowCond]};
-    // Runs saved before the engine had a direct solution were all solved by its loops.
-    const QJsonValue solution = o.value(QStringLiteral("solucion"));
-    if (!solution.isUndefined()) {
-        const std::optional<run::Solution> s = run::solutionNamed(solution.toString());
-        if (s)
-            row.results.solution = *s;
-        else
-            reader.fail(QStringLiteral("no tiene una solución válida (iterativa o directa)"));
-    }
-
-    const QJsonObject measured = reader.object(o, "medido");
-    for (int q = 0; q < QuantityCount; ++q)
-        row.measured[q] = reader.number(measured, fileKey(q), false);
-
-    const QJsonValue note = o.value(QStringLiteral("nota"));
-    if (!note.isString() && !note.isUndefined())
-        reader.fail(QStringLiteral("tiene una nota que no es un texto"));
-    row.note = note.toString();
+    row.time = timeOfText(r.time);
+    row.input = r.input;
+    const auto& v = r.simulated;
+    row.results = {v[T2], v[T3], v[T4], v[T5], v[T6], v[FlowEvap], v[FlowCond]};
+    row.results.solution =
+        run::solutionNamed(QString::fromStdString(r.solution)).value_or(run::Solution::Iterative);
+    row.measured = r.measured;
+    row.note = run::fromCoreText(r.note);
+    row.kept = run::fromCoreJson(r.kept);
     return row;
 }
 
-// A list of texts into *texts; false when it holds anything else.
-bool textList(const QJsonValue& list, QStringList* texts) {
-    for (const QJsonValue& v : list.toArray()) {
-        if (!v.isString())
-            return false;
-        *texts << v.toString();
-    }
-    return true;
+core::SessionGroup coreGroup(const Group& group) {
+    core::SessionGroup g{run::coreText(group.name), texts(group.students), {}};
+    for (const StudentsChange& change : group.history)
+        g.history.push_back({timeText(change.time), texts(change.students)});
+    return g;
+}
+
+Group groupOf(const core::SessionGroup& g) {
+    Group group{run::fromCoreText(g.name), fromTexts(g.students)};
+    for (const core::StudentsChange& change : g.history)
+        group.history << StudentsChange{timeOfText(change.time), fromTexts(change.students)};
+    return group;
 }
 
 } // namespace
@@ -227,132 +120,44 @@ double simulatedValue(const run::Results& r, int quantity) {
 }
 
 std::optional<double> deviation(const Row& row, int quantity) {
-    const std::optional<double> measured = row.measured[quantity];
-    if (!measured)
-        return std::nullopt;
-    const double difference = simulatedValue(row.results, quantity) - *measured;
-    if (!isFlow(quantity))
-        return difference;
-    if (*measured == 0)
-        return std::nullopt;
-    return difference / *measured * 100.0;
+    return core::deviation(coreValues(row), quantity);
 }
 
 bool isLarge(int quantity, double deviation) {
-    return std::fabs(deviation) >
-           (isFlow(quantity) ? largeFlowDeviation : largeTemperatureDeviation);
+    return core::isLarge(quantity, deviation);
 }
 
 QString runsPhrase(const QList<int>& indexes) {
-    QStringList numbers;
-    for (int i : indexes)
-        numbers << QString::number(i + 1);
-    if (numbers.size() <= 1)
-        return numbers.isEmpty() ? QString() : QStringLiteral("la ejecución ") + numbers[0];
-    const QString last = numbers.takeLast();
-    return QStringLiteral("las ejecuciones %1 y %2").arg(numbers.join(QStringLiteral(", ")), last);
+    return QString::fromStdString(core::runsPhrase({indexes.begin(), indexes.end()}));
 }
 
 QString groupLine(const Group& group) {
-    if (group.isEmpty())
-        return QString();
-    if (group.students.isEmpty())
-        return group.name;
-    return QStringLiteral("%1 (%2)").arg(group.name, group.students.join(QStringLiteral(", ")));
+    return run::fromCoreText(core::groupLine(coreGroup(group)));
 }
 
 QByteArray toJson(const QList<Row>& rows, const QJsonObject& kept, const Group& group) {
-    QJsonArray runs;
+    core::Session s;
     for (const Row& row : rows)
-        runs.append(rowObject(row));
-    QJsonObject file = kept;
-    file.insert(QStringLiteral("formato"), QString::fromUtf8(fileFormat));
-    file.insert(QStringLiteral("version"), fileVersion);
-    // The group's entries this version does not know stay with it.
-    QJsonObject g = file.take(QStringLiteral("grupo")).toObject();
-    if (!group.isEmpty()) {
-        g.insert(QStringLiteral("nombre"), group.name);
-        g.insert(QStringLiteral("alumnos"), QJsonArray::fromStringList(group.students));
-        QJsonArray history;
-        for (const StudentsChange& change : group.history) {
-            QJsonObject entry;
-            if (change.time.isValid())
-                entry.insert(QStringLiteral("hora"), change.time.toString(Qt::ISODate));
-            entry.insert(QStringLiteral("alumnos"), QJsonArray::fromStringList(change.students));
-            history.append(entry);
-        }
-        g.remove(QStringLiteral("historial"));
-        if (!history.isEmpty())
-            g.insert(QStringLiteral("historial"), history);
-        file.insert(QStringLiteral("grupo"), g);
-    }
-    file.insert(QStringLiteral("ejecuciones"), runs);
-    return QJsonDocument(file).toJson(QJsonDocument::Indented);
+        s.rows.push_back(coreRow(row));
+    s.kept = run::coreJson(kept);
+    s.kept.erase("ejecuciones");
+    s.group = coreGroup(group);
+    return QByteArray::fromStdString(core::sessionToJson(s));
 }
 
 QString fromJson(const QByteArray& bytes, QList<Row>* rows, QJsonObject* kept, Group* group) {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (doc.isNull())
-        return QStringLiteral("no es un archivo JSON válido (%1).")
-            .arg(run::jsonSyntaxProblem(bytes, error));
-    const QJsonObject file = doc.object();
-    if (file.value(QStringLiteral("formato")).toString() != QString::fromUtf8(fileFormat))
-        return QStringLiteral("no es un archivo de sesión de laboratorio del simulador.");
-    const QJsonValue version = file.value(QStringLiteral("version"));
-    if (!version.isDouble() || version.toDouble() != fileVersion)
-        return QStringLiteral("es de una versión del formato que este programa no conoce (%1).")
-            .arg(version.isDouble() ? QString::number(version.toDouble())
-                                    : QStringLiteral("sin número"));
-    const QJsonValue runs = file.value(QStringLiteral("ejecuciones"));
-    if (!runs.isArray())
-        return QStringLiteral("no tiene la lista de ejecuciones.");
-
-    Group readGroup;
-    const QJsonValue g = file.value(QStringLiteral("grupo"));
-    if (!g.isUndefined()) {
-        const QJsonObject o = g.toObject();
-        const QJsonValue name = o.value(QStringLiteral("nombre"));
-        const QJsonValue students = o.value(QStringLiteral("alumnos"));
-        if (!g.isObject() || !name.isString() || name.toString().trimmed().isEmpty())
-            return QStringLiteral("no tiene el nombre del grupo (\"grupo\": {\"nombre\": ...}).");
-        if (!students.isUndefined() && !students.isArray())
-            return QStringLiteral("no tiene la lista de alumnos del grupo como lista de textos.");
-        readGroup.name = name.toString();
-        if (!textList(students, &readGroup.students))
-            return QStringLiteral("tiene en la lista de alumnos algo que no es un texto.");
-        const QJsonValue history = o.value(QStringLiteral("historial"));
-        if (!history.isUndefined() && !history.isArray())
-            return QStringLiteral("no tiene el historial de los alumnos del grupo como lista.");
-        for (const QJsonValue& v : history.toArray()) {
-            const QJsonObject entry = v.toObject();
-            const QJsonValue time = entry.value(QStringLiteral("hora"));
-            StudentsChange change;
-            change.time = timeOfText(time.toString());
-            if (!v.isObject() || !entry.value(QStringLiteral("alumnos")).isArray() ||
-                !textList(entry.value(QStringLiteral("alumnos")), &change.students) ||
-                (!time.isUndefined() && !change.time.isValid()))
-                return QStringLiteral("tiene en el historial de los alumnos del grupo un cambio "
-                                      "sin su lista de alumnos o sin una hora válida.");
-            readGroup.history << change;
-        }
-    }
-
-    Reader reader;
+    core::Session s;
+    const std::string problem = core::sessionFromJson(bytes.toStdString(), &s);
+    if (!problem.empty())
+        return QString::fromStdString(problem);
     QList<Row> read;
-    for (const QJsonValue& v : runs.toArray()) {
-        ++reader.run;
-        if (!v.isObject())
-            reader.fail(QStringLiteral("no es un apartado de la lista"));
-        read.append(readRow(reader, v.toObject()));
-        if (!reader.problem.isEmpty())
-            return reader.problem + QLatin1Char('.');
-    }
+    for (const core::SessionRow& r : s.rows)
+        read << rowOf(r);
     *rows = read;
     if (kept)
-        *kept = file;
+        *kept = run::fromCoreJson(s.kept);
     if (group)
-        *group = readGroup;
+        *group = groupOf(s.group);
     return QString();
 }
 
@@ -362,27 +167,17 @@ QString autosavePath() {
 }
 
 bool sameGroupName(const QString& a, const QString& b) {
-    return run::groupKey(a) == run::groupKey(b);
+    return core::sameGroupName(a.toStdString(), b.toStdString());
 }
 
 QString groupSessionPath(const QString& name) {
     return QFileInfo(autosavePath())
         .dir()
-        .filePath(QStringLiteral("sesion-grupo-%1.json").arg(run::groupKey(name)));
+        .filePath(QString::fromStdString(core::groupFileName(name.toStdString())));
 }
 
 QString groupNameProblem(const QString& name) {
-    const qsizetype characters = name.toUcs4().size();
-    if (characters > longestGroupName)
-        return QStringLiteral("El nombre del grupo tiene %1 caracteres; se admiten hasta %2.")
-            .arg(characters)
-            .arg(longestGroupName);
-    // Room beside it for the names the window gives copies of the file and for its lock:
-    // file systems take names of up to 255 bytes.
-    if (QFile::encodeName(QFileInfo(groupSessionPath(name)).fileName()).size() > 200)
-        return QStringLiteral("Con este nombre el archivo de la sesión del grupo tendría un "
-                              "nombre demasiado largo para el sistema de archivos: acórtelo.");
-    return QString();
+    return QString::fromStdString(core::groupNameProblem(run::coreText(name)));
 }
 
 QList<Group> knownGroups() {
@@ -486,19 +281,11 @@ void LabSession::saved(quint64 change, const QString& error, bool signal) {
 }
 
 void LabSession::setGroup(const Group& group, const QDateTime& time) {
-    const bool same = !group_.isEmpty() && sameGroupName(group_.name, group.name);
-    if (same && group_ == group)
+    const std::optional<core::SessionGroup> next =
+        core::nextGroup(coreGroup(group_), coreGroup(group), timeText(fileTime(time)));
+    if (!next)
         return;
-    Group next = group;
-    next.history = same ? group_.history : QList<StudentsChange>();
-    if (!next.isEmpty()) {
-        // The list a file held before its changes were kept goes first, without a time.
-        if (same && next.history.isEmpty() && group_.students != group.students)
-            next.history << StudentsChange{QDateTime(), group_.students};
-        if (next.history.isEmpty() || next.history.last().students != group.students)
-            next.history << StudentsChange{fileTime(time), group.students};
-    }
-    group_ = next;
+    group_ = groupOf(*next);
     commit();
 }
 
@@ -506,10 +293,7 @@ void LabSession::addRun(const run::RunInput& input, const run::Results& results,
                         const QDateTime& time, const std::optional<RunPractice>& practice) {
     Row row;
     row.time = fileTime(time);
-    // The inputs as PASS.txt gave them to the engine (15 significant digits).
-    row.input = input;
-    for (int i = 0; i < 6; ++i)
-        *inputField(row.input, i) = run::asSent(*inputField(row.input, i));
+    row.input = core::sentInput(input);
     row.results = results;
     if (practice) {
         row.kept.insert(QStringLiteral("dentroDeRangos"), practice->inside);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/session.h"
 #include "run/engine.h"
 #include "run/groupname.h"
 #include "run/runinput.h"
@@ -29,8 +30,8 @@ double simulatedValue(const run::Results& results, int quantity);
 
 // A deviation is large beyond these: 2 K for a temperature, 10 % of the measured value for a
 // flow.
-inline constexpr double largeTemperatureDeviation = 2.0;
-inline constexpr double largeFlowDeviation = 10.0;
+inline constexpr double largeTemperatureDeviation = core::kLargeTemperatureDeviation;
+inline constexpr double largeFlowDeviation = core::kLargeFlowDeviation;
 
 using Measured = std::array<std::optional<double>, QuantityCount>;
 
@@ -90,16 +91,17 @@ bool sameGroupName(const QString& a, const QString& b);
 // The group as one line: "Grupo 3 (Ana Pérez, Luis Gil)"; empty without a group.
 QString groupLine(const Group& group);
 
-// The session file: JSON, UTF-8, described in docs/session.md.
-inline constexpr char fileFormat[] = "TERVAL SIMULATOR, sesión de laboratorio";
-inline constexpr int fileVersion = 1;
+// The session file: JSON, UTF-8, described in docs/session.md (core/session.h reads and
+// writes it).
+inline constexpr const char* fileFormat = core::kSessionFormat;
+inline constexpr int fileVersion = core::kSessionVersion;
 
 // `kept` holds the file's own entries as read (those this version does not know are written
 // back as they were).
 QByteArray toJson(const QList<Row>& rows, const QJsonObject& kept = {}, const Group& group = {});
 // An empty text when `bytes` is a session file of this version (then *rows holds its runs,
-// *kept, if given, the file's entries, and *group, if given, its group), else why it is not, as
-// a Spanish sentence; *rows and *group are then left unchanged.
+// *kept, if given, the file's entries but the runs, and *group, if given, its group), else why it
+// is not, as a Spanish sentence; *rows and *group are then left unchanged.
 QString fromJson(const QByteArray& bytes, QList<Row>* rows, QJsonObject* kept = nullptr,
                  Group* group = nullptr);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/session.h"
+
 #include <QString>
 
 namespace run {
@@ -11,6 +13,6 @@ namespace run {
 QString groupKey(const QString& name);
 
 // The longest name a new group may have, in characters.
-inline constexpr int longestGroupName = 60;
+inline constexpr int longestGroupName = core::kLongestGroupName;
 
 } // namespace run

@@ -121,163 +121,70 @@ QString readInputFile(const QString& path, QByteArray* bytes, qint64 largest) {
 #endif
 }
 
-namespace {
-
-QString parserFault(QJsonParseError::ParseError error) {
-    switch (error) {
-    case QJsonParseError::NoError:
-        break;
-    case QJsonParseError::UnterminatedObject:
-        return QStringLiteral("un objeto sin cerrar: falta una «}» o una coma");
-    case QJsonParseError::MissingNameSeparator:
-        return QStringLiteral("falta «:» tras el nombre de una clave");
-    case QJsonParseError::UnterminatedArray:
-        return QStringLiteral("una lista sin cerrar: falta una «]» o una coma");
-    case QJsonParseError::MissingValueSeparator:
-        return QStringLiteral("falta una coma entre dos valores");
-    case QJsonParseError::IllegalValue:
-        return QStringLiteral("un valor que no es de JSON (los textos van entre comillas "
-                              "dobles)");
-    case QJsonParseError::TerminationByNumber:
-        return QStringLiteral("el texto acaba en un número, sin cerrar lo que estaba abierto");
-    case QJsonParseError::IllegalNumber:
-        return QStringLiteral("un número mal escrito (en JSON, con punto decimal)");
-    case QJsonParseError::IllegalEscapeSequence:
-        return QStringLiteral("una secuencia de escape no válida (tras «\\»)");
-    case QJsonParseError::IllegalUTF8String:
-        return QStringLiteral("un texto que no es UTF-8 válido");
-    case QJsonParseError::UnterminatedString:
-        return QStringLiteral("un texto sin cerrar: falta la comilla del final");
-    case QJsonParseError::MissingObject:
-        return QStringLiteral("se esperaba un objeto («{»)");
-    case QJsonParseError::DeepNesting:
-        return QStringLiteral("demasiados niveles de objetos y listas");
-    case QJsonParseError::DocumentTooLarge:
-        return QStringLiteral("el documento es demasiado grande");
-    case QJsonParseError::GarbageAtEnd:
-        return QStringLiteral("hay algo más tras el final del documento");
-    }
-    return QStringLiteral("error desconocido");
-}
-
-// The line and column (from 1; the column in characters) of a byte offset.
-QString place(const QByteArray& bytes, qsizetype offset) {
-    offset = std::clamp<qsizetype>(offset, 0, bytes.size());
-    const QByteArray before = bytes.left(offset);
-    const qsizetype lineStart = before.lastIndexOf('\n') + 1;
-    const qsizetype column = QString::fromUtf8(before.mid(lineStart)).toUcs4().size() + 1;
-    return QStringLiteral("en la línea %1, columna %2").arg(before.count('\n') + 1).arg(column);
-}
-
-// The length of the UTF-8 sequence at `i`, or 0 when it is not one.
-int utf8Sequence(const QByteArray& bytes, qsizetype i) {
-    const auto byte = [&](qsizetype k) { return static_cast<unsigned char>(bytes.at(k)); };
-    const unsigned char lead = byte(i);
-    if (lead < 0x80)
-        return 1;
-    int length = 0;
-    unsigned least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2, least = 0x80;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-        length = 3, least = 0x800;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-        length = 4, least = 0x10000;
-    else
-        return 0;
-    if (i + length > bytes.size())
-        return 0;
-    unsigned code = lead & (0x3F >> (length - 1));
-    for (int k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (byte(i + k) & 0x3F);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    return length;
-}
-
-} // namespace
-
 QString jsonSyntaxProblem(const QByteArray& bytes, const QJsonParseError& error) {
-    // The parser's offset is one past the first character it could not take.
-    return QStringLiteral("%1, %2").arg(parserFault(error.error), place(bytes, error.offset - 1));
+    return QString::fromStdString(
+        core::jsonSyntaxProblem(bytes.toStdString(), {static_cast<core::JsonFault>(error.error),
+                                                      static_cast<size_t>(error.offset)}));
 }
 
 QString utf8Problem(const QByteArray& bytes) {
-    for (qsizetype i = 0; i < bytes.size();) {
-        const int length = utf8Sequence(bytes, i);
-        if (length > 0) {
-            i += length;
-            continue;
-        }
-        const auto byte = static_cast<unsigned char>(bytes.at(i));
-        // Latin-1 prints from 0xA0 on: "ó" is 0xF3 there.
-        const QString seen =
-            byte >= 0xA0 ? QStringLiteral(" (en Latin-1, «%1»)").arg(QChar(byte)) : QString();
-        return QStringLiteral("no está guardado como texto UTF-8: el byte 0x%1%2, %3, no es "
-                              "de UTF-8. Ábralo con un editor de textos y guárdelo con la "
-                              "codificación UTF-8.")
-            .arg(QString::number(byte, 16).toUpper(), seen, place(bytes, i));
-    }
-    return QString();
+    return QString::fromStdString(core::utf8Problem(bytes.toStdString()));
 }
 
 QString duplicatedJsonKey(const QByteArray& bytes) {
-    // A scan of the text the parser accepted: each open object keeps its keys; a text is a key
-    // where an object waits for one.
-    struct Level {
-        bool object;
-        bool expectsKey;
-        QString name; // the key it is the value of, for the message
-        QSet<QString> keys;
-    };
-    QList<Level> open;
-    QString lastKey;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes.at(i);
-        if (c == '"') {
-            const qsizetype start = i;
-            for (++i; i < bytes.size() && bytes.at(i) != '"'; ++i)
-                if (bytes.at(i) == '\\')
-                    ++i;
-            if (open.isEmpty() || !open.last().object || !open.last().expectsKey)
-                continue;
-            // The key as the parser reads it, escapes and all.
-            const QString key = QJsonDocument::fromJson("[" + bytes.mid(start, i - start + 1) + "]")
-                                    .array()
-                                    .at(0)
-                                    .toString();
-            Level& level = open.last();
-            level.expectsKey = false;
-            if (level.keys.contains(key)) {
-                QStringList where;
-                for (const Level& l : std::as_const(open))
-                    if (!l.name.isEmpty())
-                        where << l.name;
-                return where.isEmpty()
-                           ? QStringLiteral("la clave «%1» está escrita dos veces; cada clave va "
-                                            "una vez.")
-                                 .arg(key)
-                           : QStringLiteral("la clave «%1» está escrita dos veces en «%2»; cada "
-                                            "clave va una vez.")
-                                 .arg(key, where.join(QLatin1Char('.')));
-            }
-            level.keys.insert(key);
-            lastKey = key;
-        } else if (c == '{' || c == '[') {
-            // A value's name: the key before it in an object, none inside a list.
-            const QString name = !open.isEmpty() && open.last().object ? lastKey : QString();
-            open.append({c == '{', c == '{', name, {}});
-        } else if (c == '}' || c == ']') {
-            if (!open.isEmpty())
-                open.removeLast();
-        } else if (c == ',' && !open.isEmpty() && open.last().object) {
-            open.last().expectsKey = true;
+    return QString::fromStdString(core::duplicatedJsonKey(bytes.toStdString()));
+}
+
+std::string coreText(const QString& text) {
+    std::string out;
+    out.reserve(size_t(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            core::appendUtf8(out, QChar::surrogateToUcs4(u, text.at(i + 1).unicode()));
+            ++i;
+        } else {
+            core::appendUtf8(out, u);
         }
     }
-    return QString();
+    return out;
+}
+
+QString fromCoreText(const std::string& text) {
+    QString out;
+    out.reserve(qsizetype(text.size()));
+    for (size_t i = 0; i < text.size();) {
+        char32_t c;
+        const size_t length = core::characterAt(text, i, &c);
+        if (length == 0) {
+            out += QChar(QChar::ReplacementCharacter);
+            ++i;
+        } else if (c >= 0x10000) {
+            out += QChar(QChar::highSurrogate(c));
+            out += QChar(QChar::lowSurrogate(c));
+            i += length;
+        } else {
+            out += QChar(char16_t(c));
+            i += length;
+        }
+    }
+    return out;
+}
+
+// Through the text both sides read alike.
+core::Json coreJson(const QJsonObject& object) {
+    core::Json value = core::Json::object();
+    if (!object.isEmpty())
+        core::readJson(QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString(), &value,
+                       nullptr);
+    return value;
+}
+
+QJsonObject fromCoreJson(const core::Json& object) {
+    if (!object.is_object() || object.empty())
+        return QJsonObject();
+    return QJsonDocument::fromJson(QByteArray::fromStdString(core::writeJson(object))).object();
 }
 
 } // namespace run

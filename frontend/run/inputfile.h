@@ -1,9 +1,13 @@
 #pragma once
 
+#include "core/inputfile.h"
+
 #include <QByteArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
 #include <QtGlobal>
+#include <string>
 
 namespace run {
 
@@ -30,5 +34,13 @@ QString utf8Problem(const QByteArray& bytes);
 // accepted, and where it is ("«condiciones»"); empty when there is none. The parser keeps one of
 // the two values without a word, which would hide a mistake.
 QString duplicatedJsonKey(const QByteArray& bytes);
+
+// Texts and JSON objects between the rules core and Qt, exactly: UTF-8, a lone surrogate (a
+// "\\ud800" read from a file) as the three bytes of its code both ways, and every number as it
+// was (an integer as an integer, a double as a double).
+std::string coreText(const QString& text);
+QString fromCoreText(const std::string& text);
+core::Json coreJson(const QJsonObject& object);
+QJsonObject fromCoreJson(const core::Json& object);
 
 } // namespace run

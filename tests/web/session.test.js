@@ -81,8 +81,20 @@ const plain = (session) => session.rows.map((r) =>
 test("a run is kept as it was sent, at whole seconds with the offset from UTC", () => {
     const row = pageSession().rows[0];
     assert.strictEqual(row.input.pamb, 695.385600000001);
-    assert.match(row.time, /^2026-05-04T10:15:30[+-]\d\d:\d\d$/);
-    assert.ok(s.validTime(row.time));
+    assert.match(row.time, /^2026-05-04T10:15:30(Z|[+-]\d\d:\d\d)$/);
+    assert.notStrictEqual(terval.core.fileTime(row.time), null);
+});
+
+test("a file's times are read as the desktop reads them, and written as it writes them", () => {
+    const cases = [
+        ["2026-05-04 10:15+0200", "2026-05-04T10:15:00+02:00"],
+        ["2026-05-04T10:15:30.999-00:00", "2026-05-04T10:15:30Z"],
+        ["2024-12-31T24:00:00Z", "2025-01-01T00:00:00Z"],   // 24:00 is the next day
+        ["2026-02-29T10:15:30Z", null],                     // no such day
+        ["2026-05-04T10:15:30+2:00", null],
+    ];
+    for (const [text, written] of cases)
+        assert.strictEqual(terval.core.fileTime(text), written, text);
 });
 
 test("a session written by the page opens in the desktop, and the desktop's in the page", () => {
@@ -95,7 +107,8 @@ test("a session written by the page opens in the desktop, and the desktop's in t
     const instant = (rows) => rows.map((r) => Object.assign(r, { time: Date.parse(r.time) }));
     assert.deepStrictEqual(instant(plain(back.session)), instant(plain(session)));
     assert.deepStrictEqual(back.session.group,
-                           { name: "Grupo 3 (mañana)", students: ["Ana Pérez", "Luis Gil"] });
+                           { name: "Grupo 3 (mañana)", students: ["Ana Pérez", "Luis Gil"],
+                             history: [] });
 
     const made = desktop("ejemplo");
     assert.strictEqual(made.code, 0);
@@ -163,17 +176,19 @@ test("entries the page does not read are written back as they were", () => {
 // not read go both ways unchanged.
 test("the students' history is kept, written back and read by both faces", () => {
     const session = s.newSession();
-    session.group = { name: "Grupo A", students: ["Ana"], kept: { aula: "B2" } };
+    session.group = { name: "Grupo A", students: ["Ana"], history: [] };
+    session.kept = { grupo: { aula: "B2" } };
     s.setGroup(session, { name: "Grupo A", students: ["Ana", "Luis"] },
                new Date(2026, 4, 4, 11, 0, 0));
     assert.ok(s.sameGroupName("GRUPO  a", "Grupo A"));
     assert.ok(!s.sameGroupName("G1", "grupo1"));
+    assert.ok(s.sameGroupName("Grupo ⑴", "grupo (1)"));
     const text = s.toJson(session);
     const file = JSON.parse(text);
     assert.strictEqual(file.grupo.aula, "B2");
     assert.deepStrictEqual(file.grupo.historial[0], { alumnos: ["Ana"] });
     assert.deepStrictEqual(file.grupo.historial[1].alumnos, ["Ana", "Luis"]);
-    assert.match(file.grupo.historial[1].hora, /^2026-05-04T11:00:00[+-]\d\d:\d\d$/);
+    assert.match(file.grupo.historial[1].hora, /^2026-05-04T11:00:00(Z|[+-]\d\d:\d\d)$/);
     const copy = desktopReads(text);
     assert.strictEqual(copy.code, 0, copy.text);
     // The desktop may write the time in another form of the same instant.
@@ -280,7 +295,14 @@ test("damaged, foreign and later-version files are refused as the desktop refuse
     const badTime = "no tiene una hora válida (ISO 8601 con la fecha, la hora y la diferencia " +
                     "con UTC, como 2026-05-04T10:15:30+02:00).";
     const cases = [
-        ['{"formato": "TERVAL SIMULATOR, sesión de laboratorio", "version": 1, "ejec', null],
+        // Not JSON: where the fault is, by line and column (in characters).
+        ['{"formato": "TERVAL SIMULATOR, sesión de laboratorio", "version": 1, "ejec',
+         "no es un archivo JSON válido (un texto sin cerrar: falta la comilla del final, en la " +
+         "línea 1, columna 75)."],
+        ['{\n    "formato": "TERVAL SIMULATOR, sesión de laboratorio",\n    "version": 1,\n' +
+         '    "ejecuciones": [\n        {"hora": nada}\n    ]\n}\n',
+         "no es un archivo JSON válido (un valor que no es de JSON (los textos van entre " +
+         "comillas dobles), en la línea 5, columna 19)."],
         ["[1, 2]", "no es un archivo de sesión de laboratorio del simulador."],
         [edit((f) => { f.formato = "Hoja de cálculo"; }),
          "no es un archivo de sesión de laboratorio del simulador."],
@@ -320,6 +342,9 @@ test("damaged, foreign and later-version files are refused as the desktop refuse
         [run((r) => { r.entrada.nivel = 2.5e-9 - 1; }),
          "la ejecución 2 tiene «nivel» = -0.9999999975, fuera de lo que admite la ventana " +
          "(mayor que 0 y de hasta 147 cm)."],
+        [run((r) => { r.entrada.nivel = 0; }),
+         "la ejecución 2 tiene «nivel» = 0, fuera de lo que admite la ventana " +
+         "(mayor que 0 y de hasta 147 cm)."],
         [run((r) => { r.entrada.rotametro = 30.5; }),
          "la ejecución 2 tiene «rotametro» = 30.5, fuera de lo que admite la ventana " +
          "(de 3 a 30 GPM)."],
@@ -340,14 +365,8 @@ test("damaged, foreign and later-version files are refused as the desktop refuse
         const page = s.fromJson(text);
         const mine = desktopReads(text);
         assert.strictEqual(mine.code, 1, text);
-        if (problem === null) {
-            // Not JSON: each face names the fault in its own words.
-            assert.match(page.problem, /^no es un archivo JSON válido \(.+\)\.$/);
-            assert.match(mine.text, /^no es un archivo JSON válido \(.+\)\.$/);
-        } else {
-            assert.strictEqual(page.problem, problem);
-            assert.strictEqual(mine.text, problem);
-        }
+        assert.strictEqual(page.problem, problem);
+        assert.strictEqual(mine.text, problem);
     }
 });
 
@@ -393,7 +412,7 @@ test("each group's session under a key named as the desktop names the group's fi
     for (const name of ["Grupo Ñandú 3", " grupo  ñandu-3 ", "../..", "Grupo 3 (mañana)",
                         "Équipe Ç/2", "Ωμάδα", "GRUPO_A1", "año 2º", "ﬁnal"]) {
         const file = desktop("archivo", name).text.trim();
-        assert.strictEqual("sesion-grupo-" + s.groupSlug(name) + ".json", file, name);
+        assert.strictEqual("sesion-grupo-" + s.groupKey(name) + ".json", file, name);
     }
     assert.strictEqual(s.keyOf({ name: "Grupo Ñandú 3", students: [] }),
                        "terval-simulator/sesion-grupo-grupo-nandu-3");

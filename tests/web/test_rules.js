@@ -142,6 +142,11 @@ async function main() {
         const found = await search.start(base, 120000);
         expect(`búsqueda: ${row.por_que}`, core.nearbyText(base, found), row.texto);
     }
+    // The checks of a JSON file a person edits: a key written twice, and where, said.
+    expect("clave repetida", core.duplicatedJsonKey('{"rangos": {"nivel": [1, 2], "nivel": 3}}'),
+           "la clave «nivel» está escrita dos veces en «rangos»; cada clave va una vez.");
+    expect("sin clave repetida", core.duplicatedJsonKey('{"a": {"b": 1}, "b": 2}'), "");
+    expect("no UTF-8", core.utf8Problem("a\n\u00e1"), "");
     console.log(`${count} checks, ${failures} failed`);
     process.exit(failures ? 1 : 0);
 }

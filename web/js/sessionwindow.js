@@ -248,9 +248,7 @@
 
     // The group as the dialog gives it: its name and its students, blanks tidied.
     function typedGroup() {
-        const tidy = (s) => s.replace(/\s+/g, " ").trim();
-        return { name: tidy($("SesGrupo").value),
-                 students: $("SesAlumnos").value.split("\n").map(tidy).filter((s) => s) };
+        return terval.core.typedGroup($("SesGrupo").value, $("SesAlumnos").value);
     }
 
     // Continues with the session of `group`: the one this browser keeps for it, or a new one
