@@ -1,5 +1,7 @@
 #include "session.h"
 
+#include "checks.h"
+
 #include "numbers.h"
 #include "rangos.h"
 #include "text.h"
@@ -103,8 +105,9 @@ struct Reader {
     }
 };
 
-// The inputs of a run as only the window sends them: each one inside its range (rangos.h), T1
-// in the run's unit.
+// The inputs of a run as only the window sends them: each one inside the range the window's
+// checks hold it to (Tamb and Pamb, which the window corrects rather than checks, inside the
+// engine's), said with T1 in the run's unit.
 void checkRanges(Reader& reader, const RunInput& in) {
     const std::string unit = unitName(in.unit);
     const auto between = [](double from, double to, const std::string& unit) {
@@ -120,19 +123,17 @@ void checkRanges(Reader& reader, const RunInput& in) {
         bool inside;
         std::string range;
     } inputs[] = {
-        {"T1", in.t1, t1 >= RANGO_T1_MIN && t1 <= RANGO_T1_MAX,
+        {"T1", in.t1, inletProblem(t1).empty(),
          between(shownTemperature(RANGO_T1_MIN, in.unit), shownTemperature(RANGO_T1_MAX, in.unit),
                  unit)},
         {"Tamb", in.tamb, in.tamb >= RANGO_TAMB_MIN && in.tamb <= RANGO_TAMB_MAX,
          between(RANGO_TAMB_MIN, RANGO_TAMB_MAX, "ºC")},
         {"Pamb", in.pamb, in.pamb >= RANGO_PAMB_MIN && in.pamb <= RANGO_PAMB_MAX,
          between(RANGO_PAMB_MIN, RANGO_PAMB_MAX, "mmHg")},
-        {"presion", in.pressure, in.pressure > 0 && in.pressure <= RANGO_PRESION_MAX,
+        {"presion", in.pressure, pressureProblem(in.pressure).empty(),
          aboveZero(RANGO_PRESION_MAX, "psig")},
-        {"nivel", in.level, in.level > 0 && in.level <= RANGO_NIVEL_MAX,
-         aboveZero(RANGO_NIVEL_MAX, "cm")},
-        {"rotametro", in.rotameter,
-         in.rotameter >= RANGO_ROTAMETRO_MIN && in.rotameter <= RANGO_ROTAMETRO_MAX,
+        {"nivel", in.level, levelProblem(in.level).empty(), aboveZero(RANGO_NIVEL_MAX, "cm")},
+        {"rotametro", in.rotameter, rotameterProblem(in.rotameter).empty(),
          between(RANGO_ROTAMETRO_MIN, RANGO_ROTAMETRO_MAX, "GPM")},
     };
     for (const auto& input : inputs)
