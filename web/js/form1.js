@@ -167,7 +167,7 @@
                 return;
             const text = event.data !== null && event.data !== undefined ? event.data
                 : event.dataTransfer ? event.dataTransfer.getData("text/plain") : "";
-            if (!/^[0-9+,.\-]*$/.test(text)) {
+            if (!/^[0-9+,.-]*$/.test(text)) {
                 event.preventDefault();
                 terval.aviso.beep();
             }

@@ -100,7 +100,7 @@
     }
 
     function range(values, pad) {
-        let low = Math.min(...values), high = Math.max(...values);
+        const low = Math.min(...values), high = Math.max(...values);
         if (!Number.isFinite(low)) return [0, 1];
         if (low === high) {
             const d = Math.abs(low) * 0.05 || 1;
