@@ -475,7 +475,7 @@ QList<QStringList> studyRows(const QList<StudyPoint>& points, TemperatureUnit un
             << (flow.kgPerSecond ? shownQuantity(*flow.kgPerSecond, Shown::FlowKilograms, number)
                                  : QString());
         if (point.outcome.ok() && point.outcome.results)
-            row << solutionName(point.outcome.results->solution)
+            row << run::solutionName(point.outcome.results->solution)
                 << (point.outcome.results->t4WithoutSuperheating() ? QStringLiteral("sí")
                                                                    : QStringLiteral("no"));
         else
