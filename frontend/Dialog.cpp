@@ -118,11 +118,7 @@ bool Dialog::eventFilter(QObject* watched, QEvent* event) {
 
 void Dialog::accept() {
     if (!reading_) {
-        const QString text = ui->TextRota->text();
-        const std::optional<double> typed = run::parseNumber(text);
-        dialogs::warning(this,
-                         typed ? run::rotameterProblem(*typed)
-                               : run::numberProblem(QStringLiteral("Lectura del rotámetro"), text));
+        dialogs::warning(this, run::rotameterTextProblem(ui->TextRota->text()));
         ui->TextRota->setFocus();
         return;
     }

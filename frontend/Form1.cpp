@@ -38,13 +38,6 @@
 
 namespace {
 
-// The captions of the numeric boxes, as their messages name them.
-const char* const kInletCaption = "Temp. de entrada de lintara";
-const char* const kPressureCaption = "Presión de entrada";
-const char* const kLevelCaption = "Nivel de los Tubos";
-const char* const kAmbientTemperatureCaption = "Temperatura ambiente (ºC)";
-const char* const kAmbientPressureCaption = "Presión ambiente (mmHg)";
-
 // Designed place of the tube picture, twips.
 const int kTubosLeft = 2400, kTubosWidth = 1515, kTubosTop = 2475;
 
@@ -334,23 +327,10 @@ void Form1::showFlow() {
         ui->lblCaudal->clear();
         return;
     }
-    run::RunInput input;
-    input.rotameter = *rotameterReading_;
-    // Without a unit, T1 is not known.
-    const std::optional<run::TemperatureUnit> unit = listedUnit(ui->ListT1);
-    input.unit = unit.value_or(run::TemperatureUnit::Celsius);
-    input.t1 = unit ? run::parseNumber(ui->TextT1->text()).value_or(-1000) : -1000;
-    const run::CoolingFlow flow = run::coolingFlow(input);
-    // Beside the rotameter, over the cooling water's name, so that it does not read as the
-    // condensate's.
-    ui->lblCaudal->setText(QStringLiteral("Caudal del agua de enfriamiento:\n") +
-                           run::flowLine(flow, QLocale()));
-    ui->lblCaudal->setToolTip(
-        QStringLiteral("Caudal de agua de enfriamiento que indica la lectura del rotámetro "
-                       "(calibración del rotámetro%1).")
-            .arg(flow.kgPerSecond ? QStringLiteral("; el flujo másico con la densidad del agua a "
-                                                   "T1 de las tablas")
-                                  : QStringLiteral("; el flujo másico, cuando T1 es válida")));
+    const run::FlowNote note =
+        run::flowNote(*rotameterReading_, listedUnit(ui->ListT1), ui->TextT1->text(), QLocale());
+    ui->lblCaudal->setText(note.text);
+    ui->lblCaudal->setToolTip(note.tooltip);
 }
 
 void Form1::inputChanged() {
@@ -484,79 +464,46 @@ void Form1::setRotameterReading(double reading) {
     ui->CommandRot->setIcon(rotameterIcon(reading));
 }
 
-std::optional<double> Form1::boxNumber(const QLineEdit* box, const char* caption) {
-    const std::optional<double> value = run::parseNumber(box->text());
-    if (!value)
-        warn(run::numberProblem(QString::fromUtf8(caption), box->text()));
-    return value;
-}
-
 // ---- Ambient pressure correction ----------------------------------------------------------
 
 std::optional<double> Form1::correctPressure(double* ambientTemperature) {
-    // A refused correction leaves no earlier corrected value beside these ambient values.
-    const std::optional<double> tamb = boxNumber(ui->TextTamb, kAmbientTemperatureCaption);
-    const std::optional<double> pamb =
-        tamb ? boxNumber(ui->TextPamb, kAmbientPressureCaption) : std::nullopt;
-    const std::optional<double> corrected =
-        pamb ? run::correctedPressure(tables_, *tamb, *pamb) : std::nullopt;
-    if (!corrected) {
+    const run::Correction c =
+        run::correction(ui->TextTamb->text(), ui->TextPamb->text(), tables_, QLocale());
+    if (!c.problem.isEmpty()) {
+        // A refused correction leaves no earlier corrected value beside these ambient values.
         ui->TextPambc->clear();
-        if (pamb)
-            warn(run::correctionProblem(*tamb, *pamb, QLocale()));
+        warn(c.problem);
         return std::nullopt;
     }
-    ui->TextPambc->setText(run::shownNumber(*corrected, QLocale()));
+    ui->TextPambc->setText(run::shownNumber(c.corrected, QLocale()));
     if (ambientTemperature)
-        *ambientTemperature = *tamb;
-    return corrected;
+        *ambientTemperature = c.tamb;
+    return c.corrected;
 }
 
 // ---- The run ------------------------------------------------------------------------------
 
 std::optional<run::RunInput> Form1::checkedInput() {
-    run::RunInput input;
-    const std::optional<run::TemperatureUnit> unit = listedUnit(ui->ListT1);
-    if (!unit) {
-        warn(QStringLiteral("Indique la unidad de la temperatura\nde entrada de lintara"));
+    run::FormBoxes boxes;
+    boxes.t1 = ui->TextT1->text();
+    boxes.pressure = ui->TextPress->text();
+    boxes.level = ui->TextNivel->text();
+    boxes.tamb = ui->TextTamb->text();
+    boxes.pamb = ui->TextPamb->text();
+    boxes.unit = listedUnit(ui->ListT1);
+    boxes.rotameter = rotameterReading_;
+    boxes.method = ui->OpCOCO->isChecked() ? run::Method::NewCorrelation : run::Method::Literature;
+    const run::FormCheck checked = run::checkForm(boxes, tables_, QLocale());
+    if (!checked.problem.isEmpty()) {
+        // Without a correction for these ambient values there is no ambient pressure to send,
+        // nor an earlier corrected value to show beside them.
+        if (checked.correctionRefused)
+            ui->TextPambc->clear();
+        warn(checked.problem);
         return std::nullopt;
     }
-    input.unit = *unit;
-    const bool noPressure = run::leadingNumber(ui->TextPress->text()) == 0;
-    const bool noLevel = run::leadingNumber(ui->TextNivel->text()) == 0;
-    if (noPressure || noLevel || !rotameterReading_) {
-        warn(run::missingDataProblem(noPressure, noLevel, !rotameterReading_));
-        return std::nullopt;
-    }
-    // The inlet range is checked on the number the text starts with, as it always was; then
-    // every box must hold one number, and only then do the ranges apply.
-    input.t1 = run::leadingNumber(ui->TextT1->text());
-    if (const QString problem = run::inletProblem(run::inletCelsius(input), input.unit, QLocale());
-        !problem.isEmpty()) {
-        warn(problem);
-        return std::nullopt;
-    }
-    std::optional<double> t1, pressure, level;
-    if (!(t1 = boxNumber(ui->TextT1, kInletCaption)) ||
-        !(pressure = boxNumber(ui->TextPress, kPressureCaption)) ||
-        !(level = boxNumber(ui->TextNivel, kLevelCaption)))
-        return std::nullopt;
-    input.t1 = *t1;
-    input.pressure = *pressure;
-    input.level = *level;
-    input.rotameter = *rotameterReading_;
-    input.method = ui->OpCOCO->isChecked() ? run::Method::NewCorrelation : run::Method::Literature;
-    const QString problem = run::inputProblem(input, QLocale());
-    if (!problem.isEmpty()) {
-        warn(problem);
-        return std::nullopt;
-    }
-    // Without a correction for these ambient values there is no ambient pressure to send.
-    const std::optional<double> pamb = correctPressure(&input.tamb);
-    if (!pamb)
-        return std::nullopt;
-    input.pamb = *pamb;
-    return input;
+    ui->TextPambc->setText(run::shownNumber(checked.input.pamb, QLocale()));
+    return checked.input;
 }
 
 std::optional<Form1::PracticeRun> Form1::practiceRunOf(const run::RunInput& input) const {

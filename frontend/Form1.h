@@ -135,7 +135,6 @@ private:
     QString lockStartDirectory();
     void runSimulation();
     std::optional<double> correctPressure(double* ambientTemperature = nullptr);
-    std::optional<double> boxNumber(const QLineEdit* box, const char* caption);
     void levelTextChanged(const QString& text);
     void levelBarChanged(int position);
     void showTubes(double level);

@@ -1,149 +1,34 @@
 #include "barometer.h"
 
-#include "numbers.h"
-
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
-#include <QStringList>
-#include <cmath>
-#include <vector>
 
 namespace run {
 namespace {
 
-// The latitude correction at a reading of exactly 740 mmHg.
-const double kLatitudeAt740 = 1.87;
-
-// The `count` numbers of a file, separated by commas, blanks or line breaks.
-QString readNumbers(const QString& directory, const QString& name, int count,
-                    std::vector<double>* out) {
-    QFile file(QDir(directory).filePath(name));
+// The text of a table's file (read as Latin-1), or nothing when it cannot be opened.
+std::optional<std::string> tableText(const QString& directory, const char* name) {
+    QFile file(QDir(directory).filePath(QString::fromLatin1(name)));
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("No se pudo abrir la tabla de corrección %1.").arg(name);
-    const QString text = QString::fromLatin1(file.readAll());
-    static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
-    const QStringList fields = text.split(separators, Qt::SkipEmptyParts);
-    for (const QString& field : fields) {
-        bool ok = false;
-        const double v = field.toDouble(&ok);
-        if (!ok || !std::isfinite(v))
-            return QStringLiteral("La tabla de corrección %1 tiene un valor que no es un "
-                                  "número: \"%2\".")
-                .arg(name, field);
-        out->push_back(v);
-    }
-    // More numbers than the layout holds means the file is not laid out as we read it (a
-    // decimal comma, for one, splits every number in two).
-    if (fields.size() != count)
-        return QStringLiteral("La tabla de corrección %1 tiene %2 números y debe tener %3.")
-            .arg(name)
-            .arg(fields.size())
-            .arg(count);
-    return QString();
+        return std::nullopt;
+    return QString::fromLatin1(file.readAll()).toStdString();
 }
 
 } // namespace
 
 QString loadCorrectionTables(const QString& directory, CorrectionTables* tables) {
-    const QString temperatureFile = QStringLiteral("temperatura.txt");
-    const QString latitudeFile = QStringLiteral("latitud.txt");
-    std::vector<double> t, l;
-    QString error = readNumbers(directory, temperatureFile, 16 * 5, &t);
-    if (error.isEmpty())
-        error = readNumbers(directory, latitudeFile, 2 * 4, &l);
-    if (!error.isEmpty())
-        return error;
-
-    CorrectionTables loaded;
-    for (int r = 1; r <= 16; ++r)
-        for (int c = 1; c <= 5; ++c)
-            loaded.T[r][c] = t[static_cast<size_t>(r - 1) * 5 + static_cast<size_t>(c - 1)];
-    for (int r = 1; r <= 2; ++r)
-        for (int c = 1; c <= 4; ++c)
-            loaded.L[r][c] = l[static_cast<size_t>(r - 1) * 4 + static_cast<size_t>(c - 1)];
-
-    // The correction brackets its arguments between neighbouring keys, so the keys must rise
-    // and cover the whole accepted range.
-    bool ordered = loaded.T[2][1] <= kCorrectionTambMin && loaded.T[16][1] >= kCorrectionTambMax &&
-                   loaded.T[1][2] <= kCorrectionPambMin && loaded.T[1][5] >= kCorrectionPambMax;
-    for (int r = 3; r <= 16; ++r)
-        ordered = ordered && loaded.T[r][1] > loaded.T[r - 1][1];
-    for (int c = 3; c <= 5; ++c)
-        ordered = ordered && loaded.T[1][c] > loaded.T[1][c - 1];
-    const QString range = QStringLiteral(" no tiene sus claves en orden creciente o no cubre el "
-                                         "rango de 20 a 34 ºC y de 680 a 740 mmHg.");
-    if (!ordered)
-        return QStringLiteral("La tabla de corrección ") + temperatureFile + range;
-    ordered = loaded.L[1][1] <= kCorrectionPambMin && loaded.L[1][4] >= kCorrectionPambMax;
-    for (int c = 2; c <= 4; ++c)
-        ordered = ordered && loaded.L[1][c] > loaded.L[1][c - 1];
-    if (!ordered)
-        return QStringLiteral("La tabla de corrección ") + latitudeFile + range;
-
-    *tables = loaded;
-    return QString();
-}
-
-std::optional<double> correctedPressure(const CorrectionTables& tables, double tamb, double pamb) {
-    const auto& T = tables.T;
-    const auto& L = tables.L;
-    if (!(tamb >= kCorrectionTambMin && tamb <= kCorrectionTambMax))
-        return std::nullopt;
-    if (!(pamb >= kCorrectionPambMin && pamb <= kCorrectionPambMax))
-        return std::nullopt;
-
-    // Temperature bracket: the first row whose temperature is not below tamb.
-    int j = 2;
-    while (j < 16 && T[j][1] < tamb)
-        ++j;
-    const double w = j == 2 ? 0.0 : (tamb - T[j][1]) / (T[j - 1][1] - T[j][1]);
-    auto atTemperature = [&](int c) {
-        return j == 2 ? T[j][c] : T[j][c] + w * (T[j - 1][c] - T[j][c]);
-    };
-
-    // To a hundredth of a mmHg, the digits the reading supports: the value the window shows is
-    // the value PASS.txt receives.
-    const auto shown = [](double corrected) { return std::round(corrected * 100) / 100; };
-    if (pamb == kCorrectionPambMax)
-        return shown((pamb - kLatitudeAt740) - atTemperature(5));
-
-    // Pressure bracket: the first reading, from column 2 on, that is not below pamb.
-    int k = 2;
-    while (k < 5 && T[1][k] < pamb)
-        ++k;
-    double v = atTemperature(k);
-    if (k > 2)
-        v += (pamb - T[1][k]) / (T[1][k - 1] - T[1][k]) * (atTemperature(k - 1) - atTemperature(k));
-
-    int m = 1;
-    while (m < 4 && L[1][m] < pamb)
-        ++m;
-    double lat = L[2][m];
-    if (m > 1)
-        lat += (pamb - L[1][m]) / (L[1][m - 1] - L[1][m]) * (L[2][m - 1] - L[2][m]);
-    return shown((pamb - lat) - v);
+    return QString::fromStdString(
+        core::readCorrectionTables(tableText(directory, core::kTemperatureTableFile),
+                                   tableText(directory, core::kLatitudeTableFile), tables));
 }
 
 QString correctionProblem(double tamb, double pamb, const QLocale& locale) {
-    QStringList out;
-    if (!(tamb >= kCorrectionTambMin && tamb <= kCorrectionTambMax))
-        out << QStringLiteral("la temperatura ambiente (%1 ºC) está fuera de su tabla, que va "
-                              "de 20 a 34 ºC")
-                   .arg(shownNumber(tamb, locale));
-    if (!(pamb >= kCorrectionPambMin && pamb <= kCorrectionPambMax))
-        out << QStringLiteral("la presión ambiente (%1 mmHg) está fuera de su tabla, que va de "
-                              "680 a 740 mmHg")
-                   .arg(shownNumber(pamb, locale));
-    if (out.isEmpty())
-        return QString();
-    return QStringLiteral("No se puede corregir la presión del barómetro: %1.")
-        .arg(out.join(QStringLiteral(", y ")));
+    return QString::fromStdString(
+        core::correctionProblem(tamb, pamb, locale.decimalPoint().toStdString()));
 }
 
 QString correctionRangeMessage() {
-    return QStringLiteral("El rango en temperatura es de 20 a 34 ºC\n"
-                          "y el de presión es de 680 a 740 mmHg");
+    return QString::fromStdString(core::correctionRangeMessage());
 }
 
 } // namespace run

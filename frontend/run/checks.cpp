@@ -1,76 +1,67 @@
 #include "checks.h"
 
-#include <QStringList>
-
-#include "numbers.h"
-#include "rangos.h"
+// The checks are the core's; here they meet QString and QLocale.
 
 namespace run {
+namespace {
+
+std::string pointOf(const QLocale& locale) {
+    return locale.decimalPoint().toStdString();
+}
+
+} // namespace
 
 QString inletProblem(double celsius, TemperatureUnit unit, const QLocale& locale) {
-    if (celsius >= RANGO_T1_MIN && celsius <= RANGO_T1_MAX)
-        return QString();
-    // "20ºC", "68ºF", but "293,15 K".
-    const QString name = run::unitName(unit);
-    const QString suffix = name.startsWith(QChar(0xBA)) ? name : QLatin1Char(' ') + name;
-    auto end = [&](double c) { return shownNumber(shownTemperature(c, unit), locale) + suffix; };
-    return QStringLiteral("La temperatura de entrada de lintara\n"
-                          " debe estar entre %1 y %2")
-        .arg(end(RANGO_T1_MIN), end(RANGO_T1_MAX));
+    return QString::fromStdString(core::inletProblem(celsius, unit, pointOf(locale)));
 }
 
 QString pressureProblem(double psig) {
-    if (psig > 0 && psig <= RANGO_PRESION_MAX)
-        return QString();
-    return QStringLiteral("La presión de entrada debe ser mayor que 0 psig y no pasar de %1 psig.")
-        .arg(shownNumber(RANGO_PRESION_MAX));
+    return QString::fromStdString(core::pressureProblem(psig));
 }
 
 QString levelProblem(double cm) {
-    if (cm > 0 && cm <= RANGO_NIVEL_MAX)
-        return QString();
-    return QStringLiteral("El nivel de los tubos debe ser mayor que 0 cm y no pasar de %1 cm "
-                          "(la longitud de los tubos).")
-        .arg(shownNumber(RANGO_NIVEL_MAX));
+    return QString::fromStdString(core::levelProblem(cm));
 }
 
 QString rotameterProblem(double reading) {
-    if (reading >= RANGO_ROTAMETRO_MIN && reading <= RANGO_ROTAMETRO_MAX)
-        return QString();
-    return QStringLiteral("La lectura del rotámetro debe estar entre %1 y %2 GPM.")
-        .arg(shownNumber(RANGO_ROTAMETRO_MIN), shownNumber(RANGO_ROTAMETRO_MAX));
+    return QString::fromStdString(core::rotameterProblem(reading));
 }
 
 QString inputProblem(const RunInput& input, const QLocale& locale) {
-    for (const QString& problem :
-         {inletProblem(inletCelsius(input), input.unit, locale), pressureProblem(input.pressure),
-          levelProblem(input.level), rotameterProblem(input.rotameter)})
-        if (!problem.isEmpty())
-            return problem;
-    return QString();
+    return QString::fromStdString(core::inputProblem(input, pointOf(locale)));
 }
 
 QString missingDataProblem(bool pressure, bool level, bool rotameter) {
-    QStringList missing;
-    if (pressure)
-        missing << QStringLiteral("«Presión de entrada»");
-    if (level)
-        missing << QStringLiteral("«Nivel de los Tubos»");
-    if (rotameter)
-        missing << QStringLiteral("la lectura del rotámetro");
-    QString list = missing.value(0);
-    if (missing.size() > 1)
-        list = QStringList(missing.mid(0, missing.size() - 1)).join(QStringLiteral(", ")) +
-               QStringLiteral(" y ") + missing.last();
-    return QStringLiteral("Faltan datos para la simulación: %1.").arg(list);
+    return QString::fromStdString(core::missingDataProblem(pressure, level, rotameter));
 }
 
 QString numberProblem(const QString& box, const QString& text) {
-    if (text.trimmed().isEmpty())
-        return QStringLiteral("La casilla «%1» está vacía.\nEscriba un número.").arg(box);
-    return QStringLiteral("La casilla «%1» no tiene un número: \"%2\".\n"
-                          "Escriba un solo número, con punto o coma decimal.")
-        .arg(box, text.trimmed());
+    return QString::fromStdString(core::numberProblem(box.toStdString(), text.toStdString()));
+}
+
+QString rotameterTextProblem(const QString& text) {
+    return QString::fromStdString(core::rotameterTextProblem(text.toStdString()));
+}
+
+Correction correction(const QString& tamb, const QString& pamb, const CorrectionTables& tables,
+                      const QLocale& locale) {
+    const core::Correction c =
+        core::correction(tamb.toStdString(), pamb.toStdString(), tables, pointOf(locale));
+    return {QString::fromStdString(c.problem), c.tamb, c.corrected};
+}
+
+FormCheck checkForm(const FormBoxes& boxes, const CorrectionTables& tables, const QLocale& locale) {
+    core::FormBoxes b;
+    b.t1 = boxes.t1.toStdString();
+    b.pressure = boxes.pressure.toStdString();
+    b.level = boxes.level.toStdString();
+    b.tamb = boxes.tamb.toStdString();
+    b.pamb = boxes.pamb.toStdString();
+    b.unit = boxes.unit;
+    b.rotameter = boxes.rotameter;
+    b.method = boxes.method;
+    const core::FormCheck checked = core::checkForm(b, tables, pointOf(locale));
+    return {QString::fromStdString(checked.problem), checked.correctionRefused, checked.input};
 }
 
 } // namespace run

@@ -219,7 +219,7 @@ QString conditionProblem(PracticeInput input, double value, TemperatureUnit inle
         RunInput in;
         in.t1 = value;
         in.unit = inletUnit;
-        return inletProblem(inletCelsius(in), inletUnit);
+        return run::inletProblem(inletCelsius(in), inletUnit);
     }
     case PracticeInput::Pressure:
         return pressureProblem(value);

@@ -48,7 +48,7 @@ const studies = [
 function pageBase(over, tables) {
     const b = Object.assign({ t1: 25, unit: 2, tamb: 25, barometer: 700, pressure: 10,
                               level: 73, rotameter: 12 }, over);
-    const pamb = terval.barometer.correctedPressure(tables, b.tamb, b.barometer);
+    const pamb = terval.core.correctedPressure(tables, b.tamb, b.barometer);
     return { t1: b.t1, tamb: b.tamb, pamb, pressure: b.pressure, level: b.level,
              rotameter: b.rotameter, method: 1, unit: b.unit };
 }
@@ -56,8 +56,8 @@ function pageBase(over, tables) {
 test("the page's study CSV is terval-estudio's, byte for byte", async (t) => {
     const app = appDir();
     const read = (name) => fs.readFileSync(path.join(app, name), "latin1");
-    const tables = terval.barometer.loadTables(read("temperatura.txt"), read("latitud.txt"));
-    assert.strictEqual(terval.flow.loadDensity(read("bd.txt")), "");
+    const tables = terval.core.loadTables(read("temperatura.txt"), read("latitud.txt"));
+    assert.strictEqual(terval.core.loadDensity(read("bd.txt")), "");
     for (const s of studies) {
         await t.test(s.what, async () => {
             const expected = execFileSync(path.join(app, "terval-estudio"),
@@ -65,7 +65,7 @@ test("the page's study CSV is terval-estudio's, byte for byte", async (t) => {
             const plan = Object.assign({ base: pageBase(s.base, tables) }, s.plan);
             const { inputs, problem } = terval.study.studyInputs(plan);
             assert.strictEqual(problem, undefined);
-            const runs = await runAll(inputs.map(terval.checks.passFileContents));
+            const runs = await runAll(inputs.map((input) => terval.core.passFileContents(input)));
             const points = inputs.map((input, i) =>
                 ({ input, finished: true, outcome: outcomeOf(terval, runs[i]) }));
             const dialect = s.args.includes("punto") ? "punto" : "coma";

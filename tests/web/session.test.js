@@ -206,7 +206,7 @@ function cellUnder(rows, title, run) {
 }
 
 test("the session's and the study's CSV write each quantity as the window shows it", () => {
-    assert.strictEqual(terval.flow.loadDensity(fs.readFileSync(path.join(dataDir, "bd.txt"),
+    assert.strictEqual(terval.core.loadDensity(fs.readFileSync(path.join(dataDir, "bd.txt"),
                                                                "latin1")), "");
     const read = s.fromJson(JSON.stringify(exportCases.sesion));
     assert.ok(read.session, read.problem);

@@ -8,9 +8,11 @@ const columns = { t1: 0, presion: 3, nivel: 4, rotametro: 5 };
 
 // The lines of resultados.txt that the page reads, echoing the PASS.txt fields.
 function echoingResults(terval, fields) {
-    const [t1, tamb, pamb, pressure, level, rotameter, , unit] = fields;
-    const inputs = [pressure.toFixed(3), level.toFixed(3),
-                    terval.checks.inletCelsius(t1, unit).toFixed(2), rotameter.toFixed(3)];
+    const [t1, tamb, pamb, pressure, level, rotameter, method, unit] = fields;
+    const t1Celsius = terval.core.inletCelsius({ t1, tamb, pamb, pressure, level, rotameter, method,
+                                                 unit });
+    const inputs = [pressure.toFixed(3), level.toFixed(3), t1Celsius.toFixed(2),
+                    rotameter.toFixed(3)];
     const text = "DATOS DE ENTRADA\r\nPop\r\n" + inputs.join("\t\t") + "\r\nTamb\r\n" +
                  tamb.toFixed(2) + "\t\t" + pamb.toFixed(2) + "\r\n\r\nDATOS DE SALIDA\r\nT2\r\n" +
                  "33.59\t\t97.57\t\t109.82\t\t97.57\t\t30.00\r\nMevap\r\n0.0142831\t0.0122331\r\n";

@@ -76,7 +76,7 @@ test("every point runs once, at most `parallel` at once, each with its own PASS.
     assert.strictEqual(workers.most, 3);
     assert.strictEqual(workers.count, 3);
     for (let i = 0; i < t1s.length; i++) {
-        const pass = terval.checks.passFileContents(points[i].input);
+        const pass = terval.core.passFileContents(points[i].input);
         const expected = outcomeOf(terval, await runKalvex(pass));
         assert.strictEqual(points[i].outcome.outcome, expected.outcome);
         assert.deepStrictEqual(points[i].outcome.results, expected.results);
@@ -126,7 +126,7 @@ test("cancel keeps the finished points and stops the running workers at once", a
 
 test("a run past the time limit is stopped; its worker is replaced and the study goes on",
      async () => {
-    await instant(terval.checks.passFileContents(base));
+    await instant(terval.core.passFileContents(base));
     const workers = fakeWorkers((pass) => (pass.includes(" 40 ") ? never() : instant(pass)));
     const { points } = await study(workers, { inputs: inputs([25, 40, 25]), parallel: 1,
                                               timeLimitMs: 300 });
@@ -135,7 +135,7 @@ test("a run past the time limit is stopped; its worker is replaced and the study
 });
 
 test("results that do not echo a point's inputs are not taken as its results", async () => {
-    await instant(terval.checks.passFileContents(base));
+    await instant(terval.core.passFileContents(base));
     const { points } = await study(fakeWorkers(instant), { inputs: inputs([25, 40]) });
     assert.deepStrictEqual(points.map(terval.study.pointState),
                            ["ok", "resultados de otros datos"]);

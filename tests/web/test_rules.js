@@ -17,9 +17,12 @@ const cases = JSON.parse(fs.readFileSync(path.join(top, "tests", "shared", "caso
 // The page's scripts with the rules core, as the page has them once started.
 async function main() {
     const terval = await load();
-    const { checks, barometer, core, results, nearest, scan, studyRun } = terval;
-    const tables = barometer.loadTables(fs.readFileSync(path.join(top, "data", "temperatura.txt"), "utf8"),
-                                        fs.readFileSync(path.join(top, "data", "latitud.txt"), "utf8"));
+    const { core, results, nearest, scan, studyRun } = terval;
+    const tables = core.loadTables(fs.readFileSync(path.join(top, "data", "temperatura.txt"), "utf8"),
+                                   fs.readFileSync(path.join(top, "data", "latitud.txt"), "utf8"));
+    // The unit codes of the list's entries, by their names.
+    const unitCodes = {};
+    for (const [code, name] of Object.entries(core.unitNames())) unitCodes[name] = Number(code);
 
     let failures = 0, count = 0;
     function expect(what, got, wanted) {
@@ -32,9 +35,9 @@ async function main() {
 
     for (const row of cases.entradas) {
         const b = Object.assign({}, cases.base, row.cajas);
-        const r = checks.checkRun({
+        const r = core.checkRun({
             TextPress: b.TextPress, TextNivel: b.TextNivel, TextT1: b.TextT1,
-            unit: ["K", "ºC", "ºF"].indexOf(b.ListT1), rotameter: b.rotametro, TextTamb: b.TextTamb,
+            unit: unitCodes[b.ListT1] || null, rotameter: b.rotametro, TextTamb: b.TextTamb,
             TextPamb: b.TextPamb, method: b.metodo === "OpCOCO" ? 1 : 0,
         }, tables);
         if (row.aviso !== undefined) {
@@ -42,12 +45,12 @@ async function main() {
             if (row.TextPambc !== undefined)
                 expect(`${row.por_que}: TextPambc emptied`, r.correctionRefused ? "" : "unchanged", row.TextPambc);
         } else {
-            expect(`${row.por_que}: PASS.txt`, r.input && checks.passFileContents(r.input), row.pass);
+            expect(`${row.por_que}: PASS.txt`, r.input && core.passFileContents(r.input), row.pass);
             expect(`${row.por_que}: TextPambc`, r.input && core.shownNumber(r.corrected), row.TextPambc);
         }
     }
     for (const row of cases.barometro) {
-        const v = barometer.correctedPressure(tables, row.Tamb, row.Pamb);
+        const v = core.correctedPressure(tables, row.Tamb, row.Pamb);
         expect(`barómetro ${row.Tamb} ºC, ${row.Pamb} mmHg`, v === null ? null : core.shownNumber(v),
                row.corregida);
     }

@@ -85,7 +85,7 @@ try:
           js("return initsSeen.length > 1 && initsSeen.every((x) => x)"), js("return initsSeen"))
     check("and are ended with it", js("return terval.studyWindow.state.runner.workers") == 0)
     passes = js("return terval.studyWindow.state.points.map((p) => "
-                "terval.checks.passFileContents(p.input))")
+                "terval.core.passFileContents(p.input))")
     rows = table_rows("EstTabla")
     same = len(rows) == 5
     unanswered = 0

@@ -36,13 +36,17 @@
         const encoder = new TextEncoder();
         const engineFiles = {};
         for (const name of ["bd.txt", "bd2.txt", "bd3.txt", "bd4.txt"]) engineFiles[name] = encoder.encode(data[name]);
-        const tables = terval.barometer.loadTables(data["temperatura.txt"], data["latitud.txt"]);
+        const tables = terval.core.loadTables(data["temperatura.txt"], data["latitud.txt"]);
+        if (tables.message) {
+            terval.aviso.warn(tables.message);
+            return;
+        }
         terval.tabs.wire();
         terval.rotameter.wire();
         terval.form1.wire(tables, data.images);
         terval.files.wire();
         terval.help.wire(JSON.parse($("datos-ayuda").textContent));
-        terval.flow.loadDensity(data["bd.txt"]);
+        terval.core.loadDensity(data["bd.txt"]);
         terval.studyWindow.wire();
         terval.sessionWindow.wire();
         $("mnuAcercaDe").addEventListener("click", () => $("frmAbout").showModal());

@@ -2,8 +2,8 @@
 // "CALCULAR!!!!" and the result boxes with their unit lists, as the desktop window has them.
 (function (terval) {
     "use strict";
-    const { leadingNumber, shownNumber, shownResult, passFileContents } = terval.core;
-    const { checkRun, correction, shownTemperature } = terval.checks;
+    const { leadingNumber, shownNumber, shownResult, passFileContents, shownTemperature, checkRun,
+            correction } = terval.core;
     const $ = (id) => document.getElementById(id);
 
     const state = {
@@ -104,17 +104,10 @@
             box.title = "";
             return;
         }
-        const t1 = terval.core.parseNumber($("TextT1").value);
-        const flow = terval.flow.coolingFlow({ rotameter: state.rotameter, unit: $("ListT1").selectedIndex + 1,
-                                               t1: t1 === null ? -1000 : t1 });
-        // Beside the rotameter, over the cooling water's name, so that it does not read as the
-        // condensate's.
-        box.textContent = "Caudal del agua de enfriamiento:\n" + terval.flow.flowLine(flow, localePoint());
-        box.title = "Caudal de agua de enfriamiento que indica la lectura del rotámetro " +
-                    "(calibración del rotámetro" +
-                    (flow.kgPerSecond !== null
-                        ? "; el flujo másico con la densidad del agua a T1 de las tablas)."
-                        : "; el flujo másico, cuando T1 es válida).");
+        const note = terval.core.flowNote(state.rotameter, inletUnit(), $("TextT1").value,
+                                          localePoint());
+        box.textContent = note.text;
+        box.title = note.tooltip;
     }
 
     function showResults(results, bytes) {
@@ -208,10 +201,17 @@
         showTubes(Number($("VSNivel").value));
     }
 
+    // The unit code of T1's list (its entries K, ºC, ºF stand for 1, 2, 3), or null when none is
+    // chosen.
+    function inletUnit() {
+        const index = $("ListT1").selectedIndex;
+        return index >= 0 ? index + 1 : null;
+    }
+
     function boxes() {
         return {
             TextPress: $("TextPress").value, TextNivel: $("TextNivel").value,
-            TextT1: $("TextT1").value, unit: $("ListT1").selectedIndex,
+            TextT1: $("TextT1").value, unit: inletUnit(),
             rotameter: state.rotameter, TextTamb: $("TextTamb").value,
             TextPamb: $("TextPamb").value, method: $("OpCOCO").checked ? 1 : 0,
         };

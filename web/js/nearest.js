@@ -29,7 +29,8 @@
     // unit: 68, 68.18 ... ºF), the pressure from 0.5 to 211 psig in half psig, the level from
     // 1 to 147 cm and the rotameter reading from 3 to 30, in whole numbers.
     function scaleValues(variable, unitCode) {
-        const { ranges, shownTemperature } = terval.checks;
+        const { shownTemperature } = terval.core;
+        const ranges = terval.core.ranges();
         const { asSent } = terval.study;
         const grain = terval.scan.grainOf(variable);
         const values = [];

@@ -44,7 +44,7 @@
     function echoes(echo, sent) {
         const same = (written, value, decimals) => Math.abs(written - value) <= Math.pow(10, -decimals);
         return same(echo.pressure, sent.pressure, 3) && same(echo.level, sent.level, 3) &&
-               same(echo.t1Celsius, terval.checks.inletCelsius(sent.t1, sent.unit), 2) &&
+               same(echo.t1Celsius, terval.core.inletCelsius(sent), 2) &&
                same(echo.rotameter, sent.rotameter, 3) && same(echo.tamb, sent.tamb, 2) &&
                same(echo.pamb, sent.pamb, 2);
     }

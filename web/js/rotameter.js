@@ -5,7 +5,6 @@
 (function (terval) {
     "use strict";
     const { parseNumber, shownNumber } = terval.core;
-    const { rotameterProblem, numberProblem } = terval.checks;
     const lowest = 3, highest = 30;
     let reading = lowest; // the reading shown, or null while the box holds no reading
     let onAccept = null;
@@ -56,9 +55,7 @@
     function accept() {
         const box = document.getElementById("TextRota");
         if (reading === null) {
-            const typed = parseNumber(box.value);
-            terval.aviso.warn(typed === null ? numberProblem("Lectura del rotámetro", box.value)
-                                             : rotameterProblem(typed));
+            terval.aviso.warn(terval.core.rotameterTextProblem(box.value));
             box.focus();
             return;
         }
@@ -102,8 +99,7 @@
         }, { passive: false });
         // The box holds what was typed; the float follows a reading of the scale.
         box.addEventListener("input", () => {
-            const typed = parseNumber(box.value);
-            reading = typed !== null && rotameterProblem(typed) === "" ? typed : null;
+            reading = terval.core.rotameterTextProblem(box.value) === "" ? parseNumber(box.value) : null;
             if (reading !== null) showFloat(reading);
         });
         terval.form1.filterKeys(box);

@@ -4,7 +4,6 @@
 // points run in the engine workers of a study run, the whole scan within one time bound.
 (function (terval) {
     "use strict";
-    const ranges = terval.checks.ranges;
     const { asSent } = terval.study;
     const { shownNumber } = terval.core;
     const fields = { t1: "t1", presion: "pressure", nivel: "level", rotametro: "rotameter" };
@@ -23,7 +22,8 @@
     // given): { from, to }. Bounds that the checks exclude (a pressure or a level of 0) are
     // replaced by the smallest value a scan tries: 1 psig, 1 cm.
     function inputRange(variable, unitCode) {
-        const { shownTemperature } = terval.checks;
+        const { shownTemperature } = terval.core;
+        const ranges = terval.core.ranges();
         switch (variable) {
         case "t1": {
             // Rounded inwards to the scan's grain, so that every value tried passes the T1 check.

@@ -149,7 +149,7 @@
         // The file keeps whole seconds.
         const at = Math.floor((now || new Date()).getTime() / 1000) * 1000;
         const after = (at - Date.parse(last.time)) / 1000;
-        const { passFileContents } = terval.checks;
+        const { passFileContents } = terval.core;
         return after >= 0 && after <= repeatSeconds &&
                passFileContents(last.input) === passFileContents(input);
     }
@@ -197,8 +197,8 @@
         const group = session.group;
         const rows = session.rows.map((row) => {
             const i = row.input;
-            const flow = terval.flow.coolingFlow(i);
-            const cells = [tableTime(row.time), n(i.t1), terval.checks.unitNames[i.unit],
+            const flow = terval.core.coolingFlow(i);
+            const cells = [tableTime(row.time), n(i.t1), terval.core.unitNames()[i.unit],
                            n(i.tamb), n(i.pamb), n(i.pressure), n(i.level), n(i.rotameter),
                            shownQuantity(flow.litresPerMinute, "flowLitres", point),
                            flow.kgPerSecond === null ? ""
@@ -237,7 +237,7 @@
         const o = Object.assign({}, row.kept);
         const input = Object.assign({}, plainObject(o.entrada) ? o.entrada : {});
         inputKeys.forEach((k, i) => { input[k] = row.input[inputFields[i]]; });
-        input.unidadT1 = terval.checks.unitNames[row.input.unit];
+        input.unidadT1 = terval.core.unitNames()[row.input.unit];
         input.metodo = row.input.method === 1 ? "nueva" : "bibliografica";
         const simulated = Object.assign({}, plainObject(o.simulado) ? o.simulado : {});
         quantities.forEach((q, i) => { simulated[q] = row.results[resultFields[i]]; });
@@ -306,13 +306,13 @@
     // The inputs of a run as only the window sends them: each one inside its range, T1 in the
     // run's unit.
     function checkRanges(r, i) {
-        const c = terval.checks, g = c.ranges, n = terval.core.shownNumber;
+        const c = terval.core, g = c.ranges(), n = terval.core.shownNumber;
         const between = (from, to, unit) => "de " + n(from) + " a " + n(to) + " " + unit;
         const aboveZero = (to, unit) => "mayor que 0 y de hasta " + n(to) + " " + unit;
         const inputs = [
-            ["T1", i.t1, !c.inletProblem(c.inletCelsius(i.t1, i.unit), i.unit),
+            ["T1", i.t1, !c.inletProblem(c.inletCelsius(i), i.unit),
              between(c.shownTemperature(g.t1Min, i.unit), c.shownTemperature(g.t1Max, i.unit),
-                     c.unitNames[i.unit])],
+                     c.unitNames()[i.unit])],
             ["Tamb", i.tamb, i.tamb >= g.tambMin && i.tamb <= g.tambMax,
              between(g.tambMin, g.tambMax, "ºC")],
             ["Pamb", i.pamb, i.pamb >= g.pambMin && i.pamb <= g.pambMax,
@@ -338,7 +338,7 @@
         inputKeys.forEach((k, i) => {
             row.input[inputFields[i]] = r.number(input, k, true) || 0;
         });
-        const names = terval.checks.unitNames;
+        const names = terval.core.unitNames();
         const unit = Object.keys(names).find((code) => names[code] === input.unidadT1);
         row.input.unit = unit ? Number(unit) : 0;
         if (!unit) r.fail("no tiene una unidad de T1 válida (K, ºC o ºF)");

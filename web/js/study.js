@@ -3,8 +3,8 @@
 // rules as the desktop's study and terval-estudio, so that a page's CSV is byte for byte theirs.
 (function (terval) {
     "use strict";
+    const { shownTemperature } = terval.core;
     const { shownNumber } = terval.core;
-    const { shownTemperature } = terval.checks;
 
     // The most points a study runs (values times methods).
     const maxPoints = 500;
@@ -14,7 +14,7 @@
     const fields = { t1: "t1", presion: "pressure", nivel: "level", rotametro: "rotameter" };
 
     function unitName(code) {
-        return terval.checks.unitNames[code] || "ºC";
+        return terval.core.unitNames()[code] || "ºC";
     }
 
     // Its name and unit for a column or an axis, for example "T1 (ºC)".
@@ -131,7 +131,7 @@
                 const input = Object.assign({}, plan.base);
                 input[fields[plan.variable]] = value;
                 input.method = method;
-                const problem = terval.checks.inputProblem(input);
+                const problem = terval.core.inputProblem(input);
                 if (problem) return { problem };
                 inputs.push(input);
             }
@@ -223,7 +223,7 @@
                                                 point)
                                 : "");
             row.push(pointState(p));
-            const flow = terval.flow.coolingFlow(i);
+            const flow = terval.core.coolingFlow(i);
             row.push(shownQuantity(flow.litresPerMinute, "flowLitres", point),
                      flow.kgPerSecond === null ? ""
                                                : shownQuantity(flow.kgPerSecond, "flowKilograms",

@@ -115,7 +115,7 @@
                                     timeLimitMs });
                     dispatch();
                 }, timeLimitMs);
-                const pass = terval.checks.passFileContents(points[index].input);
+                const pass = terval.core.passFileContents(points[index].input);
                 // Of a point's trace only how the condenser was solved is read.
                 slot.worker.postMessage({ type: "run", id: slot.id, trace,
                                           find: terval.results.solutionLine,

@@ -107,7 +107,7 @@
         const checked = terval.form1.checkedInput(quiet);
         if (!checked) return false;
         const unitChanged = !state.base || state.base.unit !== checked.unit;
-        const pass = terval.checks.passFileContents;
+        const pass = terval.core.passFileContents;
         const changed = unitChanged || pass(checked) !== pass(state.base);
         state.base = checked;
         showBase();
@@ -122,8 +122,8 @@
         let [from, to, step] = sweeps[v];
         const unit = state.base ? state.base.unit : 2;
         if (v === "t1") {
-            from = terval.checks.shownTemperature(from, unit);
-            to = terval.checks.shownTemperature(to, unit);
+            from = terval.core.shownTemperature(from, unit);
+            to = terval.core.shownTemperature(to, unit);
             if (unit === 3) step = (step * 9) / 5;
         }
         const point = terval.form1.localePoint();
@@ -352,7 +352,7 @@
         };
         cell(shownNumber(S.variedValue(point.input, state.variable), point1));
         cell(point.input.method === 1 ? "nueva" : "bibliográfica", "metodo");
-        const flow = terval.flow.coolingFlow(point.input);
+        const flow = terval.core.coolingFlow(point.input);
         cell(shownQuantity(flow.litresPerMinute, "flowLitres", point1));
         cell(flow.kgPerSecond === null ? ""
                                        : shownQuantity(flow.kgPerSecond, "flowKilograms", point1));
@@ -429,9 +429,9 @@
         if (state.variable !== "nivel") fixed.push("nivel " + n(b.level) + " cm");
         if (state.variable !== "rotametro")
             fixed.push("rotámetro " + n(b.rotameter) + " GPM (" +
-                       terval.flow.flowLine(terval.flow.coolingFlow(b),
+                       terval.core.flowLine(terval.core.coolingFlow(b),
                                             terval.form1.localePoint()) + ")");
-        fixed.push("Tamb " + n(b.tamb) + " ºC", "Pamb " + n(terval.flow.flowShown(b.pamb)) + " mmHg");
+        fixed.push("Tamb " + n(b.tamb) + " ºC", "Pamb " + n(terval.core.flowShown(b.pamb)) + " mmHg");
         const methods = Array.from(new Set(state.points.map((p) => p.input.method)));
         if (methods.length === 1)
             fixed.push(methods[0] === 1 ? "nueva correlación" : "ecuaciones bibliográficas");
