@@ -7,7 +7,6 @@
 #include "traza.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 namespace core {
@@ -61,26 +60,40 @@ std::string seconds(int milliseconds) {
     const double value = milliseconds / 1000.0;
     if (value == 0)
         return "0";
-    int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
-    std::string text = shownResult(value, std::max(0, 5 - exponent));
-    if (text.find('.') != std::string::npos) {
-        text.erase(text.find_last_not_of('0') + 1);
-        if (text.back() == '.')
-            text.pop_back();
+    // Every digit of the value (a thousandth of a whole number has no more than 40 decimals).
+    const std::string exact = shownResult(std::fabs(value), 40);
+    std::string digits;
+    int exponent = static_cast<int>(exact.find('.')) - 1; // of the first digit, if not a zero
+    for (const char c : exact)
+        if (c != '.')
+            digits += c;
+    const size_t first = digits.find_first_not_of('0');
+    exponent -= static_cast<int>(first);
+    std::string kept = digits.substr(first, 6);
+    if (digits[first + 6] >= '5') {
+        size_t i = kept.size();
+        while (i > 0 && kept[i - 1] == '9')
+            kept[--i] = '0';
+        if (i == 0) {
+            kept.insert(0, 1, '1');
+            kept.pop_back();
+            ++exponent;
+        } else {
+            ++kept[i - 1];
+        }
     }
-    const size_t digits = text.size() - (text[0] == '-' ? 1 : 0);
-    if (exponent < 5 || (exponent == 5 && digits <= 6))
-        return text;
-    // A million seconds or more: the six digits with an exponent.
-    std::string mantissa = shownResult(value / std::pow(10.0, exponent), 5);
-    if (mantissa.find("10.") != std::string::npos) {
-        ++exponent;
-        mantissa = shownResult(value / std::pow(10.0, exponent), 5);
+    kept.erase(kept.find_last_not_of('0') + 1);
+    std::string text = value < 0 ? "-" : "";
+    if (exponent >= 6) {
+        text += kept.substr(0, 1) + (kept.size() > 1 ? "." + kept.substr(1) : "");
+        return text + "e+" + (exponent < 10 ? "0" : "") + std::to_string(exponent);
     }
-    mantissa.erase(mantissa.find_last_not_of('0') + 1);
-    if (mantissa.back() == '.')
-        mantissa.pop_back();
-    return mantissa + "e+" + (exponent < 10 ? "0" : "") + std::to_string(exponent);
+    if (exponent < 0)
+        return text + "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + kept;
+    const size_t whole = static_cast<size_t>(exponent) + 1;
+    if (kept.size() <= whole)
+        return text + kept + std::string(whole - kept.size(), '0');
+    return text + kept.substr(0, whole) + "." + kept.substr(whole);
 }
 
 // What an exit code of the engine means to the student.

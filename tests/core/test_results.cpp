@@ -3,7 +3,7 @@
 // mark.
 #include "core/results.h"
 
-#include "core/calls.h"
+#include "corefiles.h"
 
 #include "salidas.h"
 #include "traza.h"
@@ -264,6 +264,8 @@ TEST(Results, reasonAndMessage) {
          "La simulación no terminó en 1234.57 segundos y se detuvo."},
         {Outcome::TimedOut, -1, "", 1024125, "tiempo agotado",
          "La simulación no terminó en 1024.13 segundos y se detuvo."},
+        {Outcome::TimedOut, -1, "", 1584455000, "tiempo agotado",
+         "La simulación no terminó en 1.58446e+06 segundos y se detuvo."},
         {Outcome::TimedOut, -1, "", 999999999, "tiempo agotado",
          "La simulación no terminó en 1e+06 segundos y se detuvo."},
         {Outcome::TimedOut, -1, "", 2147483647, "tiempo agotado",
@@ -355,9 +357,7 @@ std::string decoded(const std::string& bytes) {
     return text;
 }
 
-core::Json called(const std::string& name, const core::Json& arguments) {
-    return core::Json::parse(core::call(core::Json{{"f", name}, {"a", arguments}}.dump()))["r"];
-}
+using coretest::called;
 
 // The same rules by name, as the page calls them: a file's text in, its numbers and echo out;
 // the worker's end of a run in, the outcome out, and back to its words.
@@ -377,7 +377,8 @@ TEST(Results, calledByName) {
                {{{"exitCode", 0}, {"results", decoded(resultsFile())}, {"direct", true}}, sent});
     EXPECT_EQ(ok["outcome"], "ok");
     EXPECT_EQ(ok["results"]["solution"], "directa");
-    EXPECT_EQ(called("solutionText", core::Json::array({ok["results"]}))["text"], "Condensador: solución directa");
+    EXPECT_EQ(called("solutionText", core::Json::array({ok["results"]}))["text"],
+              "Condensador: solución directa");
     const core::Json foreign = called(
         "outcomeOf",
         {{{"exitCode", 0}, {"results", decoded(resultsFile(with(&Lines::ambient, "25.00\t700")))}},
