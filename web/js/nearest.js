@@ -17,7 +17,7 @@
                       rotametro: "la lectura del rotámetro" };
     function unitOf(variable, unitCode) {
         switch (variable) {
-        case "t1": return " " + terval.study.unitName(unitCode);
+        case "t1": return " " + terval.core.unitName(unitCode);
         case "presion": return " psig";
         case "nivel": return " cm";
         default: return "";
@@ -31,7 +31,7 @@
     function scaleValues(variable, unitCode) {
         const { shownTemperature } = terval.core;
         const ranges = terval.core.ranges();
-        const { asSent } = terval.study;
+        const { asSent } = terval.core;
         const grain = terval.scan.grainOf(variable);
         const values = [];
         if (variable === "t1") {
@@ -65,7 +65,7 @@
     // tried, did not answer; the next was not tried).
     function sideFinding(base, nearby, side) {
         const values = sideValues(scaleValues(nearby.variable, base.unit),
-                                  terval.study.variedValue(base, nearby.variable), side);
+                                  terval.core.variedValue(base, nearby.variable), side);
         // A value tried matches a value of the scale to within a thousandth of the resolution.
         const tolerance = terval.scan.grainOf(nearby.variable) * 1e-3;
         const scan = nearby.scan;
@@ -97,7 +97,7 @@
         for (const n of found) {
             const unit = unitOf(n.variable, base.unit);
             const shown = (v) => shownNumber(v, point) + unit;
-            const own = terval.study.variedValue(base, n.variable);
+            const own = terval.core.variedValue(base, n.variable);
             const below = sideFinding(base, n, "below");
             const above = sideFinding(base, n, "above");
             const name = inputOf[n.variable];
@@ -177,8 +177,8 @@
                 });
                 if (least < 0) break;
                 const f = fronts[least];
-                const input = Object.assign({}, base);
-                input[terval.study.fields[found[f.input].variable]] = f.values[f.next++];
+                const input = terval.core.setVariedValue(base, found[f.input].variable,
+                                                         f.values[f.next++]);
                 inputs.push(input);
                 frontOfPoint.push(least);
                 inFlight++;
@@ -195,7 +195,7 @@
             if (outcome.outcome !== "ok" && outcome.outcome !== "failed") return;
             const f = fronts[frontOfPoint[index]];
             const scan = found[f.input].scan;
-            const value = terval.study.variedValue(point.input, found[f.input].variable);
+            const value = terval.core.variedValue(point.input, found[f.input].variable);
             let at = scan.values.findIndex((v) => v > value);
             if (at < 0) at = scan.values.length;
             scan.values.splice(at, 0, value);
@@ -236,7 +236,7 @@
                 const scale = scaleValues(variable, input.unit);
                 for (const side of ["below", "above"])
                     fronts.push({ input: found.length - 1, answered: false, next: 0,
-                                  values: sideValues(scale, terval.study.variedValue(input,
+                                  values: sideValues(scale, terval.core.variedValue(input,
                                                                                      variable),
                                                      side) });
             }

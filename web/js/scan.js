@@ -4,7 +4,7 @@
 // points run in the engine workers of a study run, the whole scan within one time bound.
 (function (terval) {
     "use strict";
-    const { asSent } = terval.study;
+    const { asSent } = terval.core;
     const { shownNumber } = terval.core;
     const fields = { t1: "t1", presion: "pressure", nivel: "level", rotametro: "rotameter" };
 
