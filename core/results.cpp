@@ -6,6 +6,7 @@
 #include "salidas.h"
 #include "traza.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -32,8 +33,11 @@ bool numbersOf(const std::string& line, int count, double* out) {
         if (!f.empty()) {
             if (n == count)
                 break;
-            const std::optional<double> v =
-                f.find(',') == std::string::npos ? parseNumber(f) : std::optional<double>();
+            // (The engine writes plain ASCII numbers: a comma, or any other letter, is none.)
+            const bool plain = std::all_of(f.begin(), f.end(), [](char c) {
+                return c != ',' && static_cast<unsigned char>(c) < 0x80;
+            });
+            const std::optional<double> v = plain ? parseNumber(f) : std::nullopt;
             if (!v)
                 return false;
             out[n++] = *v;
