@@ -35,23 +35,16 @@ Lines with(std::string Lines::*line, const std::string& text) {
 
 // A results file as the engine writes it for the design point (CR LF, Windows-1252 words).
 std::string resultsFile(const Lines& given = Lines()) {
-    const std::vector<std::string> lines = {"DATOS DE ENTRADA",
-                                            "Pop (psig)\tNL (cm)\t\tT1 (\xba"
-                                            "C)\t\tQrot (gpm)",
-                                            given.inputs,
-                                            "Tamb (\xba"
-                                            "C)\tPamb(mmHg)",
-                                            given.ambient,
-                                            "",
-                                            "DATOS DE SALIDA",
-                                            "T2 (\xba"
-                                            "C)\t\tT3 (\xba"
-                                            "C)",
-                                            given.temperatures,
-                                            "Mevap (Kg/s)\tMcond (Kg/s)",
-                                            given.flows,
-                                            "",
-                                            "LEYENDA:"};
+    const std::string degC = "\xba"
+                             "C"; // "ºC" in Windows-1252
+    const std::vector<std::string> lines = {
+        "DATOS DE ENTRADA", "Pop (psig)\tNL (cm)\t\tT1 (" + degC + ")\t\tQrot (gpm)",
+        given.inputs,       "Tamb (" + degC + ")\tPamb(mmHg)",
+        given.ambient,      "",
+        "DATOS DE SALIDA",  "T2 (" + degC + ")\t\tT3 (" + degC + ")",
+        given.temperatures, "Mevap (Kg/s)\tMcond (Kg/s)",
+        given.flows,        "",
+        "LEYENDA:"};
     std::string text;
     for (const std::string& line : lines)
         text += line + given.end;
