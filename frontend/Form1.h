@@ -192,7 +192,7 @@ private:
     QPointer<Dialog> rotameter_;
     run::EngineRun* engine_ = nullptr;        // the run under way
     run::NearbyConditions* nearby_ = nullptr; // where a refused run's model answers nearby
-    int nearbyTimeLimitMs_ = 2000;
+    int nearbyTimeLimitMs_ = core::kNearbyTimeLimitMs;
     int timeLimitMs_ = 20000;
 
     // Where warn() puts its text instead of showing it, during quietlyCheckedInput().

@@ -63,19 +63,6 @@ const QColor kT4Mark(230, 150, 20);
 // The colour of the mark of a point whose condenser was solved directly.
 const QColor kDirectMark(90, 90, 90);
 
-// A step that reads well for about `points` points over `span`: 1, 2, 2.5 or 5 times a power
-// of ten, and never below `least`.
-double roundStep(double span, int points, double least) {
-    const double raw = std::fabs(span) / points;
-    if (!(raw > 0))
-        return least;
-    const double ten = std::pow(10.0, std::floor(std::log10(raw)));
-    for (double m : {1.0, 2.0, 2.5, 5.0, 10.0})
-        if (m * ten >= raw)
-            return std::max(least, m * ten);
-    return std::max(least, 10 * ten);
-}
-
 // The seven outputs of a point, temperatures in `unit`; NaN for a point without results.
 QVector<double> outputs(const run::StudyPoint& point, run::TemperatureUnit unit) {
     if (!point.outcome.ok() || !point.outcome.results)
@@ -446,10 +433,9 @@ void StudyWindow::scanFinished() {
                 return;
         }
     }
-    const double least = variable == run::StudyVariable::Rotameter ? 1 : 0.1;
     ui->txtDesde->setText(run::shownNumber(from, locale));
     ui->txtHasta->setText(run::shownNumber(to, locale));
-    ui->txtPaso->setText(run::shownNumber(roundStep(to - from, 20, least), locale));
+    ui->txtPaso->setText(run::shownNumber(run::offeredStep(to - from, variable), locale));
     showPracticeStudy(ui.get(), main_->practice(), variable, base_.unit);
 }
 

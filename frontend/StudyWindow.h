@@ -117,7 +117,7 @@ private:
     bool baseShown_ = false;   // the panel shows base_ (not why the main window has none)
     bool followLater_ = false; // the main window changed during the study
     bool scanAfterStudy_ = false;
-    int rangeTimeLimitMs_ = 5000;
+    int rangeTimeLimitMs_ = core::kScanTimeLimitMs;
     bool offerScanned_ = true; // the scan under way offers its range in the boxes // the range line
                                // is to be found again once the study ends
     bool rangeEdited_ = false; // "Desde", "Hasta" or "Paso" typed since the variable was chosen

@@ -6,19 +6,23 @@
                     [--minify EMSCRIPTEN_ROOT]
 
 Everything goes inside the page: the styles, the scripts (those of web/scripts.txt, after the
-rules core's factory), the rules core compiled to WebAssembly (base64), the worker with the
-engine compiled to WebAssembly (base64), the property and barometer tables of data/, the
-pictures of frontend/images/ and the manual's pages of frontend/help/. The page loads nothing else. With
+rules core's factory), the rules core compiled to WebAssembly, the worker and the engine
+compiled to WebAssembly, the property and barometer tables of data/ and the manual's pages of
+frontend/help/ (these five gzip-compressed, 7 bits to a character), the pictures of
+frontend/images/, and the places and sizes of the main window's controls, read from
+frontend/Form1.ui. The page loads nothing else. With
 --minify, the page's scripts and the worker's (the engine's glue code with it) go in minified
 by web/minify.js; the libraries from npm go in as their packages ship them.
 """
 import argparse
 import base64
+import gzip
 import json
 import os
 import re
 import subprocess
 import sys
+import xml.etree.ElementTree as ET
 
 # The list of the page's scripts (web/js/), in the order they build on each other.
 SCRIPT_LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "scripts.txt")
@@ -70,6 +74,40 @@ def minified(text, emscripten, what):
     return done.stdout.decode("utf-8")
 
 
+# The 7-bit values the page's text cannot carry as themselves: NUL and CR, which the browser's
+# parser changes, "<", which could end the element, and "@", which begins the placeholders.
+UNSAFE = (0, 13, 60, 64)
+
+
+def packed(data):
+    """Bytes as the page carries its code: gzip-compressed (with no time in the header, so that
+    the same build gives the same page), then written 7 bits to a character, which in UTF-8 costs
+    8/7 of the bytes (base64 costs 4/3). A 7-bit value is its own character, but for one of
+    UNSAFE (index k), which goes with the value after it (d) as one character, U+0100 + 128 k + d
+    (two bytes), or U+0080 + k when it is the last. The page unpacks them with terval.unpack."""
+    compressed = gzip.compress(data, compresslevel=9, mtime=0)
+    values, bits, held = [], 0, 0
+    for byte in compressed:
+        bits, held = (bits << 8) | byte, held + 8
+        while held >= 7:
+            held -= 7
+            values.append((bits >> held) & 127)
+        bits &= (1 << held) - 1
+    if held:
+        values.append((bits << (7 - held)) & 127)
+    text, i = [], 0
+    while i < len(values):
+        if values[i] not in UNSAFE:
+            text.append(chr(values[i]))
+        elif i + 1 < len(values):
+            text.append(chr(0x100 + 128 * UNSAFE.index(values[i]) + values[i + 1]))
+            i += 1
+        else:
+            text.append(chr(0x80 + UNSAFE.index(values[i])))
+        i += 1
+    return "".join(text)
+
+
 def as_json(value):
     # "</" and "<!--" escaped, so that no text of the data can end its <script> element or
     # change how it is read ("<\\/" is "</" in JSON).
@@ -82,6 +120,30 @@ def css(text):
     style sheets holds a comment or a run of blanks)."""
     text = re.sub(r"/\*.*?\*/", "", text, flags=re.DOTALL)
     return re.sub(r"\s+", " ", text).strip()
+
+
+# The page's element for a control of the main window whose box has another name: a radio
+# button and its text are one label on the page.
+FORM_BOXES = {"OpEqBi": "rotOpEqBi", "OpCOCO": "rotOpCOCO"}
+
+
+def form_geometry(ui, page):
+    """The places and sizes of the main window's controls as the desktop's form has them: a
+    style rule for each control of its client area, keyed by the control's name. The page's stage
+    is drawn in the form's pixels, one to one, and a group box's controls are placed inside it,
+    as on the desktop. A control the page lacks stops the build."""
+    area = ET.parse(ui).getroot().find(".//widget[@name='centralwidget']")
+    rules = []
+    for widget in area.iter("widget"):
+        rect = widget.find("property[@name='geometry']/rect")
+        if rect is None:
+            continue
+        box = FORM_BOXES.get(widget.get("name"), widget.get("name"))
+        if f'id="{box}"' not in page:
+            sys.exit(f"assemble: the page has no element for {widget.get('name')} of {ui}")
+        x, y, width, height = (int(rect.find(k).text) for k in ("x", "y", "width", "height"))
+        rules.append(f"#{box} {{ left: {x}px; top: {y}px; width: {width}px; height: {height}px; }}")
+    return " ".join(rules)
 
 
 def svg_markup(text):
@@ -111,6 +173,7 @@ def main():
     uplot = os.path.join(a.uplot, "dist")
     styles = [css(read(os.path.join(web, "style.css"))), css(read(os.path.join(web, "vistas.css"))),
               read(os.path.join(uplot, "uPlot.min.css"))]
+    styles.insert(1, form_geometry(os.path.join(a.top, "frontend", "Form1.ui"), page))
     page = page.replace("@@STYLE@@", "\n".join(styles))
     page = page.replace("@@INTER_SVG@@", svg_markup(read(os.path.join(images, "inter.svg"))))
 
@@ -122,20 +185,20 @@ def main():
 
     data = {name: read(os.path.join(a.top, "data", name)) for name in TABLES}
     data["images"] = {name: read(os.path.join(images, name)) for name in DRAWN}
-    page = page.replace("@@TABLES@@", as_json(data))
+    page = page.replace("@@TABLES@@", packed(as_json(data).encode("utf-8")))
     help_dir = os.path.join(a.top, "frontend", "help")
-    page = page.replace("@@HELP@@", as_json({n: read(os.path.join(help_dir, n)) for n in HELP_PAGES}))
+    help_pages = {n: read(os.path.join(help_dir, n)) for n in HELP_PAGES}
+    page = page.replace("@@HELP@@", packed(as_json(help_pages).encode("utf-8")))
 
-    wasm = base64.b64encode(read(a.wasm, "rb")).decode("ascii")
-    page = page.replace("@@WASM@@", wasm)
+    page = page.replace("@@WASM@@", packed(read(a.wasm, "rb")))
     worker = read(a.engine) + "\n" + read(os.path.join(web, "js", "worker.js"))
-    page = page.replace("@@CORE_WASM@@", base64.b64encode(read(a.core_wasm, "rb")).decode("ascii"))
+    page = page.replace("@@CORE_WASM@@", packed(read(a.core_wasm, "rb")))
     own = "\n".join([inside_script(read(a.core), "the rules core")] +
                     [inside_script(read(os.path.join(web, "js", s)), s) for s in page_scripts()])
     if a.minify:
         worker = minified(worker, a.minify, "the worker")
         own = minified(own, a.minify, "the page's scripts")
-    page = page.replace("@@WORKER@@", inside_script(worker, "the worker"))
+    page = page.replace("@@WORKER@@", packed(worker.encode("utf-8")))
     scripts = "\n".join([library(a.uplot, "uPlot.iife.min.js"), inside_script(own, "the page")])
     page = page.replace("@@SCRIPTS@@", scripts)
 

@@ -1,152 +1,73 @@
 #include "scan.h"
 
 #include "numbers.h"
-#include "rangos.h"
 
 #include <QEventLoop>
-#include <QStringList>
 #include <QTimer>
 #include <QtGlobal>
 #include <algorithm>
-#include <cmath>
 
 namespace run {
 
-double grainOf(StudyVariable variable) {
-    switch (variable) {
-    case StudyVariable::Inlet:
-        return 0.1;
-    case StudyVariable::Pressure:
-        return 0.5;
-    case StudyVariable::Level:
-    case StudyVariable::Rotameter:
-        break;
-    }
-    return 1;
+namespace {
+
+std::string pointOf(const QLocale& locale) {
+    return locale.decimalPoint().toStdString();
 }
 
-QList<double> scanScale(const ValueRange& range, double grain) {
-    QList<double> values;
-    // Whole multiples of the grain, counted as integers so that none drifts.
-    const long long from = std::llround(std::ceil(range.from / grain - 1e-9));
-    const long long to = std::llround(std::floor(range.to / grain + 1e-9));
-    for (long long i = from; i <= to; ++i)
-        values.append(asSent(double(i) * grain));
-    return values;
-}
-
-ValueRange inputRange(StudyVariable variable, TemperatureUnit unit) {
-    switch (variable) {
-    case StudyVariable::Inlet: {
-        // Rounded inwards to the scan's grain, so that every value tried passes the T1 check.
-        const double lo = shownTemperature(RANGO_T1_MIN, unit);
-        const double hi = shownTemperature(RANGO_T1_MAX, unit);
-        return {std::ceil(lo * 10 - 1e-9) / 10, std::floor(hi * 10 + 1e-9) / 10};
-    }
-    case StudyVariable::Pressure:
-        return {1, RANGO_PRESION_MAX};
-    case StudyVariable::Level:
-        return {1, RANGO_NIVEL_MAX};
-    case StudyVariable::Rotameter:
-        break;
-    }
-    return {RANGO_ROTAMETRO_MIN, RANGO_ROTAMETRO_MAX};
-}
+} // namespace
 
 // ---- The result ---------------------------------------------------------------------------
 
+core::ScanResult toCore(const ScanResult& result) {
+    core::ScanResult r;
+    r.values.assign(result.values.begin(), result.values.end());
+    r.answered.assign(result.answered.begin(), result.answered.end());
+    r.scaleSize = result.scaleSize;
+    r.complete = result.complete;
+    return r;
+}
+
+ScanResult fromCore(const core::ScanResult& result) {
+    ScanResult r;
+    r.values = QList<double>(result.values.begin(), result.values.end());
+    r.answered = QList<bool>(result.answered.begin(), result.answered.end());
+    r.scaleSize = result.scaleSize;
+    r.complete = result.complete;
+    return r;
+}
+
 std::optional<ValueRange> ScanResult::answeringRange() const {
-    std::optional<ValueRange> range;
-    for (int i = 0; i < values.size(); ++i) {
-        if (!answered.value(i))
-            continue;
-        if (!range)
-            range = ValueRange{values[i], values[i]};
-        range->from = std::min(range->from, values[i]);
-        range->to = std::max(range->to, values[i]);
-    }
-    return range;
+    return toCore(*this).answeringRange();
 }
 
 std::optional<double> ScanResult::nearestAnswering(double value) const {
-    std::optional<double> nearest;
-    for (int i = 0; i < values.size(); ++i) {
-        if (!answered.value(i))
-            continue;
-        const double distance = std::fabs(values[i] - value);
-        if (!nearest || distance < std::fabs(*nearest - value) ||
-            (distance == std::fabs(*nearest - value) && values[i] < *nearest))
-            nearest = values[i];
-    }
-    return nearest;
+    return toCore(*this).nearestAnswering(value);
 }
 
 QList<ValueRange> ScanResult::answeringStretches() const {
-    QList<ValueRange> stretches;
-    for (int i = 0; i < values.size(); ++i) {
-        if (!answered.value(i))
-            continue;
-        if (i > 0 && answered.value(i - 1))
-            stretches.last().to = values[i];
-        else
-            stretches.append(ValueRange{values[i], values[i]});
-    }
-    return stretches;
+    const std::vector<ValueRange> stretches = toCore(*this).answeringStretches();
+    return QList<ValueRange>(stretches.begin(), stretches.end());
 }
 
 int ScanResult::answeredCount() const {
     return static_cast<int>(std::count(answered.begin(), answered.end(), true));
 }
 
+QList<double> scanScale(const ValueRange& range, double grain) {
+    const std::vector<double> values = core::scanScale(range, grain);
+    return QList<double>(values.begin(), values.end());
+}
+
 QString scanText(const ScanResult& result, const QLocale& locale) {
-    if (result.values.isEmpty())
-        return QString();
-    const QList<ValueRange> stretches = result.answeringStretches();
-    QStringList each;
-    for (const ValueRange& r : stretches)
-        each << (r.from == r.to ? QStringLiteral("en %1").arg(shownNumber(r.from, locale))
-                                : QStringLiteral("de %1 a %2")
-                                      .arg(shownNumber(r.from, locale), shownNumber(r.to, locale)));
-    // More than a few stretches: their span and the widest of them.
-    const int kListed = 4;
-    QString where;
-    if (each.size() <= 1) {
-        where = each.value(0);
-    } else if (each.size() <= kListed) {
-        where = QStringList(each.mid(0, each.size() - 1)).join(QStringLiteral(", ")) +
-                QStringLiteral(" y ") + each.last();
-    } else {
-        int widest = 0;
-        for (int i = 1; i < stretches.size(); ++i)
-            if (stretches[i].to - stretches[i].from > stretches[widest].to - stretches[widest].from)
-                widest = i;
-        where = QStringLiteral("entre %1 y %2, el mayor %3")
-                    .arg(shownNumber(stretches.first().from, locale),
-                         shownNumber(stretches.last().to, locale), each[widest]);
-    }
-    if (result.complete) {
-        if (stretches.isEmpty())
-            return QStringLiteral("Con este caso base el modelo no responde en ningún valor de la "
-                                  "variable (se probaron los %1 de su escala).")
-                .arg(result.scaleSize);
-        if (stretches.size() == 1)
-            return QStringLiteral("El modelo responde con este caso base %1.").arg(where);
-        return QStringLiteral("El modelo responde con este caso base en %1 tramos separados: %2; "
-                              "entre ellos no responde.")
-            .arg(stretches.size())
-            .arg(where);
-    }
-    const QString tried = QStringLiteral("se probaron %1 de los %2 valores de su escala")
-                              .arg(result.values.size())
-                              .arg(result.scaleSize);
-    if (stretches.isEmpty())
-        return QStringLiteral("La búsqueda se cortó por falta de tiempo (%1) y en ninguno "
-                              "respondió el modelo.")
-            .arg(tried);
-    return QStringLiteral("Entre los valores probados, el modelo responde con este caso base "
-                          "%1; la búsqueda se cortó por falta de tiempo (%2): puede haber huecos "
-                          "o tramos sin ver.")
-        .arg(where, tried);
+    return QString::fromStdString(core::scanText(toCore(result), pointOf(locale)));
+}
+
+core::Told toldBy(const StudyPoint& point) {
+    if (!point.finished ||
+        (point.outcome.outcome != Outcome::Ok && point.outcome.outcome != Outcome::Failed))
+        return core::Told::Unknown;
+    return point.outcome.ok() ? core::Told::Answered : core::Told::Refused;
 }
 
 // ---- The scan -----------------------------------------------------------------------------
@@ -174,88 +95,38 @@ void RangeScan::setParallelRuns(int count) {
 
 void RangeScan::start(const ScanPlan& plan) {
     cancel();
-    plan_ = plan;
-    plan_.points = std::max(3, plan_.points);
-    if (!plan_.range)
-        plan_.range = inputRange(plan_.variable, plan_.base.unit);
-    scale_ = scanScale(*plan_.range, grainOf(plan_.variable));
-    state_ = QList<signed char>(scale_.size(), -1);
-    result_ = ScanResult();
-    result_.scaleSize = int(scale_.size());
+    search_ = core::ScanSearch(plan);
+    result_ = fromCore(search_.result());
+    result_.complete = false; // not before finished()
     running_ = true;
-    deadline_.start(std::max(1, plan_.timeLimitMs));
-    // The first pass: evenly spaced over the scale, both ends included.
-    QList<int> first;
-    const int last = int(scale_.size()) - 1;
-    for (int i = 0; i < plan_.points && last >= 0; ++i) {
-        const int index = int(std::lround(double(last) * i / (plan_.points - 1)));
-        if (!first.contains(index))
-            first.append(index);
-    }
-    if (first.isEmpty()) {
-        QTimer::singleShot(0, this, [this] { finish(true); });
+    deadline_.start(search_.timeLimitMs());
+    if (search_.ended) {
+        QTimer::singleShot(0, this, [this] { finish(); });
         return;
     }
-    startPass(first);
+    startPass();
 }
 
-void RangeScan::startPass(const QList<int>& indices) {
-    pending_ = indices;
-    QList<RunInput> inputs;
-    for (int index : indices) {
-        RunInput input = plan_.base;
-        setVariedValue(input, plan_.variable, scale_[index]);
-        inputs.append(input);
-    }
+void RangeScan::startPass() {
+    const std::vector<RunInput> inputs = search_.passInputs();
     // No engine may outlast the scan.
     study_->setTimeLimit(std::max(1, deadline_.remainingTime()));
-    study_->start(inputs);
+    study_->start(QList<RunInput>(inputs.begin(), inputs.end()));
 }
 
 void RangeScan::passFinished() {
     if (!running_)
         return;
-    // Only a run that answered, or that the engine ended with an exit code, tells of its value;
-    // one stopped or cut by the time bound leaves the scan incomplete, never guessed.
-    bool cut = false;
-    const QList<StudyPoint>& points = study_->points();
-    for (int i = 0; i < points.size() && i < pending_.size(); ++i) {
-        const RunOutcome& outcome = points[i].outcome;
-        if (!points[i].finished ||
-            (outcome.outcome != Outcome::Ok && outcome.outcome != Outcome::Failed)) {
-            cut = true;
-            continue;
-        }
-        state_[pending_[i]] = outcome.ok() ? 1 : 0;
-    }
-    pending_.clear();
-    result_.values.clear();
-    result_.answered.clear();
-    QList<int> tried;
-    for (int i = 0; i < scale_.size(); ++i)
-        if (state_[i] >= 0) {
-            tried.append(i);
-            result_.values.append(scale_[i]);
-            result_.answered.append(state_[i] == 1);
-        }
-    if (cut) {
-        finish(false);
+    std::vector<core::Told> told;
+    for (const StudyPoint& point : study_->points())
+        told.push_back(toldBy(point));
+    search_.passEnded(told);
+    result_ = fromCore(search_.result());
+    if (search_.ended) {
+        finish();
         return;
     }
-    // Halve every interval between an answer and a refusal first; then every other one that
-    // still holds values not tried.
-    QList<int> across, within;
-    for (int k = 1; k < tried.size(); ++k) {
-        const int a = tried[k - 1], b = tried[k];
-        if (b - a > 1)
-            (state_[a] != state_[b] ? across : within).append((a + b) / 2);
-    }
-    const QList<int> next = across.isEmpty() ? within : across;
-    if (next.isEmpty()) {
-        finish(int(tried.size()) == int(scale_.size()));
-        return;
-    }
-    startPass(next);
+    startPass();
 }
 
 void RangeScan::cancel() {
@@ -264,11 +135,10 @@ void RangeScan::cancel() {
     study_->cancel();
 }
 
-void RangeScan::finish(bool complete) {
+void RangeScan::finish() {
     running_ = false;
-    pending_.clear();
     deadline_.stop();
-    result_.complete = complete;
+    result_ = fromCore(search_.result());
     emit finished();
 }
 

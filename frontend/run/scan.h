@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/scan.h"
 #include "study.h"
 
 #include <QList>
@@ -12,30 +13,15 @@
 
 namespace run {
 
-// The finest difference between two values a scan tries, in the variable's unit (a tenth of a
-// degree for T1): rotameter readings and levels are whole numbers, as the dialog and the scroll
-// bar give them.
-double grainOf(StudyVariable variable);
+// The values a scan tries and their sentence: the core's (core/scan.h), with QString and QList
+// here.
+using core::grainOf;
+using core::inputRange;
+using core::offeredStep;
+using core::ScanPlan;
+using core::ValueRange;
 
-// The whole range the checks accept for a variable, in its unit (T1 in the unit given).
-// Bounds that the checks exclude (a pressure or a level of 0) are replaced by the smallest
-// value a scan tries: 1 psig, 1 cm.
-struct ValueRange {
-    double from = 0, to = 0;
-};
-ValueRange inputRange(StudyVariable variable, TemperatureUnit unit);
-
-// A scan: the values of one variable at which the model answers, the other conditions held at
-// a base case, every value of the variable's scale at its resolution (grainOf) tried unless the
-// time runs out first.
-struct ScanPlan {
-    RunInput base;
-    StudyVariable variable = StudyVariable::Inlet;
-    std::optional<ValueRange> range; // where to look; the whole input range when not given
-    int points = 16;                 // evenly spaced values of the first pass (at least 3)
-    int timeLimitMs = 5000;          // for the whole scan, every engine included
-};
-
+// What a scan learnt (core::ScanResult).
 struct ScanResult {
     QList<double> values;  // every value tried, ascending
     QList<bool> answered;  // for each value: the engine gave results
@@ -54,22 +40,21 @@ struct ScanResult {
     std::optional<double> nearestAnswering(double value) const;
     int answeredCount() const;
 };
+core::ScanResult toCore(const ScanResult& result);
+ScanResult fromCore(const core::ScanResult& result);
 
 // The values of a scan's scale in a range, ascending: the multiples of the grain inside it.
 QList<double> scanScale(const ValueRange& range, double grain);
 
-// The sentence the study window shows for a scan: where the model answers at the base case (one
-// stretch, or each of its islands), that it answers nowhere (only when every value of the scale
-// was tried), and, for a scan cut short, how many values it tried. Numbers as `locale` writes
+// The sentence the study window shows for a scan (core::scanText), numbers as `locale` writes
 // them; empty when nothing was tried.
 QString scanText(const ScanResult& result, const QLocale& locale);
 
-// Runs a scan: a first pass of evenly spaced values over the range, then passes that halve,
-// first, every interval between two neighbouring values tried of which one answered and the
-// other did not (so that each end is found to the scale's resolution), and once there is none,
-// every interval between neighbours still holding untried values (so that holes and islands
-// between the first pass's values are found too), until every value was tried or the time
-// runs out. The engines run in parallel (as many as the machine has cores) in run directories
+// What a point of a study tells a scan of its value.
+core::Told toldBy(const StudyPoint& point);
+
+// Runs a scan: the passes of core::ScanSearch, until every value was tried or the time runs
+// out. The engines run in parallel (as many as the machine has cores) in run directories
 // of their own, never in the start directory. Asynchronous: finished() comes once, also when the
 // time runs out or after cancel(); result() then holds what was learnt.
 class RangeScan : public QObject {
@@ -83,7 +68,7 @@ public:
     void start(const ScanPlan& plan);
     void cancel();
     bool isRunning() const { return running_; }
-    const ScanPlan& plan() const { return plan_; }
+    const ScanPlan& plan() const { return search_.plan; }
     const ScanResult& result() const { return result_; }
 
 signals:
@@ -91,16 +76,13 @@ signals:
 
 private:
     void passFinished();
-    void startPass(const QList<int>& indices);
-    void finish(bool complete);
+    void startPass();
+    void finish();
 
     std::unique_ptr<Study> study_;
     QTimer deadline_;
-    ScanPlan plan_;
+    core::ScanSearch search_;
     ScanResult result_;
-    QList<double> scale_;      // the values the scan may try
-    QList<signed char> state_; // for each: not tried (-1), refused (0), answered (1)
-    QList<int> pending_;       // the scale's index of each point of the pass under way
     bool running_ = false;
 };
 

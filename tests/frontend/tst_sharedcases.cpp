@@ -1,11 +1,11 @@
 // The table of cases that the web page's tests read too (tests/shared/casos.json): the main
-// window's checks of a run with their messages, the barometer correction, the numbers shown,
-// the messages of a run without results, the sentence of where the model answers near a refused
-// run (from what a search tried, and after a whole search), the scales it searches and the values
-// a quick scan tries, and the numbers of every export; the points of a study's plan and the rows
-// of its CSV, what is read from a results file and whether it echoes the inputs sent, and the
-// marks of how the condenser was solved and of T4. Both faces pass the same rows, so they cannot
-// drift apart.
+// window's checks of a run with their messages, the barometer correction, the flow beside the
+// rotameter and the ambient pressure of a plot's title, the numbers shown, the messages of a run
+// without results, the sentence of where the model answers near a refused run (from what a
+// search tried, and after a whole search), the scales it searches and the values a quick scan
+// tries, and the numbers of every export; the points of a study's plan and the rows of its CSV,
+// what is read from a results file and whether it echoes the inputs sent, and the marks of how
+// the condenser was solved and of T4. Both faces pass the same rows, so they cannot drift apart.
 #include "SessionWindow.h"
 #include "barometer.h"
 #include "engine.h"
@@ -24,6 +24,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSignalSpy>
@@ -271,6 +272,26 @@ private slots:
             const QJsonValue wanted = row[QStringLiteral("corregida")];
             QCOMPARE(v ? QJsonValue(run::shownNumber(*v)) : QJsonValue(), wanted);
         }
+    }
+
+    // The flow beside the rotameter, for the reading taken and the T1 of its box.
+    void flows() {
+        const QStringList units = {QStringLiteral("K"), QStringLiteral("ºC"), QStringLiteral("ºF")};
+        for (const QJsonValue& row : cases.value(QStringLiteral("caudales")).toArray()) {
+            openWindow(dataTables() << QStringLiteral(TERVAL_SOURCE_DIR "/data/bd.txt"));
+            control<QComboBox>(*w, "ListT1")
+                ->setCurrentIndex(units.indexOf(row[QStringLiteral("ListT1")].toString()));
+            control<QLineEdit>(*w, "TextT1")->setText(row[QStringLiteral("TextT1")].toString());
+            run::Conditions reading;
+            reading.rotameter = row[QStringLiteral("rotametro")].toDouble();
+            w->setConditions(reading);
+            QVERIFY2(control<QLabel>(*w, "lblCaudal")->text() ==
+                         row[QStringLiteral("texto")].toString(),
+                     qPrintable(row[QStringLiteral("por_que")].toString()));
+        }
+        for (const QJsonValue& row : cases.value(QStringLiteral("presion_en_titulo")).toArray())
+            QCOMPARE(run::shownNumber(run::flowShown(row[QStringLiteral("valor")].toDouble())),
+                     row[QStringLiteral("texto")].toString());
     }
 
     void shownNumbers() {

@@ -1,6 +1,6 @@
-// The quick scans and the search around a refused run in the page's own code, with stand-in
-// engine workers: bounded in time and never guessing, the search going outwards from the run's
-// own values, its runs without a trace. (The values a scan tries, the scales, and the sentence
+// The quick scans and the search around a refused run as the page runs the core's plans in its
+// engine workers (stand-ins here): bounded in time and never guessing, the search going outwards
+// from the run's own values, its runs without a trace. (The values a scan tries, the scales, and the sentence
 // are checked against the table both faces read, in test_rules.js.)
 "use strict";
 const test = require("node:test");
@@ -12,7 +12,8 @@ test.before(async () => {
     terval = await require("./load")();
     ({ StudyRun } = terval.studyRun);
     ({ RangeScan } = terval.scan);
-    ({ NearbyConditions, nearbyText, scaleValues, sideFinding } = terval.nearest);
+    ({ NearbyConditions } = terval.nearest);
+    ({ nearbyText, scaleValues, sideFinding } = terval.core);
 });
 
 const base = { t1: 20, tamb: 25, pamb: 695.3856, pressure: 10, level: 73, rotameter: 30,

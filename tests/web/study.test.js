@@ -99,6 +99,9 @@ test("plans that cannot run give the desktop's sentence", () => {
          "La temperatura de entrada de lintara\n debe estar entre 20ºC y 97.84ºC"],
         [plan({ variable: "presion", from: 0, to: 10, points: 3 }),
          "La presión de entrada debe ser mayor que 0 psig y no pasar de 211 psig."],
+        [plan({ variable: "nivel", from: 0, to: 10, points: 3 }),
+         "El nivel de los tubos debe ser mayor que 0 cm y no pasar de 147 cm (la longitud de " +
+         "los tubos)."],
         [plan({ variable: "rotametro", from: 3, to: 31, step: 1 }),
          "La lectura del rotámetro debe estar entre 3 y 30 GPM."],
     ];

@@ -158,3 +158,24 @@ test("an engine that traps ends its point abnormally; one that cannot start ends
     assert.deepStrictEqual(r.points.map((p) => terval.core.pointState(terval.studyRun.plainPoint(p))),
                            ["no se pudo iniciar", "no se pudo iniciar", "no se pudo iniciar"]);
 });
+
+// A worker's end as the core reads it: the results taken with how the condenser was solved, the
+// line of a direct solution looked for in what the engine wrote.
+test("a worker's end: the results, and the condenser solved directly or by its loops", () => {
+    const fs = require("fs");
+    const path = require("path");
+    const results = fs.readFileSync(path.join(__dirname, "..", "frontend", "fixtures",
+                                              "resultados.txt"));
+    const line = terval.core.solutionLine();
+    const direct = terval.studyRun.outcomeOfDone({ exitCode: 0, stdout: "T2= 33\n" + line + "1",
+                                                   stderr: "", results }, 20000);
+    assert.strictEqual(direct.outcome, "ok");
+    assert.strictEqual(direct.results.solution, "directa");
+    assert.strictEqual(direct.results.t2, 33.59);
+    const loops = terval.studyRun.outcomeOfDone({ exitCode: 0, stdout: "", stderr: "", results },
+                                                20000);
+    assert.strictEqual(loops.results.solution, "iterativa");
+    const crashed = terval.studyRun.outcomeOfDone({ exitCode: null, crashed: "trap", stdout: "",
+                                                    stderr: "RuntimeError", results: null }, 20000);
+    assert.strictEqual(terval.core.outcomeReason(crashed), "terminó de forma anormal");
+});

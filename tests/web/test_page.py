@@ -7,14 +7,15 @@ A run typed into the boxes shows what the native kalvex gives for the same PASS.
 download is that kalvex's resultados.txt byte for byte; a decimal comma; an out-of-range box gets
 its AVISO; a run without a physical solution says so, shows no numbers and names where the model
 answers with one input changed; a unit list converts;
-the manual opens and follows its links; the page fits a tablet's width; and no request leaves
-the page.
+the manual opens and follows its links; the page fits a tablet's width; every control of the
+main window stands where the desktop's form puts it; and no request leaves the page.
 """
 import concurrent.futures
 import json
 import os
 import sys
 import time
+import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, check, finish, native  # noqa: E402
@@ -60,13 +61,46 @@ def nearby_by_native(js):
     found = []
     with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
         for variable in ("t1", "rotametro", "presion"):
-            values = js(f"return terval.nearest.scaleValues('{variable}', 2)")
+            values = js(f"return terval.core.scaleValues('{variable}', 2)")
             codes = list(pool.map(lambda v: code(variable, v), values))
             found.append({"variable": variable, "scan": {
                 "values": values, "answered": [c == 0 for c in codes], "complete": True}})
     run = {"t1": 20, "tamb": 25, "pamb": 695.39, "pressure": 10, "level": 73, "rotameter": 30,
            "method": 1, "unit": 2}
-    return js("return terval.nearest.nearbyText(arguments[0], arguments[1], ',')", run, found)
+    return js("return terval.core.nearbyText(arguments[0], arguments[1], ',')", run, found)
+
+
+def form_boxes():
+    """Each control of the main window's client area as the desktop's form places it, by name:
+    the group box it stands in (Form1 for the window itself) and its left, top, width and height
+    in the form's pixels, which the page's stage is drawn in."""
+    form = ET.parse(os.path.join(TREE, "frontend", "Form1.ui")).getroot()
+    boxes = {}
+
+    def walk(parent, holder):
+        for widget in parent.findall("widget"):
+            rect = widget.find("property[@name='geometry']/rect")
+            if rect is not None:
+                boxes[widget.get("name")] = [holder] + [
+                    int(rect.find(k).text) for k in ("x", "y", "width", "height")]
+            walk(widget, widget.get("name"))
+
+    walk(form.find(".//widget[@name='centralwidget']"), "Form1")
+    return boxes
+
+
+# The page's box of each control as the browser laid it out, as form_boxes() gives them: a radio
+# button's box is the label that holds it with its text.
+PAGE_BOXES = """
+    const boxes = {};
+    for (const name of arguments[0]) {
+        let e = document.getElementById(name);
+        if (e && e.type === "radio") e = e.closest("label");
+        const laid = e && getComputedStyle(e);
+        boxes[name] = e && [e.offsetParent && e.offsetParent.id].concat(
+            ["left", "top", "width", "height"].map((side) => parseFloat(laid[side])));
+    }
+    return boxes;"""
 
 
 def pass_line(case):
@@ -95,6 +129,15 @@ def run_and_wait(press):
 try:
     driver.get("file://" + os.path.abspath(PAGE))
     check("the page gets ready", wait("document.body.dataset.listo", 20) is not None)
+
+    # Every control stands where the desktop's form puts it, in the same group box; only the
+    # tubes' liquid (their top and height) follows the level, as on the desktop.
+    form = form_boxes()
+    found = js(PAGE_BOXES, list(form))
+    if found["Tubos"]:
+        found["Tubos"][2::2] = form["Tubos"][2::2]
+    misplaced = {name: [box, found[name]] for name, box in form.items() if found[name] != box}
+    check("the controls stand where Form1.ui puts them", not misplaced, misplaced)
 
     # The keyboard goes along the road of a run.
     by_id("TextPress").click()

@@ -1,5 +1,6 @@
 // The page's rules against the table of cases that the desktop window's tests read too: the
-// checks of a run and their messages, the barometer correction, the numbers shown, the
+// checks of a run and their messages, the barometer correction, the flow beside the rotameter
+// and the ambient pressure of a plot's title, the numbers shown, the
 // messages of an engine run without results, the sentence of where the model answers near a
 // refused run (from what a search tried, and after a whole search), the scales it searches, the
 // values a quick scan tries, a study's points and CSV rows, what a results file reads as and
@@ -55,6 +56,14 @@ async function main() {
         expect(`barómetro ${row.Tamb} ºC, ${row.Pamb} mmHg`, v === null ? null : core.shownNumber(v),
                row.corregida);
     }
+    // The flow beside the rotameter, as the window asks for it.
+    expect("bd.txt", core.loadDensity(fs.readFileSync(path.join(top, "data", "bd.txt"), "latin1")), "");
+    for (const row of cases.caudales)
+        expect(`caudal: ${row.por_que}`,
+               core.flowNote(row.rotametro, unitCodes[row.ListT1] || null, row.TextT1).text, row.texto);
+    for (const row of cases.presion_en_titulo)
+        expect(`presión en un título: ${row.valor}`, core.shownNumber(core.flowShown(row.valor)),
+               row.texto);
     for (const row of cases.mostrados)
         expect(`mostrado ${row.expresion}`, core.shownNumber(row.valor), row.texto);
     for (const row of cases.citados)
@@ -176,7 +185,7 @@ async function main() {
     function triedValues(row, variable, unitCode) {
         const answering = row.responden[variable] || [];
         const scan = { values: [], answered: [], complete: false };
-        for (const v of nearest.scaleValues(variable, unitCode))
+        for (const v of core.scaleValues(variable, unitCode))
             if ((row.probados[variable] || []).some(([a, b]) => v >= a - 1e-9 && v <= b + 1e-9)) {
                 scan.values.push(v);
                 scan.answered.push(answering.includes(v));
@@ -187,13 +196,13 @@ async function main() {
     for (const row of cases.cercanas) {
         const base = baseInput(row.base);
         const found = row.probados === null ? []
-            : nearest.conditionsNearby.map((variable) => ({
+            : core.conditionsNearby().map((variable) => ({
                 variable, scan: triedValues(row, variable, base.unit) }));
-        const text = nearest.nearbyText(base, found, row.coma ? "," : ".");
+        const text = core.nearbyText(base, found, row.coma ? "," : ".");
         expect(`cercanas: ${row.por_que}`, text, row.texto);
     }
     for (const row of cases.escalas) {
-        const values = nearest.scaleValues(row.variable, row.unidad);
+        const values = core.scaleValues(row.variable, row.unidad);
         const what = `escala de ${row.variable} (unidad ${row.unidad})`;
         expect(`${what}: cuántos`, values.length, row.cuantos);
         expect(`${what}: primeros`, JSON.stringify(values.slice(0, 3)), JSON.stringify(row.primeros));
@@ -213,9 +222,9 @@ async function main() {
         expect(`exploración: ${row.por_que}: completa`, result.complete, true);
         expect(`exploración: ${row.por_que}: probados`, result.values.length, row.probados);
         expect(`exploración: ${row.por_que}: tramos`,
-               JSON.stringify(scan.answeringStretches(result).map((r) => [r.from, r.to])),
+               JSON.stringify(core.answeringStretches(result).map((r) => [r.from, r.to])),
                JSON.stringify(row.tramos));
-        expect(`exploración: ${row.por_que}: frase`, scan.scanText(result, "."), row.frase);
+        expect(`exploración: ${row.por_que}: frase`, core.scanText(result, "."), row.frase);
     }
     // The whole search around each row's run, with stand-in workers that answer exactly when
     // the condition that changes lies in one of the row's stretches.
@@ -227,7 +236,7 @@ async function main() {
         const search = nearest.NearbyConditions({ spawn: patternWorkers(terval, answers),
                                                   parallel: 4 });
         const found = await search.start(base, 120000);
-        expect(`búsqueda: ${row.por_que}`, nearest.nearbyText(base, found), row.texto);
+        expect(`búsqueda: ${row.por_que}`, core.nearbyText(base, found), row.texto);
     }
     console.log(`${count} checks, ${failures} failed`);
     process.exit(failures ? 1 : 0);

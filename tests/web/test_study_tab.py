@@ -176,14 +176,14 @@ try:
           by_id("EstRango").text)
     wait("document.body.dataset.rango === 'listo'")
     boxes = lambda: [by_id(b).get_attribute("value") for b in ("EstDesde", "EstHasta", "EstPaso")]
-    tenths = js("return terval.scan.scanScale(terval.scan.inputRange('t1', 2), 0.1)")
+    tenths = js("return terval.core.scanScale(terval.core.inputRange('t1', 2), 0.1)")
     with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
         codes = list(pool.map(lambda t: native(os.path.join(APP, "kalvex"), APP,
                                                f"{t:.15g}  25  695.39  5  73  12  1  2\r\n")[0],
                               tenths))
     answered = [c == 0 for c in codes]
     every = {"values": tenths, "answered": answered, "scaleSize": len(tenths), "complete": True}
-    said = js("return terval.scan.scanText(arguments[0], '.')", every)
+    said = js("return terval.core.scanText(arguments[0], '.')", every)
     first = tenths[answered.index(True)]
     last = tenths[len(answered) - 1 - answered[::-1].index(True)]
     check("and offers that range, its stretches named as every tenth run natively gives them",

@@ -5,13 +5,6 @@
     "use strict";
     const $ = (id) => document.getElementById(id);
 
-    function fromBase64(text) {
-        const raw = atob(text.trim());
-        const bytes = new Uint8Array(raw.length);
-        for (let i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
-        return bytes;
-    }
-
     // The schematic at the largest scale that fits the window: 1280 × 800 shows it whole, a
     // tablet's 768 px width shows it smaller.
     function fit() {
@@ -23,16 +16,21 @@
 
     async function start() {
         const started = performance.now();
-        // The rules first: every part of the window asks them.
+        // The rules first: every part of the window asks them. The tables and the manual, which
+        // the page carries packed as its code, are unpacked meanwhile.
         terval.aviso.wire();
+        const carried = (id) => terval.unpack($(id).textContent)
+            .then((bytes) => JSON.parse(new TextDecoder().decode(bytes)));
+        let data, manual;
         try {
-            await terval.startCore(globalThis.createCore, fromBase64($("datos-nucleo").textContent));
+            [, data, manual] = await Promise.all([
+                terval.startCore(globalThis.createCore, $("datos-nucleo").textContent),
+                carried("datos-tablas"), carried("datos-ayuda")]);
         } catch (error) {
             terval.aviso.warn("No se pudieron preparar las reglas del simulador en este navegador (" +
                               error.message + ").");
             return;
         }
-        const data = JSON.parse($("datos-tablas").textContent);
         const encoder = new TextEncoder();
         const engineFiles = {};
         for (const name of ["bd.txt", "bd2.txt", "bd3.txt", "bd4.txt"]) engineFiles[name] = encoder.encode(data[name]);
@@ -45,7 +43,7 @@
         terval.rotameter.wire();
         terval.form1.wire(tables, data.images);
         terval.files.wire();
-        terval.help.wire(JSON.parse($("datos-ayuda").textContent));
+        terval.help.wire(manual);
         terval.core.loadDensity(data["bd.txt"]);
         terval.studyWindow.wire();
         terval.sessionWindow.wire();
@@ -53,7 +51,7 @@
         $("AboutAceptar").addEventListener("click", () => $("frmAbout").close());
         fit();
         window.addEventListener("resize", fit);
-        const wasm = fromBase64($("datos-motor").textContent).buffer;
+        const wasm = $("datos-motor").textContent;
         terval.engine.prepare($("fuente-trabajador").textContent, wasm, engineFiles).then(() => {
             document.body.dataset.listo = String(Math.round(performance.now() - started));
         }, (error) => {

@@ -39,12 +39,13 @@
         p.resolve(terval.studyRun.outcomeOfDone(m, timeLimitMs, p.expected));
     }
 
-    // Prepares the engine: workerSource, the worker's script; wasm, the engine's module
-    // (ArrayBuffer); files, the property tables by name (Uint8Array). Resolves once the engine
-    // is compiled and the page's worker has it.
-    function prepare(workerSource, wasm, files) {
-        const url = URL.createObjectURL(new Blob([workerSource], { type: "text/javascript" }));
-        source = { workerUrl: url, wasm, compiled: WebAssembly.compile(wasm), files };
+    // Prepares the engine: workerSource, the worker's script, and wasm, the engine's module,
+    // both as the page carries them (terval.unpack); files, the property tables by name
+    // (Uint8Array). Resolves once the engine is compiled and the page's worker has it.
+    async function prepare(workerSource, wasm, files) {
+        const [script, code] = await Promise.all([terval.unpack(workerSource), terval.unpack(wasm)]);
+        const url = URL.createObjectURL(new Blob([script], { type: "text/javascript" }));
+        source = { workerUrl: url, wasm: code, compiled: WebAssembly.compile(code), files };
         return startWorker();
     }
 

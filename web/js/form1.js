@@ -13,7 +13,7 @@
         running: false,
         searching: false,    // scans around a refused run are on (CALCULAR!!!! waits for them)
         nearby: null,        // their engines, made at the first refused run
-        nearbyTimeLimitMs: 2000,
+        nearbyTimeLimitMs: null, // their time bound; null: the core's
         results: null,       // the results on show, ºC and kg/s, or null
         resultsBytes: null,  // their resultados.txt, as the engine wrote it
         rotameter: null,     // the rotameter reading taken, or null before one is taken
@@ -310,7 +310,7 @@
             setRunning(state.running);
             if ($("sbrMensaje").textContent === searching) $("sbrMensaje").textContent = "";
             document.body.dataset.cercanas = "listo";
-            const nearby = terval.nearest.nearbyText(input, found, localePoint());
+            const nearby = terval.core.nearbyText(input, found, localePoint());
             return nearby ? message + "\n\n" + nearby : message;
         });
         const closed = terval.aviso.warn(message + "\n\n" + searching, whole);

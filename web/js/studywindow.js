@@ -19,7 +19,7 @@
                     // The quick scan of where the model answers at the base case, in engines of
                     // its own; the range it finds is offered unless one has been typed.
                     scanner: null, scan: null, rangeEdited: false, starting: false,
-                    rangeTimeLimitMs: 5000 };
+                    rangeTimeLimitMs: null }; // null: the core's bound
 
     const markup = `
 <h2 class="vista-titulo">Estudio paramétrico</h2>
@@ -140,18 +140,6 @@
         scanRange();
     }
 
-    // A step that reads well for about `points` points over `span`: 1, 2, 2.5 or 5 times a
-    // power of ten, and never below `least`.
-    function roundStep(span, points, least) {
-        const raw = Math.abs(span) / points;
-        if (!(raw > 0)) return least;
-        // The power of ten read from its decimal form: exact, as the C library's pow gives it.
-        const ten = Number("1e" + Math.floor(Math.log10(raw)));
-        for (const m of [1, 2, 2.5, 5, 10])
-            if (m * ten >= raw) return Math.max(least, m * ten);
-        return Math.max(least, 10 * ten);
-    }
-
     // The default range is where the model answers at this base case; the whole range of the
     // variable stands in the boxes meanwhile.
     function scanRange() {
@@ -176,15 +164,15 @@
         state.scan = null;
         document.body.dataset.rango = "listo";
         const point = terval.form1.localePoint();
-        $("EstRango").textContent = terval.scan.scanText(result, point);
-        const range = terval.scan.answeringRange(result);
+        $("EstRango").textContent = terval.core.scanText(result, point);
+        const range = terval.core.answeringRange(result);
         if (range === null) return;
         // A study started meanwhile runs the boxes as they were shown.
         if (state.rangeEdited || state.starting || range.from === range.to) return;
-        const least = scan.plan.variable === "rotametro" ? 1 : 0.1;
         $("EstDesde").value = shownNumber(range.from, point);
         $("EstHasta").value = shownNumber(range.to, point);
-        $("EstPaso").value = shownNumber(roundStep(range.to - range.from, 20, least), point);
+        $("EstPaso").value = shownNumber(terval.core.offeredStep(range.to - range.from,
+                                                                 scan.plan.variable), point);
         showPlanNote();
     }
 
