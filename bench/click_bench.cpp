@@ -19,11 +19,11 @@
 // their ratio. The start directory, the settings and the session file go in a temporary
 // directory.
 
-#include "Form1.h"
-#include "SessionWindow.h"
-#include "dialogs.h"
-#include "labsession.h"
-#include "toolwindows.h"
+#include "common/dialogs.h"
+#include "common/toolwindows.h"
+#include "main/form1.h"
+#include "session/labsession.h"
+#include "session/sessionwindow.h"
 
 #include <QApplication>
 #include <QDir>

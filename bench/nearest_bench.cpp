@@ -9,8 +9,8 @@
 // The default directory is the build's app directory; the default cases are the refused ones
 // of the list below.
 
-#include "nearest.h"
-#include "runinput.h"
+#include "run/nearest.h"
+#include "run/runinput.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

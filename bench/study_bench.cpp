@@ -19,9 +19,9 @@
 //
 // The default directory is the build's app directory.
 
-#include "rundir.h"
-#include "runinput.h"
-#include "study.h"
+#include "run/rundir.h"
+#include "run/runinput.h"
+#include "run/study.h"
 #include "traza.h"
 
 #include <QCoreApplication>

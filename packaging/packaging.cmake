@@ -52,8 +52,8 @@ if(TARGET terval-estudio)
     list(APPEND terval_man_pages terval-estudio)
 endif()
 
-install(FILES ${CMAKE_SOURCE_DIR}/frontend/terval-simulator.desktop DESTINATION share/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/frontend/images/icon.svg
+install(FILES ${CMAKE_SOURCE_DIR}/assets/terval-simulator.desktop DESTINATION share/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/assets/images/icon.svg
         DESTINATION share/icons/hicolor/scalable/apps RENAME ${TERVAL_PACKAGE}.svg)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${TERVAL_DOC_DIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides DESTINATION share/lintian/overrides

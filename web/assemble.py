@@ -8,9 +8,9 @@
 Everything goes inside the page: the styles, the scripts (those of web/scripts.txt, after the
 rules core's factory), the rules core compiled to WebAssembly, the worker and the engine
 compiled to WebAssembly, the property and barometer tables of data/ and the manual's pages of
-frontend/help/ (these five gzip-compressed, 7 bits to a character), the pictures of
-frontend/images/, and the places and sizes of the main window's controls, read from
-frontend/Form1.ui. The page loads nothing else. With
+assets/manual/ (these five gzip-compressed, 7 bits to a character), the pictures of
+assets/images/, and the places and sizes of the main window's controls, read from
+desktop/main/form1.ui. The page loads nothing else. With
 --minify, the page's scripts and the worker's (the engine's glue code with it) go in minified
 by web/minify.js; the libraries from npm go in as their packages ship them.
 """
@@ -24,7 +24,7 @@ import subprocess
 import sys
 import xml.etree.ElementTree as ET
 
-# The list of the page's scripts (web/js/), in the order they build on each other.
+# The list of the page's scripts (of web/), in the order they build on each other.
 SCRIPT_LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "scripts.txt")
 TABLES = ["bd.txt", "bd2.txt", "bd3.txt", "bd4.txt", "temperatura.txt", "latitud.txt"]
 HELP_PAGES = ["index.html", "unidad.html", "entradas.html", "resultados.html", "barometro.html",
@@ -167,13 +167,13 @@ def main():
                     help="minify the scripts with the parser and mangler of this Emscripten")
     a = ap.parse_args()
     web = os.path.join(a.top, "web")
-    images = os.path.join(a.top, "frontend", "images")
+    images = os.path.join(a.top, "assets", "images")
 
     page = read(os.path.join(web, "index.html"))
     uplot = os.path.join(a.uplot, "dist")
     styles = [css(read(os.path.join(web, "style.css"))), css(read(os.path.join(web, "vistas.css"))),
               read(os.path.join(uplot, "uPlot.min.css"))]
-    styles.insert(1, form_geometry(os.path.join(a.top, "frontend", "Form1.ui"), page))
+    styles.insert(1, form_geometry(os.path.join(a.top, "desktop", "main", "form1.ui"), page))
     page = page.replace("@@STYLE@@", "\n".join(styles))
     page = page.replace("@@INTER_SVG@@", svg_markup(read(os.path.join(images, "inter.svg"))))
 
@@ -186,15 +186,15 @@ def main():
     data = {name: read(os.path.join(a.top, "data", name)) for name in TABLES}
     data["images"] = {name: read(os.path.join(images, name)) for name in DRAWN}
     page = page.replace("@@TABLES@@", packed(as_json(data).encode("utf-8")))
-    help_dir = os.path.join(a.top, "frontend", "help")
+    help_dir = os.path.join(a.top, "assets", "manual")
     help_pages = {n: read(os.path.join(help_dir, n)) for n in HELP_PAGES}
     page = page.replace("@@HELP@@", packed(as_json(help_pages).encode("utf-8")))
 
     page = page.replace("@@WASM@@", packed(read(a.wasm, "rb")))
-    worker = read(a.engine) + "\n" + read(os.path.join(web, "js", "worker.js"))
+    worker = read(a.engine) + "\n" + read(os.path.join(web, "engine", "worker.js"))
     page = page.replace("@@CORE_WASM@@", packed(read(a.core_wasm, "rb")))
     own = "\n".join([inside_script(read(a.core), "the rules core")] +
-                    [inside_script(read(os.path.join(web, "js", s)), s) for s in page_scripts()])
+                    [inside_script(read(os.path.join(web, s)), s) for s in page_scripts()])
     if a.minify:
         worker = minified(worker, a.minify, "the worker")
         own = minified(own, a.minify, "the page's scripts")

@@ -15,7 +15,7 @@ using coretest::called;
 using coretest::fileText;
 
 std::string fixture(const char* name) {
-    return fileText(std::string(TERVAL_SOURCE_DIR "/tests/frontend/fixtures/") + name);
+    return fileText(std::string(TERVAL_SOURCE_DIR "/tests/desktop/fixtures/") + name);
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {

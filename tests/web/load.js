@@ -25,7 +25,7 @@ module.exports = function load() {
         const core = process.env.TERVAL_CORE_JS;
         if (!core || !fs.existsSync(core))
             return Promise.reject(new Error("TERVAL_CORE_JS must name the rules core for Node"));
-        for (const name of scripts()) require(path.join(web, "js", name));
+        for (const name of scripts()) require(path.join(web, name));
         loaded = globalThis.terval.startCore(require(core)).then(() => globalThis.terval);
     }
     return loaded;

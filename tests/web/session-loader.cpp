@@ -8,10 +8,10 @@
 //                              CSV, with the water density table of DIR
 //   session-loader archivo NAME writes the name of the file the desktop keeps group NAME's
 //                              session in
-#include "labsession.h"
 #include "run/export.h"
 #include "run/flow.h"
-#include "sessiontable.h"
+#include "session/labsession.h"
+#include "session/sessiontable.h"
 
 #include <QCoreApplication>
 #include <QFile>

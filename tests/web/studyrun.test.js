@@ -164,8 +164,7 @@ test("an engine that traps ends its point abnormally; one that cannot start ends
 test("a worker's end: the results, and the condenser solved directly or by its loops", () => {
     const fs = require("fs");
     const path = require("path");
-    const results = fs.readFileSync(path.join(__dirname, "..", "frontend", "fixtures",
-                                              "resultados.txt"));
+    const results = fs.readFileSync(path.join(__dirname, "..", "desktop", "fixtures", "resultados.txt"));
     const line = terval.core.solutionLine();
     const direct = terval.studyRun.outcomeOfDone({ exitCode: 0, stdout: "T2= 33\n" + line + "1",
                                                    stderr: "", results }, 20000);

@@ -1,5 +1,5 @@
 """The page's code as web/assemble.py packs it (gzip, 7 bits to a character) and as the page's
-terval.unpack (web/js/core.js) unpacks it, under Node: every byte back, a text the page can
+terval.unpack (web/engine/core.js) unpacks it, under Node: every byte back, a text the page can
 carry, and a plain error in a browser without DecompressionStream.
 
     test_pack.py NODE TOP
@@ -55,7 +55,7 @@ cases += [("an unsafe value last", b) for b in ending[:8]]
 check("inputs that end on an unsafe value alone were found", len(ending) >= 8, len(ending))
 
 texts = [packed(data) for _, data in cases]
-done = subprocess.run([node, "-e", UNPACK, os.path.join(top, "web", "js", "core.js")],
+done = subprocess.run([node, "-e", UNPACK, os.path.join(top, "web", "engine", "core.js")],
                       input=json.dumps(texts), capture_output=True, text=True, timeout=60)
 check("node unpacks them", done.returncode == 0, done.stderr)
 answer = (json.loads(done.stdout) if done.returncode == 0

@@ -74,7 +74,7 @@ def form_boxes():
     """Each control of the main window's client area as the desktop's form places it, by name:
     the group box it stands in (Form1 for the window itself) and its left, top, width and height
     in the form's pixels, which the page's stage is drawn in."""
-    form = ET.parse(os.path.join(TREE, "frontend", "Form1.ui")).getroot()
+    form = ET.parse(os.path.join(TREE, "desktop", "main", "form1.ui")).getroot()
     boxes = {}
 
     def walk(parent, holder):

@@ -134,7 +134,7 @@ async function main() {
     {
         // The sample results file as the page reads it: decoded from Windows-1252.
         const sample = new TextDecoder("windows-1252").decode(
-            fs.readFileSync(path.join(top, "tests", "frontend", "fixtures", "resultados.txt")))
+            fs.readFileSync(path.join(top, "tests", "desktop", "fixtures", "resultados.txt")))
             .split("\n").map((line) => line.replace(/\r/g, ""));
         for (const row of cases.ficheros_resultados) {
             let text = null;

@@ -1,5 +1,5 @@
 // The linter's rules for the tree's JavaScript (tools/check-js runs it). The page's scripts
-// (web/js) are classic scripts: each one adds its part to the one namespace `terval` of the
+// (web/views, web/engine) are classic scripts: each one adds its part to the one namespace `terval` of the
 // page, in the order of web/scripts.txt, and the browser loads them into the page; the worker's
 // script runs in a web worker, behind the engine's glue code (which is Emscripten's and not
 // linted); the page's build tool web/minify.js and the web tests (tests/web) are Node CommonJS.
@@ -18,8 +18,8 @@ const shared = {
 
 module.exports = [
     {
-        files: ["web/js/**/*.js"],
-        ignores: ["web/js/worker.js"],
+        files: ["web/views/*.js", "web/engine/*.js"],
+        ignores: ["web/engine/worker.js"],
         languageOptions: {
             ecmaVersion: 2022,
             sourceType: "script",
@@ -32,7 +32,7 @@ module.exports = [
         rules: shared,
     },
     {
-        files: ["web/js/worker.js"],
+        files: ["web/engine/worker.js"],
         languageOptions: {
             ecmaVersion: 2022,
             sourceType: "script",
