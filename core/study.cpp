@@ -106,6 +106,10 @@ bool withResults(const StudyPoint& point) {
 
 } // namespace
 
+std::string studyBoxProblem(const std::string& box, const std::string& text) {
+    return "El valor de \"" + box + "\" no es un número: \"" + text + "\".";
+}
+
 std::string variableTitle(StudyVariable variable, TemperatureUnit unit) {
     switch (variable) {
     case StudyVariable::Inlet:

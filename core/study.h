@@ -43,6 +43,10 @@ std::string studyInputs(const StudyPlan& plan, std::vector<RunInput>* inputs,
 // ones are named). Empty when neither applies, or when the plan cannot be run.
 std::string studyValuesNote(const StudyPlan& plan, const std::string& point = ".");
 
+// The "AVISO" for a box of the study ("Desde", "Hasta", "Paso") whose text is not one number
+// (see parseNumber), quoting the text as it was typed.
+std::string studyBoxProblem(const std::string& box, const std::string& text);
+
 // The varied condition's name and unit for a column or an axis, for example "T1 (ºC)" or
 // "Presión de operación (psig)".
 std::string variableTitle(StudyVariable variable, TemperatureUnit unit);

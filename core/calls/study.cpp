@@ -103,6 +103,8 @@ std::vector<Call> studyCalls() {
          }},
         {"studyValuesNote",
          [](const Json& a) { return Json(studyValuesNote(plan(a.at(0)), point(a, 1))); }},
+        {"studyBoxProblem",
+         [](const Json& a) { return Json(studyBoxProblem(text(a.at(0)), text(a.at(1)))); }},
         {"variableTitle",
          [](const Json& a) { return Json(variableTitle(variable(a.at(0)), unit(a.at(1)))); }},
         {"pointState", [](const Json& a) { return Json(pointState(studyPoint(a.at(0)))); }},

@@ -3,6 +3,7 @@
 #include "common/dialogs.h"
 #include "common/plotting.h"
 #include "core/quantities.h"
+#include "core/study.h"
 #include "main/form1.h"
 #include "main/unitlists.h"
 #include "run/flow.h"
@@ -454,15 +455,15 @@ QString StudyWindow::boxesPlan(run::StudyPlan* plan) const {
     for (const Box& b : boxes) {
         const std::optional<double> value = run::parseNumber(b.box->text());
         if (!value)
-            return QStringLiteral("El valor de \"%1\" no es un número: \"%2\".")
-                .arg(b.name, b.box->text());
+            return QString::fromStdString(
+                core::studyBoxProblem(b.name.toStdString(), b.box->text().toStdString()));
         *b.value = *value;
     }
     if (ui->optPaso->isChecked()) {
         plan->step = run::parseNumber(ui->txtPaso->text());
         if (!plan->step)
-            return QStringLiteral("El valor de \"Paso\" no es un número: \"%1\".")
-                .arg(ui->txtPaso->text());
+            return QString::fromStdString(
+                core::studyBoxProblem("Paso", ui->txtPaso->text().toStdString()));
     } else {
         plan->points = ui->spnPuntos->value();
     }

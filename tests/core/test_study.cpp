@@ -366,4 +366,11 @@ TEST(Study, tableInBothDialects) {
             core::studyHeader(core::TemperatureUnit::Celsius, core::TemperatureUnit::Celsius), {}));
 }
 
+// A box of the study that does not hold one number is named, its text quoted as typed.
+TEST(Study, boxProblemQuotesTheText) {
+    EXPECT_EQ(core::studyBoxProblem("Desde", "2,5,1"),
+              "El valor de \"Desde\" no es un número: \"2,5,1\".");
+    EXPECT_EQ(core::studyBoxProblem("Paso", ""), "El valor de \"Paso\" no es un número: \"\".");
+}
+
 } // namespace

@@ -185,15 +185,13 @@
                                        ["EstHasta", "Hasta", "to"]]) {
             const v = parseNumber($(id).value);
             if (v === null)
-                return { problem: "El valor de \"" + name + "\" no es un número: \"" + $(id).value +
-                                  "\"." };
+                return { problem: terval.core.studyBoxProblem(name, $(id).value) };
             p[key] = v;
         }
         if ($("EstOpPaso").checked) {
             p.step = parseNumber($("EstPaso").value);
             if (p.step === null)
-                return { problem: "El valor de \"Paso\" no es un número: \"" + $("EstPaso").value +
-                                  "\"." };
+                return { problem: terval.core.studyBoxProblem("Paso", $("EstPaso").value) };
         } else {
             p.points = Math.round(Number($("EstPuntos").value));
             if (!Number.isFinite(p.points)) p.points = 0;
