@@ -2,6 +2,7 @@
 // value, and the sentence of what it found.
 #include "called.h"
 #include "core/scan.h"
+#include "corefiles.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -327,6 +328,36 @@ TEST(ScanCalls, theSamePassesAsTheDesktop) {
     EXPECT_EQ(called("inputRange", {"t1", 1}), (core::Json{{"from", 293.2}, {"to", 370.9}}));
     EXPECT_EQ(called("grainOf", {"presion"}), 0.5);
     EXPECT_EQ(called("offeredStep", {27, "rotametro"}), 2);
+}
+
+// The table both faces run (tests/shared/casos.json): the step offered over a stretch, the
+// nearest answering value of a scan, and the first runs of the search around a refused run,
+// through the calls the page makes.
+TEST(ScanCalls, sharedCases) {
+    const core::Json cases =
+        core::Json::parse(coretest::fileText(TERVAL_SOURCE_DIR "/tests/shared/casos.json"));
+    for (const core::Json& row : cases.at("pasos_ofrecidos"))
+        EXPECT_EQ(called("offeredStep", {row.at("tramo"), row.at("variable")}), row.at("paso"))
+            << row.at("por_que");
+    for (const core::Json& row : cases.at("mas_cercanos")) {
+        const core::Json result = {
+            {"values", row.at("valores")}, {"answered", row.at("responde")}, {"complete", true}};
+        EXPECT_EQ(called("nearestAnswering", {result, row.at("valor")}), row.at("cercano"))
+            << row.at("por_que");
+    }
+    for (const core::Json& row : cases.at("primeras_busquedas")) {
+        const core::Json start =
+            called("nearbyStart", {row.at("entrada"), nullptr, row.at("cuantas")});
+        called("nearbyFinish", core::Json::array({start.at("search")}));
+        core::Json changes = core::Json::array();
+        for (const core::Json& input : start.at("inputs"))
+            for (const auto& [key, value] : row.at("entrada").items())
+                if (input.at(key) != value) {
+                    changes.push_back({key, input.at(key)});
+                    break;
+                }
+        EXPECT_EQ(changes, row.at("cambios")) << row.at("por_que");
+    }
 }
 
 } // namespace

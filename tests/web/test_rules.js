@@ -238,6 +238,23 @@ async function main() {
         const found = await search.start(base, 120000);
         expect(`búsqueda: ${row.por_que}`, core.nearbyText(base, found), row.texto);
     }
+    // The step offered over a stretch, the nearest answering value of a scan, and the first
+    // runs of the search around a refused run.
+    for (const row of cases.pasos_ofrecidos)
+        expect(`paso ofrecido: ${row.por_que}`, core.offeredStep(row.tramo, row.variable), row.paso);
+    for (const row of cases.mas_cercanos) {
+        const result = { values: row.valores, answered: row.responde, complete: true };
+        expect(`más cercano: ${row.por_que}`, core.nearestAnswering(result, row.valor), row.cercano);
+    }
+    for (const row of cases.primeras_busquedas) {
+        const start = core.nearbyStart(row.entrada, null, row.cuantas);
+        core.nearbyFinish(start.search);
+        const changes = start.inputs.map((input) =>
+            Object.keys(row.entrada).filter((k) => input[k] !== row.entrada[k])
+                .map((k) => [k, input[k]])[0]);
+        expect(`primeras búsquedas: ${row.por_que}`, JSON.stringify(changes),
+               JSON.stringify(row.cambios));
+    }
     // The checks of a JSON file a person edits: a key written twice, and where, said.
     expect("clave repetida", core.duplicatedJsonKey('{"rangos": {"nivel": [1, 2], "nivel": 3}}'),
            "la clave «nivel» está escrita dos veces en «rangos»; cada clave va una vez.");
