@@ -38,6 +38,10 @@ double number(const Json& value);    // null → NaN
 Json numberOrNull(double value);     // NaN, ±inf → null
 std::string text(const Json& value); // a string, as it is
 
+// The page's water density table (bd.txt), read once as the page starts (calls/checks.cpp).
+class WaterDensity;
+WaterDensity& pageDensity();
+
 // One run's inputs as the page holds them: {"t1", "tamb", "pamb", "pressure", "level",
 // "rotameter", "method", "unit"}, the last two as PASS.txt's codes.
 RunInput runInput(const Json& value);

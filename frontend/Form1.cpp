@@ -311,23 +311,14 @@ void Form1::markT4() {
 }
 
 void Form1::showSolution() {
-    const bool marked = results_ && results_->t4WithoutSuperheating();
     if (!results_) {
         panelSolution_->clear();
         panelSolution_->setToolTip(QString());
         return;
     }
-    const bool direct = results_->solution == run::Solution::Direct;
-    QString text =
-        QStringLiteral("Condensador: solución %1").arg(run::solutionName(results_->solution));
-    if (marked)
-        text += QStringLiteral(" · T4 sin sobrecalentamiento");
-    panelSolution_->setText(text);
-    panelSolution_->setToolTip(
-        (direct ? QStringLiteral("Los dos cálculos iterativos del condensador no llegaron a una "
-                                 "solución; sus ecuaciones se resolvieron directamente.")
-                : QStringLiteral("El condensador se resolvió con sus lazos iterativos.")) +
-        (marked ? QStringLiteral("\n") + run::t4WithoutSuperheatingNote() : QString()));
+    const run::SolutionText said = run::solutionText(*results_);
+    panelSolution_->setText(said.text);
+    panelSolution_->setToolTip(said.tooltip);
 }
 
 void Form1::showFlow() {

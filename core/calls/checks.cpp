@@ -6,13 +6,13 @@
 #include "rangos.h"
 
 namespace core {
-namespace {
 
-// The page's density table, read once as the page starts.
 WaterDensity& pageDensity() {
     static WaterDensity density;
     return density;
 }
+
+namespace {
 
 std::string point(const Json& a, size_t at) {
     return a.size() > at && a[at].is_string() ? text(a[at]) : ".";

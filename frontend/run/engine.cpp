@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <atomic>
-#include <cmath>
 #include <cstring>
 #include <thread>
 
@@ -26,24 +25,6 @@ namespace run {
 
 namespace {
 
-// The numbers at the start of one tab-separated line of the results file.
-bool numbersOf(const QByteArray& line, int count, double* out) {
-    int n = 0;
-    for (const QByteArray& field : line.split('\t')) {
-        const QByteArray f = field.trimmed();
-        if (f.isEmpty())
-            continue;
-        if (n == count)
-            break;
-        bool ok = false;
-        const double v = f.toDouble(&ok);
-        if (!ok || !std::isfinite(v))
-            return false;
-        out[n++] = v;
-    }
-    return n == count;
-}
-
 // The engine's standard error, as readable text: UTF-8 when it is valid UTF-8, else Latin-1.
 QString readableText(const QByteArray& bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8);
@@ -53,165 +34,49 @@ QString readableText(const QByteArray& bytes) {
     return text.trimmed();
 }
 
-// What an exit code of the engine means to the student.
-QString exitSentence(int code) {
-    switch (code) {
-    case SALIDA_PASS:
-        return QStringLiteral("El programa de simulación no aceptó los datos de entrada "
-                              "(PASS.txt).");
-    case SALIDA_TABLA:
-        return QStringLiteral("El programa de simulación no pudo leer una de sus tablas de "
-                              "propiedades.");
-    case SALIDA_PASADAS:
-        return QStringLiteral("La simulación no convergió para estas condiciones.");
-    case SALIDA_NO_NUMERO:
-        return QStringLiteral("La simulación no dio un resultado numérico válido para estas "
-                              "condiciones.");
-    case SALIDA_RESULTADOS:
-        return QStringLiteral("El programa de simulación no pudo escribir el fichero de "
-                              "resultados (resultados.txt).");
-    case SALIDA_SIN_SOLUCION:
-        return QStringLiteral(
-            "El modelo de la unidad no tiene solución física para estas condiciones; no es un "
-            "fallo del programa. Para qué condiciones responde el modelo lo explican el README y "
-            "el manual (Ayuda > Manual del simulador, «¿Cuándo responde el modelo?»).");
-    default:
-        return QStringLiteral("El programa de simulación terminó con el código de error %1.")
-            .arg(code);
-    }
-}
-
 } // namespace
 
 QString solutionName(Solution solution) {
-    return solution == Solution::Direct ? QStringLiteral("directa") : QStringLiteral("iterativa");
+    return QString::fromStdString(core::solutionName(solution));
 }
 
 std::optional<Solution> solutionNamed(const QString& name) {
-    for (Solution s : {Solution::Iterative, Solution::Direct})
-        if (name == solutionName(s))
-            return s;
-    return std::nullopt;
+    return core::solutionNamed(name.toStdString());
 }
 
 QString t4WithoutSuperheatingNote() {
-    // In lines of a tooltip's width.
-    return QStringLiteral("T4 es aquí la temperatura de saturación a la presión ambiente:\n"
-                          "el modelo no encontró sobrecalentamiento del vapor en este punto\n"
-                          "(la ecuación de la sección de sobrecalentamiento no tiene solución\n"
-                          "por debajo de la temperatura de la pared interior de los tubos).");
+    return QString::fromStdString(core::t4WithoutSuperheatingNote());
+}
+
+SolutionText solutionText(const Results& results) {
+    const core::SolutionText said = core::solutionText(results);
+    return {QString::fromStdString(said.text), QString::fromStdString(said.tooltip)};
 }
 
 QString readResults(const QString& path, Results* results, Echo* echo) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("El programa de simulación terminó, pero no se encontró el fichero "
-                              "de resultados (resultados.txt).");
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    double inputs[4], ambient[2], temperatures[5], flows[2];
-    const bool complete = lines.size() >= 11 && numbersOf(lines[2], 4, inputs) &&
-                          numbersOf(lines[4], 2, ambient) && numbersOf(lines[8], 5, temperatures) &&
-                          numbersOf(lines[10], 2, flows);
-    if (!complete)
-        return QStringLiteral("El fichero de resultados (resultados.txt) está incompleto o no "
-                              "tiene la forma esperada.");
-    *results = {temperatures[0], temperatures[1], temperatures[2], temperatures[3],
-                temperatures[4], flows[0],        flows[1],        Solution::Iterative};
-    if (echo)
-        *echo = {inputs[0], inputs[1], inputs[2], inputs[3], ambient[0], ambient[1]};
-    return QString();
+    std::optional<std::string> contents;
+    if (file.open(QIODevice::ReadOnly))
+        contents = file.readAll().toStdString();
+    return QString::fromStdString(core::readResults(contents, results, echo));
 }
 
-bool echoes(const Echo& echo, const RunInput& sent) {
-    // The engine holds its inputs as floats and writes them rounded to 3 or 2 decimals: one
-    // unit of the last decimal covers both.
-    auto same = [](double written, double value, int decimals) {
-        return std::fabs(written - value) <= std::pow(10.0, -decimals);
-    };
-    return same(echo.pressure, sent.pressure, 3) && same(echo.level, sent.level, 3) &&
-           same(echo.t1Celsius, inletCelsius(sent), 2) && same(echo.rotameter, sent.rotameter, 3) &&
-           same(echo.tamb, sent.tamb, 2) && same(echo.pamb, sent.pamb, 2);
+core::RunOutcome toCore(const RunOutcome& outcome) {
+    return {outcome.outcome, outcome.exitCode, outcome.engineMessage.toStdString(),
+            outcome.timeLimitMs, outcome.results};
+}
+
+RunOutcome fromCore(const core::RunOutcome& outcome) {
+    return {outcome.outcome, outcome.exitCode, QString::fromStdString(outcome.engineMessage),
+            outcome.timeLimitMs, outcome.results};
 }
 
 QString RunOutcome::reason() const {
-    switch (outcome) {
-    case Outcome::Ok:
-        return QStringLiteral("ok");
-    case Outcome::NotStarted:
-        return QStringLiteral("no se pudo iniciar");
-    case Outcome::TimedOut:
-        return QStringLiteral("tiempo agotado");
-    case Outcome::Cancelled:
-        return QStringLiteral("cancelado");
-    case Outcome::Crashed:
-        return QStringLiteral("terminó de forma anormal");
-    case Outcome::BadResults:
-        return QStringLiteral("resultados incompletos");
-    case Outcome::Foreign:
-        return QStringLiteral("resultados de otros datos");
-    case Outcome::Failed:
-        break;
-    }
-    switch (exitCode) {
-    case SALIDA_PASS:
-        return QStringLiteral("datos no válidos");
-    case SALIDA_TABLA:
-        return QStringLiteral("error en una tabla");
-    case SALIDA_PASADAS:
-        return QStringLiteral("no converge");
-    case SALIDA_NO_NUMERO:
-        return QStringLiteral("sin valor numérico");
-    case SALIDA_RESULTADOS:
-        return QStringLiteral("no se pudo escribir resultados");
-    case SALIDA_SIN_SOLUCION:
-        return QStringLiteral("sin solución física");
-    default:
-        return QStringLiteral("error %1").arg(exitCode);
-    }
+    return QString::fromStdString(core::outcomeReason(toCore(*this)));
 }
 
 QString RunOutcome::message() const {
-    QString sentence;
-    switch (outcome) {
-    case Outcome::Ok:
-        return QString();
-    case Outcome::NotStarted:
-        // engineMessage holds the program's path.
-        return QStringLiteral("No se pudo iniciar el programa de simulación (%1).")
-            .arg(engineMessage);
-    case Outcome::TimedOut:
-        sentence = QStringLiteral("La simulación no terminó en %1 segundos y se detuvo.")
-                       .arg(timeLimitMs / 1000.0);
-        break;
-    case Outcome::Cancelled:
-        sentence = QStringLiteral("La simulación se canceló.");
-        break;
-    case Outcome::Crashed:
-        sentence = QStringLiteral("El programa de simulación terminó de forma anormal.");
-        break;
-    case Outcome::BadResults:
-        sentence = QStringLiteral("El programa de simulación terminó sin dejar resultados "
-                                  "completos (resultados.txt).");
-        break;
-    case Outcome::Foreign:
-        return QStringLiteral("El fichero de resultados (resultados.txt) no corresponde a los "
-                              "datos de esta simulación: otro programa ha escrito en el mismo "
-                              "directorio a la vez. No se muestran sus números; pulse "
-                              "CALCULAR!!!! de nuevo.");
-    case Outcome::Failed:
-        sentence = exitSentence(exitCode);
-        // The engine's line for this case says nothing the sentence does not.
-        if (exitCode == SALIDA_SIN_SOLUCION)
-            return sentence;
-        break;
-    }
-    // The engine's line says which field, table or loop; its program name adds nothing.
-    QString detail = engineMessage;
-    if (detail.startsWith(QLatin1String("kalvex: ")))
-        detail.remove(0, 8);
-    if (!detail.isEmpty())
-        sentence += QStringLiteral("\n\nDetalle: ") + detail;
-    return sentence;
+    return QString::fromStdString(core::outcomeMessage(toCore(*this)));
 }
 
 QString enginePath(const QString& directory) {
@@ -415,34 +280,20 @@ void EngineRun::processFinished(int exitCode, QProcess::ExitStatus status) {
     } else {
         readTrace();
     }
-    RunOutcome outcome;
-    outcome.timeLimitMs = timeLimitMs_;
-    outcome.engineMessage = readableText(process_->readAllStandardError());
-    if (cancelled_) {
-        outcome.outcome = Outcome::Cancelled;
-    } else if (timedOut_) {
-        outcome.outcome = Outcome::TimedOut;
-    } else if (status == QProcess::CrashExit) {
-        outcome.outcome = Outcome::Crashed;
-    } else if (exitCode != SALIDA_BIEN) {
-        outcome.outcome = Outcome::Failed;
-        outcome.exitCode = exitCode;
-    } else {
-        outcome.exitCode = exitCode;
-        Results results{};
-        Echo echo{};
-        const QString failure = readResults(
-            QDir(directory_).filePath(QString::fromLatin1(ARCHIVO_RESULTADOS)), &results, &echo);
-        if (!failure.isEmpty()) {
-            outcome.outcome = Outcome::BadResults;
-        } else if (expected_ && !echoes(echo, *expected_)) {
-            outcome.outcome = Outcome::Foreign;
-        } else {
-            outcome.outcome = Outcome::Ok;
-            results.solution = direct_ ? Solution::Direct : Solution::Iterative;
-            outcome.results = results;
-        }
+    core::EngineEnd end;
+    end.cancelled = cancelled_;
+    end.timedOut = timedOut_;
+    end.crashed = status == QProcess::CrashExit;
+    end.exitCode = exitCode;
+    end.engineMessage = readableText(process_->readAllStandardError()).toStdString();
+    end.timeLimitMs = timeLimitMs_;
+    end.direct = direct_;
+    if (!cancelled_ && !timedOut_ && !end.crashed && exitCode == SALIDA_BIEN) {
+        QFile file(QDir(directory_).filePath(QString::fromLatin1(ARCHIVO_RESULTADOS)));
+        if (file.open(QIODevice::ReadOnly))
+            end.results = file.readAll().toStdString();
     }
+    const RunOutcome outcome = fromCore(core::outcomeOf(end, expected_));
     finish(outcome);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/results.h"
 #include "runinput.h"
 
 #include <QObject>
@@ -11,55 +12,34 @@
 
 namespace run {
 
-// How the engine found the condenser's answer: by its loops (a first or a second attempt), or
-// with both failing, by solving the stage's equations directly.
-enum class Solution { Iterative, Direct };
+// What a run of the engine leaves and how it ended: the core's (core/results.h), with their
+// texts as QString here.
+using core::Echo;
+using core::Outcome;
+using core::Results;
+using core::Solution;
+
 // "iterativa" or "directa", as tables and files show it.
 QString solutionName(Solution solution);
 // The solution named so; nothing for any other text.
 std::optional<Solution> solutionNamed(const QString& name);
-
-// The numbers a run's resultados.txt gives: line 9 and line 11, in the file's order; and from
-// the run's trace, how the condenser was solved.
-struct Results {
-    double t2, t3, t4, t5, t6;
-    double flowEvap; // line 11, first number: steam condensed in the evaporator shell, kg/s
-    double flowCond; // line 11, second number: vapour taken up by the condenser, kg/s
-    Solution solution = Solution::Iterative;
-
-    // T4 shown as the saturation temperature at the ambient pressure (T3 and T5 of the file):
-    // where the evaporator's loop ends above the inner wall temperature the engine writes that
-    // temperature for T4, the model having found no superheating at this point.
-    bool t4WithoutSuperheating() const { return t4 == t3; }
-};
-// The tooltip of a T4 so marked, in short lines.
+// The tooltip of a T4 shown for want of superheating, in short lines.
 QString t4WithoutSuperheatingNote();
-
-// The inputs resultados.txt echoes on its lines 3 and 5, as the engine understood them.
-struct Echo {
-    double pressure, level, t1Celsius, rotameter; // line 3: psig, cm, ºC, scale reading
-    double tamb, pamb;                            // line 5: ºC, mmHg
+// The status bar's words on how the results on show were found, and their explanation.
+struct SolutionText {
+    QString text;
+    QString tooltip;
 };
+SolutionText solutionText(const Results& results);
 
 // Reads the results file at `path`; an empty text on success, else why it could not.
 QString readResults(const QString& path, Results* results, Echo* echo = nullptr);
 
 // Whether the echo is that of `sent`: each value equal to the sent one within the last decimal
 // the file writes it with.
-bool echoes(const Echo& echo, const RunInput& sent);
+using core::echoes;
 
-// How a run ended.
-enum class Outcome {
-    Ok,         // exit 0 and a complete resultados.txt
-    NotStarted, // the engine could not be started
-    TimedOut,   // stopped at the time limit
-    Cancelled,  // stopped by cancel()
-    Crashed,    // ended abnormally
-    Failed,     // a non-zero exit code (see exitCode)
-    BadResults, // exit 0 but resultados.txt missing or incomplete
-    Foreign     // exit 0, but resultados.txt does not echo the inputs this run sent
-};
-
+// How a run ended (the core's RunOutcome, its engine's message as QString).
 struct RunOutcome {
     Outcome outcome = Outcome::NotStarted;
     int exitCode = -1;              // when the engine ended by itself
@@ -75,6 +55,8 @@ struct RunOutcome {
     // only what the engine's own line adds.
     QString message() const;
 };
+core::RunOutcome toCore(const RunOutcome& outcome);
+RunOutcome fromCore(const core::RunOutcome& outcome);
 
 // The engine's trace (its standard output), kept in the working directory by a run that asks
 // for it: replaced at every such run, so that it is always the last run's.

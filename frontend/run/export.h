@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/export.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -9,11 +11,9 @@
 
 namespace run {
 
-// The two CSV forms a table is saved in.
-enum class CsvDialect {
-    Comma, // what a Spanish-locale spreadsheet opens: ";" between fields, decimal comma
-    Point  // "," between fields, decimal point
-};
+// The two CSV forms a table is saved in, and how a table is written in them: the core's
+// (core/export.h), with its cells as QString here.
+using core::CsvDialect;
 
 // A number in a CSV cell of the dialect: the shown number (at most 15 significant digits, no
 // exponent) with the dialect's decimal separator.

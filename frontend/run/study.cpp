@@ -1,16 +1,12 @@
 #include "study.h"
 
-#include "checks.h"
-#include "core/quantities.h"
 #include "flow.h"
-#include "numbers.h"
 #include "salidas.h"
 
 #include <QMutex>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <deque>
 #include <utility>
 
@@ -20,148 +16,25 @@ namespace run {
 
 namespace {
 
-// The values from `from` towards `to`; empty with *problem set when there are none or too many.
-// A step that does not divide the range ends at `to` too, the last interval shorter; rotameter
-// readings are whole numbers, as the dialog gives them, each value taken once. *shortLast tells
-// whether a last value was added for `to`.
-QList<double> studyValues(const StudyPlan& plan, int perValue, QString* problem,
-                          bool* shortLast = nullptr) {
-    const double span = plan.to - plan.from;
-    if (!std::isfinite(span) || span == 0) {
-        *problem = QStringLiteral("Los valores inicial y final del estudio deben ser distintos.");
-        return {};
-    }
-    const int most = kMaxStudyPoints / perValue;
-    double count = 0;
-    bool added = false;
-    if (plan.step) {
-        const double step = std::fabs(*plan.step);
-        if (!(step > 0) || !std::isfinite(step)) {
-            *problem = QStringLiteral("El paso del estudio debe ser un número mayor que 0.");
-            return {};
-        }
-        // A last value that falls short of `to` by rounding alone still counts.
-        count = std::floor(std::fabs(span) / step * (1 + 1e-12)) + 1;
-        if (std::fabs(span) - step * (count - 1) > step * 1e-9)
-            added = true;
-    } else {
-        count = plan.points;
-        if (count < 2) {
-            *problem = QStringLiteral("Un estudio necesita al menos 2 puntos.");
-            return {};
-        }
-    }
-    if (shortLast)
-        *shortLast = added;
-    if (added)
-        count += 1;
-    if (count > most) {
-        *problem = perValue > 1 ? QStringLiteral("Un estudio puede tener como mucho %1 puntos "
-                                                 "(%2 por cada método); con estos valores "
-                                                 "serían %3 por método.")
-                                      .arg(kMaxStudyPoints)
-                                      .arg(most)
-                                      .arg(count, 0, 'f', 0)
-                                : QStringLiteral("Un estudio puede tener como mucho %1 puntos; "
-                                                 "con estos valores serían %2.")
-                                      .arg(kMaxStudyPoints)
-                                      .arg(count, 0, 'f', 0);
-        return {};
-    }
-    QList<double> values;
-    const int n = static_cast<int>(count);
-    // Evenly spaced points are rounded to a thousandth of their spacing: 20 to 95 in 30 points
-    // sends 22.586, not 22.5862068965517.
-    const double grain = std::pow(10.0, std::floor(std::log10(std::fabs(span) / (n - 1))) - 3);
-    for (int i = 0; i < n; ++i) {
-        double v;
-        if (plan.step && !(added && i == n - 1))
-            v = plan.from + std::copysign(std::fabs(*plan.step), span) * i;
-        else if (i == n - 1)
-            v = plan.to;
-        else
-            v = plan.from + std::round(span * i / (n - 1) / grain) * grain;
-        if (plan.variable == StudyVariable::Rotameter)
-            v = std::round(v);
-        if (!values.contains(asSent(v)))
-            values.append(asSent(v));
-    }
-    return values;
+std::string pointOf(const QLocale& locale) {
+    return locale.decimalPoint().toStdString();
 }
 
 } // namespace
 
 QString variableTitle(StudyVariable variable, TemperatureUnit unit) {
-    switch (variable) {
-    case StudyVariable::Inlet:
-        return QStringLiteral("T1 (%1)").arg(run::unitName(unit));
-    case StudyVariable::Pressure:
-        return QStringLiteral("Presión de operación (psig)");
-    case StudyVariable::Level:
-        return QStringLiteral("Nivel (cm)");
-    case StudyVariable::Rotameter:
-        break;
-    }
-    return QStringLiteral("Rotámetro (GPM)");
+    return QString::fromStdString(core::variableTitle(variable, unit));
 }
 
 QString studyValuesNote(const StudyPlan& plan, const QLocale& locale) {
-    QString problem;
-    bool shortLast = false;
-    const QList<double> values = studyValues(plan, 1, &problem, &shortLast);
-    if (!problem.isEmpty() || values.size() < 2)
-        return QString();
-    QStringList notes;
-    if (shortLast)
-        notes << QStringLiteral("El paso %1 no divide el rango: el estudio acaba en %2 y su "
-                                "último intervalo, de %3 a %2, es más corto.")
-                     .arg(shownNumber(std::fabs(*plan.step), locale),
-                          shownNumber(values.last(), locale),
-                          shownNumber(values[values.size() - 2], locale));
-    bool rounded = false;
-    if (plan.variable == StudyVariable::Rotameter) {
-        QString unused;
-        StudyPlan exact = plan;
-        exact.variable = StudyVariable::Level; // the same values, not rounded
-        rounded = studyValues(exact, 1, &unused) != values;
-    }
-    if (rounded) {
-        QStringList readings;
-        for (double v : values)
-            readings << shownNumber(v, locale);
-        notes << QStringLiteral("El rotámetro solo marca lecturas enteras: el estudio usa las "
-                                "lecturas %1 y %2.")
-                     .arg(readings.mid(0, readings.size() - 1).join(QStringLiteral(", ")),
-                          readings.last());
-    }
-    return notes.join(QLatin1Char(' '));
+    return QString::fromStdString(core::studyValuesNote(plan, pointOf(locale)));
 }
 
 QString studyInputs(const StudyPlan& plan, const QLocale& locale, QList<RunInput>* inputs) {
-    inputs->clear();
-    QList<Method> methods;
-    if (plan.methods != StudyMethods::Literature)
-        methods.append(Method::NewCorrelation);
-    if (plan.methods != StudyMethods::New)
-        methods.append(Method::Literature);
-    QString problem;
-    const QList<double> values = studyValues(plan, methods.size(), &problem);
-    if (!problem.isEmpty())
-        return problem;
-    QList<RunInput> planned;
-    for (double value : values) {
-        for (Method method : methods) {
-            RunInput input = plan.base;
-            setVariedValue(input, plan.variable, value);
-            input.method = method;
-            problem = inputProblem(input, locale);
-            if (!problem.isEmpty())
-                return problem;
-            planned.append(input);
-        }
-    }
-    *inputs = planned;
-    return QString();
+    std::vector<RunInput> planned;
+    const std::string problem = core::studyInputs(plan, &planned, pointOf(locale));
+    *inputs = QList<RunInput>(planned.begin(), planned.end());
+    return QString::fromStdString(problem);
 }
 
 // ---- The runs -----------------------------------------------------------------------------
@@ -379,95 +252,55 @@ void Study::clear() {
 
 // ---- The table ----------------------------------------------------------------------------
 
+namespace {
+
+QStringList fromCore(const core::Cells& cells) {
+    QStringList list;
+    list.reserve(qsizetype(cells.size()));
+    for (const std::string& cell : cells)
+        list << QString::fromStdString(cell);
+    return list;
+}
+
+core::StudyPoint toCore(const StudyPoint& point) {
+    return {point.input, point.finished, run::toCore(point.outcome)};
+}
+
+std::vector<core::StudyPoint> toCore(const QList<StudyPoint>& points) {
+    std::vector<core::StudyPoint> all;
+    all.reserve(size_t(points.size()));
+    for (const StudyPoint& point : points)
+        all.push_back(toCore(point));
+    return all;
+}
+
+} // namespace
+
 QStringList resultHeader(TemperatureUnit unit) {
-    QStringList header;
-    for (const core::Output& output : core::kOutputs)
-        header << QStringLiteral("%1 (%2)").arg(QLatin1String(output.name),
-                                                output.kind == core::OutputKind::Temperature
-                                                    ? run::unitName(unit)
-                                                    : QStringLiteral("kg/s"));
-    return header;
+    return fromCore(core::resultHeader(unit));
 }
 
 QStringList studyHeader(TemperatureUnit t1Unit, TemperatureUnit unit) {
-    // The two codes' columns say what each code stands for.
-    QStringList methods, units;
-    for (Method method : kMethods)
-        methods << QStringLiteral("%1 %2")
-                       .arg(methodCode(method))
-                       .arg(run::methodName(method).toLower());
-    for (TemperatureUnit u : kTemperatureUnits)
-        units << QStringLiteral("%1 %2").arg(unitCode(u)).arg(run::unitName(u));
-    QStringList header = {
-        QStringLiteral("T1 (%1)").arg(run::unitName(t1Unit)),
-        QStringLiteral("Tamb (ºC)"),
-        QStringLiteral("Pamb corregida (mmHg)"),
-        QStringLiteral("Presión de operación (psig)"),
-        QStringLiteral("Nivel (cm)"),
-        QStringLiteral("Rotámetro (GPM)"),
-        QStringLiteral("Método (%1)").arg(methods.join(QStringLiteral(" / "))),
-        QStringLiteral("Unidad de T1 (%1)").arg(units.join(QStringLiteral(" / ")))};
-    // The flow the reading stands for comes last, so that the columns before keep their places.
-    return header << resultHeader(unit) << QStringLiteral("Estado")
-                  << QStringLiteral("Caudal de agua (L/min)")
-                  << QStringLiteral("Caudal de agua (kg/s)")
-                  << QStringLiteral("Solución del condensador (iterativa / directa)")
-                  << QStringLiteral("T4 sin sobrecalentamiento (sí: T4 = T3)");
+    return fromCore(core::studyHeader(t1Unit, unit));
 }
 
 QString pointState(const StudyPoint& point) {
-    if (point.outcome.ok())
-        return QStringLiteral("ok");
-    if (!point.finished && point.outcome.outcome != Outcome::Cancelled)
-        return QStringLiteral("pendiente");
-    return point.outcome.reason();
+    return QString::fromStdString(core::pointState(toCore(point)));
 }
 
 QList<QStringList> studyRows(const QList<StudyPoint>& points, TemperatureUnit unit,
                              const std::function<QString(double)>& number) {
+    // The separator `number` writes between the digits of "0.5".
+    const QString half = number(0.5);
+    const std::string point = half.mid(1, half.size() - 2).toStdString();
     QList<QStringList> rows;
-    for (const StudyPoint& point : points) {
-        const RunInput& in = point.input;
-        QStringList row = {number(in.t1),
-                           number(in.tamb),
-                           number(in.pamb),
-                           number(in.pressure),
-                           number(in.level),
-                           number(in.rotameter),
-                           QString::number(methodCode(in.method)),
-                           QString::number(unitCode(in.unit))};
-        if (point.outcome.ok() && point.outcome.results) {
-            const Results& r = *point.outcome.results;
-            for (double t : {r.t2, r.t3, r.t4, r.t5, r.t6})
-                row.append(shownQuantity(shownTemperature(t, unit), Shown::Temperature, number));
-            row << shownQuantity(r.flowEvap, Shown::MassFlow, number)
-                << shownQuantity(r.flowCond, Shown::MassFlow, number);
-        } else {
-            for (int i = 0; i < 7; ++i)
-                row.append(QString());
-        }
-        row.append(pointState(point));
-        const CoolingFlow flow = coolingFlow(in);
-        row << shownQuantity(flow.litresPerMinute, Shown::FlowLitres, number)
-            << (flow.kgPerSecond ? shownQuantity(*flow.kgPerSecond, Shown::FlowKilograms, number)
-                                 : QString());
-        if (point.outcome.ok() && point.outcome.results)
-            row << solutionName(point.outcome.results->solution)
-                << (point.outcome.results->t4WithoutSuperheating() ? QStringLiteral("sí")
-                                                                   : QStringLiteral("no"));
-        else
-            row << QString() << QString();
-        rows.append(row);
-    }
+    for (const core::Cells& row : core::studyRows(toCore(points), unit, waterDensity(), point))
+        rows << fromCore(row);
     return rows;
 }
 
 QByteArray studyCsv(const QList<StudyPoint>& points, TemperatureUnit unit, CsvDialect dialect) {
-    const TemperatureUnit t1Unit =
-        points.isEmpty() ? TemperatureUnit::Celsius : points.first().input.unit;
-    return csvDocument(
-        studyHeader(t1Unit, unit),
-        studyRows(points, unit, [dialect](double v) { return csvNumber(v, dialect); }), dialect);
+    return QByteArray::fromStdString(core::studyCsv(toCore(points), unit, dialect, waterDensity()));
 }
 
 } // namespace run

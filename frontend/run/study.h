@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/variable.h"
+#include "core/study.h"
 #include "engine.h"
 #include "export.h"
 #include "rundir.h"
@@ -18,40 +18,21 @@
 
 namespace run {
 
-// The condition a study varies, and its value in an input: the core's (core/variable.h).
+// The plan of a study, its values and their note: the core's (core/study.h), with their texts as
+// QString and their numbers as a QLocale writes them here.
+using core::kMaxStudyPoints;
 using core::setVariedValue;
+using core::StudyMethods;
+using core::StudyPlan;
 using core::StudyVariable;
 using core::variedValue;
 
-// The evaporator methods a study runs: one of them, or both as two series.
-enum class StudyMethods { New, Literature, Both };
-
-// What a study runs: the base case, the varied condition over a range, and the methods.
-struct StudyPlan {
-    RunInput base; // its pamb is the corrected barometer reading
-    StudyVariable variable = StudyVariable::Inlet;
-    double from = 20, to = 95;  // in the unit of the variable (T1 in the unit of base.unit)
-    std::optional<double> step; // the step between two points; else `points` evenly spaced
-    int points = 30;
-    StudyMethods methods = StudyMethods::New;
-};
-
-// The most points a study runs (values times methods).
-const int kMaxStudyPoints = 500;
-
-// The inputs of every run of the plan into *inputs, in order: each value from `from` towards
-// `to` (with a step, `to` itself the last even where the step does not divide the range; whole
-// readings for the rotameter), with the new correlation first where both methods run. An empty text
-// on success, else the Spanish sentence of the "AVISO", with its numbers written as `locale` writes
-// them, when the plan cannot be run (no step or too many points, or a value outside the range of
-// the main window's checks); *inputs is then empty.
+// The inputs of every run of the plan into *inputs, in order (see core::studyInputs); an empty
+// text on success, else the Spanish sentence of the "AVISO", with its numbers written as
+// `locale` writes them; *inputs is then empty.
 QString studyInputs(const StudyPlan& plan, const QLocale& locale, QList<RunInput>* inputs);
-// Where the values of a plan differ from what its boxes ask, in sentences for the window and the
-// command line: a step that does not divide the range still ends at `to`, the last interval
-// shorter; a rotameter study takes whole readings, as the rotameter's scale shows them (which
-// ones are named). Empty when neither applies, or when the plan cannot be run.
+// Where the values of a plan differ from what its boxes ask (see core::studyValuesNote).
 QString studyValuesNote(const StudyPlan& plan, const QLocale& locale);
-
 // Its name and unit for a column or an axis, for example "T1 (ºC)" or "Presión (psig)".
 QString variableTitle(StudyVariable variable, TemperatureUnit unit);
 
@@ -118,13 +99,9 @@ private:
     std::vector<std::unique_ptr<Lane>> lanes_;
 };
 
-// The table of a study as it is exported: a header naming each column and its unit, then one
-// row per point: the eight PASS.txt values, T2 to T6 in `unit`, the two flows of the results
-// file, the state ("ok", or the reason in words), then the cooling-water flow of the reading in
-// L/min and kg/s (four significant digits; kg/s empty without the density table), how the
-// condenser was solved ("iterativa" or "directa") and whether T4 is the saturation temperature
-// for want of superheating ("sí" or "no"); a point without results leaves T2 to the flows and
-// the last two empty. `number` writes each number.
+// The table of a study as it is exported (see core::studyHeader and core::studyRows), its
+// cooling-water flows with the density table loaded (waterDensity()). `number` writes each
+// number (a CSV dialect's, or the window's), and with its decimal separator the quantities.
 QStringList studyHeader(TemperatureUnit t1Unit, TemperatureUnit unit);
 // The titles of the seven result columns: T2 to T6 in `unit`, then the two flows.
 QStringList resultHeader(TemperatureUnit unit);

@@ -41,52 +41,6 @@ class TestEngineRun : public QObject {
     }
 
 private slots:
-    void passFileLine() {
-        run::RunInput input;
-        input.pamb = 697.34;
-        input.t1 = -3.5;
-        QCOMPARE(run::passFileContents(input),
-                 QByteArray("-3.5  25  697.34  10  73  12  1  2\r\n"));
-        input.unit = run::TemperatureUnit::Fahrenheit;
-        input.t1 = 68;
-        QCOMPARE(run::inletCelsius(input), 20.0);
-    }
-
-    // The codes PASS.txt and the remembered inputs carry: each known one read back as its unit
-    // or method and written again as the same code; any other refused.
-    void codesOfUnitsAndMethods_data() {
-        QTest::addColumn<int>("code");
-        QTest::addColumn<QString>("unit");   // its name; empty: no unit has this code
-        QTest::addColumn<QString>("method"); // its name; empty: no method has this code
-        QTest::newRow("1") << 1 << "K"
-                           << "Nueva correlación";
-        QTest::newRow("2") << 2 << "ºC" << QString();
-        QTest::newRow("3") << 3 << "ºF" << QString();
-        QTest::newRow("0") << 0 << QString() << "Ecuaciones Bibliográficas";
-        QTest::newRow("4") << 4 << QString() << QString();
-        QTest::newRow("-1") << -1 << QString() << QString();
-    }
-    void codesOfUnitsAndMethods() {
-        QFETCH(int, code);
-        QFETCH(QString, unit);
-        QFETCH(QString, method);
-        const std::optional<run::TemperatureUnit> u = run::unitOfCode(code);
-        QCOMPARE(u.has_value(), !unit.isEmpty());
-        const std::optional<run::Method> m = run::methodOfCode(code);
-        QCOMPARE(m.has_value(), !method.isEmpty());
-        run::RunInput input;
-        if (u) {
-            QCOMPARE(run::unitName(*u), unit);
-            input.unit = *u;
-            QCOMPARE(run::passFields(input).value(7), QString::number(code));
-        }
-        if (m) {
-            QCOMPARE(run::methodName(*m), method);
-            input.method = *m;
-            QCOMPARE(run::passFields(input).value(6), QString::number(code));
-        }
-    }
-
     void designPointGivesTheFileResults() {
         QTemporaryDir dir;
         run::RunInput input;

@@ -3,8 +3,9 @@
 // rotameter and the ambient pressure of a plot's title, the numbers shown, the messages of a run
 // without results, the sentence of where the model answers near a refused run (from what a
 // search tried, and after a whole search), the scales it searches and the values a quick scan
-// tries, and the numbers of every export. Both faces pass the same rows, so they cannot drift
-// apart.
+// tries, and the numbers of every export; the points of a study's plan and the rows of its CSV,
+// what is read from a results file and whether it echoes the inputs sent, and the marks of how
+// the condenser was solved and of T4. Both faces pass the same rows, so they cannot drift apart.
 #include "SessionWindow.h"
 #include "barometer.h"
 #include "engine.h"
@@ -80,6 +81,11 @@ QString cellUnder(const QList<QList<QStringList>>& tables, const QString& title,
         if (const qsizetype c = rows.value(0).indexOf(title); c >= 0)
             return rows.value(run).value(c, QStringLiteral("(sin celda)"));
     return QStringLiteral("(sin columna)");
+}
+
+// A row's changes of the sample results file, by line.
+QJsonObject changes(const QJsonValue& row) {
+    return row[QStringLiteral("cambios")].toObject();
 }
 
 // The condition a row names.
@@ -169,6 +175,25 @@ run::ScanResult triedValues(const QJsonObject& row, run::StudyVariable variable,
                 break;
             }
     return scan;
+}
+
+// The study's base case of the shared cases, with a row's changes of T1 and its unit.
+run::RunInput studyBase(const QJsonObject& changes) {
+    run::RunInput input;
+    input.pamb = 695.3856;
+    if (changes.contains(QStringLiteral("t1")))
+        input.t1 = changes[QStringLiteral("t1")].toDouble();
+    if (changes.contains(QStringLiteral("unidad")))
+        input.unit = *run::unitOfCode(changes[QStringLiteral("unidad")].toInt());
+    return input;
+}
+
+// Results as a row gives them, {"T2", ..., "Mcond"}, and how the condenser was solved.
+run::Results rowResults(const QJsonObject& r, const QString& solution) {
+    return {r[QStringLiteral("T2")].toDouble(),    r[QStringLiteral("T3")].toDouble(),
+            r[QStringLiteral("T4")].toDouble(),    r[QStringLiteral("T5")].toDouble(),
+            r[QStringLiteral("T6")].toDouble(),    r[QStringLiteral("Mevap")].toDouble(),
+            r[QStringLiteral("Mcond")].toDouble(), *run::solutionNamed(solution)};
 }
 
 QStringList dataTables() {
@@ -350,6 +375,164 @@ private slots:
                 outcome.engineMessage = row[QStringLiteral("detalle")].toString();
             }
             QCOMPARE(outcome.message(), row[QStringLiteral("aviso")].toString());
+        }
+    }
+
+    void studyPlans() {
+        for (const QJsonValue& row : cases.value(QStringLiteral("estudios")).toArray()) {
+            const QJsonObject p = row[QStringLiteral("plan")].toObject();
+            run::StudyPlan plan;
+            plan.base = studyBase(row[QStringLiteral("base")].toObject());
+            plan.variable = variableNamed(p[QStringLiteral("variable")].toString());
+            plan.from = p[QStringLiteral("from")].toDouble();
+            plan.to = p[QStringLiteral("to")].toDouble();
+            if (p.contains(QStringLiteral("step")))
+                plan.step = p[QStringLiteral("step")].toDouble();
+            plan.points = p[QStringLiteral("points")].toInt();
+            const QString methods = p[QStringLiteral("methods")].toString();
+            plan.methods = methods == QLatin1String("ambos") ? run::StudyMethods::Both
+                           : methods == QLatin1String("bibliografica")
+                               ? run::StudyMethods::Literature
+                               : run::StudyMethods::New;
+            const QLocale locale = row[QStringLiteral("coma")].toBool()
+                                       ? QLocale(QLocale::Spanish, QLocale::Spain)
+                                       : QLocale::c();
+            const QString why = row[QStringLiteral("por_que")].toString();
+            QList<run::RunInput> inputs;
+            const QString problem = run::studyInputs(plan, locale, &inputs);
+            QVERIFY2(problem == row[QStringLiteral("aviso")].toString(), qPrintable(why));
+            QList<double> values;
+            QList<int> methodCodes;
+            for (const run::RunInput& input : inputs) {
+                values << run::variedValue(input, plan.variable);
+                methodCodes << run::methodCode(input.method);
+            }
+            if (row.toObject().contains(QStringLiteral("valores")))
+                QVERIFY2(values == numbers(row[QStringLiteral("valores")]), qPrintable(why));
+            if (row.toObject().contains(QStringLiteral("cuantos"))) {
+                QVERIFY2(values.size() == row[QStringLiteral("cuantos")].toInt(), qPrintable(why));
+                QVERIFY2(values.mid(0, 3) == numbers(row[QStringLiteral("primeros")]),
+                         qPrintable(why));
+                QVERIFY2(values.last() == row[QStringLiteral("ultimo")].toDouble(),
+                         qPrintable(why));
+            }
+            if (row.toObject().contains(QStringLiteral("metodos"))) {
+                QList<int> wanted;
+                for (const QJsonValue& m : row[QStringLiteral("metodos")].toArray())
+                    wanted << m.toInt();
+                QVERIFY2(methodCodes == wanted, qPrintable(why));
+            }
+            if (row.toObject().contains(QStringLiteral("nota")))
+                QVERIFY2(run::studyValuesNote(plan, locale) ==
+                             row[QStringLiteral("nota")].toString(),
+                         qPrintable(why + ": " + run::studyValuesNote(plan, locale)));
+        }
+    }
+
+    void studyRows() {
+        QCOMPARE(run::loadWaterDensity(QStringLiteral(TERVAL_SOURCE_DIR "/data")), QString());
+        const QJsonObject table = cases.value(QStringLiteral("filas_estudio")).toObject();
+        QList<run::StudyPoint> points;
+        for (const QJsonValue& row : table[QStringLiteral("puntos")].toArray()) {
+            const QJsonObject in = row[QStringLiteral("entrada")].toObject();
+            run::StudyPoint point{studyBase(in), true, {}};
+            point.input.rotameter = in[QStringLiteral("rotametro")].toDouble();
+            point.input.method = *run::methodOfCode(in[QStringLiteral("metodo")].toInt());
+            const QString end = row[QStringLiteral("fin")].toString();
+            if (end == QLatin1String("ok")) {
+                point.outcome.outcome = run::Outcome::Ok;
+                point.outcome.exitCode = 0;
+                point.outcome.results = rowResults(row[QStringLiteral("resultados")].toObject(),
+                                                   row[QStringLiteral("solucion")].toString());
+            } else if (end.startsWith(QLatin1String("salida "))) {
+                point.outcome.outcome = run::Outcome::Failed;
+                point.outcome.exitCode = end.mid(7).toInt();
+            } else if (end == QLatin1String("cancelado")) {
+                point.finished = false;
+                point.outcome.outcome = run::Outcome::Cancelled;
+            } else {
+                point.finished = false;
+            }
+            points << point;
+        }
+        for (const auto& [key, unit, dialect] :
+             {std::tuple{QStringLiteral("coma"), run::TemperatureUnit::Celsius,
+                         run::CsvDialect::Comma},
+              {QStringLiteral("punto"), run::TemperatureUnit::Celsius, run::CsvDialect::Point},
+              {QStringLiteral("kelvin"), run::TemperatureUnit::Kelvin, run::CsvDialect::Point}}) {
+            const QByteArray csv = run::studyCsv(points, unit, dialect);
+            QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
+            const QStringList lines = QString::fromUtf8(csv.mid(3)).split(QStringLiteral("\r\n"));
+            QCOMPARE(lines.size(), points.size() + 2);
+            if (key == QLatin1String("coma"))
+                QCOMPARE(lines[0], table[QStringLiteral("cabecera")].toString());
+            for (int i = 0; i < points.size(); ++i) {
+                const QJsonValue row = table[QStringLiteral("puntos")][i];
+                QVERIFY2(lines[i + 1] == row[key].toString(),
+                         qPrintable(row[QStringLiteral("por_que")].toString() + " (" + key +
+                                    "): " + lines[i + 1]));
+            }
+        }
+    }
+
+    void resultsFiles() {
+        QFile sample(QStringLiteral(TERVAL_SOURCE_DIR "/tests/frontend/fixtures/resultados.txt"));
+        QVERIFY(sample.open(QIODevice::ReadOnly));
+        const QList<QByteArray> sampleLines = sample.readAll().split('\n');
+        QTemporaryDir dir;
+        for (const QJsonValue& row : cases.value(QStringLiteral("ficheros_resultados")).toArray()) {
+            const QString why = row[QStringLiteral("por_que")].toString();
+            const QString path = dir.filePath(QStringLiteral("resultados.txt"));
+            QFile::remove(path);
+            if (!row[QStringLiteral("sin_fichero")].toBool()) {
+                QList<QByteArray> lines;
+                for (QByteArray line : sampleLines)
+                    lines << line.replace('\r', "");
+                const QJsonObject changes = row[QStringLiteral("cambios")].toObject();
+                for (auto it = changes.begin(); it != changes.end(); ++it)
+                    lines[it.key().toInt() - 1] = it.value().toString().toUtf8();
+                if (row.toObject().contains(QStringLiteral("lineas")))
+                    lines = lines.mid(0, row[QStringLiteral("lineas")].toInt());
+                const QByteArray end = row.toObject().contains(QStringLiteral("fin"))
+                                           ? row[QStringLiteral("fin")].toString().toLatin1()
+                                           : QByteArray("\r\n");
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write(lines.join(end));
+            }
+            run::Results r{};
+            run::Echo e{};
+            const QString problem = run::readResults(path, &r, &e);
+            QVERIFY2(problem == row[QStringLiteral("aviso")].toString(), qPrintable(why));
+            if (!problem.isEmpty())
+                continue;
+            QCOMPARE(QList<double>({r.t2, r.t3, r.t4, r.t5, r.t6, r.flowEvap, r.flowCond}),
+                     numbers(row[QStringLiteral("resultados")]));
+            QCOMPARE(QList<double>({e.pressure, e.level, e.t1Celsius, e.rotameter, e.tamb, e.pamb}),
+                     numbers(row[QStringLiteral("eco")]));
+            if (changes(row).isEmpty())
+                for (const QJsonValue& echo : cases.value(QStringLiteral("ecos")).toArray()) {
+                    const QJsonObject s = echo[QStringLiteral("enviado")].toObject();
+                    run::RunInput sent = studyBase(s);
+                    sent.pressure = s[QStringLiteral("presion")].toDouble();
+                    sent.level = s[QStringLiteral("nivel")].toDouble();
+                    sent.rotameter = s[QStringLiteral("rotametro")].toDouble();
+                    sent.tamb = s[QStringLiteral("tamb")].toDouble();
+                    sent.pamb = s[QStringLiteral("pamb")].toDouble();
+                    QVERIFY2(run::echoes(e, sent) == echo[QStringLiteral("corresponde")].toBool(),
+                             qPrintable(echo[QStringLiteral("por_que")].toString()));
+                }
+        }
+    }
+
+    void marks() {
+        for (const QJsonValue& row : cases.value(QStringLiteral("marcas")).toArray()) {
+            const run::Results r = rowResults(row[QStringLiteral("resultados")].toObject(),
+                                              row[QStringLiteral("solucion")].toString());
+            QCOMPARE(r.t4WithoutSuperheating(), row[QStringLiteral("t4")].toBool());
+            const run::SolutionText said = run::solutionText(r);
+            QCOMPARE(said.text, row[QStringLiteral("barra")].toString());
+            QCOMPARE(said.tooltip, row[QStringLiteral("ayuda")].toString());
         }
     }
 

@@ -1,4 +1,3 @@
-#include "checks.h"
 #include "engine.h"
 #include "enginefixture.h"
 #include "export.h"
@@ -22,8 +21,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
-
-Q_DECLARE_METATYPE(run::StudyPlan)
 
 namespace {
 
@@ -70,16 +67,6 @@ QList<QStringList> readCsv(const QByteArray& bytes, QChar separator) {
     return rows;
 }
 
-// The plan with another range: a step, or else a number of points.
-run::StudyPlan rangeOf(run::StudyPlan plan, double from, double to, std::optional<double> step,
-                       int points) {
-    plan.from = from;
-    plan.to = to;
-    plan.step = step;
-    plan.points = points;
-    return plan;
-}
-
 } // namespace
 
 // The parameter study: its points, their runs of the real engine, cancel and the table.
@@ -104,164 +91,6 @@ private slots:
         QVERIFY(temp_.isValid());
         useAsTemporaryDirectory(temp_);
         QCOMPARE(QDir(QDir::tempPath()).canonicalPath(), QDir(temp_.path()).canonicalPath());
-    }
-
-    void valuesOfAPlan_data() {
-        QTest::addColumn<run::StudyPlan>("plan");
-        QTest::addColumn<QList<double>>("values"); // the varied value of every run, in order
-        QTest::addColumn<QList<int>>("methods");   // the method flag of the first two runs
-        QTest::addColumn<QString>("problem");      // a word of the "AVISO", or empty
-
-        run::StudyPlan plan;
-        plan.base = designPoint();
-        auto with = [&plan](double from, double to, std::optional<double> step, int points) {
-            return rangeOf(plan, from, to, step, points);
-        };
-        QTest::newRow("step reaching the end")
-            << with(20, 30, 2.5, 0) << QList<double>{20, 22.5, 25, 27.5, 30} << QList<int>{1, 1}
-            << QString();
-        // A step that does not divide the range still ends at "Hasta": the last interval shorter.
-        QTest::newRow("step not dividing the range, ending at the end")
-            << with(20, 29, 4, 0) << QList<double>{20, 24, 28, 29} << QList<int>{1, 1} << QString();
-        QTest::newRow("step not dividing, downwards")
-            << with(30, 21, 4, 0) << QList<double>{30, 26, 22, 21} << QList<int>{1, 1} << QString();
-        QTest::newRow("tenths sent as written")
-            << with(20, 20.3, 0.1, 0) << QList<double>{20, 20.1, 20.2, 20.3} << QList<int>{1, 1}
-            << QString();
-        // (20.7 - 20) / 0.1 is 6.999999999999993 in double: the last point is there all the same.
-        QTest::newRow("tenths up to an end that division falls short of")
-            << with(20, 20.7, 0.1, 0) << QList<double>{20, 20.1, 20.2, 20.3, 20.4, 20.5, 20.6, 20.7}
-            << QList<int>{1, 1} << QString();
-        QTest::newRow("downwards, the step's sign aside")
-            << with(30, 20, 5, 0) << QList<double>{30, 25, 20} << QList<int>{1, 1} << QString();
-        QTest::newRow("points evenly spaced, to a thousandth of the spacing")
-            << with(20, 21, std::nullopt, 4) << QList<double>{20, 20.3333, 20.6667, 21}
-            << QList<int>{1, 1} << QString();
-        run::StudyPlan both = with(20, 25, 5, 0);
-        both.methods = run::StudyMethods::Both;
-        QTest::newRow("both methods, new correlation first")
-            << both << QList<double>{20, 20, 25, 25} << QList<int>{1, 0} << QString();
-        run::StudyPlan literature = with(20, 25, 5, 0);
-        literature.methods = run::StudyMethods::Literature;
-        QTest::newRow("literature only")
-            << literature << QList<double>{20, 25} << QList<int>{0, 0} << QString();
-        QList<double> most;
-        for (int i = 0; i < run::kMaxStudyPoints; ++i)
-            most << (200 + i) / 10.0; // 20, 20.1, ... 69.9
-        QTest::newRow("as many points as a study may have")
-            << with(20, 69.9, 0.1, 0) << most << QList<int>{1, 1} << QString();
-        QTest::newRow("too many points")
-            << with(20, 95, 0.1, 0) << QList<double>() << QList<int>() << QStringLiteral("500");
-        both.to = 95;
-        both.step = std::nullopt;
-        both.points = 251;
-        QTest::newRow("too many with both methods")
-            << both << QList<double>() << QList<int>() << QStringLiteral("250");
-        QTest::newRow("zero step")
-            << with(20, 30, 0.0, 0) << QList<double>() << QList<int>() << QStringLiteral("paso");
-        QTest::newRow("one point") << with(20, 30, std::nullopt, 1) << QList<double>()
-                                   << QList<int>() << QStringLiteral("2 puntos");
-        QTest::newRow("no range") << with(25, 25, 1.0, 0) << QList<double>() << QList<int>()
-                                  << QStringLiteral("distintos");
-        QTest::newRow("inlet beyond the main window's range")
-            << with(20, 98, 39, 0) << QList<double>() << QList<int>()
-            << QStringLiteral("debe estar entre 20ºC y 97.84ºC");
-        run::StudyPlan pressure = with(0, 20, 10.0, 0);
-        pressure.variable = run::StudyVariable::Pressure;
-        QTest::newRow("pressure from 0")
-            << pressure << QList<double>() << QList<int>() << run::pressureProblem(0);
-        run::StudyPlan kelvin = with(293.15, 303.15, 5.0, 0);
-        kelvin.base.unit = run::TemperatureUnit::Kelvin;
-        QTest::newRow("inlet in kelvin")
-            << kelvin << QList<double>{293.15, 298.15, 303.15} << QList<int>{1, 1} << QString();
-        // The range of a refused inlet is said in the unit the study's values are in.
-        run::StudyPlan hotKelvin = with(300, 380, 40.0, 0);
-        hotKelvin.base.unit = run::TemperatureUnit::Kelvin;
-        QTest::newRow("inlet beyond the range, in kelvin")
-            << hotKelvin << QList<double>() << QList<int>()
-            << QStringLiteral("entre 293.15 K y 370.99 K");
-    }
-
-    void valuesOfAPlan() {
-        QFETCH(run::StudyPlan, plan);
-        QFETCH(QList<double>, values);
-        QFETCH(QList<int>, methods);
-        QFETCH(QString, problem);
-        QList<run::RunInput> inputs;
-        const QString said = run::studyInputs(plan, QLocale::c(), &inputs);
-        if (!problem.isEmpty()) {
-            QVERIFY2(said.contains(problem), qPrintable(said));
-            QVERIFY(inputs.isEmpty());
-            return;
-        }
-        QCOMPARE(said, QString());
-        QCOMPARE(inputs.size(), values.size());
-        for (int i = 0; i < inputs.size(); ++i) {
-            QCOMPARE(run::variedValue(inputs[i], plan.variable), values[i]);
-            // Only the varied value and the method differ from the base case.
-            run::RunInput expected = plan.base;
-            expected.t1 = values[i];
-            expected.method = inputs[i].method;
-            QCOMPARE(run::passFileContents(inputs[i]), run::passFileContents(expected));
-        }
-        for (int i = 0; i < methods.size(); ++i)
-            QCOMPARE(run::methodCode(inputs[i].method), methods[i]);
-    }
-
-    // The readings of a rotameter study are whole, as its scale shows them; where the values
-    // differ from what the boxes ask, the note says how (and names the readings).
-    void readingsAndNotes_data() {
-        QTest::addColumn<run::StudyPlan>("plan");
-        QTest::addColumn<QList<double>>("values");
-        QTest::addColumn<QString>("note"); // "" for none
-        run::StudyPlan plan;
-        plan.base = designPoint();
-        plan.variable = run::StudyVariable::Rotameter;
-        auto with = [&plan](double from, double to, std::optional<double> step, int points) {
-            return rangeOf(plan, from, to, step, points);
-        };
-        QList<double> odd;
-        for (int r = 3; r <= 29; r += 2)
-            odd << r;
-        QTest::newRow("the window's default step: 30 is the last reading")
-            << with(3, 30, 2, 0) << (odd << 30)
-            << QStringLiteral("El paso 2 no divide el rango: el estudio acaba en 30 y su último "
-                              "intervalo, de 29 a 30, es más corto.");
-        QTest::newRow("8 points: whole readings, named")
-            << with(3, 30, std::nullopt, 8) << QList<double>{3, 7, 11, 15, 18, 22, 26, 30}
-            << QStringLiteral("El rotámetro solo marca lecturas enteras: el estudio usa las "
-                              "lecturas 3, 7, 11, 15, 18, 22, 26 y 30.");
-        QTest::newRow("more points than readings: each reading once")
-            << with(3, 6, std::nullopt, 7) << QList<double>{3, 4, 5, 6}
-            << QStringLiteral("lecturas 3, 4, 5 y 6.");
-        QTest::newRow("a half step rounds half away from zero")
-            << with(3, 8, 2.5, 0) << QList<double>{3, 6, 8} << QStringLiteral("lecturas 3, 6 y 8");
-        QTest::newRow("whole steps that divide: nothing to say")
-            << with(3, 30, 3, 0) << QList<double>{3, 6, 9, 12, 15, 18, 21, 24, 27, 30} << QString();
-        run::StudyPlan inlet = with(20, 20.3, 0.1, 0);
-        inlet.variable = run::StudyVariable::Inlet;
-        QTest::newRow("inlet tenths are not rounded")
-            << inlet << QList<double>{20, 20.1, 20.2, 20.3} << QString();
-        // (20.7 - 20) / 0.1 is 6.999999999999993: the step divides the range all the same.
-        inlet.to = 20.7;
-        QTest::newRow("a step that divides but for rounding: nothing to say")
-            << inlet << QList<double>{20, 20.1, 20.2, 20.3, 20.4, 20.5, 20.6, 20.7} << QString();
-    }
-    void readingsAndNotes() {
-        QFETCH(run::StudyPlan, plan);
-        QFETCH(QList<double>, values);
-        QFETCH(QString, note);
-        QList<run::RunInput> inputs;
-        QCOMPARE(run::studyInputs(plan, QLocale::c(), &inputs), QString());
-        QList<double> sent;
-        for (const run::RunInput& input : inputs)
-            sent << run::variedValue(input, plan.variable);
-        QCOMPARE(sent, values);
-        const QString said = run::studyValuesNote(plan, QLocale::c());
-        if (note.isEmpty())
-            QCOMPARE(said, QString());
-        else
-            QVERIFY2(said.contains(note), qPrintable(said));
     }
 
     // Every point holds what one ordinary run of the same PASS.txt gives; a point without a

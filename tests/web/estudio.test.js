@@ -63,13 +63,13 @@ test("the page's study CSV is terval-estudio's, byte for byte", async (t) => {
             const expected = execFileSync(path.join(app, "terval-estudio"),
                                           s.args.concat(["--datos", app]));
             const plan = Object.assign({ base: pageBase(s.base, tables) }, s.plan);
-            const { inputs, problem } = terval.study.studyInputs(plan);
+            const { inputs, problem } = terval.core.studyInputs(plan);
             assert.strictEqual(problem, undefined);
             const runs = await runAll(inputs.map((input) => terval.core.passFileContents(input)));
             const points = inputs.map((input, i) =>
                 ({ input, finished: true, outcome: outcomeOf(terval, runs[i]) }));
             const dialect = s.args.includes("punto") ? "punto" : "coma";
-            const csv = Buffer.from(terval.study.studyCsv(points, 2, dialect));
+            const csv = Buffer.from(terval.core.studyCsv(points.map(terval.studyRun.plainPoint), 2, dialect));
             assert.strictEqual(csv.toString("utf8"), expected.toString("utf8"));
             assert.ok(csv.equals(expected));
         });

@@ -53,7 +53,7 @@ function outcomeOf(terval, run) {
     const done = { exitCode: run.signal ? null : run.exitCode, stdout: run.stdout,
                    results: run.resultsBytes };
     if (run.signal) done.crashed = run.signal;
-    return terval.results.outcomeOfDone(done, 20000);
+    return terval.studyRun.outcomeOfDone(done, 20000);
 }
 
 module.exports = { appDir, runKalvex, runAll, outcomeOf };

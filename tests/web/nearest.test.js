@@ -90,7 +90,7 @@ test("the search goes outwards from the run's own values, no further than the ne
     for (const f of found) {
         assert.ok(f.scan.complete, f.variable);
         const scale = scaleValues(f.variable, own.unit);
-        const ownValue = terval.study.variedValue(own, f.variable);
+        const ownValue = terval.core.variedValue(own, f.variable);
         ["below", "above"].forEach((side, i) => {
             const finding = sideFinding(own, f, side);
             assert.strictEqual(finding.value, wanted[f.variable][i], `${f.variable} ${side}`);

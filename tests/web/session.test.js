@@ -231,7 +231,7 @@ test("the session's and the study's CSV write each quantity as the window shows 
         outcome: { outcome: "ok", exitCode: 0, results: row.results, solution: row.solution } }));
     for (const [dialect, separator] of [["coma", ";"], ["punto", ","]]) {
         const session = csvCells(s.sessionCsv(read.session, dialect), separator);
-        const study = csvCells(terval.study.studyCsv(points, 2, dialect), separator);
+        const study = csvCells(terval.core.studyCsv(points, 2, dialect), separator);
         for (const cell of exportCases.celdas) {
             const why = cell.por_que + " (" + dialect + ")";
             assert.strictEqual(cellUnder(session, cell.sesion, cell.ejecucion), cell[dialect],

@@ -1,4 +1,4 @@
-// The study's points and its table, in the page's own code.
+// The study's points and its table, as the page has them from the rules core.
 "use strict";
 const test = require("node:test");
 const assert = require("node:assert");
@@ -6,7 +6,7 @@ const assert = require("node:assert");
 let terval, studyInputs, studyRows, studyCsv, studyText, pointState;
 test.before(async () => {
     terval = await require("./load")();
-    ({ studyInputs, studyRows, studyCsv, studyText, pointState } = terval.study);
+    ({ studyInputs, studyRows, studyCsv, studyText, pointState } = terval.core);
 });
 
 const base = { t1: 25, tamb: 25, pamb: 695.3856, pressure: 10, level: 73, rotameter: 12,
@@ -58,7 +58,7 @@ test("points of a plan", async (t) => {
 });
 
 test("the note says where the points differ from the boxes, as the desktop says it", () => {
-    const { studyValuesNote } = terval.study;
+    const { studyValuesNote } = terval.core;
     assert.strictEqual(studyValuesNote(plan({ variable: "rotametro", from: 3, to: 30, step: 2 }),
                                        ","),
                        "El paso 2 no divide el rango: el estudio acaba en 30 y su último " +
@@ -139,7 +139,7 @@ test("each point's state in words", () => {
 });
 
 test("the CSV in both dialects, and the clipboard's text", () => {
-    const text = (bytes) => Buffer.from(bytes).toString("utf8");
+    const text = (document) => document;
     const coma = text(studyCsv(points.slice(0, 2), 2, "coma")).split("\r\n");
     assert.ok(coma[0].startsWith("\uFEFFT1 (ºC);Tamb (ºC);Pamb corregida (mmHg);"));
     assert.ok(coma[0].endsWith(";Mevap (kg/s);Mcond (kg/s);Estado;Caudal de agua (L/min);" +
@@ -160,7 +160,7 @@ test("the CSV in both dialects, and the clipboard's text", () => {
     assert.strictEqual(punto[1], "20.5,25,695.3856,10,73,12,1,2,304.65,370.00,393.40,370.00," +
                                  "303.27,0.0123456,0.0001000,ok,52.2,,directa,no");
     // A cell holding the separator or a quote is quoted.
-    const quoted = text(terval.study.csvDocument(["a;b", 'c"d'], [["1,5", "x"]], "coma"));
+    const quoted = text(terval.core.csvDocument(["a;b", 'c"d'], [["1,5", "x"]], "coma"));
     assert.strictEqual(quoted, '\uFEFF"a;b";"c""d"\r\n1,5;x\r\n');
     // The clipboard: tabs, "\n" line ends, the decimal separator asked for, no byte-order mark.
     const lines = studyText(points.slice(0, 2), 2, ",").split("\n");
@@ -168,11 +168,11 @@ test("the CSV in both dialects, and the clipboard's text", () => {
     assert.strictEqual(lines[1].split("\t")[8], "31,50");
     assert.strictEqual(lines[2].split("\t").slice(8).join("|"),
                        "|||||||sin solución física|52,2|||");
-    assert.strictEqual(terval.study.tabSeparatedText(["a\tb"], [["c\nd"]]), "a b\nc d\n");
+    assert.strictEqual(terval.core.tabSeparatedText(["a\tb"], [["c\nd"]]), "a b\nc d\n");
 });
 
 test("rows show T1 as sent and temperatures in the unit asked for", () => {
-    const rows = studyRows(points.slice(0, 1), 3, String);
+    const rows = studyRows(points.slice(0, 1), 3);
     assert.strictEqual(rows[0][0], "20.5");
     assert.strictEqual(Number(rows[0][8]), 31.5 * 1.8 + 32);
 });

@@ -81,7 +81,7 @@ test("every point runs once, at most `parallel` at once, each with its own PASS.
         assert.strictEqual(points[i].outcome.outcome, expected.outcome);
         assert.deepStrictEqual(points[i].outcome.results, expected.results);
     }
-    assert.strictEqual(terval.study.pointState(points[4]), "sin solución física");
+    assert.strictEqual(terval.core.pointState(terval.studyRun.plainPoint(points[4])), "sin solución física");
 });
 
 test("a study that ends ends its workers, unless they are kept; a study started as one ends " +
@@ -117,7 +117,7 @@ test("cancel keeps the finished points and stops the running workers at once", a
     });
     run.start(inputs([25, 40, 55, 60, 65]));
     const points = await finished;
-    assert.deepStrictEqual(points.map(terval.study.pointState),
+    assert.deepStrictEqual(points.map((p) => terval.core.pointState(terval.studyRun.plainPoint(p))),
                            ["ok", "ok", "cancelado", "cancelado", "cancelado"]);
     assert.ok(points[0].outcome.results.t2 > 25);
     assert.strictEqual(run.running, false);
@@ -130,14 +130,14 @@ test("a run past the time limit is stopped; its worker is replaced and the study
     const workers = fakeWorkers((pass) => (pass.includes(" 40 ") ? never() : instant(pass)));
     const { points } = await study(workers, { inputs: inputs([25, 40, 25]), parallel: 1,
                                               timeLimitMs: 300 });
-    assert.deepStrictEqual(points.map(terval.study.pointState), ["ok", "tiempo agotado", "ok"]);
+    assert.deepStrictEqual(points.map((p) => terval.core.pointState(terval.studyRun.plainPoint(p))), ["ok", "tiempo agotado", "ok"]);
     assert.strictEqual(workers.count, 2);
 });
 
 test("results that do not echo a point's inputs are not taken as its results", async () => {
     await instant(terval.core.passFileContents(base));
     const { points } = await study(fakeWorkers(instant), { inputs: inputs([25, 40]) });
-    assert.deepStrictEqual(points.map(terval.study.pointState),
+    assert.deepStrictEqual(points.map((p) => terval.core.pointState(terval.studyRun.plainPoint(p))),
                            ["ok", "resultados de otros datos"]);
 });
 
@@ -146,7 +146,7 @@ test("an engine that traps ends its point abnormally; one that cannot start ends
     const trapping = fakeWorkers((pass) =>
         (pass.includes(" 40 ") ? { crashed: "unreachable" } : native(pass)));
     let r = await study(trapping, { inputs: inputs([25, 40]) });
-    assert.deepStrictEqual(r.points.map(terval.study.pointState),
+    assert.deepStrictEqual(r.points.map((p) => terval.core.pointState(terval.studyRun.plainPoint(p))),
                            ["ok", "terminó de forma anormal"]);
 
     const dead = { spawn: () => {
@@ -155,6 +155,27 @@ test("an engine that traps ends its point abnormally; one that cannot start ends
         return w;
     } };
     r = await study(dead, { inputs: inputs([25, 40, 55]) });
-    assert.deepStrictEqual(r.points.map(terval.study.pointState),
+    assert.deepStrictEqual(r.points.map((p) => terval.core.pointState(terval.studyRun.plainPoint(p))),
                            ["no se pudo iniciar", "no se pudo iniciar", "no se pudo iniciar"]);
+});
+
+// A worker's end as the core reads it: the results taken with how the condenser was solved, the
+// line of a direct solution looked for in what the engine wrote.
+test("a worker's end: the results, and the condenser solved directly or by its loops", () => {
+    const fs = require("fs");
+    const path = require("path");
+    const results = fs.readFileSync(path.join(__dirname, "..", "frontend", "fixtures",
+                                              "resultados.txt"));
+    const line = terval.core.solutionLine();
+    const direct = terval.studyRun.outcomeOfDone({ exitCode: 0, stdout: "T2= 33\n" + line + "1",
+                                                   stderr: "", results }, 20000);
+    assert.strictEqual(direct.outcome, "ok");
+    assert.strictEqual(direct.results.solution, "directa");
+    assert.strictEqual(direct.results.t2, 33.59);
+    const loops = terval.studyRun.outcomeOfDone({ exitCode: 0, stdout: "", stderr: "", results },
+                                                20000);
+    assert.strictEqual(loops.results.solution, "iterativa");
+    const crashed = terval.studyRun.outcomeOfDone({ exitCode: null, crashed: "trap", stdout: "",
+                                                    stderr: "RuntimeError", results: null }, 20000);
+    assert.strictEqual(terval.core.outcomeReason(crashed), "terminó de forma anormal");
 });

@@ -2,8 +2,9 @@
 // checks of a run and their messages, the barometer correction, the flow beside the rotameter
 // and the ambient pressure of a plot's title, the numbers shown, the
 // messages of an engine run without results, the sentence of where the model answers near a
-// refused run (from what a search tried, and after a whole search), the scales it searches, and
-// the values a quick scan tries.
+// refused run (from what a search tried, and after a whole search), the scales it searches, the
+// values a quick scan tries, a study's points and CSV rows, what a results file reads as and
+// whether it echoes the inputs sent, and the marks of the condenser's solution and of T4.
 //
 //     node test_rules.js TREE
 "use strict";
@@ -18,7 +19,7 @@ const cases = JSON.parse(fs.readFileSync(path.join(top, "tests", "shared", "caso
 // The page's scripts with the rules core, as the page has them once started.
 async function main() {
     const terval = await load();
-    const { core, results, nearest, scan, studyRun } = terval;
+    const { core, nearest, scan, studyRun } = terval;
     const tables = core.loadTables(fs.readFileSync(path.join(top, "data", "temperatura.txt"), "utf8"),
                                    fs.readFileSync(path.join(top, "data", "latitud.txt"), "utf8"));
     // The unit codes of the list's entries, by their names.
@@ -75,7 +76,102 @@ async function main() {
             ? { outcome: "timedOut", timeLimitMs: row.tiempo_agotado_ms }
             : row.ajenos ? { outcome: "foreign" }
             : { outcome: "failed", exitCode: row.salida, engineMessage: row.detalle };
-        expect(`salida ${JSON.stringify(row)}`, results.outcomeMessage(outcome), row.aviso);
+        expect(`salida ${JSON.stringify(row)}`, core.outcomeMessage(outcome), row.aviso);
+    }
+
+    // The study's base case of the shared cases, with a row's changes of T1 and its unit.
+    function studyBase(changes) {
+        const c = changes || {};
+        return { t1: c.t1 !== undefined ? c.t1 : 25, tamb: 25, pamb: 695.3856, pressure: 10,
+                 level: 73, rotameter: 12, method: 1, unit: c.unidad !== undefined ? c.unidad : 2 };
+    }
+    const variedField = { t1: "t1", presion: "pressure", nivel: "level", rotametro: "rotameter" };
+    for (const row of cases.estudios) {
+        const plan = Object.assign({ base: studyBase(row.base) }, row.plan);
+        const what = `estudio: ${row.por_que}`;
+        const read = core.studyInputs(plan);
+        expect(`${what}: aviso`, read.problem || "", row.aviso || "");
+        const inputs = read.inputs || [];
+        const values = inputs.map((i) => i[variedField[row.plan.variable]]);
+        if (row.valores) expect(`${what}: valores`, JSON.stringify(values), JSON.stringify(row.valores));
+        if (row.cuantos !== undefined) {
+            expect(`${what}: cuántos`, values.length, row.cuantos);
+            expect(`${what}: primeros`, JSON.stringify(values.slice(0, 3)), JSON.stringify(row.primeros));
+            expect(`${what}: último`, values[values.length - 1], row.ultimo);
+        }
+        if (row.metodos)
+            expect(`${what}: métodos`, JSON.stringify(inputs.map((i) => i.method)),
+                   JSON.stringify(row.metodos));
+        if (row.nota !== undefined)
+            expect(`${what}: nota`, core.studyValuesNote(plan, row.coma ? "," : "."), row.nota);
+    }
+    {
+        core.loadDensity(fs.readFileSync(path.join(top, "data", "bd.txt"), "utf8"));
+        const table = cases.filas_estudio;
+        const points = table.puntos.map((row) => {
+            const input = Object.assign(studyBase(row.entrada), { rotameter: row.entrada.rotametro,
+                                                                  method: row.entrada.metodo });
+            const r = row.resultados;
+            const outcome = row.fin === "ok"
+                ? { outcome: "ok", exitCode: 0, results: { t2: r.T2, t3: r.T3, t4: r.T4, t5: r.T5,
+                                                           t6: r.T6, flowEvap: r.Mevap,
+                                                           flowCond: r.Mcond,
+                                                           solution: row.solucion } }
+                : row.fin.startsWith("salida ") ? { outcome: "failed", exitCode: Number(row.fin.slice(7)) }
+                : row.fin === "cancelado" ? { outcome: "cancelled" } : null;
+            return { input, finished: row.fin === "ok" || row.fin.startsWith("salida "), outcome };
+        });
+        for (const [key, unit, dialect] of [["coma", 2, "coma"], ["punto", 2, "punto"], ["kelvin", 1, "punto"]]) {
+            const csv = core.studyCsv(points, unit, dialect);
+            expect(`filas del estudio (${key}): marca de orden`, csv.startsWith("\uFEFF"), true);
+            const lines = csv.slice(1).split("\r\n");
+            expect(`filas del estudio (${key}): cuántas`, lines.length, points.length + 2);
+            if (key === "coma") expect("filas del estudio: cabecera", lines[0], table.cabecera);
+            table.puntos.forEach((row, i) =>
+                expect(`filas del estudio (${key}): ${row.por_que}`, lines[i + 1], row[key]));
+        }
+    }
+    {
+        // The sample results file as the page reads it: decoded from Windows-1252.
+        const sample = new TextDecoder("windows-1252").decode(
+            fs.readFileSync(path.join(top, "tests", "frontend", "fixtures", "resultados.txt")))
+            .split("\n").map((line) => line.replace(/\r/g, ""));
+        for (const row of cases.ficheros_resultados) {
+            let text = null;
+            if (!row.sin_fichero) {
+                let lines = sample.slice();
+                for (const [at, line] of Object.entries(row.cambios || {})) lines[Number(at) - 1] = line;
+                if (row.lineas !== undefined) lines = lines.slice(0, row.lineas);
+                text = lines.join(row.fin !== undefined ? row.fin : "\r\n");
+            }
+            const read = core.readResults(text);
+            const what = `fichero de resultados: ${row.por_que}`;
+            expect(`${what}: aviso`, read.message || "", row.aviso || "");
+            if (read.message) continue;
+            expect(`${what}: números`, JSON.stringify([read.t2, read.t3, read.t4, read.t5, read.t6,
+                                                        read.flowEvap, read.flowCond]),
+                   JSON.stringify(row.resultados));
+            const e = read.echo;
+            expect(`${what}: eco`, JSON.stringify([e.pressure, e.level, e.t1Celsius, e.rotameter,
+                                                   e.tamb, e.pamb]), JSON.stringify(row.eco));
+            if (Object.keys(row.cambios || {}).length === 0)
+                for (const echo of cases.ecos) {
+                    const s = echo.enviado;
+                    const sent = Object.assign(studyBase(s), { pressure: s.presion, level: s.nivel,
+                                                               rotameter: s.rotametro, tamb: s.tamb,
+                                                               pamb: s.pamb });
+                    expect(`eco: ${echo.por_que}`, core.echoes(e, sent), echo.corresponde);
+                }
+        }
+    }
+    for (const row of cases.marcas) {
+        const r = row.resultados;
+        const results = { t2: r.T2, t3: r.T3, t4: r.T4, t5: r.T5, t6: r.T6, flowEvap: r.Mevap,
+                          flowCond: r.Mcond, solution: row.solucion };
+        expect(`marca: ${row.por_que}: T4`, core.t4WithoutSuperheating(results), row.t4);
+        const said = core.solutionText(results);
+        expect(`marca: ${row.por_que}: barra`, said.text, row.barra);
+        expect(`marca: ${row.por_que}: ayuda`, said.tooltip, row.ayuda);
     }
 
     // The eight PASS.txt values of a row's base case.

@@ -36,7 +36,7 @@
         const p = pending;
         pending = null;
         clearTimeout(p.timer);
-        p.resolve(terval.results.outcomeOfDone(m, timeLimitMs, p.expected));
+        p.resolve(terval.studyRun.outcomeOfDone(m, timeLimitMs, p.expected));
     }
 
     // Prepares the engine: workerSource, the worker's script, and wasm, the engine's module,
@@ -67,7 +67,7 @@
             }, timeLimitMs);
             const pass = new TextEncoder().encode(passText);
             // Of the trace the page reads only how the condenser was solved.
-            worker.postMessage({ type: "run", id, find: terval.results.solutionLine,
+            worker.postMessage({ type: "run", id, find: terval.core.solutionLine(),
                                  files: { "PASS.txt": pass } });
         }));
     }

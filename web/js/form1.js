@@ -80,16 +80,16 @@
     // with the reason on its tooltip.
     function markT4() {
         const box = $("lblT4");
-        const marked = state.results !== null && terval.results.t4WithoutSuperheating(state.results);
+        const marked = state.results !== null && terval.core.t4WithoutSuperheating(state.results);
         box.classList.toggle("sin-sobrecalentamiento", marked);
         if (marked)
-            box.title = terval.results.t4WithoutSuperheatingNote + (box.title ? "\n\n" + box.title : "");
+            box.title = terval.core.t4WithoutSuperheatingNote() + (box.title ? "\n\n" + box.title : "");
     }
 
     // How the condenser of the results on show was solved, in the status bar.
     function showSolution() {
         const panel = $("sbrSolucion");
-        const said = state.results ? terval.results.solutionText(state.results, state.solution)
+        const said = state.results ? terval.core.solutionText(Object.assign({}, state.results, { solution: state.solution }))
                                    : { text: "", tooltip: "" };
         panel.textContent = said.text;
         panel.title = said.tooltip;
@@ -282,7 +282,7 @@
                                                    { detail: { input: checked.input, outcome } }));
             document.body.dataset.corridas = String(Number(document.body.dataset.corridas || 0) + 1);
             if (outcome.outcome === "ok") return undefined;
-            const message = terval.results.outcomeMessage(outcome);
+            const message = terval.core.outcomeMessage(outcome);
             if (outcome.outcome === "failed" && outcome.exitCode === 7)
                 return lookForAnswersNearby(message, checked.input);
             return terval.aviso.warn(message);

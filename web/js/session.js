@@ -114,7 +114,7 @@
     // saturation temperature, then the group on every row, so that the rows of several groups
     // can be put together.
     function sessionCsv(session, dialect) {
-        const { csvNumber, csvPoint, csvDocument } = terval.study;
+        const { csvNumber, csvPoint, csvDocument } = terval.core;
         const { shownQuantity } = terval.core;
         const point = csvPoint(dialect);
         const n = (v) => csvNumber(v, dialect);
@@ -147,11 +147,11 @@
                                : shownQuantity(roundedDeviation(q, d), deviationKind(q), point));
             });
             cells.push(row.note, row.solution,
-                       terval.results.t4WithoutSuperheating(row.results) ? "sí" : "no",
+                       terval.core.t4WithoutSuperheating(row.results) ? "sí" : "no",
                        group.name, group.students.join(", "));
             return cells;
         });
-        return csvDocument(header, rows, dialect);
+        return new TextEncoder().encode(csvDocument(header, rows, dialect));
     }
 
     // ---- The file -----------------------------------------------------------------------

@@ -62,7 +62,7 @@
     const inputColumns = [
         ["Hora", (r) => r.time.slice(11, 19)],
         ["T1", (r, n) => n(r.input.t1)],
-        ["Unidad de T1", (r) => terval.study.unitName(r.input.unit)],
+        ["Unidad de T1", (r) => terval.core.unitName(r.input.unit)],
         ["Tamb (ºC)", (r, n) => n(r.input.tamb)],
         ["Pamb corregida (mmHg)", (r, n) => n(r.input.pamb)],
         ["Presión (psig)", (r, n) => n(r.input.pressure)],
@@ -93,7 +93,7 @@
     // A simulated T4 that is the saturation temperature for want of superheating, marked as the
     // simulator's window marks it.
     function marksT4(row, q) {
-        return q === 2 && terval.results.t4WithoutSuperheating(row.results);
+        return q === 2 && terval.core.t4WithoutSuperheating(row.results);
     }
 
     function largeHint(q) {
@@ -185,7 +185,7 @@
             simulated.textContent = simulatedText(row, q);
             if (marksT4(row, q)) {
                 simulated.className = "sin-sobrecalentamiento";
-                simulated.title = terval.results.t4WithoutSuperheatingNote;
+                simulated.title = terval.core.t4WithoutSuperheatingNote();
             }
             const cell = tr.insertCell();
             cell.className = "medido";
@@ -557,7 +557,7 @@
             });
             if (marked)
                 add("p", t4Sign + " T4 sin sobrecalentamiento. " +
-                         terval.results.t4WithoutSuperheatingNote.replace(/\n/g, " "))
+                         terval.core.t4WithoutSuperheatingNote().replace(/\n/g, " "))
                     .className = "nota-t4";
         };
         add("h3", "Condiciones y resultados simulados");

@@ -8,6 +8,31 @@
 (function (terval) {
     "use strict";
 
+    // How one engine run ended, from its worker's "done" message, as the rules core says it
+    // (outcomeOf): { outcome, exitCode, engineMessage, timeLimitMs, results (with their
+    // solution) and solution when "ok" }, with the worker's trace, resultsBytes, ms and phases
+    // beside them. `expected`, the eight values sent, when given: results that do not echo
+    // them are "foreign".
+    function outcomeOfDone(m, timeLimitMs, expected) {
+        const trace = m.stdout || "";
+        const results = m.results ? new TextDecoder("windows-1252").decode(m.results) : null;
+        const outcome = terval.core.outcomeOf({
+            crashed: m.crashed !== undefined, exitCode: m.exitCode, engineMessage: m.stderr || "",
+            timeLimitMs, results, direct: terval.core.solvedDirectly(trace) }, expected || null);
+        return Object.assign(outcome, { trace, resultsBytes: m.results || null, ms: m.ms,
+                                        phases: m.phases });
+    }
+
+    // A point as the rules core reads it: its input, whether it finished and how it ended,
+    // without the worker's bytes and trace.
+    function plainPoint(p) {
+        const o = p.outcome;
+        return { input: p.input, finished: p.finished,
+                 outcome: o && { outcome: o.outcome, exitCode: o.exitCode,
+                                 engineMessage: o.engineMessage, timeLimitMs: o.timeLimitMs,
+                                 results: o.results || null } };
+    }
+
     // options: spawn() makes a worker already sent its "init"; parallel, how many at once;
     // timeLimitMs; onPoint(index, point) as each point ends; onFinished(points) once, also
     // after cancel(). A point: { input, finished, outcome } (outcome null until it ends).
@@ -53,7 +78,7 @@
                 dispatch();
             } else if (m.type === "done" && slot.index >= 0 && m.id === slot.id) {
                 if (m.ms !== undefined) stats.runMs.push(m.ms);
-                end(slot, terval.results.outcomeOfDone(m, timeLimitMs, points[slot.index].input));
+                end(slot, outcomeOfDone(m, timeLimitMs, points[slot.index].input));
             }
         }
 
@@ -118,7 +143,7 @@
                 const pass = terval.core.passFileContents(points[index].input);
                 // Of a point's trace only how the condenser was solved is read.
                 slot.worker.postMessage({ type: "run", id: slot.id, trace,
-                                          find: terval.results.solutionLine,
+                                          find: terval.core.solutionLine(),
                                           files: { "PASS.txt": new TextEncoder().encode(pass) } });
             }
             if (running && finishedCount === points.length) {
@@ -189,5 +214,5 @@
                  get workers() { return slots.length; } };
     }
 
-    terval.studyRun = { StudyRun };
+    terval.studyRun = { StudyRun, outcomeOfDone, plainPoint };
 })(globalThis.terval || (globalThis.terval = {}));

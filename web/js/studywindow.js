@@ -5,7 +5,8 @@
 (function (terval) {
     "use strict";
     const { parseNumber, shownNumber, shownQuantity } = terval.core;
-    const S = terval.study;
+    const C = terval.core;
+    const { plainPoint } = terval.studyRun;
     const $ = (id) => document.getElementById(id);
 
     // A range that suits each variable, in its unit (T1 in ºC), with its step.
@@ -95,7 +96,7 @@
         const b = state.base;
         const n = (v) => shownNumber(v, terval.form1.localePoint());
         $("EstBase").textContent = b === null ? "" :
-            "T1: " + n(b.t1) + " " + S.unitName(b.unit) + "    Tamb: " + n(b.tamb) + " ºC\n" +
+            "T1: " + n(b.t1) + " " + C.unitName(b.unit) + "    Tamb: " + n(b.tamb) + " ºC\n" +
             "Pamb corregida: " + n(b.pamb) + " mmHg\n" +
             "Presión: " + n(b.pressure) + " psig    Nivel: " + n(b.level) + " cm\n" +
             "Rotámetro: " + n(b.rotameter) + " GPM";
@@ -130,7 +131,7 @@
         $("EstDesde").value = shownNumber(from, point);
         $("EstHasta").value = shownNumber(to, point);
         $("EstPaso").value = shownNumber(step, point);
-        const title = S.variableTitle(v, unit);
+        const title = C.variableTitle(v, unit);
         const inUnit = title.slice(title.lastIndexOf("("));
         $("EstDesdeTitulo").textContent = "Desde " + inUnit + ":";
         $("EstHastaTitulo").textContent = "Hasta " + inUnit + ":";
@@ -205,7 +206,7 @@
     function showPlanNote() {
         const planned = state.base ? plan() : { problem: "" };
         const note = planned.plan
-            ? S.studyValuesNote(planned.plan, terval.form1.localePoint()) : "";
+            ? C.studyValuesNote(planned.plan, terval.form1.localePoint()) : "";
         $("EstNotaPuntos").textContent = note;
         $("EstNotaPuntos").hidden = note === "";
     }
@@ -245,7 +246,7 @@
             terval.aviso.warn(planned.problem);
             return false;
         }
-        const read = S.studyInputs(planned.plan);
+        const read = C.studyInputs(planned.plan);
         if (read.problem) {
             terval.aviso.warn(read.problem);
             return false;
@@ -273,7 +274,7 @@
     function showProgress() {
         const total = state.points.length;
         const done = state.points.filter((p) => p.finished).length;
-        const without = state.points.filter((p) => p.finished && !S.isOk(p)).length;
+        const without = state.points.filter((p) => p.finished && C.pointOutputs(plainPoint(p), 2) === null).length;
         $("EstProgreso").max = Math.max(total, 1);
         $("EstProgreso").value = done;
         $("EstProgresoTexto").textContent = total === 0 ? "" :
@@ -306,8 +307,8 @@
     function fillTable() {
         const table = $("EstTabla");
         const unit = state.base ? state.base.unit : 2;
-        const header = [S.variableTitle(state.variable, unit), "Método", "Caudal (L/min)",
-                        "Caudal (kg/s)"].concat(S.resultHeader(displayUnit()));
+        const header = [C.variableTitle(state.variable, unit), "Método", "Caudal (L/min)",
+                        "Caudal (kg/s)"].concat(C.resultHeader(displayUnit()));
         table.classList.toggle("sin-metodo", !bothMethods());
         const head = document.createElement("thead");
         const tr = head.insertRow();
@@ -338,13 +339,13 @@
             if (className) td.className = className;
             return td;
         };
-        cell(shownNumber(S.variedValue(point.input, state.variable), point1));
+        cell(shownNumber(C.variedValue(point.input, state.variable), point1));
         cell(point.input.method === 1 ? "nueva" : "bibliográfica", "metodo");
         const flow = terval.core.coolingFlow(point.input);
         cell(shownQuantity(flow.litresPerMinute, "flowLitres", point1));
         cell(flow.kgPerSecond === null ? ""
                                        : shownQuantity(flow.kgPerSecond, "flowKilograms", point1));
-        const values = S.outputs(point, displayUnit());
+        const values = C.pointOutputs(plainPoint(point), displayUnit());
         if (values) {
             // With the decimals of the results file: 2 for a temperature, 7 for a flow.
             values.forEach((v, i) => cell(shownQuantity(v, i < 5 ? "temperature" : "massFlow",
@@ -352,13 +353,13 @@
             return;
         }
         // A point without results shows why, across the result columns: never a number.
-        const why = cell(S.pointState(point), "motivo");
+        const why = cell(C.pointState(plainPoint(point)), "motivo");
         why.colSpan = 7;
         if (point.outcome && point.outcome.outcome === "notStarted")
             why.title = "No se pudo preparar el programa de simulación en este navegador (" +
                         point.outcome.engineMessage + ").";
         else if (point.finished)
-            why.title = terval.results.outcomeMessage(point.outcome);
+            why.title = C.outcomeMessage(plainPoint(point).outcome);
     }
 
     function plotChart() {
@@ -375,8 +376,8 @@
                 const points = [];
                 let previous = null;
                 for (const p of state.points.filter((q) => q.input.method === method)) {
-                    const values = S.outputs(p, unit);
-                    const x = S.variedValue(p.input, state.variable);
+                    const values = C.pointOutputs(plainPoint(p), unit);
+                    const x = C.variedValue(p.input, state.variable);
                     const solution = values ? (p.outcome.solution || "iterativa") : null;
                     if (solution && previous && solution !== previous)
                         points.push([(points[points.length - 1][0] + x) / 2, null]);
@@ -396,11 +397,11 @@
             if (direct[axis].length)
                 series.push({ name: "Condensador: solución directa", points: direct[axis], axis,
                               line: false, color: "#5a5a5a" });
-        const xs = state.points.map((p) => S.variedValue(p.input, state.variable));
+        const xs = state.points.map((p) => C.variedValue(p.input, state.variable));
         const low = Math.min(...xs), high = Math.max(...xs);
         return { title: plotTitle(),
-                 xTitle: S.variableTitle(state.variable, base),
-                 yTitle: "Temperatura (" + S.unitName(unit) + ")",
+                 xTitle: C.variableTitle(state.variable, base),
+                 yTitle: "Temperatura (" + C.unitName(unit) + ")",
                  y2Title: "Flujo másico (kg/s)", series,
                  xRange: low < high ? [low - (high - low) * 0.04, high + (high - low) * 0.04]
                                     : undefined };
@@ -412,7 +413,7 @@
         if (!b) return "";
         const n = (v) => shownNumber(v, terval.form1.localePoint());
         const fixed = [];
-        if (state.variable !== "t1") fixed.push("T1 " + n(b.t1) + " " + S.unitName(b.unit));
+        if (state.variable !== "t1") fixed.push("T1 " + n(b.t1) + " " + C.unitName(b.unit));
         if (state.variable !== "presion") fixed.push(n(b.pressure) + " psig");
         if (state.variable !== "nivel") fixed.push("nivel " + n(b.level) + " cm");
         if (state.variable !== "rotametro")
@@ -423,7 +424,7 @@
         const methods = Array.from(new Set(state.points.map((p) => p.input.method)));
         if (methods.length === 1)
             fixed.push(methods[0] === 1 ? "nueva correlación" : "ecuaciones bibliográficas");
-        const varied = S.variableTitle(state.variable, b.unit);
+        const varied = C.variableTitle(state.variable, b.unit);
         return "Estudio de " + varied.slice(0, varied.lastIndexOf(" (")) + "\n" + fixed.join(", ");
     }
 
@@ -450,13 +451,15 @@
 
     function saveCsv() {
         if (!hasPoints()) return;
-        const bytes = S.studyCsv(state.points, displayUnit(), $("EstDialecto").value);
+        const bytes = new TextEncoder().encode(
+            C.studyCsv(state.points.map(plainPoint), displayUnit(), $("EstDialecto").value));
         terval.plot.download(bytes, "estudio.csv", "text/csv");
     }
 
     function copyTable() {
         if (!hasPoints()) return;
-        terval.files.copyText(S.studyText(state.points, displayUnit(), terval.form1.localePoint()),
+        terval.files.copyText(C.studyText(state.points.map(plainPoint), displayUnit(),
+                                          terval.form1.localePoint()),
                               "No se pudo copiar la tabla al portapapeles.");
     }
 
