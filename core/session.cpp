@@ -286,6 +286,51 @@ bool isLarge(int quantity, double deviation) {
            (isFlow(quantity) ? kLargeFlowDeviation : kLargeTemperatureDeviation);
 }
 
+namespace {
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
+long long daysFromEpoch(int year, int month, int day) {
+    year -= month <= 2;
+    const long long era = (year >= 0 ? year : year - 399) / 400;
+    const long long yearOfEra = year - era * 400;
+    const long long dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const long long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+// The seconds from 1970-01-01T00:00:00Z to a time as the file may hold it.
+std::optional<long long> epochSeconds(const std::string& text) {
+    const std::optional<std::string> t = fileTime(text);
+    if (!t)
+        return std::nullopt;
+    // "yyyy-MM-ddTHH:mm:ss", then "Z" or "±HH:mm".
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, hours = 0, minutes = 0;
+    digits(*t, 0, 4, &year);
+    digits(*t, 5, 2, &month);
+    digits(*t, 8, 2, &day);
+    digits(*t, 11, 2, &hour);
+    digits(*t, 14, 2, &minute);
+    digits(*t, 17, 2, &second);
+    if ((*t)[19] != 'Z') {
+        digits(*t, 20, 2, &hours);
+        digits(*t, 23, 2, &minutes);
+    }
+    const long long offset = ((*t)[19] == '-' ? -1 : 1) * (hours * 3600LL + minutes * 60LL);
+    return daysFromEpoch(year, month, day) * 86400 + hour * 3600LL + minute * 60LL + second -
+           offset;
+}
+
+} // namespace
+
+bool repeatsRun(const std::string& lastTime, const RunInput& lastInput, const std::string& time,
+                const RunInput& input) {
+    const std::optional<long long> last = epochSeconds(lastTime), now = epochSeconds(time);
+    if (!last || !now)
+        return false;
+    const long long after = *now - *last;
+    return after >= 0 && after <= kRepeatSeconds && passFields(lastInput) == passFields(input);
+}
+
 std::string runsPhrase(const std::vector<int>& indexes) {
     if (indexes.empty())
         return "";

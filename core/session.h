@@ -73,6 +73,13 @@ bool isFlow(int quantity);
 std::optional<double> deviation(const SessionRow& row, int quantity);
 bool isLarge(int quantity, double deviation);
 
+// A run repeats the last one of the session when it sends the same PASS.txt at most
+// kRepeatSeconds after it (Enter pressed twice on the same boxes); the times as the file writes
+// them (whole seconds), so that a time it cannot read repeats nothing.
+inline constexpr int kRepeatSeconds = 5;
+bool repeatsRun(const std::string& lastTime, const RunInput& lastInput, const std::string& time,
+                const RunInput& input);
+
 // Runs named by their numbers in the table (indexes from 0), as a phrase: "la ejecución 3",
 // "las ejecuciones 1, 2 y 4".
 std::string runsPhrase(const std::vector<int>& indexes);

@@ -1,5 +1,6 @@
 #include "core/session.h"
 #include "core/calls.h"
+#include "core/sessiontable.h"
 
 #include <cmath>
 #include <cstdint>
@@ -126,6 +127,18 @@ std::vector<int> indexes(const Json& list) {
     return out;
 }
 
+// "coma" or "punto", as the page names the CSV dialects.
+CsvDialect dialectNamed(const Json& name) {
+    return text(name) == "coma" ? CsvDialect::Comma : CsvDialect::Point;
+}
+
+std::vector<SessionRow> rowsOf(const Json& list) {
+    std::vector<SessionRow> rows;
+    for (const Json& row : list)
+        rows.push_back(rowOf(row));
+    return rows;
+}
+
 } // namespace
 
 std::vector<Call> sessionCalls() {
@@ -181,6 +194,62 @@ std::vector<Call> sessionCalls() {
          }},
         {"isLarge",
          [](const Json& a) { return Json(isLarge(a.at(0).get<int>(), number(a.at(1)))); }},
+        {"isFlow", [](const Json& a) { return Json(isFlow(a.at(0).get<int>())); }},
+        {"roundedDeviation",
+         [](const Json& a) {
+             return numberOrNull(roundedDeviation(a.at(0).get<int>(), number(a.at(1))));
+         }},
+        // Whether a run repeats the last one: (last time, last input, time, input).
+        {"repeatsRun",
+         [](const Json& a) {
+             return Json(
+                 repeatsRun(text(a.at(0)), runInput(a.at(1)), text(a.at(2)), runInput(a.at(3))));
+         }},
+        // The table's columns in order: [{key, title, quantity}], the key of an output's column
+        // "simulated", "measured" or "deviation" (its quantity from 0), of the others their
+        // name (quantity -1).
+        {"sessionColumns",
+         [](const Json&) {
+             static const char* const cells[] = {"simulated", "measured", "deviation"};
+             static const char* const others[] = {"time",       "t1",       "unit",  "tamb",
+                                                  "pamb",       "pressure", "level", "rotameter",
+                                                  "flowLitres", "flowKg",   "method"};
+             Json columns = Json::array();
+             for (int c = 0; c < ColumnCount; ++c) {
+                 const int q = columnQuantity(c);
+                 const char* key = q >= 0                    ? cells[int(columnCell(c))]
+                                   : c < FirstQuantityColumn ? others[c]
+                                   : c == NoteColumn         ? "note"
+                                   : c == SolutionColumn     ? "solution"
+                                                             : "t4Mark";
+                 columns.push_back({{"key", key}, {"title", columnTitle(c)}, {"quantity", q}});
+             }
+             return columns;
+         }},
+        {"largeDeviationHint",
+         [](const Json& a) { return Json(largeDeviationHint(a.at(0).get<int>())); }},
+        // (quantity, run's index from 0, the text typed).
+        {"measuredProblem",
+         [](const Json& a) {
+             return Json(measuredProblem(a.at(0).get<int>(), a.at(1).get<int>(), text(a.at(2))));
+         }},
+        // The text of a cell as the window shows it: (row, column, decimal separator); the
+        // numbers typed are shown with the separator too.
+        {"sessionCell",
+         [](const Json& a) {
+             const std::string point = text(a.at(2));
+             return Json(cellText(
+                 rowOf(a.at(0)), a.at(1).get<int>(),
+                 [&point](double v) { return shownNumber(v, point); }, point, pageDensity(), true));
+         }},
+        // The session's CSV document in a dialect ("coma" or "punto").
+        {"sessionCsv",
+         [](const Json& a) {
+             return Json(sessionCsv(sessionOf(a.at(0)), dialectNamed(a.at(1)), pageDensity()));
+         }},
+        // The report's paragraph on the model, as the page's report gives it.
+        {"modelParagraph",
+         [](const Json& a) { return Json(modelParagraph(rowsOf(a.at(0)), ReportFace::Page)); }},
         {"runsPhrase", [](const Json& a) { return Json(runsPhrase(indexes(a.at(0)))); }},
         {"groupLine", [](const Json& a) { return Json(groupLine(groupOf(a.at(0)))); }},
         {"typedGroup",

@@ -20,46 +20,7 @@ namespace {
 
 const QString kFormat = QStringLiteral("TERVAL SIMULATOR, práctica");
 
-const PracticeInput kInputs[] = {
-    PracticeInput::Inlet,     PracticeInput::Pressure,           PracticeInput::Level,
-    PracticeInput::Rotameter, PracticeInput::AmbientTemperature, PracticeInput::Barometer};
-
-// What a range message calls the input, and its unit.
-QString inputName(PracticeInput input) {
-    switch (input) {
-    case PracticeInput::Inlet:
-        return QStringLiteral("la temperatura de entrada del agua de enfriamiento (T1)");
-    case PracticeInput::Pressure:
-        return QStringLiteral("la presión de entrada");
-    case PracticeInput::Level:
-        return QStringLiteral("el nivel de los tubos");
-    case PracticeInput::Rotameter:
-        return QStringLiteral("la lectura del rotámetro");
-    case PracticeInput::AmbientTemperature:
-        return QStringLiteral("la temperatura ambiente");
-    case PracticeInput::Barometer:
-        break;
-    }
-    return QStringLiteral("la lectura del barómetro");
-}
-
-QString inputUnit(PracticeInput input, TemperatureUnit inletUnit) {
-    switch (input) {
-    case PracticeInput::Inlet:
-        return run::unitName(inletUnit);
-    case PracticeInput::Pressure:
-        return QStringLiteral("psig");
-    case PracticeInput::Level:
-        return QStringLiteral("cm");
-    case PracticeInput::Rotameter:
-        return QStringLiteral("GPM");
-    case PracticeInput::AmbientTemperature:
-        return QStringLiteral("ºC");
-    case PracticeInput::Barometer:
-        break;
-    }
-    return QStringLiteral("mmHg");
-}
+const auto& kInputs = core::kPracticeInputs;
 
 // The value of one key of "condiciones" or of a range as a finite number.
 std::optional<double> numberAt(const QJsonValue& value) {
@@ -70,7 +31,7 @@ std::optional<double> numberAt(const QJsonValue& value) {
 
 std::optional<PracticeInput> inputOfKey(const QString& key) {
     for (PracticeInput input : kInputs)
-        if (practiceKey(input) == key)
+        if (run::practiceKey(input) == key)
             return input;
     return std::nullopt;
 }
@@ -136,7 +97,7 @@ QString readConditions(const QJsonObject& object, Practice* practice) {
     }
     QStringList known = {QStringLiteral("unidad"), QStringLiteral("metodo")};
     for (PracticeInput input : kInputs)
-        known.append(practiceKey(input));
+        known.append(run::practiceKey(input));
     for (auto it = object.begin(); it != object.end(); ++it) {
         const std::optional<PracticeInput> input = inputOfKey(it.key());
         if (!input) {
@@ -147,7 +108,7 @@ QString readConditions(const QJsonObject& object, Practice* practice) {
         const std::optional<double> value = numberAt(it.value());
         if (!value)
             return QStringLiteral("«condiciones.%1» debe ser un número.").arg(it.key());
-        if (const QString problem = conditionProblem(*input, *value, practice->inletUnit());
+        if (const QString problem = run::conditionProblem(*input, *value, practice->inletUnit());
             !problem.isEmpty())
             return QStringLiteral("«condiciones.%1» vale %2: %3")
                 .arg(it.key(), quotedNumber(*value), QString(problem).replace('\n', ' '));
@@ -159,7 +120,7 @@ QString readConditions(const QJsonObject& object, Practice* practice) {
 QString readRanges(const QJsonObject& object, Practice* practice) {
     QStringList known;
     for (PracticeInput input : kInputs)
-        known.append(practiceKey(input));
+        known.append(run::practiceKey(input));
     for (auto it = object.begin(); it != object.end(); ++it) {
         const std::optional<PracticeInput> input = inputOfKey(it.key());
         if (!input)
@@ -214,48 +175,11 @@ QString readStudy(const QJsonObject& root, Practice* practice) {
 } // namespace
 
 QString conditionProblem(PracticeInput input, double value, TemperatureUnit inletUnit) {
-    switch (input) {
-    case PracticeInput::Inlet: {
-        RunInput in;
-        in.t1 = value;
-        in.unit = inletUnit;
-        return run::inletProblem(inletCelsius(in), inletUnit);
-    }
-    case PracticeInput::Pressure:
-        return pressureProblem(value);
-    case PracticeInput::Level:
-        return levelProblem(value);
-    case PracticeInput::Rotameter:
-        if (!rotameterProblem(value).isEmpty() || value != std::floor(value))
-            return QStringLiteral("La lectura del rotámetro debe ser un número entero de 3 a 30.");
-        return QString();
-    case PracticeInput::AmbientTemperature:
-    case PracticeInput::Barometer:
-        break;
-    }
-    const bool ambient = input == PracticeInput::AmbientTemperature;
-    if (ambient ? value >= kCorrectionTambMin && value <= kCorrectionTambMax
-                : value >= kCorrectionPambMin && value <= kCorrectionPambMax)
-        return QString();
-    return QString(correctionRangeMessage()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return QString::fromStdString(core::conditionProblem(input, value, inletUnit));
 }
 
 QString practiceKey(PracticeInput input) {
-    switch (input) {
-    case PracticeInput::Inlet:
-        return QStringLiteral("t1");
-    case PracticeInput::Pressure:
-        return QStringLiteral("presion");
-    case PracticeInput::Level:
-        return QStringLiteral("nivel");
-    case PracticeInput::Rotameter:
-        return QStringLiteral("rotametro");
-    case PracticeInput::AmbientTemperature:
-        return QStringLiteral("tamb");
-    case PracticeInput::Barometer:
-        break;
-    }
-    return QStringLiteral("barometro");
+    return QString::fromStdString(core::practiceKey(input));
 }
 
 namespace {
@@ -378,9 +302,9 @@ QString parsePractice(const QByteArray& bytes, Practice* practice) {
         if (!read.ranges.contains(input) || !condition(read.conditions, input))
             continue;
         alone.ranges.insert(input, read.ranges.value(input));
-        if (!practiceRangeProblem(alone, start, c.barometer.value_or(700)).isEmpty())
+        if (!run::practiceRangeProblem(alone, start, c.barometer.value_or(700)).isEmpty())
             return QStringLiteral("«condiciones.%1» queda fuera de «rangos.%1».")
-                .arg(practiceKey(input));
+                .arg(run::practiceKey(input));
     }
     if (root.contains(QStringLiteral("variar"))) {
         const QStringList variables = {QStringLiteral("t1"), QStringLiteral("presion"),
@@ -409,124 +333,29 @@ QString readPractice(const QString& path, Practice* practice) {
     return parsePractice(bytes, practice);
 }
 
-namespace {
-
-PracticeInput inputOfVariable(StudyVariable variable) {
-    const PracticeInput inputs[] = {PracticeInput::Inlet, PracticeInput::Pressure,
-                                    PracticeInput::Level, PracticeInput::Rotameter};
-    return inputs[int(variable)];
+core::PracticeBounds practiceBounds(const Practice& practice) {
+    core::PracticeBounds bounds{
+        coreText(practice.title), practice.inletUnit(), {}, practice.vary, practice.studyStep};
+    for (auto it = practice.ranges.begin(); it != practice.ranges.end(); ++it)
+        bounds.ranges[it.key()] = it.value();
+    return bounds;
 }
-
-// The practice's range of `input`, T1 in `unit`.
-PracticeRange rangeIn(const Practice& practice, PracticeInput input, TemperatureUnit unit) {
-    PracticeRange range = practice.ranges.value(input);
-    if (input == PracticeInput::Inlet && unit != practice.inletUnit()) {
-        const auto convert = [&](double v) {
-            RunInput in;
-            in.t1 = v;
-            in.unit = practice.inletUnit();
-            return asSent(shownTemperature(inletCelsius(in), unit));
-        };
-        range = {convert(range.from), convert(range.to)};
-    }
-    return range;
-}
-
-// A value is inside a range given in its own unit; a value or a range that came through a
-// conversion of units may be off by its rounding, which is no step outside.
-bool inside(const PracticeRange& range, double value) {
-    const double slack = 1e-9 * std::max(1.0, std::fabs(value));
-    return value >= range.from - slack && value <= range.to + slack;
-}
-
-// "La práctica «P» pide la presión de entrada entre 5 y 20 psig;\n" and the rest, or "fija ...
-// en 10 psig" for a range of one value; T1 in `unit`.
-QString demand(const Practice& practice, PracticeInput input, TemperatureUnit unit,
-               const QString& rest) {
-    const PracticeRange range = rangeIn(practice, input, unit);
-    const QString name = inputUnit(input, unit);
-    const QString asked =
-        range.from == range.to
-            ? QStringLiteral("fija %1 en %2 %3")
-                  .arg(inputName(input), quotedNumber(range.from), name)
-            : QStringLiteral("pide %1 entre %2 y %3 %4")
-                  .arg(inputName(input), quotedNumber(range.from), quotedNumber(range.to), name);
-    return QStringLiteral("La práctica «%1» %2;\n%3").arg(practice.title, asked, rest);
-}
-
-// The value of a practice input in a run; T1 in the run's unit.
-double valueIn(PracticeInput input, const RunInput& run, double barometer) {
-    switch (input) {
-    case PracticeInput::Inlet:
-        return run.t1;
-    case PracticeInput::Pressure:
-        return run.pressure;
-    case PracticeInput::Level:
-        return run.level;
-    case PracticeInput::Rotameter:
-        return run.rotameter;
-    case PracticeInput::AmbientTemperature:
-        return run.tamb;
-    case PracticeInput::Barometer:
-        break;
-    }
-    return barometer;
-}
-
-// The first range of the practice the run leaves, but `skipped`'s: the sentence, its end
-// `uses` ("esta simulación usa") followed by the value, said in the unit the run gives T1 in.
-QString firstOutside(const Practice& practice, const RunInput& input, double barometer,
-                     const QString& uses, std::optional<PracticeInput> skipped = std::nullopt) {
-    for (auto it = practice.ranges.begin(); it != practice.ranges.end(); ++it) {
-        if (it.key() == skipped)
-            continue;
-        const double value = valueIn(it.key(), input, barometer);
-        if (inside(rangeIn(practice, it.key(), input.unit), value))
-            continue;
-        return demand(practice, it.key(), input.unit,
-                      QStringLiteral("%1 %2 %3.")
-                          .arg(uses, quotedNumber(value), inputUnit(it.key(), input.unit)));
-    }
-    return QString();
-}
-
-} // namespace
 
 std::optional<PracticeRange> practiceStudyRange(const Practice& practice, StudyVariable variable,
                                                 TemperatureUnit unit) {
-    const PracticeInput input = inputOfVariable(variable);
-    if (!practice.ranges.contains(input))
-        return std::nullopt;
-    return rangeIn(practice, input, unit);
+    return core::practiceStudyRange(practiceBounds(practice), variable, unit);
 }
 
 std::optional<double> practiceStudyStep(const Practice& practice, TemperatureUnit unit) {
-    if (!practice.studyStep || practice.vary != StudyVariable::Inlet)
-        return practice.studyStep;
-    // A degree Fahrenheit is 5/9 of a kelvin or a degree Celsius.
-    const auto size = [](TemperatureUnit u) {
-        return u == TemperatureUnit::Fahrenheit ? 5.0 : 9.0;
-    };
-    return asSent(*practice.studyStep * size(practice.inletUnit()) / size(unit));
+    return core::practiceStudyStep(practiceBounds(practice), unit);
 }
 
 QString practiceRangeProblem(const Practice& practice, const RunInput& input, double barometer) {
-    return firstOutside(practice, input, barometer, QStringLiteral("esta simulación usa"));
+    return fromCoreText(core::practiceRangeProblem(practiceBounds(practice), input, barometer));
 }
 
 QString practiceStudyProblem(const Practice& practice, const StudyPlan& plan, double barometer) {
-    const PracticeInput varied = inputOfVariable(plan.variable);
-    if (const std::optional<PracticeRange> range =
-            practiceStudyRange(practice, plan.variable, plan.base.unit)) {
-        const double low = std::min(plan.from, plan.to), high = std::max(plan.from, plan.to);
-        if (!inside(*range, low) || !inside(*range, high))
-            return demand(practice, varied, plan.base.unit,
-                          QStringLiteral("este estudio va de %1 a %2 %3.")
-                              .arg(quotedNumber(plan.from), quotedNumber(plan.to),
-                                   inputUnit(varied, plan.base.unit)));
-    }
-    return firstOutside(practice, plan.base, barometer,
-                        QStringLiteral("el caso base de este estudio usa"), varied);
+    return fromCoreText(core::practiceStudyProblem(practiceBounds(practice), plan, barometer));
 }
 
 } // namespace run

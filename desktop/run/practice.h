@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/practice.h"
 #include "run/runinput.h"
 #include "run/study.h"
 
@@ -12,24 +13,10 @@
 
 namespace run {
 
-// Operating conditions as a practice or the remembered inputs give them; each one optional.
-struct Conditions {
-    std::optional<double> t1; // in the unit of `unit` (ºC when that is not given)
-    std::optional<TemperatureUnit> unit;
-    std::optional<double> pressure;  // psig
-    std::optional<double> level;     // cm
-    std::optional<double> rotameter; // scale reading, a whole number from 3 to 30
-    std::optional<double> tamb;      // ºC
-    std::optional<double> barometer; // the reading as read, mmHg, before the correction
-    std::optional<Method> method;
-};
-
-// The inputs a practice may bound, by their names in the file.
-enum class PracticeInput { Inlet, Pressure, Level, Rotameter, AmbientTemperature, Barometer };
-
-struct PracticeRange {
-    double from = 0, to = 0; // both ends included; T1 in the practice's unit
-};
+// The conditions, inputs and ranges of a practice are the core's (core/practice.h).
+using core::Conditions;
+using core::PracticeInput;
+using core::PracticeRange;
 
 // A group a practice names, with its students.
 struct PracticeGroup {
@@ -77,6 +64,9 @@ const int kPracticeVersion = 1;
 QString parsePractice(const QByteArray& bytes, Practice* practice);
 // The same from a file.
 QString readPractice(const QString& path, Practice* practice);
+
+// What the rules of its ranges read of a practice.
+core::PracticeBounds practiceBounds(const Practice& practice);
 
 // The name of a practice input as the file writes it: "t1", "presion", ..., "barometro".
 QString practiceKey(PracticeInput input);

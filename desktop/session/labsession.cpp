@@ -68,10 +68,19 @@ core::SessionRow coreValues(const Row& row) {
     return r;
 }
 
-core::SessionRow coreRow(const Row& row) {
+} // namespace
+
+core::SessionRow tableRow(const Row& row) {
     core::SessionRow r = coreValues(row);
     r.time = timeText(row.time);
     r.note = run::coreText(row.note);
+    return r;
+}
+
+namespace {
+
+core::SessionRow coreRow(const Row& row) {
+    core::SessionRow r = tableRow(row);
     r.kept = run::coreJson(row.kept);
     return r;
 }
@@ -90,12 +99,16 @@ Row rowOf(const core::SessionRow& r) {
     return row;
 }
 
+} // namespace
+
 core::SessionGroup coreGroup(const Group& group) {
     core::SessionGroup g{run::coreText(group.name), texts(group.students), {}};
     for (const StudentsChange& change : group.history)
         g.history.push_back({timeText(change.time), texts(change.students)});
     return g;
 }
+
+namespace {
 
 Group groupOf(const core::SessionGroup& g) {
     Group group{run::fromCoreText(g.name), fromTexts(g.students)};
@@ -111,7 +124,7 @@ QString quantityName(int quantity) {
 }
 
 bool isFlow(int quantity) {
-    return quantity == FlowEvap || quantity == FlowCond;
+    return core::isFlow(quantity);
 }
 
 double simulatedValue(const run::Results& r, int quantity) {
@@ -311,10 +324,8 @@ bool LabSession::repeatsLastRun(const run::RunInput& input, const QDateTime& tim
     if (rows_.isEmpty())
         return false;
     const Row& last = rows_.last();
-    // The file keeps whole seconds.
-    const qint64 after = last.time.secsTo(time.addMSecs(-time.time().msec()));
-    return after >= 0 && after <= repeatSeconds &&
-           run::passFields(last.input) == run::passFields(input);
+    return core::repeatsRun(timeText(fileTime(last.time)), last.input, timeText(fileTime(time)),
+                            input);
 }
 
 void LabSession::removeRow(int index) {

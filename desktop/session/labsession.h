@@ -84,6 +84,11 @@ struct Group {
     }
 };
 
+// A run and a group as the rules of the session's table read them: the run's time, inputs,
+// outputs, solution, measured values and note (not the file's own entries).
+core::SessionRow tableRow(const Row& row);
+core::SessionGroup coreGroup(const Group& group);
+
 // Whether two names name one group, as people read them (run::groupKey): "Grupo A", "grupo a"
 // and "GRUPO  A" do, "G1" and "grupo1" do not.
 bool sameGroupName(const QString& a, const QString& b);
@@ -145,7 +150,7 @@ public:
                 const std::optional<RunPractice>& practice = std::nullopt);
     // Whether a run of these inputs at `time` repeats the last run of the session: the same
     // PASS.txt, at most repeatSeconds after it (Enter pressed twice on the same boxes).
-    static constexpr int repeatSeconds = 5;
+    static constexpr int repeatSeconds = core::kRepeatSeconds;
     bool repeatsLastRun(const run::RunInput& input,
                         const QDateTime& time = QDateTime::currentDateTime()) const;
     void removeRow(int index);

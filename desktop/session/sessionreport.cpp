@@ -2,6 +2,7 @@
 
 #include "common/application.h"
 #include "run/export.h"
+#include "run/inputfile.h"
 #include "session/sessiontable.h"
 
 #include <QBuffer>
@@ -104,34 +105,6 @@ QList<int> measuredAndDeviations() {
     return columns;
 }
 
-// The runs `chosen` picks, as a phrase: "la ejecución 2", "las ejecuciones 1 y 3".
-QString runsWhere(const QList<Row>& rows, const std::function<bool(const Row&)>& chosen) {
-    QList<int> indexes;
-    for (int i = 0; i < rows.size(); ++i)
-        if (chosen(rows[i]))
-            indexes << i;
-    return runsPhrase(indexes);
-}
-
-QString runsOf(const QList<Row>& rows, run::Method method) {
-    return runsWhere(rows, [method](const Row& row) { return row.input.method == method; });
-}
-
-// How the engine solved the condenser: by its nested iterations, or, where they found no
-// answer, by its equations solved directly.
-QString condenserSentence(const QList<Row>& rows) {
-    const auto direct = [](const Row& row) {
-        return row.results.solution == run::Solution::Direct;
-    };
-    const QString directRuns = runsWhere(rows, direct);
-    if (directRuns.isEmpty())
-        return QString();
-    const bool every = rows.size() > 1 && std::all_of(rows.cbegin(), rows.cend(), direct);
-    return QStringLiteral(" Donde las iteraciones no dan respuesta, el simulador resuelve "
-                          "directamente las ecuaciones del condensador: así se resolvió en %1.")
-        .arg(every ? QStringLiteral("todas las ejecuciones") : directRuns);
-}
-
 QString notesList(const QList<Row>& rows) {
     QString html;
     for (int i = 0; i < rows.size(); ++i)
@@ -153,31 +126,10 @@ QString deviationsTableHtml(const QList<Row>& rows) {
 }
 
 QString modelParagraph(const QList<Row>& rows) {
-    const QString newMethods = runsOf(rows, run::Method::NewCorrelation),
-                  literature = runsOf(rows, run::Method::Literature);
-    const QString withNew =
-        QStringLiteral("con la %1").arg(run::methodName(run::Method::NewCorrelation).toLower());
-    const QString withLiterature =
-        QStringLiteral("con las %1").arg(run::methodName(run::Method::Literature).toLower());
-    QString method;
-    if (literature.isEmpty())
-        method = withNew;
-    else if (newMethods.isEmpty())
-        method = withLiterature;
-    else
-        method = QStringLiteral("%1 en %2 y %3 en %4")
-                     .arg(withNew, newMethods, withLiterature, literature);
-    return QStringLiteral(
-               "Los valores simulados son los del modelo del equipo evaporador-condensador del "
-               "simulador: los balances de calor del condensador y, después, del evaporador, "
-               "resueltos por iteraciones de punto fijo anidadas. Las propiedades del agua y "
-               "del vapor se interpolan en tablas generadas a partir de las formulaciones de la "
-               "IAPWS: IAPWS-IF97 (formulación industrial de 1997) para las propiedades "
-               "termodinámicas y las formulaciones de la IAPWS para la viscosidad, la "
-               "conductividad térmica y la tensión superficial (véase el manual del simulador, "
-               "Ayuda > Manual del simulador, página «Las tablas de propiedades y sus fuentes»). "
-               "El evaporador se calculó %1.%2")
-        .arg(method, condenserSentence(rows));
+    std::vector<core::SessionRow> table;
+    for (const Row& row : rows)
+        table.push_back(tableRow(row));
+    return run::fromCoreText(core::modelParagraph(table, core::ReportFace::Desktop));
 }
 
 std::unique_ptr<QTextDocument> reportDocument(const QList<Row>& rows,

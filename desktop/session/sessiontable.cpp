@@ -1,6 +1,7 @@
 #include "session/sessiontable.h"
 
 #include "run/flow.h"
+#include "run/inputfile.h"
 #include "run/numbers.h"
 #include "run/runinput.h"
 
@@ -15,98 +16,14 @@ namespace session {
 
 namespace {
 
-QString quantityUnit(int quantity) {
-    return isFlow(quantity) ? QStringLiteral("kg/s") : QStringLiteral("ºC");
-}
-
-QString deviationUnit(int quantity) {
-    return isFlow(quantity) ? QStringLiteral("%") : QStringLiteral("K");
-}
-
-QString inputText(const run::RunInput& in, int column, const NumberText& number) {
-    switch (column) {
-    case T1Column:
-        return number(in.t1);
-    case UnitColumn:
-        return run::unitName(in.unit);
-    case TambColumn:
-        return number(in.tamb);
-    case PambColumn:
-        return number(in.pamb);
-    case PressureColumn:
-        return number(in.pressure);
-    case LevelColumn:
-        return number(in.level);
-    case RotameterColumn:
-        return number(in.rotameter);
-    case FlowLitresColumn:
-        return run::shownQuantity(run::coolingFlow(in).litresPerMinute, run::Shown::FlowLitres,
-                                  number);
-    case FlowKgColumn: {
-        const std::optional<double> kg = run::coolingFlow(in).kgPerSecond;
-        return kg ? run::shownQuantity(*kg, run::Shown::FlowKilograms, number) : QString();
-    }
-    case MethodColumn:
-        return run::methodName(in.method);
-    default:
-        return QString();
-    }
-}
-
 QString largeDeviationHint(int quantity) {
-    return isFlow(quantity)
-               ? QStringLiteral("Desviación grande: más del %1 % del valor medido.")
-                     .arg(largeFlowDeviation)
-               : QStringLiteral("Desviación grande: más de %1 K.").arg(largeTemperatureDeviation);
+    return run::fromCoreText(core::largeDeviationHint(quantity));
 }
 
 } // namespace
 
-int quantityColumn(int quantity, Cell cell) {
-    return FirstQuantityColumn + 3 * quantity + static_cast<int>(cell);
-}
-
-int columnQuantity(int column) {
-    if (column < FirstQuantityColumn || column >= NoteColumn)
-        return -1;
-    return (column - FirstQuantityColumn) / 3;
-}
-
-Cell columnCell(int column) {
-    return static_cast<Cell>((column - FirstQuantityColumn) % 3);
-}
-
 QString columnTitle(int column) {
-    static const QString inputs[FirstQuantityColumn] = {QStringLiteral("Hora"),
-                                                        QStringLiteral("T1"),
-                                                        QStringLiteral("Unidad de T1"),
-                                                        QStringLiteral("Tamb (ºC)"),
-                                                        QStringLiteral("Pamb corregida (mmHg)"),
-                                                        QStringLiteral("Presión (psig)"),
-                                                        QStringLiteral("Nivel (cm)"),
-                                                        QStringLiteral("Rotámetro"),
-                                                        QStringLiteral("Caudal (L/min)"),
-                                                        QStringLiteral("Caudal (kg/s)"),
-                                                        QStringLiteral("Método")};
-    if (column < FirstQuantityColumn)
-        return inputs[column];
-    if (column == NoteColumn)
-        return QStringLiteral("Nota");
-    if (column == SolutionColumn)
-        return QStringLiteral("Solución del condensador");
-    if (column == T4MarkColumn)
-        return QStringLiteral("T4 sin sobrecalentamiento (sí: T4 = T3)");
-    const int q = columnQuantity(column);
-    const QString name = quantityName(q);
-    switch (columnCell(column)) {
-    case Cell::Simulated:
-        return QStringLiteral("%1 simulado (%2)").arg(name, quantityUnit(q));
-    case Cell::Measured:
-        return QStringLiteral("%1 medido (%2)").arg(name, quantityUnit(q));
-    case Cell::Deviation:
-        break;
-    }
-    return QStringLiteral("Δ%1 (%2)").arg(name, deviationUnit(q));
+    return QString::fromStdString(core::columnTitle(column));
 }
 
 QStringList columnTitles() {
@@ -116,44 +33,13 @@ QStringList columnTitles() {
     return titles;
 }
 
-run::Shown resultShown(int quantity) {
-    return isFlow(quantity) ? run::Shown::MassFlow : run::Shown::Temperature;
-}
-
-run::Shown deviationShown(int quantity) {
-    return isFlow(quantity) ? run::Shown::FlowDeviation : run::Shown::TemperatureDeviation;
-}
-
-double roundedDeviation(int quantity, double deviation) {
-    const double scale = std::pow(10.0, run::shownDecimals(deviationShown(quantity)));
-    return std::round(deviation * scale) / scale;
-}
-
 QString cellText(const Row& row, int column, const NumberText& number, bool timeOnly) {
-    if (column == TimeColumn)
-        return row.time.toString(timeOnly ? QStringLiteral("HH:mm:ss")
-                                          : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (column == NoteColumn)
-        return row.note;
-    if (column == SolutionColumn)
-        return run::solutionName(row.results.solution);
-    if (column == T4MarkColumn)
-        return row.results.t4WithoutSuperheating() ? QStringLiteral("sí") : QStringLiteral("no");
-    const int q = columnQuantity(column);
-    if (q < 0)
-        return inputText(row.input, column, number);
-    switch (columnCell(column)) {
-    case Cell::Simulated:
-        // With the decimals of the results file, as the main window shows it.
-        return run::shownQuantity(simulatedValue(row.results, q), resultShown(q), number);
-    case Cell::Measured:
-        // As it was typed.
-        return row.measured[q] ? number(*row.measured[q]) : QString();
-    case Cell::Deviation:
-        break;
-    }
-    const std::optional<double> d = deviation(row, q);
-    return d ? run::shownQuantity(roundedDeviation(q, *d), deviationShown(q), number) : QString();
+    // The separator `number` writes between the digits of "0.5".
+    const QString half = number(0.5);
+    const std::string point = half.size() > 2 ? half.mid(1, half.size() - 2).toStdString() : ".";
+    return run::fromCoreText(core::cellText(
+        tableRow(row), column, [&number](double v) { return run::coreText(number(v)); }, point,
+        run::waterDensity(), timeOnly));
 }
 
 QList<QStringList> tableCells(const QList<Row>& rows, const NumberText& number) {
@@ -295,10 +181,7 @@ bool SessionTableModel::setData(const QModelIndex& index, const QVariant& value,
     const std::optional<double> number = run::parseNumber(text);
     if (!number) {
         emit invalidMeasurement(
-            QStringLiteral("El valor medido de %1 de la ejecución %2 no es un número: «%3».")
-                .arg(quantityName(q))
-                .arg(index.row() + 1)
-                .arg(text));
+            run::fromCoreText(core::measuredProblem(q, index.row(), run::coreText(text))));
         return false;
     }
     session_->setMeasured(index.row(), q, number);

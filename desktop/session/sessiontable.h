@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/sessiontable.h"
 #include "run/numbers.h"
 #include "session/labsession.h"
 
@@ -11,51 +12,44 @@
 // The columns of the session's table, shared by the window, the CSV export and the report.
 namespace session {
 
-enum Column {
-    TimeColumn,
-    T1Column,
-    UnitColumn,
-    TambColumn,
-    PambColumn,
-    PressureColumn,
-    LevelColumn,
-    RotameterColumn,
-    FlowLitresColumn, // the cooling-water flow of the reading, L/min
-    FlowKgColumn,     // and kg/s with the water density at T1
-    MethodColumn,
-    FirstQuantityColumn, // then simulated, measured, deviation for each quantity in order
-    NoteColumn = FirstQuantityColumn + 3 * QuantityCount,
-    SolutionColumn, // how the engine solved the condenser: "iterativa" or "directa"
-    T4MarkColumn,   // "sí" where T4 is the saturation temperature for want of superheating
-    ColumnCount
-};
+// The columns are the core's (core/sessiontable.h).
+using Column = core::SessionColumn;
+using core::ColumnCount;
+using core::FirstQuantityColumn;
+using core::FlowKgColumn;
+using core::FlowLitresColumn;
+using core::LevelColumn;
+using core::MethodColumn;
+using core::NoteColumn;
+using core::PambColumn;
+using core::PressureColumn;
+using core::RotameterColumn;
+using core::SolutionColumn;
+using core::T1Column;
+using core::T4MarkColumn;
+using core::TambColumn;
+using core::TimeColumn;
+using core::UnitColumn;
 
-enum class Cell { Simulated, Measured, Deviation };
-int quantityColumn(int quantity, Cell cell);
-// The quantity and the kind of cell of a column from FirstQuantityColumn on; -1 before it.
-int columnQuantity(int column);
-Cell columnCell(int column);
+using Cell = core::SessionCell;
+using core::columnCell;
+using core::columnQuantity;
+using core::quantityColumn;
 
-// A column's title, with its unit: "T2 simulada (ºC)", "ΔMevap (%)".
+// A column's title, with its unit: "T2 simulado (ºC)", "ΔMevap (%)".
 QString columnTitle(int column);
 QStringList columnTitles();
 
-// The text of one cell; `number` writes the inputs and the measured values as they were
-// typed, and gives the decimal separator of the simulated values, the cooling-water flow and
-// the deviations, which are shown by run::shownQuantity's rule (the time is written in full for
-// a file, `timeOnly` gives the clock time the window shows). Deviations are rounded to 0.01 K
-// and 0.1 %.
+// The text of one cell (core::cellText); `number` writes the inputs and the measured values as
+// they were typed, and gives the decimal separator of the other numbers (the time is written in
+// full for a file, `timeOnly` gives the clock time the window shows).
 using NumberText = std::function<QString(double)>;
 QString cellText(const Row& row, int column, const NumberText& number, bool timeOnly = false);
 QList<QStringList> tableCells(const QList<Row>& rows, const NumberText& number);
 
-// What a quantity's simulated (or measured) value and its deviation are, for the decimals they
-// are shown with (core::kShownDecimals).
-run::Shown resultShown(int quantity);
-run::Shown deviationShown(int quantity);
-
-// Deviation rounded as the table shows it.
-double roundedDeviation(int quantity, double deviation);
+using core::deviationShown;
+using core::resultShown;
+using core::roundedDeviation;
 
 // The session's runs as a table: measured values and the note can be edited, the deviations
 // follow, and large ones are marked.

@@ -2,6 +2,7 @@
 
 #include "common/dialogs.h"
 #include "main/form1.h"
+#include "run/flow.h"
 #include "session/csvmenu.h"
 #include "session/groupdialog.h"
 #include "session/sessionplots.h"
@@ -425,16 +426,12 @@ void SessionWindow::copyTable() {
 }
 
 QString SessionWindow::exportCsv(const QString& path, run::CsvDialect dialect) {
-    QList<QStringList> cells = session::tableCells(
-        session_.rows(), [dialect](double v) { return run::csvNumber(v, dialect); });
-    // The group on every row, so that the rows of several groups can be put together.
-    const session::Group& group = session_.group();
-    for (QStringList& row : cells)
-        row << group.name << group.students.join(QStringLiteral(", "));
-    return run::saveFileWhole(path,
-                              run::csvDocument(session::columnTitles() << QStringLiteral("Grupo")
-                                                                       << QStringLiteral("Alumnos"),
-                                               cells, dialect));
+    core::Session table;
+    for (const session::Row& row : session_.rows())
+        table.rows.push_back(session::tableRow(row));
+    table.group = session::coreGroup(session_.group());
+    return run::saveFileWhole(
+        path, QByteArray::fromStdString(core::sessionCsv(table, dialect, run::waterDensity())));
 }
 
 QString SessionWindow::exportReport(const QString& path) {

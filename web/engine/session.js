@@ -14,37 +14,13 @@
     // The file's format and version and the limits of a large deviation, from the rules core.
     const constants = () => terval.core.sessionFormat();
 
-    function isFlow(q) {
-        return q >= 5;
-    }
-
     function simulatedValue(row, q) {
         return row.results[resultFields[q]];
     }
 
-    // A deviation as the table shows it: to 0.01 K, or to 0.1 % for a flow (halves away from
-    // zero).
-    function roundedDeviation(q, d) {
-        const scale = isFlow(q) ? 10.0 : 100.0;
-        return (Math.sign(d) * Math.round(Math.abs(d) * scale)) / scale;
-    }
-
     // The report's paragraph on the model and the evaporator method of the runs.
     function modelParagraph(rows) {
-        const runsOf = (method) => runsPhrase(rows.map((r, i) => [r, i])
-            .filter(([r]) => (r.input.method === 1) === (method === 1)).map(([, i]) => i));
-        const newMethod = runsOf(1), literature = runsOf(0);
-        const method = !literature ? "con la nueva correlación"
-            : !newMethod ? "con las ecuaciones bibliográficas"
-            : "con la nueva correlación en " + newMethod + " y con las ecuaciones " +
-              "bibliográficas en " + literature;
-        return "Los valores simulados son los del modelo del equipo evaporador-condensador del " +
-            "simulador: los balances de calor del condensador y, después, del evaporador, " +
-            "resueltos por iteraciones de punto fijo anidadas. Las propiedades del agua y del " +
-            "vapor se interpolan en tablas generadas a partir de las formulaciones de la IAPWS: " +
-            "IAPWS-IF97 (formulación industrial de 1997) para las propiedades termodinámicas y " +
-            "las formulaciones de la IAPWS para la viscosidad, la conductividad térmica y la " +
-            "tensión superficial (véase data/README.md). El evaporador se calculó " + method + ".";
+        return terval.core.modelParagraph(rows);
     }
 
     // A time as the file keeps it: ISO 8601, whole seconds, the offset from UTC it was taken at.
@@ -74,84 +50,20 @@
         return row;
     }
 
-    // Whether a run of `input` at `now` repeats the last run of the session: the same PASS.txt,
-    // at most repeatSeconds after it (Enter pressed twice on the same boxes).
-    const repeatSeconds = 5;
+    // Whether a run of `input` at `now` repeats the last run of the session, by the core's rule
+    // (the same PASS.txt, a few seconds after it: Enter pressed twice on the same boxes).
     function repeatsLastRun(session, input, now) {
         const last = session.rows[session.rows.length - 1];
-        if (!last) return false;
-        // The file keeps whole seconds.
-        const at = Math.floor((now || new Date()).getTime() / 1000) * 1000;
-        const after = (at - Date.parse(last.time)) / 1000;
-        const { passFileContents } = terval.core;
-        return after >= 0 && after <= repeatSeconds &&
-               passFileContents(last.input) === passFileContents(input);
+        return !!last && terval.core.repeatsRun(last.time, last.input, isoTime(now || new Date()),
+                                                input);
     }
 
     // ---- The table as CSV ----------------------------------------------------------------
 
-    const methodNames = ["Ecuaciones Bibliográficas", "Nueva correlación"];
-
-    // A run's time as the table file gives it: "2026-05-04 10:15:30", at the offset it was
-    // taken at.
-    function tableTime(time) {
-        const m = /^(\d{4}-\d{2}-\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2}))?)?/.exec(time);
-        return m[1] + " " + (m[2] || "00") + ":" + (m[3] || "00") + ":" + (m[4] || "00");
-    }
-
-    // How a quantity of the table is shown: a simulated value with the decimals of the results
-    // file, a deviation as rounded; by the rule of shownQuantity.
-    function simulatedKind(q) {
-        return isFlow(q) ? "massFlow" : "temperature";
-    }
-    function deviationKind(q) {
-        return isFlow(q) ? "flowDeviation" : "temperatureDeviation";
-    }
-
     // The session's table as a CSV document in `dialect` ("coma" or "punto"), as the desktop
-    // saves it: the table's columns with the cooling-water flow, the inputs and measured values
-    // with every digit and the other quantities by shownQuantity's rule, whether T4 is the
-    // saturation temperature, then the group on every row, so that the rows of several groups
-    // can be put together.
+    // saves it (the core writes it).
     function sessionCsv(session, dialect) {
-        const { csvNumber, csvPoint, csvDocument } = terval.core;
-        const { shownQuantity } = terval.core;
-        const point = csvPoint(dialect);
-        const n = (v) => csvNumber(v, dialect);
-        const header = ["Hora", "T1", "Unidad de T1", "Tamb (ºC)", "Pamb corregida (mmHg)",
-                        "Presión (psig)", "Nivel (cm)", "Rotámetro", "Caudal (L/min)",
-                        "Caudal (kg/s)", "Método"];
-        quantities.forEach((name, q) => {
-            const unit = isFlow(q) ? "kg/s" : "ºC";
-            header.push(name + " simulado (" + unit + ")", name + " medido (" + unit + ")",
-                        "Δ" + name + " (" + (isFlow(q) ? "%" : "K") + ")");
-        });
-        header.push("Nota", "Solución del condensador", "T4 sin sobrecalentamiento (sí: T4 = T3)",
-                    "Grupo", "Alumnos");
-        const group = session.group;
-        const rows = session.rows.map((row) => {
-            const i = row.input;
-            const flow = terval.core.coolingFlow(i);
-            const cells = [tableTime(row.time), n(i.t1), terval.core.unitNames()[i.unit],
-                           n(i.tamb), n(i.pamb), n(i.pressure), n(i.level), n(i.rotameter),
-                           shownQuantity(flow.litresPerMinute, "flowLitres", point),
-                           flow.kgPerSecond === null ? ""
-                               : shownQuantity(flow.kgPerSecond, "flowKilograms", point),
-                           methodNames[i.method === 1 ? 1 : 0]];
-            quantities.forEach((name, q) => {
-                const measured = row.measured[name];
-                const d = deviation(row, q);
-                cells.push(shownQuantity(simulatedValue(row, q), simulatedKind(q), point),
-                           measured === undefined ? "" : n(measured),
-                           d === null ? ""
-                               : shownQuantity(roundedDeviation(q, d), deviationKind(q), point));
-            });
-            cells.push(row.note, row.solution,
-                       terval.core.t4WithoutSuperheating(row.results) ? "sí" : "no",
-                       group.name, group.students.join(", "));
-            return cells;
-        });
-        return new TextEncoder().encode(csvDocument(header, rows, dialect));
+        return new TextEncoder().encode(terval.core.sessionCsv(session, dialect));
     }
 
     // ---- The file -----------------------------------------------------------------------
@@ -281,9 +193,10 @@
         }
     }
 
+    const { isFlow, roundedDeviation } = terval.core;
     terval.session = { quantities, resultFields, isFlow, simulatedValue, deviation, isLarge,
-                       roundedDeviation, simulatedKind, deviationKind, runsPhrase, modelParagraph,
-                       isoTime, newSession, groupLine, addRun, repeatSeconds, repeatsLastRun,
+                       roundedDeviation, runsPhrase, modelParagraph,
+                       isoTime, newSession, groupLine, addRun, repeatsLastRun,
                        sessionCsv, toJson, fromJson, storageKey, groupKeyPrefix, inUseKey,
                        groupKey, keyOf, knownGroups, keyInUse, sameGroupName, setGroup,
                        loadStored, saveStored };

@@ -5,7 +5,7 @@
 // desktop's report.
 (function (terval) {
     "use strict";
-    const { parseNumber, shownNumber, shownQuantity } = terval.core;
+    const { parseNumber, shownNumber } = terval.core;
     const M = terval.session;
     const $ = (id) => document.getElementById(id);
 
@@ -59,35 +59,31 @@
     <button type="button" id="SesNo">No</button></div>
 </dialog>`;
 
-    const inputColumns = [
-        ["Hora", (r) => r.time.slice(11, 19)],
-        ["T1", (r, n) => n(r.input.t1)],
-        ["Unidad de T1", (r) => terval.core.unitName(r.input.unit)],
-        ["Tamb (ºC)", (r, n) => n(r.input.tamb)],
-        ["Pamb corregida (mmHg)", (r, n) => n(r.input.pamb)],
-        ["Presión (psig)", (r, n) => n(r.input.pressure)],
-        ["Nivel (cm)", (r, n) => n(r.input.level)],
-        ["Rotámetro", (r, n) => n(r.input.rotameter)],
-        ["Método", (r) => (r.input.method === 1 ? "Nueva correlación"
-                                                  : "Ecuaciones Bibliográficas")],
-        ["Solución", (r) => r.solution],
-    ];
-    const unitOf = (q) => (M.isFlow(q) ? "kg/s" : "ºC");
-    const deviationUnit = (q) => (M.isFlow(q) ? "%" : "K");
+    // The table's columns as the core names them (read once the core has started), and the
+    // inputs' columns this table shows.
+    let columnList = null;
+    function columns() {
+        return columnList || (columnList = terval.core.sessionColumns());
+    }
+    const columnAt = (key, q) =>
+        columns().findIndex((c) => c.key === key && (q === undefined || c.quantity === q));
+    const title = (key, q) => columns()[columnAt(key, q)].title;
+    const cellText = (row, key, q) =>
+        terval.core.sessionCell(row, columnAt(key, q), terval.form1.localePoint());
+    const inputColumns = ["time", "t1", "unit", "tamb", "pamb", "pressure", "level", "rotameter",
+                          "method", "solution"].map((key) => [() => title(key),
+                                                              (r) => cellText(r, key)]);
 
     function number(v) {
         return shownNumber(v, terval.form1.localePoint());
     }
 
-    // A simulated value with the decimals of the results file, and a deviation as rounded, by
-    // the rule of every table and export.
+    // A simulated value and a deviation as every table and export of the session shows them.
     function simulatedText(row, q) {
-        return shownQuantity(M.simulatedValue(row, q), M.simulatedKind(q),
-                             terval.form1.localePoint());
+        return cellText(row, "simulated", q);
     }
-    function deviationText(q, d) {
-        return d === null ? ""
-            : shownQuantity(M.roundedDeviation(q, d), M.deviationKind(q), terval.form1.localePoint());
+    function deviationText(row, q) {
+        return cellText(row, "deviation", q);
     }
 
     // A simulated T4 that is the saturation temperature for want of superheating, marked as the
@@ -96,11 +92,7 @@
         return q === 2 && terval.core.t4WithoutSuperheating(row.results);
     }
 
-    function largeHint(q) {
-        return M.isFlow(q) ? "Desviación grande: más del " + M.largeFlowDeviation +
-                             " % del valor medido."
-                           : "Desviación grande: más de " + M.largeTemperatureDeviation + " K.";
-    }
+    const largeHint = (q) => terval.core.largeDeviationHint(q);
 
     // ---- Kept in the browser ------------------------------------------------------------
 
@@ -122,12 +114,11 @@
     // ---- The table ----------------------------------------------------------------------
 
     function header() {
-        const titles = ["", "Nº"].concat(inputColumns.map((c) => c[0]));
+        const titles = ["", "Nº"].concat(inputColumns.map((c) => c[0]()));
         M.quantities.forEach((name, q) => {
-            titles.push(name + " simulado (" + unitOf(q) + ")", name + " medido (" + unitOf(q) + ")",
-                        "Δ" + name + " (" + deviationUnit(q) + ")");
+            titles.push(title("simulated", q), title("measured", q), title("deviation", q));
         });
-        titles.push("Nota");
+        titles.push(title("note"));
         const head = document.createElement("thead");
         const tr = head.insertRow();
         for (const t of titles) {
@@ -141,7 +132,7 @@
 
     function deviationCell(td, row, q) {
         const d = M.deviation(row, q);
-        td.textContent = deviationText(q, d);
+        td.textContent = deviationText(row, q);
         const large = d !== null && M.isLarge(q, d);
         td.classList.toggle("grande", large);
         td.title = large ? largeHint(q) : "";
@@ -158,8 +149,7 @@
             if (v === null) {
                 const previous = row.measured[name];
                 box.value = previous === undefined ? "" : number(previous);
-                terval.aviso.warn("El valor medido de " + name + " de la ejecución " + (index + 1) +
-                                  " no es un número: «" + text + "».");
+                terval.aviso.warn(terval.core.measuredProblem(q, index, text));
                 return;
             }
             row.measured[name] = v;
@@ -179,7 +169,7 @@
         box.setAttribute("aria-label", "Elegir la ejecución " + (index + 1));
         pick.appendChild(box);
         tr.insertCell().textContent = String(index + 1);
-        for (const [, text] of inputColumns) tr.insertCell().textContent = text(row, number);
+        for (const [, text] of inputColumns) tr.insertCell().textContent = text(row);
         M.quantities.forEach((name, q) => {
             const simulated = tr.insertCell();
             simulated.textContent = simulatedText(row, q);
@@ -561,22 +551,21 @@
                     .className = "nota-t4";
         };
         add("h3", "Condiciones y resultados simulados");
-        table(inputColumns.map((c) => c[0]).concat(M.quantities.map((n, q) =>
-            n + " simulado (" + unitOf(q) + ")")), (row) =>
-            inputColumns.map((c) => ({ text: c[1](row, number) }))
+        table(inputColumns.map((c) => c[0]()).concat(M.quantities.map((n, q) =>
+            title("simulated", q))), (row) =>
+            inputColumns.map((c) => ({ text: c[1](row) }))
                 .concat(M.quantities.map((n, q) => ({ text: simulatedText(row, q),
                                                       t4: marksT4(row, q) }))));
         add("h3", "Valores medidos y desviaciones");
         add("p", "Desviación = simulado − medido: en K para las temperaturas y en % del valor " +
                  "medido para los flujos. En rojo, las desviaciones grandes (más de " +
                  M.largeTemperatureDeviation + " K o del " + M.largeFlowDeviation + " %).");
-        table(M.quantities.flatMap((n, q) => [n + " medido (" + unitOf(q) + ")",
-                                               "Δ" + n + " (" + deviationUnit(q) + ")"]),
+        table(M.quantities.flatMap((n, q) => [title("measured", q), title("deviation", q)]),
               (row) => M.quantities.flatMap((n, q) => {
                   const m = row.measured[n];
                   const d = M.deviation(row, q);
                   return [{ text: m === undefined ? "" : number(m) },
-                          { text: deviationText(q, d), large: d !== null && M.isLarge(q, d),
+                          { text: deviationText(row, q), large: d !== null && M.isLarge(q, d),
                             t4: marksT4(row, q) }];
               }));
         const notes = rows.map((r, i) => [r, i]).filter(([r]) => r.note.trim() !== "");
