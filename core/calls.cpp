@@ -11,8 +11,9 @@ namespace {
 const std::map<std::string, Call>& calls() {
     static const std::map<std::string, Call> all = [] {
         std::map<std::string, Call> m;
-        for (const auto& part : {numbersCalls(), runInputCalls(), checksCalls(), resultsCalls(),
-                                 studyCalls(), scanCalls(), sessionCalls(), practiceCalls()})
+        for (const auto& part :
+             {numbersCalls(), runInputCalls(), checksCalls(), resultsCalls(), studyCalls(),
+              scanCalls(), sessionCalls(), practiceCalls(), drawingCalls()})
             for (const Call& c : part)
                 m.emplace(c.name, c);
         return m;

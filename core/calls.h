@@ -30,6 +30,7 @@ std::vector<Call> studyCalls();
 std::vector<Call> scanCalls();
 std::vector<Call> sessionCalls();
 std::vector<Call> practiceCalls();
+std::vector<Call> drawingCalls();
 
 std::string call(const std::string& request);
 

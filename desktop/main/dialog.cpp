@@ -1,6 +1,7 @@
 #include "main/dialog.h"
 
 #include "common/dialogs.h"
+#include "core/drawing.h"
 #include "main/numerickeys.h"
 #include "main/twips.h"
 #include "run/checks.h"
@@ -72,8 +73,7 @@ void Dialog::showOnScale(double reading) {
     const QSignalBlocker quiet(ui->VSRota);
     ui->VSRota->setValue(ui->VSRota->maximum() - static_cast<int>(std::lround(reading)) +
                          kLowestReading);
-    // The float's top, in twips: 2895 at the lowest reading (3), 510 at the highest (30).
-    const float top = static_cast<float>(3160 - reading * 2385 / 27);
+    const float top = static_cast<float>(core::rotameterFloatTop(reading));
     ui->indicador->move(ui->indicador->x(), twipsToPixels(top));
 }
 

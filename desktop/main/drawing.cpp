@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
-#include <algorithm>
 
 namespace {
 
@@ -22,21 +21,11 @@ QByteArray withTransform(const QByteArray& svg, const QByteArray& resting,
 
 } // namespace
 
-double needleAngle(double psig) {
-    // The dial sweeps 270 degrees, from bottom left through the top to bottom right.
-    return 270 * std::clamp(psig, 0.0, gaugeFullScale) / gaugeFullScale;
-}
-
 QByteArray unitDrawing(double psig) {
     static const QByteArray svg = resource(QStringLiteral(":/images/inter.svg"));
     return withTransform(svg, "transform=\"rotate(0 100 132)\"",
                          "transform=\"rotate(" + QByteArray::number(needleAngle(psig), 'f', 2) +
                              " 100 132)\"");
-}
-
-double floatRise(double reading) {
-    // From the bottom of the scale (3) to its top (30) the float climbs 33 units of the tube.
-    return 33 * (std::clamp(reading, 3.0, 30.0) - 3) / 27;
 }
 
 QByteArray rotameterDrawing(double reading) {

@@ -429,11 +429,9 @@ void Form1::levelBarChanged(int position) {
 }
 
 void Form1::showTubes(double level) {
-    // The liquid rises from the bottom of the tubes: 2820 twips high at 147 cm.
-    const float height = static_cast<float>(level * 2820 / 147);
-    const float top = static_cast<float>(5295 - level * 2835 / 147);
-    ui->Tubos->setGeometry(twipsToPixels(kTubosLeft), twipsToPixels(top),
-                           twipsToPixels(kTubosWidth), twipsToPixels(height));
+    const core::TubesLiquid liquid = core::tubesLiquid(level);
+    ui->Tubos->setGeometry(twipsToPixels(kTubosLeft), twipsToPixels(liquid.top),
+                           twipsToPixels(kTubosWidth), twipsToPixels(liquid.height));
 }
 
 void Form1::openRotameter() {

@@ -136,22 +136,21 @@
     // ---- The drawing follows the inputs ----------------------------------------------------
 
     function showGauge(psig) {
-        // The dial sweeps 270 degrees for 0 to 250 psig.
-        const angle = 270 * Math.min(250, Math.max(0, psig)) / 250;
+        const angle = terval.core.needleAngle(psig);
         const needle = document.querySelector("#inter #aguja");
         if (needle) needle.parentNode.setAttribute("transform", "rotate(" + angle.toFixed(2) + " 100 132)");
     }
 
     function showTubes(level) {
-        // The liquid rises from the bottom of the tubes: 2820 twips high at 147 cm.
+        // The liquid's place in twips, at 12.5 twips a pixel as the desktop draws it.
         const tubes = $("Tubos");
-        const height = Math.fround(level * 2820 / 147), top = Math.fround(5295 - level * 2835 / 147);
+        const { top, height } = terval.core.tubesLiquid(level);
         tubes.style.top = Math.round(top / 12.5) + "px";
         tubes.style.height = Math.round(height / 12.5) + "px";
     }
 
     function showRotameterButton(reading) {
-        const rise = 33 * (Math.min(30, Math.max(3, reading)) - 3) / 27;
+        const rise = terval.core.floatRise(reading);
         const svg = state.images["rotametro-boton.svg"].replace(
             'transform="translate(0 0)"', 'transform="translate(0 -' + rise.toFixed(2) + ')"');
         $("rotametro-boton").src = "data:image/svg+xml;charset=utf-8," + encodeURIComponent(svg);
@@ -181,15 +180,16 @@
         if (text === "") return;
         const bar = $("VSNivel");
         const v = leadingNumber(text);
-        if (v > 147) {
+        const full = terval.core.ranges().levelMax;
+        if (v > full) {
             // The bar shows full tubes, but the text stays as typed: the run refuses a level
             // longer than the tubes instead of taking another one.
-            bar.value = "147";
-            showTubes(147);
+            bar.value = String(full);
+            showTubes(full);
             return;
         }
         // A level below 1 cm keeps the bar at its bottom end.
-        const level = Math.min(147, Math.max(1, Math.floor(v)));
+        const level = Math.min(full, Math.max(Number(bar.min), Math.floor(v)));
         if (Number(bar.value) !== level) {
             bar.value = String(level);
             levelBarChanged();
@@ -333,12 +333,14 @@
         $("sbrHora").textContent = now.toLocaleTimeString("es-ES", { hour: "2-digit", minute: "2-digit" });
     }
 
-    // The unit lists hold "K", "ºC", "ºF" in this order (unit codes 1, 2, 3), ºC selected.
+    // A unit list holds the units' names in the order of their codes (1, 2, 3), ºC selected.
+    function fillUnitList(list) {
+        const names = terval.core.unitNames();
+        for (const code of Object.keys(names).sort()) list.add(new Option(names[code]));
+        list.selectedIndex = 1;
+    }
     function fillUnitLists() {
-        for (const list of document.querySelectorAll("select.unidades")) {
-            for (const unit of ["K", "ºC", "ºF"]) list.add(new Option(unit));
-            list.selectedIndex = 1;
-        }
+        for (const list of document.querySelectorAll("select.unidades")) fillUnitList(list);
     }
 
     function wire(tables, images) {
@@ -378,5 +380,5 @@
     }
 
     terval.form1 = { wire, state, runSimulation, filterKeys, setRotameterReading, checkedInput,
-                     localePoint, setNearbyTimeLimit };
+                     localePoint, setNearbyTimeLimit, fillUnitList };
 })(globalThis.terval || (globalThis.terval = {}));

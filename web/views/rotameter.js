@@ -5,18 +5,18 @@
 (function (terval) {
     "use strict";
     const { parseNumber, shownNumber } = terval.core;
-    const lowest = 3, highest = 30;
-    let reading = lowest; // the reading shown, or null while the box holds no reading
+    let lowest = null, highest = null; // the rotameter's scale, from the rules at wire()
+    let reading = null; // the reading shown, or null while the box holds no reading
     let onAccept = null;
     let wheelTurn = 0;
 
-    // The float's top in the dialog's design, twips: 2895 at reading 3, 510 at 30; the picture
-    // of the rotameter starts at 15 twips.
+    // The float's top in the dialog's design is in twips, at 12.5 a pixel; the picture of the
+    // rotameter starts at 15 twips.
     function floatTop(r) {
-        return (3160 - r * 2385 / 27) / 12.5 - 1;
+        return terval.core.rotameterFloatTop(r) / 12.5 - 1;
     }
     function readingAt(y) {
-        return Math.round((3160 - (y + 1) * 12.5) * 27 / 2385);
+        return terval.core.rotameterReadingAt((y + 1) * 12.5);
     }
 
     function showFloat(r) {
@@ -64,6 +64,8 @@
     }
 
     function wire() {
+        ({ rotameterMin: lowest, rotameterMax: highest } = terval.core.ranges());
+        reading = lowest;
         const dialog = document.getElementById("Dialog");
         const tube = document.getElementById("Image1");
         const box = document.getElementById("TextRota");

@@ -71,7 +71,7 @@
 <fieldset class="est-resultados">
   <legend>Resultados</legend>
   <label for="EstUnidad">Temperaturas en:</label>
-  <select id="EstUnidad"><option>K</option><option selected>ºC</option><option>ºF</option></select>
+  <select id="EstUnidad"></select>
   <span id="EstSalidas"></span>
   <div id="EstGrafico" class="grafico" role="img" aria-label="Gráfico del estudio"></div>
   <div class="est-exportar">
@@ -474,6 +474,7 @@
     function wire() {
         const panel = terval.tabs.add("estudio", "Estudio paramétrico");
         panel.innerHTML = markup;
+        terval.form1.fillUnitList($("EstUnidad"));
         const outputs = $("EstSalidas");
         outputNames.forEach((name, i) => {
             const label = document.createElement("label");
