@@ -23,14 +23,22 @@ function runKalvex(passText) {
     for (const t of tables) fs.symlinkSync(path.join(app, t), path.join(dir, t));
     fs.writeFileSync(path.join(dir, "PASS.txt"), passText);
     return new Promise((resolve) => {
-        execFile(path.join(app, "kalvex"), [], { cwd: dir, maxBuffer: 1 << 28 },
-                 (error, stdout) => {
-            const file = path.join(dir, "resultados.txt");
-            const resultsBytes = fs.existsSync(file) ? fs.readFileSync(file) : null;
-            fs.rmSync(dir, { recursive: true, force: true });
-            resolve({ exitCode: error ? error.code : 0, signal: error ? error.signal : null,
-                      stdout, resultsBytes });
-        });
+        execFile(
+            path.join(app, "kalvex"),
+            [],
+            { cwd: dir, maxBuffer: 1 << 28 },
+            (error, stdout) => {
+                const file = path.join(dir, "resultados.txt");
+                const resultsBytes = fs.existsSync(file) ? fs.readFileSync(file) : null;
+                fs.rmSync(dir, { recursive: true, force: true });
+                resolve({
+                    exitCode: error ? error.code : 0,
+                    signal: error ? error.signal : null,
+                    stdout,
+                    resultsBytes,
+                });
+            }
+        );
     });
 }
 
@@ -50,8 +58,11 @@ async function runAll(passTexts, atOnce = 8) {
 
 // A native run as the page reports an engine worker's run.
 function outcomeOf(terval, run) {
-    const done = { exitCode: run.signal ? null : run.exitCode, stdout: run.stdout,
-                   results: run.resultsBytes };
+    const done = {
+        exitCode: run.signal ? null : run.exitCode,
+        stdout: run.stdout,
+        results: run.resultsBytes,
+    };
     if (run.signal) done.crashed = run.signal;
     return terval.studyRun.outcomeOfDone(done, 20000);
 }

@@ -16,15 +16,25 @@ test.before(async () => {
     ({ nearbyText, scaleValues, sideFinding } = terval.core);
 });
 
-const base = { t1: 20, tamb: 25, pamb: 695.3856, pressure: 10, level: 73, rotameter: 30,
-               method: 1, unit: 2 };
+const base = {
+    t1: 20,
+    tamb: 25,
+    pamb: 695.3856,
+    pressure: 10,
+    level: 73,
+    rotameter: 30,
+    method: 1,
+    unit: 2,
+};
 
 function scan(spawn, plan) {
     return new Promise((resolve) => {
         const runner = StudyRun({ spawn, parallel: 3 });
         const started = Date.now();
-        RangeScan({ runner, onFinished: (result) => resolve({ result, ms: Date.now() - started }) })
-            .start(Object.assign({ base }, plan));
+        RangeScan({
+            runner,
+            onFinished: (result) => resolve({ result, ms: Date.now() - started }),
+        }).start(Object.assign({ base }, plan));
     });
 }
 
@@ -40,49 +50,64 @@ test("a scan whose engines do not end in time ends at its bound, incomplete", as
     assert.strictEqual(hanging.made.terminated, 3);
 });
 
-test("one point cut by the bound makes the scan incomplete, however the others ended",
-     async () => {
+test("one point cut by the bound makes the scan incomplete, however the others ended", async () => {
     // Everything answers but the reading 30, which never ends: taking it for a failure would
     // be a guess.
-    const { result } = await scan(answeringWorkers(terval, "rotametro", 3, 30, [30]),
-                                  { variable: "rotametro", points: 10, refine: 3,
-                                    timeLimitMs: 500 });
+    const { result } = await scan(answeringWorkers(terval, "rotametro", 3, 30, [30]), {
+        variable: "rotametro",
+        points: 10,
+        refine: 3,
+        timeLimitMs: 500,
+    });
     assert.strictEqual(result.complete, false);
     assert.ok(!result.values.includes(30));
 });
 
 test("a search whose engines do not end in time ends at its bound, saying so", async () => {
-    const hanging = patternWorkers(terval, () => false, () => true);
+    const hanging = patternWorkers(
+        terval,
+        () => false,
+        () => true
+    );
     const search = NearbyConditions({ spawn: hanging, parallel: 3 });
     const started = Date.now();
     const found = await search.start(base, 300);
     const ms = Date.now() - started;
     assert.ok(ms >= 290 && ms < 3000, `${ms} ms`);
     assert.ok(found.every((f) => f.scan.values.length === 0 && !f.scan.complete));
-    assert.strictEqual(nearbyText(base, found),
-                       "Cambiando solo T1, la lectura del rotámetro o la presión, la búsqueda se " +
-                       "cortó por falta de tiempo antes de probar ningún valor.");
+    assert.strictEqual(
+        nearbyText(base, found),
+        "Cambiando solo T1, la lectura del rotámetro o la presión, la búsqueda se " +
+            "cortó por falta de tiempo antes de probar ningún valor."
+    );
     assert.strictEqual(hanging.made.terminated, 3);
 });
 
-test("a run that never ends stops its side of the search there, whatever answers beyond",
-     async () => {
+test("a run that never ends stops its side of the search there, whatever answers beyond", async () => {
     // The model answers up to the reading 16; the reading 20 never ends.
-    const spawn = patternWorkers(terval, (f) => f[columns.rotametro] <= 16,
-                                 (f) => f[columns.rotametro] === 20);
+    const spawn = patternWorkers(
+        terval,
+        (f) => f[columns.rotametro] <= 16,
+        (f) => f[columns.rotametro] === 20
+    );
     const found = await NearbyConditions({ spawn, parallel: 4 }).start(base, 500);
     const rotameter = found.find((f) => f.variable === "rotametro");
     assert.strictEqual(rotameter.scan.complete, false);
     assert.deepStrictEqual(sideFinding(base, rotameter, "below"), { kind: "cutShort", value: 21 });
-    assert.deepStrictEqual(sideFinding(base, rotameter, "above"), { kind: "noValues", value: null });
+    assert.deepStrictEqual(sideFinding(base, rotameter, "above"), {
+        kind: "noValues",
+        value: null,
+    });
 });
 
-test("the search goes outwards from the run's own values, no further than the nearest answers",
-     async () => {
+test("the search goes outwards from the run's own values, no further than the nearest answers", async () => {
     // T1 answers at 44.1 and from 46.5 up, the readings 25 and 29, the pressure from 9.5 psig.
     const own = Object.assign({}, base, { t1: 45, pressure: 5, rotameter: 27 });
-    const answers = (f) => f[columns.t1] === 44.1 || f[columns.t1] >= 46.5 ||
-                           [25, 29].includes(f[columns.rotametro]) || f[columns.presion] >= 9.5;
+    const answers = (f) =>
+        f[columns.t1] === 44.1 ||
+        f[columns.t1] >= 46.5 ||
+        [25, 29].includes(f[columns.rotametro]) ||
+        f[columns.presion] >= 9.5;
     const parallel = 3;
     const spawn = patternWorkers(terval, answers);
     const found = await NearbyConditions({ spawn, parallel }).start(own, 60000);
@@ -96,32 +121,41 @@ test("the search goes outwards from the run's own values, no further than the ne
             assert.strictEqual(finding.value, wanted[f.variable][i], `${f.variable} ${side}`);
             // The values tried on this side: the nearest ones, with none left out, and at most
             // as many beyond the answer as there were engines at work.
-            const values = side === "below" ? scale.filter((v) => v < ownValue).reverse()
-                                            : scale.filter((v) => v > ownValue);
-            const tried = f.scan.values.filter((v) => (side === "below" ? v < ownValue
-                                                                       : v > ownValue));
+            const values =
+                side === "below"
+                    ? scale.filter((v) => v < ownValue).reverse()
+                    : scale.filter((v) => v > ownValue);
+            const tried = f.scan.values.filter((v) =>
+                side === "below" ? v < ownValue : v > ownValue
+            );
             assert.deepStrictEqual(new Set(tried), new Set(values.slice(0, tried.length)));
-            const needed = finding.kind === "answers" ? values.indexOf(finding.value) + 1
-                                                      : values.length;
-            assert.ok(tried.length >= needed && tried.length < needed + parallel,
-                      `${f.variable} ${side}: ${tried.length} tried, ${needed} needed`);
+            const needed =
+                finding.kind === "answers" ? values.indexOf(finding.value) + 1 : values.length;
+            assert.ok(
+                tried.length >= needed && tried.length < needed + parallel,
+                `${f.variable} ${side}: ${tried.length} tried, ${needed} needed`
+            );
         });
     }
 });
 
-test("the search around a refused run: T1, the rotameter and the pressure, with the sentence",
-     async () => {
+test("the search around a refused run: T1, the rotameter and the pressure, with the sentence", async () => {
     // A model that answers up to the rotameter reading 16 only, whatever T1 and the pressure.
     const spawn = answeringWorkers(terval, "rotametro", 3, 16);
     const nearby = NearbyConditions({ spawn, parallel: 4 });
     const found = await nearby.start(base, 60000);
-    assert.deepStrictEqual(found.map((f) => f.variable), ["t1", "rotametro", "presion"]);
+    assert.deepStrictEqual(
+        found.map((f) => f.variable),
+        ["t1", "rotametro", "presion"]
+    );
     assert.ok(found.every((f) => f.scan.complete));
-    assert.strictEqual(nearbyText(base, found),
-                       "Con estas condiciones, cambiando un solo dato, el modelo responde, lo más " +
-                       "cerca de esta corrida, con la lectura del rotámetro en 16 por debajo. " +
-                       "Cambiando solo T1 o la presión, el modelo no responde en ningún valor de " +
-                       "su escala.");
+    assert.strictEqual(
+        nearbyText(base, found),
+        "Con estas condiciones, cambiando un solo dato, el modelo responde, lo más " +
+            "cerca de esta corrida, con la lectura del rotámetro en 16 por debajo. " +
+            "Cambiando solo T1 o la presión, el modelo no responde en ningún valor de " +
+            "su escala."
+    );
     // No run asks for the trace, which costs more than the model in the page.
     assert.ok(spawn.made.messages.length > 0);
     assert.ok(spawn.made.messages.every((m) => m.trace === false));
@@ -133,7 +167,13 @@ test("the search around a refused run: T1, the rotameter and the pressure, with 
 
 test("cancelling the search ends it at once, with nothing said", async () => {
     const nearby = NearbyConditions({
-        spawn: patternWorkers(terval, () => false, () => true), parallel: 2 });
+        spawn: patternWorkers(
+            terval,
+            () => false,
+            () => true
+        ),
+        parallel: 2,
+    });
     const found = nearby.start(base, 60000);
     setTimeout(() => nearby.cancel(), 50);
     const started = Date.now();

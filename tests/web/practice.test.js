@@ -13,8 +13,11 @@ test.before(async () => {
 
 test("a run outside a practice's ranges is told what the practice asks", () => {
     for (const c of cases.runs)
-        assert.strictEqual(core.practiceRangeProblem(cases.practice, c.input, c.barometer),
-                           c.said, c.why);
+        assert.strictEqual(
+            core.practiceRangeProblem(cases.practice, c.input, c.barometer),
+            c.said,
+            c.why
+        );
 });
 
 test("a study outside a practice's ranges is told what the practice asks", () => {
@@ -26,10 +29,18 @@ test("a study outside a practice's ranges is told what the practice asks", () =>
 
 test("the conditions a practice may set", () => {
     assert.strictEqual(core.conditionProblem("rotametro", 12, 2), "");
-    assert.strictEqual(core.conditionProblem("rotametro", 12.5, 2),
-                       "La lectura del rotámetro debe ser un número entero de 3 a 30.");
-    assert.deepStrictEqual(core.practiceKeys(),
-                           ["t1", "presion", "nivel", "rotametro", "tamb", "barometro"]);
+    assert.strictEqual(
+        core.conditionProblem("rotametro", 12.5, 2),
+        "La lectura del rotámetro debe ser un número entero de 3 a 30."
+    );
+    assert.deepStrictEqual(core.practiceKeys(), [
+        "t1",
+        "presion",
+        "nivel",
+        "rotametro",
+        "tamb",
+        "barometro",
+    ]);
     const step = Object.assign({ vary: "t1", studyStep: 9 }, cases.practice);
     assert.strictEqual(core.practiceStudyStep(step, 3), 16.2);
 });

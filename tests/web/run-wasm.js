@@ -24,7 +24,8 @@ const runs = JSON.parse(fs.readFileSync(runsJson, "utf8"));
 const engine = vm.compileFunction(
     fs.readFileSync(kalvexJs, "utf8"),
     ["process", "require", "module", "__filename", "__dirname", "console"],
-    { filename: kalvexJs });
+    { filename: kalvexJs }
+);
 
 // Thrown by a run's process.exit(), which as the real one never returns to its caller.
 class Exited {}
@@ -67,12 +68,13 @@ function runOne(run) {
             },
         });
         // The runtime's own messages (console.log and console.warn) go to the same files.
-        const stream = (fd) => new Writable({
-            write(chunk, encoding, done) {
-                if (!ended) fs.writeSync(fds[fd], chunk);
-                done();
-            },
-        });
+        const stream = (fd) =>
+            new Writable({
+                write(chunk, encoding, done) {
+                    if (!ended) fs.writeSync(fds[fd], chunk);
+                    done();
+                },
+            });
         const runConsole = new console.Console({ stdout: stream(1), stderr: stream(2) });
 
         // The process as the module sees it: its own arguments, exit and handlers; the working
@@ -81,13 +83,19 @@ function runOne(run) {
         const runProcess = {
             argv: [process.argv[0], kalvexJs, ...run.args],
             platform: process.platform,
-            get stdin() { return process.stdin; },
+            get stdin() {
+                return process.stdin;
+            },
             cwd: () => process.cwd(),
             chdir: (dir) => process.chdir(dir),
             binding: (name) => process.binding(name),
             on() {},
-            get exitCode() { return exitCode; },
-            set exitCode(code) { exitCode = code; },
+            get exitCode() {
+                return exitCode;
+            },
+            set exitCode(code) {
+                exitCode = code;
+            },
             exit(code) {
                 // The status the system reports, as the real exit gives it.
                 end((code === undefined ? exitCode : code) & 0xff, null);
@@ -98,8 +106,14 @@ function runOne(run) {
 
         process.chdir(run.dir);
         try {
-            engine(runProcess, runRequire, { exports: {} }, kalvexJs, path.dirname(kalvexJs),
-                   runConsole);
+            engine(
+                runProcess,
+                runRequire,
+                { exports: {} },
+                kalvexJs,
+                path.dirname(kalvexJs),
+                runConsole
+            );
         } catch (e) {
             if (!(e instanceof Exited)) end(null, e);
         }

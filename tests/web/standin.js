@@ -9,13 +9,31 @@ const columns = { t1: 0, presion: 3, nivel: 4, rotametro: 5 };
 // The lines of resultados.txt that the page reads, echoing the PASS.txt fields.
 function echoingResults(terval, fields) {
     const [t1, tamb, pamb, pressure, level, rotameter, method, unit] = fields;
-    const t1Celsius = terval.core.inletCelsius({ t1, tamb, pamb, pressure, level, rotameter, method,
-                                                 unit });
-    const inputs = [pressure.toFixed(3), level.toFixed(3), t1Celsius.toFixed(2),
-                    rotameter.toFixed(3)];
-    const text = "DATOS DE ENTRADA\r\nPop\r\n" + inputs.join("\t\t") + "\r\nTamb\r\n" +
-                 tamb.toFixed(2) + "\t\t" + pamb.toFixed(2) + "\r\n\r\nDATOS DE SALIDA\r\nT2\r\n" +
-                 "33.59\t\t97.57\t\t109.82\t\t97.57\t\t30.00\r\nMevap\r\n0.0142831\t0.0122331\r\n";
+    const t1Celsius = terval.core.inletCelsius({
+        t1,
+        tamb,
+        pamb,
+        pressure,
+        level,
+        rotameter,
+        method,
+        unit,
+    });
+    const inputs = [
+        pressure.toFixed(3),
+        level.toFixed(3),
+        t1Celsius.toFixed(2),
+        rotameter.toFixed(3),
+    ];
+    const text =
+        "DATOS DE ENTRADA\r\nPop\r\n" +
+        inputs.join("\t\t") +
+        "\r\nTamb\r\n" +
+        tamb.toFixed(2) +
+        "\t\t" +
+        pamb.toFixed(2) +
+        "\r\n\r\nDATOS DE SALIDA\r\nT2\r\n" +
+        "33.59\t\t97.57\t\t109.82\t\t97.57\t\t30.00\r\nMevap\r\n0.0142831\t0.0122331\r\n";
     return new TextEncoder().encode(text);
 }
 
@@ -34,8 +52,14 @@ function patternWorkers(terval, answers, hangs = () => false) {
             const fields = pass.trim().split(/\s+/).map(Number);
             if (hangs(fields)) return;
             const yes = answers(fields);
-            const done = { type: "done", id: m.id, stdout: "", stderr: "", exitCode: yes ? 0 : 7,
-                           results: yes ? echoingResults(terval, fields) : null };
+            const done = {
+                type: "done",
+                id: m.id,
+                stdout: "",
+                stderr: "",
+                exitCode: yes ? 0 : 7,
+                results: yes ? echoingResults(terval, fields) : null,
+            };
             setTimeout(() => w.alive && w.onmessage({ data: done }), 1);
         };
         w.terminate = () => {
@@ -53,9 +77,11 @@ function patternWorkers(terval, answers, hangs = () => false) {
 // and never end a run whose value is in `hang`.
 function answeringWorkers(terval, variable, from, to, hang = []) {
     const value = (fields) => fields[columns[variable]];
-    return patternWorkers(terval, (fields) => from !== null && value(fields) >= from &&
-                                              value(fields) <= to,
-                          (fields) => hang.includes(value(fields)));
+    return patternWorkers(
+        terval,
+        (fields) => from !== null && value(fields) >= from && value(fields) <= to,
+        (fields) => hang.includes(value(fields))
+    );
 }
 
 module.exports = { columns, answeringWorkers, patternWorkers };

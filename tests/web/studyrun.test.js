@@ -47,22 +47,36 @@ const never = () => new Promise(() => {});
 // An answer at once, the design point's, whatever the load on the machine.
 let designPoint = null;
 const instant = async (pass) => {
-    designPoint = designPoint || await native(pass);
+    designPoint = designPoint || (await native(pass));
     return designPoint;
 };
-const base = { t1: 25, tamb: 25, pamb: 695.3856, pressure: 10, level: 73, rotameter: 12,
-               method: 1, unit: 2 };
+const base = {
+    t1: 25,
+    tamb: 25,
+    pamb: 695.3856,
+    pressure: 10,
+    level: 73,
+    rotameter: 12,
+    method: 1,
+    unit: 2,
+};
 const inputs = (t1s, rotameter = base.rotameter) =>
     t1s.map((t1) => Object.assign({}, base, { t1, rotameter }));
 
 function study(workers, options) {
     return new Promise((resolve) => {
         const seen = [];
-        const run = StudyRun(Object.assign({
-            spawn: workers.spawn, parallel: 3,
-            onPoint: (i) => seen.push(i),
-            onFinished: (points) => resolve({ run, points, seen }),
-        }, options));
+        const run = StudyRun(
+            Object.assign(
+                {
+                    spawn: workers.spawn,
+                    parallel: 3,
+                    onPoint: (i) => seen.push(i),
+                    onFinished: (points) => resolve({ run, points, seen }),
+                },
+                options
+            )
+        );
         run.start(options.inputs);
     });
 }
@@ -81,82 +95,110 @@ test("every point runs once, at most `parallel` at once, each with its own PASS.
         assert.strictEqual(points[i].outcome.outcome, expected.outcome);
         assert.deepStrictEqual(points[i].outcome.results, expected.results);
     }
-    assert.strictEqual(terval.core.pointState(terval.studyRun.plainPoint(points[4])), "sin solución física");
+    assert.strictEqual(
+        terval.core.pointState(terval.studyRun.plainPoint(points[4])),
+        "sin solución física"
+    );
 });
 
-test("a study that ends ends its workers, unless they are kept; a study started as one ends " +
-     "goes on with them", async () => {
-    const workers = fakeWorkers(native);
-    let studies = 0;
-    await new Promise((resolve) => {
-        const run = StudyRun({ spawn: workers.spawn, parallel: 2, onFinished: () => {
-            if (++studies === 2) return resolve();
-            run.start(inputs([40, 55]));
-        } });
-        run.start(inputs([25, 40, 55]));
-    });
-    assert.strictEqual(workers.count, 2);
-    assert.strictEqual(workers.terminated, 2);
+test(
+    "a study that ends ends its workers, unless they are kept; a study started as one ends " +
+        "goes on with them",
+    async () => {
+        const workers = fakeWorkers(native);
+        let studies = 0;
+        await new Promise((resolve) => {
+            const run = StudyRun({
+                spawn: workers.spawn,
+                parallel: 2,
+                onFinished: () => {
+                    if (++studies === 2) return resolve();
+                    run.start(inputs([40, 55]));
+                },
+            });
+            run.start(inputs([25, 40, 55]));
+        });
+        assert.strictEqual(workers.count, 2);
+        assert.strictEqual(workers.terminated, 2);
 
-    const kept = fakeWorkers(native);
-    const { run } = await study(kept, { inputs: inputs([25, 40]), parallel: 2, keep: true });
-    assert.strictEqual(kept.terminated, 0);
-    assert.strictEqual(run.workers, 2);
-    run.close();
-    assert.strictEqual(kept.terminated, 2);
-});
+        const kept = fakeWorkers(native);
+        const { run } = await study(kept, { inputs: inputs([25, 40]), parallel: 2, keep: true });
+        assert.strictEqual(kept.terminated, 0);
+        assert.strictEqual(run.workers, 2);
+        run.close();
+        assert.strictEqual(kept.terminated, 2);
+    }
+);
 
 test("cancel keeps the finished points and stops the running workers at once", async () => {
     let answered = 0;
     const workers = fakeWorkers((pass) => (answered++ < 2 ? native(pass) : never()));
     let run;
     const finished = new Promise((resolve) => {
-        run = StudyRun({ spawn: workers.spawn, parallel: 2, onFinished: resolve,
-                         onPoint: () => run.finishedCount === 2 &&
-                                        setTimeout(() => run.cancel(), 20) });
+        run = StudyRun({
+            spawn: workers.spawn,
+            parallel: 2,
+            onFinished: resolve,
+            onPoint: () => run.finishedCount === 2 && setTimeout(() => run.cancel(), 20),
+        });
     });
     run.start(inputs([25, 40, 55, 60, 65]));
     const points = await finished;
-    assert.deepStrictEqual(points.map((p) => terval.core.pointState(terval.studyRun.plainPoint(p))),
-                           ["ok", "ok", "cancelado", "cancelado", "cancelado"]);
+    assert.deepStrictEqual(
+        points.map((p) => terval.core.pointState(terval.studyRun.plainPoint(p))),
+        ["ok", "ok", "cancelado", "cancelado", "cancelado"]
+    );
     assert.ok(points[0].outcome.results.t2 > 25);
     assert.strictEqual(run.running, false);
     assert.strictEqual(workers.terminated, 2);
 });
 
-test("a run past the time limit is stopped; its worker is replaced and the study goes on",
-     async () => {
+test("a run past the time limit is stopped; its worker is replaced and the study goes on", async () => {
     await instant(terval.core.passFileContents(base));
     const workers = fakeWorkers((pass) => (pass.includes(" 40 ") ? never() : instant(pass)));
-    const { points } = await study(workers, { inputs: inputs([25, 40, 25]), parallel: 1,
-                                              timeLimitMs: 300 });
-    assert.deepStrictEqual(points.map((p) => terval.core.pointState(terval.studyRun.plainPoint(p))), ["ok", "tiempo agotado", "ok"]);
+    const { points } = await study(workers, {
+        inputs: inputs([25, 40, 25]),
+        parallel: 1,
+        timeLimitMs: 300,
+    });
+    assert.deepStrictEqual(
+        points.map((p) => terval.core.pointState(terval.studyRun.plainPoint(p))),
+        ["ok", "tiempo agotado", "ok"]
+    );
     assert.strictEqual(workers.count, 2);
 });
 
 test("results that do not echo a point's inputs are not taken as its results", async () => {
     await instant(terval.core.passFileContents(base));
     const { points } = await study(fakeWorkers(instant), { inputs: inputs([25, 40]) });
-    assert.deepStrictEqual(points.map((p) => terval.core.pointState(terval.studyRun.plainPoint(p))),
-                           ["ok", "resultados de otros datos"]);
+    assert.deepStrictEqual(
+        points.map((p) => terval.core.pointState(terval.studyRun.plainPoint(p))),
+        ["ok", "resultados de otros datos"]
+    );
 });
 
-test("an engine that traps ends its point abnormally; one that cannot start ends them all",
-     async () => {
+test("an engine that traps ends its point abnormally; one that cannot start ends them all", async () => {
     const trapping = fakeWorkers((pass) =>
-        (pass.includes(" 40 ") ? { crashed: "unreachable" } : native(pass)));
+        pass.includes(" 40 ") ? { crashed: "unreachable" } : native(pass)
+    );
     let r = await study(trapping, { inputs: inputs([25, 40]) });
-    assert.deepStrictEqual(r.points.map((p) => terval.core.pointState(terval.studyRun.plainPoint(p))),
-                           ["ok", "terminó de forma anormal"]);
+    assert.deepStrictEqual(
+        r.points.map((p) => terval.core.pointState(terval.studyRun.plainPoint(p))),
+        ["ok", "terminó de forma anormal"]
+    );
 
-    const dead = { spawn: () => {
-        const w = { postMessage() {}, terminate() {} };
-        setTimeout(() => w.onerror({ message: "no WebAssembly" }), 1);
-        return w;
-    } };
+    const dead = {
+        spawn: () => {
+            const w = { postMessage() {}, terminate() {} };
+            setTimeout(() => w.onerror({ message: "no WebAssembly" }), 1);
+            return w;
+        },
+    };
     r = await study(dead, { inputs: inputs([25, 40, 55]) });
-    assert.deepStrictEqual(r.points.map((p) => terval.core.pointState(terval.studyRun.plainPoint(p))),
-                           ["no se pudo iniciar", "no se pudo iniciar", "no se pudo iniciar"]);
+    assert.deepStrictEqual(
+        r.points.map((p) => terval.core.pointState(terval.studyRun.plainPoint(p))),
+        ["no se pudo iniciar", "no se pudo iniciar", "no se pudo iniciar"]
+    );
 });
 
 // A worker's end as the core reads it: the results taken with how the condenser was solved, the
@@ -164,17 +206,25 @@ test("an engine that traps ends its point abnormally; one that cannot start ends
 test("a worker's end: the results, and the condenser solved directly or by its loops", () => {
     const fs = require("fs");
     const path = require("path");
-    const results = fs.readFileSync(path.join(__dirname, "..", "desktop", "fixtures", "resultados.txt"));
+    const results = fs.readFileSync(
+        path.join(__dirname, "..", "desktop", "fixtures", "resultados.txt")
+    );
     const line = terval.core.solutionLine();
-    const direct = terval.studyRun.outcomeOfDone({ exitCode: 0, stdout: "T2= 33\n" + line + "1",
-                                                   stderr: "", results }, 20000);
+    const direct = terval.studyRun.outcomeOfDone(
+        { exitCode: 0, stdout: "T2= 33\n" + line + "1", stderr: "", results },
+        20000
+    );
     assert.strictEqual(direct.outcome, "ok");
     assert.strictEqual(direct.results.solution, "directa");
     assert.strictEqual(direct.results.t2, 33.59);
-    const loops = terval.studyRun.outcomeOfDone({ exitCode: 0, stdout: "", stderr: "", results },
-                                                20000);
+    const loops = terval.studyRun.outcomeOfDone(
+        { exitCode: 0, stdout: "", stderr: "", results },
+        20000
+    );
     assert.strictEqual(loops.results.solution, "iterativa");
-    const crashed = terval.studyRun.outcomeOfDone({ exitCode: null, crashed: "trap", stdout: "",
-                                                    stderr: "RuntimeError", results: null }, 20000);
+    const crashed = terval.studyRun.outcomeOfDone(
+        { exitCode: null, crashed: "trap", stdout: "", stderr: "RuntimeError", results: null },
+        20000
+    );
     assert.strictEqual(terval.core.outcomeReason(crashed), "terminó de forma anormal");
 });

@@ -25,10 +25,15 @@
     }
 
     // Any name is a call. ("then" is none, so that the object is never taken for a promise.)
-    terval.core = new Proxy({}, {
-        get: (target, name) => (typeof name === "string" && name !== "then"
-            ? (...args) => call(name, args) : undefined),
-    });
+    terval.core = new Proxy(
+        {},
+        {
+            get: (target, name) =>
+                typeof name === "string" && name !== "then"
+                    ? (...args) => call(name, args)
+                    : undefined,
+        }
+    );
 
     // The 7-bit values a character of the packed text stands for (web/assemble.py's UNSAFE).
     const UNSAFE = [0, 13, 60, 64];
@@ -37,11 +42,15 @@
     // as it was: an ArrayBuffer. Rejects, saying so, in a browser that cannot decompress it.
     terval.unpack = async function (text) {
         if (typeof DecompressionStream !== "function")
-            throw new Error("le falta DecompressionStream para descomprimir el código de la " +
-                            "página; ábrala en un navegador más reciente");
+            throw new Error(
+                "le falta DecompressionStream para descomprimir el código de la " +
+                    "página; ábrala en un navegador más reciente"
+            );
         // (One pass with no call per value: it runs once, mostly before the browser compiles it.)
-        const bytes = new Uint8Array(Math.ceil(text.length * 7 / 4));
-        let bits = 0, held = 0, at = 0;
+        const bytes = new Uint8Array(Math.ceil((text.length * 7) / 4));
+        let bits = 0,
+            held = 0,
+            at = 0;
         for (let i = 0; i < text.length; i++) {
             let value = text.charCodeAt(i);
             if (value >= 0x80) {

@@ -11,7 +11,7 @@
 
     let source = null; // { workerUrl, wasm, compiled (a promise of the module), files }
     let worker = null;
-    let ready = null;  // a promise of the worker's first "ready"
+    let ready = null; // a promise of the worker's first "ready"
     let pending = null;
     let nextId = 1;
 
@@ -43,7 +43,10 @@
     // both as the page carries them (terval.unpack); files, the property tables by name
     // (Uint8Array). Resolves once the engine is compiled and the page's worker has it.
     async function prepare(workerSource, wasm, files) {
-        const [script, code] = await Promise.all([terval.unpack(workerSource), terval.unpack(wasm)]);
+        const [script, code] = await Promise.all([
+            terval.unpack(workerSource),
+            terval.unpack(wasm),
+        ]);
         const url = URL.createObjectURL(new Blob([script], { type: "text/javascript" }));
         source = { workerUrl: url, wasm: code, compiled: WebAssembly.compile(code), files };
         return startWorker();
@@ -55,21 +58,34 @@
     function run(passText, expected) {
         if (pending) return Promise.reject(new Error("a run is already going on"));
         const id = nextId++;
-        return ready.then(() => new Promise((resolve) => {
-            pending = { id, resolve, expected };
-            pending.timer = setTimeout(() => {
-                const p = pending;
-                pending = null;
-                worker.terminate();
-                startWorker();
-                p.resolve({ outcome: "timedOut", exitCode: null, engineMessage: "",
-                            trace: "", resultsBytes: null, timeLimitMs });
-            }, timeLimitMs);
-            const pass = new TextEncoder().encode(passText);
-            // Of the trace the page reads only how the condenser was solved.
-            worker.postMessage({ type: "run", id, find: terval.core.solutionLine(),
-                                 files: { "PASS.txt": pass } });
-        }));
+        return ready.then(
+            () =>
+                new Promise((resolve) => {
+                    pending = { id, resolve, expected };
+                    pending.timer = setTimeout(() => {
+                        const p = pending;
+                        pending = null;
+                        worker.terminate();
+                        startWorker();
+                        p.resolve({
+                            outcome: "timedOut",
+                            exitCode: null,
+                            engineMessage: "",
+                            trace: "",
+                            resultsBytes: null,
+                            timeLimitMs,
+                        });
+                    }, timeLimitMs);
+                    const pass = new TextEncoder().encode(passText);
+                    // Of the trace the page reads only how the condenser was solved.
+                    worker.postMessage({
+                        type: "run",
+                        id,
+                        find: terval.core.solutionLine(),
+                        files: { "PASS.txt": pass },
+                    });
+                })
+        );
     }
 
     // A worker of its own, already sent the engine, for runs made elsewhere (the study's points
@@ -78,15 +94,18 @@
         if (!source) throw new Error("El programa de simulación todavía no está preparado.");
         const w = new Worker(source.workerUrl);
         const { wasm, files } = source;
-        source.compiled.then((module) => {
-            try {
-                w.postMessage({ type: "init", module, files });
-            } catch (error) {
-                // A browser that cannot hand a compiled module to a worker: the worker gets
-                // a copy of the engine's code and compiles it itself.
-                w.postMessage({ type: "init", wasm: wasm.slice(0), files });
-            }
-        }, () => w.postMessage({ type: "init", wasm: wasm.slice(0), files }));
+        source.compiled.then(
+            (module) => {
+                try {
+                    w.postMessage({ type: "init", module, files });
+                } catch (error) {
+                    // A browser that cannot hand a compiled module to a worker: the worker gets
+                    // a copy of the engine's code and compiles it itself.
+                    w.postMessage({ type: "init", wasm: wasm.slice(0), files });
+                }
+            },
+            () => w.postMessage({ type: "init", wasm: wasm.slice(0), files })
+        );
         return w;
     }
 
@@ -95,6 +114,13 @@
         timeLimitMs = milliseconds;
     }
 
-    terval.engine = { prepare, run, spawnWorker, setTimeLimit,
-                      get timeLimitMs() { return timeLimitMs; } };
+    terval.engine = {
+        prepare,
+        run,
+        spawnWorker,
+        setTimeLimit,
+        get timeLimitMs() {
+            return timeLimitMs;
+        },
+    };
 })(globalThis.terval || (globalThis.terval = {}));

@@ -11,9 +11,14 @@
     function NearbyConditions(options) {
         const parallel = Math.max(1, options.parallel || 1);
         let runner = null;
-        let running = false, pending = null, base = null;
+        let running = false,
+            pending = null,
+            base = null;
         // The number of the core's search under way; whether it was cancelled.
-        let search = null, cancelled = false, deadline = null, endsAt = 0;
+        let search = null,
+            cancelled = false,
+            deadline = null,
+            endsAt = 0;
 
         function onPoint(index, point) {
             if (!running || cancelled) return;
@@ -50,8 +55,12 @@
                 const limit = started.timeLimitMs;
                 endsAt = Date.now() + limit;
                 deadline = setTimeout(() => runner.cancel(), limit); // its end ends the search
-                runner.start(started.inputs,
-                             { timeLimitMs: limit, onPoint, onFinished: finish, trace: false });
+                runner.start(started.inputs, {
+                    timeLimitMs: limit,
+                    onPoint,
+                    onFinished: finish,
+                    trace: false,
+                });
             });
         }
 
@@ -61,10 +70,19 @@
             runner.cancel();
         }
 
-        return { start, cancel,
-                 get running() { return running; },
-                 get base() { return base; },
-                 get workers() { return runner ? runner.workers : 0; } };
+        return {
+            start,
+            cancel,
+            get running() {
+                return running;
+            },
+            get base() {
+                return base;
+            },
+            get workers() {
+                return runner ? runner.workers : 0;
+            },
+        };
     }
 
     terval.nearest = { NearbyConditions };

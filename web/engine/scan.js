@@ -12,7 +12,9 @@
         // The scan under way, as the core last gave it back.
         let scan = null;
         let result = { values: [], answered: [], scaleSize: 0, complete: false };
-        let running = false, deadline = null, endsAt = 0;
+        let running = false,
+            deadline = null,
+            endsAt = 0;
 
         function finish() {
             running = false;
@@ -25,9 +27,12 @@
             // No engine may outlast the scan: its own bound stops them all. A point's limit is a
             // little later, so that no point is timed out (and its worker replaced by a new one)
             // just before that bound, whichever of two timers due together fires first.
-            options.runner.start(scan.inputs, { timeLimitMs: Math.max(1, endsAt - Date.now()) + 50,
-                                                onPoint: null, onFinished: passFinished,
-                                                trace: false });
+            options.runner.start(scan.inputs, {
+                timeLimitMs: Math.max(1, endsAt - Date.now()) + 50,
+                onPoint: null,
+                onFinished: passFinished,
+                trace: false,
+            });
         }
 
         function passFinished(points) {
@@ -61,10 +66,19 @@
             if (running) options.runner.cancel();
         }
 
-        return { start, cancel,
-                 get running() { return running; },
-                 get plan() { return scan ? scan.plan : null; },
-                 get result() { return result; } };
+        return {
+            start,
+            cancel,
+            get running() {
+                return running;
+            },
+            get plan() {
+                return scan ? scan.plan : null;
+            },
+            get result() {
+                return result;
+            },
+        };
     }
 
     terval.scan = { RangeScan };

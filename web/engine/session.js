@@ -25,9 +25,15 @@
 
     // A time as the file keeps it: ISO 8601, whole seconds, the offset from UTC it was taken at.
     function isoTime(date) {
-        return terval.core.timeText(date.getFullYear(), date.getMonth() + 1, date.getDate(),
-                                    date.getHours(), date.getMinutes(), date.getSeconds(),
-                                    -date.getTimezoneOffset());
+        return terval.core.timeText(
+            date.getFullYear(),
+            date.getMonth() + 1,
+            date.getDate(),
+            date.getHours(),
+            date.getMinutes(),
+            date.getSeconds(),
+            -date.getTimezoneOffset()
+        );
     }
 
     // ---- One session --------------------------------------------------------------------
@@ -44,8 +50,12 @@
     // to the engine, the results as resultados.txt gave them, and how the condenser was solved
     // ("iterativa" or "directa").
     function addRun(session, input, results, now, solution) {
-        const row = terval.core.sessionRow(input, results, isoTime(now || new Date()),
-                                           solution || "iterativa");
+        const row = terval.core.sessionRow(
+            input,
+            results,
+            isoTime(now || new Date()),
+            solution || "iterativa"
+        );
         session.rows.push(row);
         return row;
     }
@@ -54,8 +64,10 @@
     // (the same PASS.txt, a few seconds after it: Enter pressed twice on the same boxes).
     function repeatsLastRun(session, input, now) {
         const last = session.rows[session.rows.length - 1];
-        return !!last && terval.core.repeatsRun(last.time, last.input, isoTime(now || new Date()),
-                                                input);
+        return (
+            !!last &&
+            terval.core.repeatsRun(last.time, last.input, isoTime(now || new Date()), input)
+        );
     }
 
     // ---- The table as CSV ----------------------------------------------------------------
@@ -110,8 +122,7 @@
                 const key = storage.key(i);
                 if (!key || !key.startsWith(groupKeyPrefix)) continue;
                 const read = fromJson(storage.getItem(key));
-                if (read.session && read.session.group.name &&
-                    keyOf(read.session.group) === key)
+                if (read.session && read.session.group.name && keyOf(read.session.group) === key)
                     groups.push(read.session.group);
             }
         } catch (error) {
@@ -158,8 +169,11 @@
             key = key || keyInUse(storage);
             text = storage.getItem(key);
         } catch (error) {
-            return { session: newSession(), problem: "El navegador no deja leer la sesión " +
-                                                     "guardada (" + error.message + ")." };
+            return {
+                session: newSession(),
+                problem:
+                    "El navegador no deja leer la sesión " + "guardada (" + error.message + ").",
+            };
         }
         if (text === null) return { session: newSession() };
         const read = fromJson(text);
@@ -171,13 +185,23 @@
         try {
             storage.setItem(aside, text);
         } catch (error) {
-            return { session: newSession(), problem: "La sesión guardada en el navegador " +
-                     read.problem + " No se pudo apartar: la sesión nueva no se guardará.",
-                     readOnly: true };
+            return {
+                session: newSession(),
+                problem:
+                    "La sesión guardada en el navegador " +
+                    read.problem +
+                    " No se pudo apartar: la sesión nueva no se guardará.",
+                readOnly: true,
+            };
         }
-        return { session: newSession(), setAside: aside,
-                 problem: "La sesión guardada en el navegador " + read.problem +
-                          " Se ha apartado sin cambios y empieza una sesión nueva." };
+        return {
+            session: newSession(),
+            setAside: aside,
+            problem:
+                "La sesión guardada en el navegador " +
+                read.problem +
+                " Se ha apartado sin cambios y empieza una sesión nueva.",
+        };
     }
 
     // Keeps the session in `storage`, under its group's key, as the one in use; "" on success,
@@ -194,14 +218,41 @@
     }
 
     const { isFlow, roundedDeviation } = terval.core;
-    terval.session = { quantities, resultFields, isFlow, simulatedValue, deviation, isLarge,
-                       roundedDeviation, runsPhrase, modelParagraph,
-                       isoTime, newSession, groupLine, addRun, repeatsLastRun,
-                       sessionCsv, toJson, fromJson, storageKey, groupKeyPrefix, inUseKey,
-                       groupKey, keyOf, knownGroups, keyInUse, sameGroupName, setGroup,
-                       loadStored, saveStored };
-    for (const [name, key] of [["fileFormat", "format"], ["fileVersion", "version"],
-                               ["largeTemperatureDeviation", "largeTemperatureDeviation"],
-                               ["largeFlowDeviation", "largeFlowDeviation"]])
+    terval.session = {
+        quantities,
+        resultFields,
+        isFlow,
+        simulatedValue,
+        deviation,
+        isLarge,
+        roundedDeviation,
+        runsPhrase,
+        modelParagraph,
+        isoTime,
+        newSession,
+        groupLine,
+        addRun,
+        repeatsLastRun,
+        sessionCsv,
+        toJson,
+        fromJson,
+        storageKey,
+        groupKeyPrefix,
+        inUseKey,
+        groupKey,
+        keyOf,
+        knownGroups,
+        keyInUse,
+        sameGroupName,
+        setGroup,
+        loadStored,
+        saveStored,
+    };
+    for (const [name, key] of [
+        ["fileFormat", "format"],
+        ["fileVersion", "version"],
+        ["largeTemperatureDeviation", "largeTemperatureDeviation"],
+        ["largeFlowDeviation", "largeFlowDeviation"],
+    ])
         Object.defineProperty(terval.session, name, { get: () => constants()[key] });
 })(globalThis.terval || (globalThis.terval = {}));

@@ -16,21 +16,40 @@
     function outcomeOfDone(m, timeLimitMs, expected) {
         const trace = m.stdout || "";
         const results = m.results ? new TextDecoder("windows-1252").decode(m.results) : null;
-        const outcome = terval.core.outcomeOf({
-            crashed: m.crashed !== undefined, exitCode: m.exitCode, engineMessage: m.stderr || "",
-            timeLimitMs, results, direct: terval.core.solvedDirectly(trace) }, expected || null);
-        return Object.assign(outcome, { trace, resultsBytes: m.results || null, ms: m.ms,
-                                        phases: m.phases });
+        const outcome = terval.core.outcomeOf(
+            {
+                crashed: m.crashed !== undefined,
+                exitCode: m.exitCode,
+                engineMessage: m.stderr || "",
+                timeLimitMs,
+                results,
+                direct: terval.core.solvedDirectly(trace),
+            },
+            expected || null
+        );
+        return Object.assign(outcome, {
+            trace,
+            resultsBytes: m.results || null,
+            ms: m.ms,
+            phases: m.phases,
+        });
     }
 
     // A point as the rules core reads it: its input, whether it finished and how it ended,
     // without the worker's bytes and trace.
     function plainPoint(p) {
         const o = p.outcome;
-        return { input: p.input, finished: p.finished,
-                 outcome: o && { outcome: o.outcome, exitCode: o.exitCode,
-                                 engineMessage: o.engineMessage, timeLimitMs: o.timeLimitMs,
-                                 results: o.results || null } };
+        return {
+            input: p.input,
+            finished: p.finished,
+            outcome: o && {
+                outcome: o.outcome,
+                exitCode: o.exitCode,
+                engineMessage: o.engineMessage,
+                timeLimitMs: o.timeLimitMs,
+                results: o.results || null,
+            },
+        };
     }
 
     // options: spawn() makes a worker already sent its "init"; parallel, how many at once;
@@ -44,18 +63,29 @@
     function StudyRun(options) {
         const parallel = Math.max(1, options.parallel || 1);
         let timeLimitMs = options.timeLimitMs || 20000;
-        let onPoint = options.onPoint, onFinished = options.onFinished, trace = true;
+        let onPoint = options.onPoint,
+            onFinished = options.onFinished,
+            trace = true;
         const now = () => (typeof performance !== "undefined" ? performance : Date).now();
         let slots = [];
         let points = [];
-        let next = 0, finishedCount = 0, running = false, nextId = 1;
+        let next = 0,
+            finishedCount = 0,
+            running = false,
+            nextId = 1;
         let broken = ""; // why a worker could not be prepared
         // Figures for the benchmark: when each worker was ready, how long each run took.
         const stats = { started: 0, workerReady: [], runMs: [], ended: 0 };
 
         function newSlot() {
-            const slot = { worker: null, ready: false, index: -1, id: 0, timer: null,
-                           spawnedAt: now() };
+            const slot = {
+                worker: null,
+                ready: false,
+                index: -1,
+                id: 0,
+                timer: null,
+                spawnedAt: now(),
+            };
             try {
                 slot.worker = options.spawn();
             } catch (error) {
@@ -90,8 +120,12 @@
             if (!slot.ready) broken = text;
             replace(slot);
             if (index >= 0)
-                record(index, { outcome: "crashed", exitCode: null, engineMessage: text,
-                                timeLimitMs });
+                record(index, {
+                    outcome: "crashed",
+                    exitCode: null,
+                    engineMessage: text,
+                    timeLimitMs,
+                });
             dispatch();
         }
 
@@ -125,8 +159,12 @@
             }
             if (broken && slots.length === 0)
                 while (next < points.length)
-                    record(next++, { outcome: "notStarted", exitCode: null,
-                                     engineMessage: broken, timeLimitMs });
+                    record(next++, {
+                        outcome: "notStarted",
+                        exitCode: null,
+                        engineMessage: broken,
+                        timeLimitMs,
+                    });
             for (const slot of slots) {
                 if (!running || next >= points.length) break;
                 if (!slot.ready || slot.index >= 0) continue;
@@ -136,15 +174,23 @@
                 slot.timer = setTimeout(() => {
                     // The engine did not end in time: its worker is stopped, a new one follows.
                     replace(slot);
-                    record(index, { outcome: "timedOut", exitCode: null, engineMessage: "",
-                                    timeLimitMs });
+                    record(index, {
+                        outcome: "timedOut",
+                        exitCode: null,
+                        engineMessage: "",
+                        timeLimitMs,
+                    });
                     dispatch();
                 }, timeLimitMs);
                 const pass = terval.core.passFileContents(points[index].input);
                 // Of a point's trace only how the condenser was solved is read.
-                slot.worker.postMessage({ type: "run", id: slot.id, trace,
-                                          find: terval.core.solutionLine(),
-                                          files: { "PASS.txt": new TextEncoder().encode(pass) } });
+                slot.worker.postMessage({
+                    type: "run",
+                    id: slot.id,
+                    trace,
+                    find: terval.core.solutionLine(),
+                    files: { "PASS.txt": new TextEncoder().encode(pass) },
+                });
             }
             if (running && finishedCount === points.length) {
                 running = false;
@@ -207,11 +253,25 @@
             for (const slot of slots.slice()) replace(slot);
         }
 
-        return { start, add, cancel, close, stats,
-                 get points() { return points; },
-                 get running() { return running; },
-                 get finishedCount() { return finishedCount; },
-                 get workers() { return slots.length; } };
+        return {
+            start,
+            add,
+            cancel,
+            close,
+            stats,
+            get points() {
+                return points;
+            },
+            get running() {
+                return running;
+            },
+            get finishedCount() {
+                return finishedCount;
+            },
+            get workers() {
+                return slots.length;
+            },
+        };
     }
 
     terval.studyRun = { StudyRun, outcomeOfDone, plainPoint };

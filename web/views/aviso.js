@@ -8,24 +8,31 @@
     // while one is open wait their turn. `later`, when given, is a promise of the whole text
     // that takes the place of `text` once it comes, if the AVISO is still open.
     function warn(text, later) {
-        const shown = queue.then(() => new Promise((resolve) => {
-            const dialog = document.getElementById("AVISO");
-            const box = document.getElementById("AvisoTexto");
-            const previous = document.activeElement;
-            let open = true;
-            box.textContent = text;
-            dialog.addEventListener("close", () => {
-                open = false;
-                if (previous && previous.focus) previous.focus();
-                resolve();
-            }, { once: true });
-            dialog.showModal();
-            document.getElementById("AvisoAceptar").focus();
-            if (later)
-                later.then((whole) => {
-                    if (open) box.textContent = whole;
-                });
-        }));
+        const shown = queue.then(
+            () =>
+                new Promise((resolve) => {
+                    const dialog = document.getElementById("AVISO");
+                    const box = document.getElementById("AvisoTexto");
+                    const previous = document.activeElement;
+                    let open = true;
+                    box.textContent = text;
+                    dialog.addEventListener(
+                        "close",
+                        () => {
+                            open = false;
+                            if (previous && previous.focus) previous.focus();
+                            resolve();
+                        },
+                        { once: true }
+                    );
+                    dialog.showModal();
+                    document.getElementById("AvisoAceptar").focus();
+                    if (later)
+                        later.then((whole) => {
+                            if (open) box.textContent = whole;
+                        });
+                })
+        );
         queue = shown;
         return shown;
     }
@@ -34,7 +41,8 @@
     function beep() {
         try {
             audio = audio || new AudioContext();
-            const tone = audio.createOscillator(), gain = audio.createGain();
+            const tone = audio.createOscillator(),
+                gain = audio.createGain();
             tone.frequency.value = 880;
             gain.gain.value = 0.05;
             tone.connect(gain).connect(audio.destination);

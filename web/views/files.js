@@ -45,8 +45,7 @@
         };
         if (navigator.clipboard && navigator.clipboard.writeText)
             navigator.clipboard.writeText(text).catch(fallback);
-        else
-            fallback();
+        else fallback();
     }
 
     function wire() {

@@ -2,23 +2,30 @@
 // "CALCULAR!!!!" and the result boxes with their unit lists, as the desktop window has them.
 (function (terval) {
     "use strict";
-    const { leadingNumber, shownNumber, shownResult, passFileContents, shownTemperature, checkRun,
-            correction } = terval.core;
+    const {
+        leadingNumber,
+        shownNumber,
+        shownResult,
+        passFileContents,
+        shownTemperature,
+        checkRun,
+        correction,
+    } = terval.core;
     const $ = (id) => document.getElementById(id);
 
     const state = {
-        tables: null,        // the barometer correction tables
-        images: {},          // the pictures that are drawn afresh, by name (SVG text)
-        pressCount: 0,       // presses of "CALCULAR!!!!"
+        tables: null, // the barometer correction tables
+        images: {}, // the pictures that are drawn afresh, by name (SVG text)
+        pressCount: 0, // presses of "CALCULAR!!!!"
         running: false,
-        searching: false,    // scans around a refused run are on (CALCULAR!!!! waits for them)
-        nearby: null,        // their engines, made at the first refused run
+        searching: false, // scans around a refused run are on (CALCULAR!!!! waits for them)
+        nearby: null, // their engines, made at the first refused run
         nearbyTimeLimitMs: null, // their time bound; null: the core's
-        results: null,       // the results on show, ºC and kg/s, or null
-        resultsBytes: null,  // their resultados.txt, as the engine wrote it
-        rotameter: null,     // the rotameter reading taken, or null before one is taken
-        solution: null,      // how the condenser of the results on show was solved
-        stale: false,        // the results on show answer earlier inputs
+        results: null, // the results on show, ºC and kg/s, or null
+        resultsBytes: null, // their resultados.txt, as the engine wrote it
+        rotameter: null, // the rotameter reading taken, or null before one is taken
+        solution: null, // how the condenser of the results on show was solved
+        stale: false, // the results on show answer earlier inputs
         changedDuringRun: false,
         lastOutcome: null,
     };
@@ -26,19 +33,26 @@
     // The result boxes: box, unit list (null for a flow), value of the results, and the
     // decimals resultados.txt writes it with.
     const resultRows = [
-        ["lblT2", "listT2", "t2", 2], ["lblT3", "listGradosT3", "t3", 2],
-        ["lblT4", "ListT4", "t4", 2], ["lblT5", "listT5", "t5", 2], ["lblT6", "listT6", "t6", 2],
-        ["lblFlujoEvap", null, "flowEvap", 7], ["lblFlujoCond", null, "flowCond", 7],
+        ["lblT2", "listT2", "t2", 2],
+        ["lblT3", "listGradosT3", "t3", 2],
+        ["lblT4", "ListT4", "t4", 2],
+        ["lblT5", "listT5", "t5", 2],
+        ["lblT6", "listT6", "t6", 2],
+        ["lblFlujoEvap", null, "flowEvap", 7],
+        ["lblFlujoCond", null, "flowCond", 7],
     ];
 
     // The decimal separator of the user's language, for the numbers on show; found once for
     // each language, as every number shown asks for it.
     let point = null;
-    globalThis.addEventListener("languagechange", () => { point = null; });
+    globalThis.addEventListener("languagechange", () => {
+        point = null;
+    });
     function localePoint() {
         if (point !== null) return point;
         try {
-            const part = new Intl.NumberFormat(navigator.language).formatToParts(1.5)
+            const part = new Intl.NumberFormat(navigator.language)
+                .formatToParts(1.5)
                 .find((p) => p.type === "decimal");
             point = part ? part.value : ".";
         } catch (e) {
@@ -83,14 +97,18 @@
         const marked = state.results !== null && terval.core.t4WithoutSuperheating(state.results);
         box.classList.toggle("sin-sobrecalentamiento", marked);
         if (marked)
-            box.title = terval.core.t4WithoutSuperheatingNote() + (box.title ? "\n\n" + box.title : "");
+            box.title =
+                terval.core.t4WithoutSuperheatingNote() + (box.title ? "\n\n" + box.title : "");
     }
 
     // How the condenser of the results on show was solved, in the status bar.
     function showSolution() {
         const panel = $("sbrSolucion");
-        const said = state.results ? terval.core.solutionText(Object.assign({}, state.results, { solution: state.solution }))
-                                   : { text: "", tooltip: "" };
+        const said = state.results
+            ? terval.core.solutionText(
+                  Object.assign({}, state.results, { solution: state.solution })
+              )
+            : { text: "", tooltip: "" };
         panel.textContent = said.text;
         panel.title = said.tooltip;
     }
@@ -104,8 +122,12 @@
             box.title = "";
             return;
         }
-        const note = terval.core.flowNote(state.rotameter, inletUnit(), $("TextT1").value,
-                                          localePoint());
+        const note = terval.core.flowNote(
+            state.rotameter,
+            inletUnit(),
+            $("TextT1").value,
+            localePoint()
+        );
         box.textContent = note.text;
         box.title = note.tooltip;
     }
@@ -124,7 +146,8 @@
         if (stale === state.stale) return;
         state.stale = stale;
         for (const [boxId] of resultRows) $(boxId).classList.toggle("anterior", stale);
-        if (stale) $("sbrMensaje").textContent = "Resultados de la corrida anterior: pulse CALCULAR!!!!";
+        if (stale)
+            $("sbrMensaje").textContent = "Resultados de la corrida anterior: pulse CALCULAR!!!!";
     }
 
     function inputChanged() {
@@ -138,7 +161,8 @@
     function showGauge(psig) {
         const angle = terval.core.needleAngle(psig);
         const needle = document.querySelector("#inter #aguja");
-        if (needle) needle.parentNode.setAttribute("transform", "rotate(" + angle.toFixed(2) + " 100 132)");
+        if (needle)
+            needle.parentNode.setAttribute("transform", "rotate(" + angle.toFixed(2) + " 100 132)");
     }
 
     function showTubes(level) {
@@ -152,7 +176,9 @@
     function showRotameterButton(reading) {
         const rise = terval.core.floatRise(reading);
         const svg = state.images["rotametro-boton.svg"].replace(
-            'transform="translate(0 0)"', 'transform="translate(0 -' + rise.toFixed(2) + ')"');
+            'transform="translate(0 0)"',
+            'transform="translate(0 -' + rise.toFixed(2) + ')"'
+        );
         $("rotametro-boton").src = "data:image/svg+xml;charset=utf-8," + encodeURIComponent(svg);
     }
 
@@ -164,8 +190,12 @@
         box.addEventListener("beforeinput", (event) => {
             if (!event.inputType.startsWith("insert") || event.inputType === "insertLineBreak")
                 return;
-            const text = event.data !== null && event.data !== undefined ? event.data
-                : event.dataTransfer ? event.dataTransfer.getData("text/plain") : "";
+            const text =
+                event.data !== null && event.data !== undefined
+                    ? event.data
+                    : event.dataTransfer
+                      ? event.dataTransfer.getData("text/plain")
+                      : "";
             if (!/^[0-9+,.-]*$/.test(text)) {
                 event.preventDefault();
                 terval.aviso.beep();
@@ -210,10 +240,14 @@
 
     function boxes() {
         return {
-            TextPress: $("TextPress").value, TextNivel: $("TextNivel").value,
-            TextT1: $("TextT1").value, unit: inletUnit(),
-            rotameter: state.rotameter, TextTamb: $("TextTamb").value,
-            TextPamb: $("TextPamb").value, method: $("OpCOCO").checked ? 1 : 0,
+            TextPress: $("TextPress").value,
+            TextNivel: $("TextNivel").value,
+            TextT1: $("TextT1").value,
+            unit: inletUnit(),
+            rotameter: state.rotameter,
+            TextTamb: $("TextTamb").value,
+            TextPamb: $("TextPamb").value,
+            method: $("OpCOCO").checked ? 1 : 0,
         };
     }
 
@@ -278,9 +312,12 @@
             markResultsStale(state.changedDuringRun);
             outcome.shownAfterMs = performance.now() - clicked;
             // The lab session keeps every run that gave results.
-            document.dispatchEvent(new CustomEvent("terval-corrida",
-                                                   { detail: { input: checked.input, outcome } }));
-            document.body.dataset.corridas = String(Number(document.body.dataset.corridas || 0) + 1);
+            document.dispatchEvent(
+                new CustomEvent("terval-corrida", { detail: { input: checked.input, outcome } })
+            );
+            document.body.dataset.corridas = String(
+                Number(document.body.dataset.corridas || 0) + 1
+            );
             if (outcome.outcome === "ok") return undefined;
             const message = terval.core.outcomeMessage(outcome);
             if (outcome.outcome === "failed" && outcome.exitCode === 7)
@@ -298,8 +335,10 @@
             let cores = Number(navigator.hardwareConcurrency);
             cores = Number.isFinite(cores) && cores >= 1 ? Math.min(cores, 32) : 4;
             // The search runs as many engines as the machine has cores.
-            state.nearby = terval.nearest.NearbyConditions({ spawn: terval.engine.spawnWorker,
-                                                             parallel: cores });
+            state.nearby = terval.nearest.NearbyConditions({
+                spawn: terval.engine.spawnWorker,
+                parallel: cores,
+            });
         }
         state.searching = true;
         setRunning(state.running);
@@ -328,9 +367,15 @@
 
     function updateClock() {
         const now = new Date();
-        $("sbrFecha").textContent = now.toLocaleDateString("es-ES",
-            { day: "2-digit", month: "2-digit", year: "2-digit" });
-        $("sbrHora").textContent = now.toLocaleTimeString("es-ES", { hour: "2-digit", minute: "2-digit" });
+        $("sbrFecha").textContent = now.toLocaleDateString("es-ES", {
+            day: "2-digit",
+            month: "2-digit",
+            year: "2-digit",
+        });
+        $("sbrHora").textContent = now.toLocaleTimeString("es-ES", {
+            hour: "2-digit",
+            minute: "2-digit",
+        });
     }
 
     // A unit list holds the units' names in the order of their codes (1, 2, 3), ºC selected.
@@ -347,17 +392,22 @@
         state.tables = tables;
         state.images = images;
         fillUnitLists();
-        for (const id of ["TextT1", "TextNivel", "TextPamb", "TextPress", "TextTamb"]) filterKeys($(id));
-        $("TextPress").addEventListener("input", () => showGauge(leadingNumber($("TextPress").value)));
+        for (const id of ["TextT1", "TextNivel", "TextPamb", "TextPress", "TextTamb"])
+            filterKeys($(id));
+        $("TextPress").addEventListener("input", () =>
+            showGauge(leadingNumber($("TextPress").value))
+        );
         $("TextNivel").addEventListener("input", levelTextChanged);
         $("VSNivel").addEventListener("input", levelBarChanged);
-        $("CommandRot").addEventListener("click",
-            () => terval.rotameter.open(state.rotameter, setRotameterReading, localePoint()));
+        $("CommandRot").addEventListener("click", () =>
+            terval.rotameter.open(state.rotameter, setRotameterReading, localePoint())
+        );
         $("Commpress").addEventListener("click", correctPressure);
         // Every input of a run; the result unit lists only convert and are not among them.
         for (const id of ["TextPress", "TextNivel", "VSNivel", "TextT1", "TextTamb", "TextPamb"])
             $(id).addEventListener("input", inputChanged);
-        for (const id of ["OpCOCO", "OpEqBi", "ListT1"]) $(id).addEventListener("change", inputChanged);
+        for (const id of ["OpCOCO", "OpEqBi", "ListT1"])
+            $(id).addEventListener("change", inputChanged);
         // Enter in a box presses the default button, "CALCULAR!!!!".
         $("Form1").addEventListener("submit", (event) => {
             event.preventDefault();
@@ -379,6 +429,15 @@
             });
     }
 
-    terval.form1 = { wire, state, runSimulation, filterKeys, setRotameterReading, checkedInput,
-                     localePoint, setNearbyTimeLimit, fillUnitList };
+    terval.form1 = {
+        wire,
+        state,
+        runSimulation,
+        filterKeys,
+        setRotameterReading,
+        checkedInput,
+        localePoint,
+        setNearbyTimeLimit,
+        fillUnitList,
+    };
 })(globalThis.terval || (globalThis.terval = {}));

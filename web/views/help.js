@@ -13,7 +13,9 @@
     function show(name) {
         const page = document.getElementById("ManualPagina");
         const doc = body(pages[name] || pages["index.html"]);
-        page.replaceChildren(...Array.from(doc.body.childNodes).map((n) => document.importNode(n, true)));
+        page.replaceChildren(
+            ...Array.from(doc.body.childNodes).map((n) => document.importNode(n, true))
+        );
         for (const a of page.querySelectorAll("a[href]")) {
             const target = a.getAttribute("href");
             if (pages[target.split("#")[0]]) {
@@ -45,7 +47,8 @@
         const index = document.getElementById("ManualIndice");
         const entries = [["index.html", "Inicio"]];
         const doc = body(pages["index.html"] || "");
-        for (const a of doc.querySelectorAll("li > a[href]")) entries.push([a.getAttribute("href"), a.textContent]);
+        for (const a of doc.querySelectorAll("li > a[href]"))
+            entries.push([a.getAttribute("href"), a.textContent]);
         for (const [name, title] of entries) {
             const a = document.createElement("a");
             a.href = "#";
@@ -58,8 +61,9 @@
             index.appendChild(a);
         }
         document.getElementById("mnuManual").addEventListener("click", () => open());
-        document.getElementById("ManualCerrar").addEventListener("click",
-            () => document.getElementById("Manual").close());
+        document
+            .getElementById("ManualCerrar")
+            .addEventListener("click", () => document.getElementById("Manual").close());
         document.addEventListener("keydown", (event) => {
             if (event.key === "F1") {
                 event.preventDefault();

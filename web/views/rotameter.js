@@ -5,7 +5,8 @@
 (function (terval) {
     "use strict";
     const { parseNumber, shownNumber } = terval.core;
-    let lowest = null, highest = null; // the rotameter's scale, from the rules at wire()
+    let lowest = null,
+        highest = null; // the rotameter's scale, from the rules at wire()
     let reading = null; // the reading shown, or null while the box holds no reading
     let onAccept = null;
     let wheelTurn = 0;
@@ -80,10 +81,13 @@
         tube.addEventListener("pointermove", (event) => {
             if (dragging) follow(event);
         });
-        tube.addEventListener("pointerup", () => { dragging = false; });
+        tube.addEventListener("pointerup", () => {
+            dragging = false;
+        });
         const keys = (event) => {
             const steps = { ArrowUp: 1, ArrowDown: -1, PageUp: 2, PageDown: -2 };
-            if (event.currentTarget === tube) Object.assign(steps, { ArrowRight: 1, ArrowLeft: -1 });
+            if (event.currentTarget === tube)
+                Object.assign(steps, { ArrowRight: 1, ArrowLeft: -1 });
             if (!(event.key in steps)) return;
             event.preventDefault();
             step(steps[event.key], true);
@@ -92,16 +96,21 @@
         tube.addEventListener("keydown", keys);
         box.addEventListener("keydown", keys);
         // One unit per notch of the wheel, up for a higher reading.
-        dialog.addEventListener("wheel", (event) => {
-            event.preventDefault();
-            wheelTurn -= event.deltaMode === 0 ? event.deltaY / 100 : event.deltaY / 3;
-            const notches = Math.trunc(wheelTurn);
-            wheelTurn -= notches;
-            if (notches !== 0) step(notches, false);
-        }, { passive: false });
+        dialog.addEventListener(
+            "wheel",
+            (event) => {
+                event.preventDefault();
+                wheelTurn -= event.deltaMode === 0 ? event.deltaY / 100 : event.deltaY / 3;
+                const notches = Math.trunc(wheelTurn);
+                wheelTurn -= notches;
+                if (notches !== 0) step(notches, false);
+            },
+            { passive: false }
+        );
         // The box holds what was typed; the float follows a reading of the scale.
         box.addEventListener("input", () => {
-            reading = terval.core.rotameterTextProblem(box.value) === "" ? parseNumber(box.value) : null;
+            reading =
+                terval.core.rotameterTextProblem(box.value) === "" ? parseNumber(box.value) : null;
             if (reading !== null) showFloat(reading);
         });
         terval.form1.filterKeys(box);

@@ -70,9 +70,18 @@
     const title = (key, q) => columns()[columnAt(key, q)].title;
     const cellText = (row, key, q) =>
         terval.core.sessionCell(row, columnAt(key, q), terval.form1.localePoint());
-    const inputColumns = ["time", "t1", "unit", "tamb", "pamb", "pressure", "level", "rotameter",
-                          "method", "solution"].map((key) => [() => title(key),
-                                                              (r) => cellText(r, key)]);
+    const inputColumns = [
+        "time",
+        "t1",
+        "unit",
+        "tamb",
+        "pamb",
+        "pressure",
+        "level",
+        "rotameter",
+        "method",
+        "solution",
+    ].map((key) => [() => title(key), (r) => cellText(r, key)]);
 
     function number(v) {
         return shownNumber(v, terval.form1.localePoint());
@@ -99,10 +108,11 @@
     function showStorage(problem) {
         const notice = $("SesAlmacen");
         notice.classList.toggle("problema", !!problem);
-        notice.textContent = problem ||
+        notice.textContent =
+            problem ||
             "La sesión se guarda en este navegador, en este equipo, después de cada cambio, y " +
-            "vuelve al abrir de nuevo el simulador. Borrar los datos de navegación del navegador " +
-            "la borra: guárdela también como archivo con «Guardar sesión (JSON)».";
+                "vuelve al abrir de nuevo el simulador. Borrar los datos de navegación del navegador " +
+                "la borra: guárdela también como archivo con «Guardar sesión (JSON)».";
     }
 
     function save() {
@@ -227,8 +237,9 @@
         $("SesGrupo").value = group.name;
         $("SesAlumnos").value = group.students.join("\n");
         if (!group.name) {
-            line.textContent = "Sesión sin grupo. Con «Sesión del grupo...» cada grupo guarda " +
-                               "sus ejecuciones en una sesión propia.";
+            line.textContent =
+                "Sesión sin grupo. Con «Sesión del grupo...» cada grupo guarda " +
+                "sus ejecuciones en una sesión propia.";
             return;
         }
         line.replaceChildren(bold("Grupo: "), group.name);
@@ -259,8 +270,11 @@
         // another way ("grupo a" for "Grupo A"); under its own name a change of its students
         // joins its history.
         const existing = state.session.group;
-        if (!(existing.name && M.sameGroupName(existing.name, group.name) &&
-              existing.name !== group.name))
+        if (!(
+            existing.name &&
+            M.sameGroupName(existing.name, group.name) &&
+            existing.name !== group.name
+        ))
             M.setGroup(state.session, group);
         save();
         fillTable();
@@ -270,11 +284,13 @@
     function chooseGroup() {
         const dialog = $("SesDialogoGrupo");
         const known = state.storage ? M.knownGroups(state.storage) : [];
-        $("SesGrupos").replaceChildren(...known.map((g) => {
-            const option = document.createElement("option");
-            option.value = g.name;
-            return option;
-        }));
+        $("SesGrupos").replaceChildren(
+            ...known.map((g) => {
+                const option = document.createElement("option");
+                option.value = g.name;
+                return option;
+            })
+        );
         showGroup();
         const accept = $("SesGrupoAceptar");
         const nameChanged = () => {
@@ -304,9 +320,11 @@
                 if (state.storage || !lost || M.keyOf(group) === M.keyOf(state.session.group))
                     return useGroup(group);
                 // Without the browser's storage the session left is not kept anywhere.
-                return ask("Este navegador no guarda la sesión: se perderán las " + lost +
-                           " ejecuciones de la sesión actual. ¿Continuar?")
-                    .then((yes) => yes && useGroup(group));
+                return ask(
+                    "Este navegador no guarda la sesión: se perderán las " +
+                        lost +
+                        " ejecuciones de la sesión actual. ¿Continuar?"
+                ).then((yes) => yes && useGroup(group));
             };
             $("SesGrupoCancelar").onclick = close(null);
             dialog.oncancel = () => resolve(null);
@@ -319,7 +337,8 @@
 
     function parityChart(first, last, titles) {
         const series = [];
-        let low = Infinity, high = -Infinity;
+        let low = Infinity,
+            high = -Infinity;
         for (let q = first; q <= last; q++) {
             const points = [];
             for (const row of state.session.rows) {
@@ -331,19 +350,38 @@
                 high = Math.max(high, m, s);
             }
             if (points.length)
-                series.push({ name: M.quantities[q], points, line: false,
-                              color: terval.plot.colors[q] });
+                series.push({
+                    name: M.quantities[q],
+                    points,
+                    line: false,
+                    color: terval.plot.colors[q],
+                });
         }
         if (low <= high) {
             const margin = Math.max((high - low) * 0.08, Math.abs(high) * 0.02 + 1e-9);
             low -= margin;
             high += margin;
-            series.push({ name: "simulado = medido", points: [[low, low], [high, high]],
-                          marker: false, dash: true, spanGaps: true, color: "#808080" });
+            series.push({
+                name: "simulado = medido",
+                points: [
+                    [low, low],
+                    [high, high],
+                ],
+                marker: false,
+                dash: true,
+                spanGaps: true,
+                color: "#808080",
+            });
         }
         const square = low <= high ? [low, high] : undefined;
-        return { title: titles[0], xTitle: titles[1], yTitle: titles[2], series, xRange: square,
-                 yRange: square };
+        return {
+            title: titles[0],
+            xTitle: titles[1],
+            yTitle: titles[2],
+            series,
+            xRange: square,
+            yRange: square,
+        };
     }
 
     function deviationChart() {
@@ -354,30 +392,52 @@
                 return [i + 1, d === null ? null : M.roundedDeviation(q, d)];
             });
             if (points.every((p) => p[1] === null)) return;
-            series.push({ name: name + (M.isFlow(q) ? " (%, eje derecho)" : " (K)"), points,
-                          line: false, axis: M.isFlow(q) ? 2 : 1, color: terval.plot.colors[q] });
+            series.push({
+                name: name + (M.isFlow(q) ? " (%, eje derecho)" : " (K)"),
+                points,
+                line: false,
+                axis: M.isFlow(q) ? 2 : 1,
+                color: terval.plot.colors[q],
+            });
         });
         // Zero in view on both axes, and some room around the points.
         const around = (axis) => {
-            const values = series.filter((s) => s.axis === axis)
-                .flatMap((s) => s.points.map((p) => p[1])).filter((v) => v !== null);
-            const low = Math.min(0, ...values), high = Math.max(0, ...values);
+            const values = series
+                .filter((s) => s.axis === axis)
+                .flatMap((s) => s.points.map((p) => p[1]))
+                .filter((v) => v !== null);
+            const low = Math.min(0, ...values),
+                high = Math.max(0, ...values);
             const margin = Math.max((high - low) * 0.1, 0.5);
             return [low - margin, high + margin];
         };
-        return { title: "Desviaciones (simulado − medido) de cada ejecución", xTitle: "Ejecución",
-                 yTitle: "Desviación de las temperaturas (K)",
-                 y2Title: "Desviación de los flujos (%)", series,
-                 xRange: [0.5, Math.max(state.session.rows.length, 1) + 0.5], xWhole: true,
-                 yRange: around(1), y2Range: around(2) };
+        return {
+            title: "Desviaciones (simulado − medido) de cada ejecución",
+            xTitle: "Ejecución",
+            yTitle: "Desviación de las temperaturas (K)",
+            y2Title: "Desviación de los flujos (%)",
+            series,
+            xRange: [0.5, Math.max(state.session.rows.length, 1) + 0.5],
+            xWhole: true,
+            yRange: around(1),
+            y2Range: around(2),
+        };
     }
 
     function charts() {
-        return [parityChart(0, 4, ["Paridad de las temperaturas: simulado frente a medido",
-                                  "Temperatura medida (ºC)", "Temperatura simulada (ºC)"]),
-                parityChart(5, 6, ["Paridad de los flujos másicos: simulado frente a medido",
-                                  "Flujo medido (kg/s)", "Flujo simulado (kg/s)"]),
-                deviationChart()];
+        return [
+            parityChart(0, 4, [
+                "Paridad de las temperaturas: simulado frente a medido",
+                "Temperatura medida (ºC)",
+                "Temperatura simulada (ºC)",
+            ]),
+            parityChart(5, 6, [
+                "Paridad de los flujos másicos: simulado frente a medido",
+                "Flujo medido (kg/s)",
+                "Flujo simulado (kg/s)",
+            ]),
+            deviationChart(),
+        ];
     }
 
     function drawPlots() {
@@ -416,25 +476,35 @@
 
     function newSession() {
         const n = state.session.rows.length;
-        const go = n === 0 ? Promise.resolve(true)
-            : ask("Se borrarán las " + n + " ejecuciones de la sesión actual. ¿Continuar?");
+        const go =
+            n === 0
+                ? Promise.resolve(true)
+                : ask("Se borrarán las " + n + " ejecuciones de la sesión actual. ¿Continuar?");
         // A new session of the same group.
-        return go.then((yes) => yes && replaceSession(Object.assign(M.newSession(),
-                                                                    { group: state.session.group })));
+        return go.then(
+            (yes) =>
+                yes && replaceSession(Object.assign(M.newSession(), { group: state.session.group }))
+        );
     }
 
     function exportSession() {
         const name = "sesion-laboratorio-" + M.isoTime(new Date()).slice(0, 10) + ".json";
-        terval.plot.download(new TextEncoder().encode(M.toJson(state.session)), name,
-                             "application/json");
+        terval.plot.download(
+            new TextEncoder().encode(M.toJson(state.session)),
+            name,
+            "application/json"
+        );
     }
 
     function exportCsv() {
         if (state.session.rows.length === 0)
             return terval.aviso.warn("La sesión no tiene ejecuciones que guardar en la tabla.");
         const name = "sesion-laboratorio-" + M.isoTime(new Date()).slice(0, 10) + ".csv";
-        return terval.plot.download(M.sessionCsv(state.session, $("SesDialecto").value), name,
-                                    "text/csv");
+        return terval.plot.download(
+            M.sessionCsv(state.session, $("SesDialecto").value),
+            name,
+            "text/csv"
+        );
     }
 
     // Opens a session file the desktop (or this page) saved; its refusals are the desktop's.
@@ -444,24 +514,39 @@
             try {
                 text = new TextDecoder("utf-8", { fatal: true }).decode(buffer);
             } catch (e) {
-                return terval.aviso.warn("El archivo " + file.name + " no es un archivo JSON " +
-                                         "válido (no es texto UTF-8).");
+                return terval.aviso.warn(
+                    "El archivo " +
+                        file.name +
+                        " no es un archivo JSON " +
+                        "válido (no es texto UTF-8)."
+                );
             }
             const read = M.fromJson(text.replace(/^\uFEFF/, ""));
-            if (read.problem) return terval.aviso.warn("El archivo " + file.name + " " + read.problem);
+            if (read.problem)
+                return terval.aviso.warn("El archivo " + file.name + " " + read.problem);
             // The file's session takes the place of its group's session (or of the session
             // without a group) in this browser.
             const key = M.keyOf(read.session.group);
             const here = key === M.keyOf(state.session.group);
             const n = here ? state.session.rows.length : storedRuns(key);
-            const go = n === 0 ? Promise.resolve(true)
-                : ask(here ? "La sesión abierta sustituirá a la actual (" + n + " ejecuciones). " +
-                             "¿Continuar?"
-                           : "La sesión abierta sustituirá a la que " +
-                             (read.session.group.name ? "el grupo " + read.session.group.name
-                                                      : "la sesión sin grupo") +
-                             " tiene guardada en este navegador (" + n + " ejecuciones). " +
-                             "¿Continuar?");
+            const go =
+                n === 0
+                    ? Promise.resolve(true)
+                    : ask(
+                          here
+                              ? "La sesión abierta sustituirá a la actual (" +
+                                    n +
+                                    " ejecuciones). " +
+                                    "¿Continuar?"
+                              : "La sesión abierta sustituirá a la que " +
+                                    (read.session.group.name
+                                        ? "el grupo " + read.session.group.name
+                                        : "la sesión sin grupo") +
+                                    " tiene guardada en este navegador (" +
+                                    n +
+                                    " ejecuciones). " +
+                                    "¿Continuar?"
+                      );
             return go.then((yes) => yes && replaceSession(read.session));
         });
     }
@@ -480,8 +565,9 @@
         const boxes = Array.from(document.querySelectorAll("#SesTabla .ses-elegir"));
         const chosen = boxes.map((b, i) => (b.checked ? i : -1)).filter((i) => i >= 0);
         if (chosen.length === 0)
-            return terval.aviso.warn("Marque primero, en la primera columna, las ejecuciones " +
-                                     "que quiere borrar.");
+            return terval.aviso.warn(
+                "Marque primero, en la primera columna, las ejecuciones " + "que quiere borrar."
+            );
         return ask("¿Borrar " + M.runsPhrase(chosen) + " de la sesión?").then((yes) => {
             if (!yes) return;
             state.session.rows = state.session.rows.filter((r, i) => !chosen.includes(i));
@@ -508,17 +594,33 @@
         add("h2", "TERVAL SIMULATOR: sesión de laboratorio");
         const now = new Date();
         const two = (n) => String(n).padStart(2, "0");
-        add("p", "Informe del " + two(now.getDate()) + "/" + two(now.getMonth() + 1) + "/" +
-                 now.getFullYear() + " " + two(now.getHours()) + ":" + two(now.getMinutes()) +
-                 "; " + rows.length + " ejecuciones.");
+        add(
+            "p",
+            "Informe del " +
+                two(now.getDate()) +
+                "/" +
+                two(now.getMonth() + 1) +
+                "/" +
+                now.getFullYear() +
+                " " +
+                two(now.getHours()) +
+                ":" +
+                two(now.getMinutes()) +
+                "; " +
+                rows.length +
+                " ejecuciones."
+        );
         // The group, as on the first page of the desktop's report.
         const group = state.session.group;
         if (group.name) {
             const line = add("p");
             line.append(bold("Grupo:"), " " + group.name);
             if (group.students.length)
-                line.append(document.createElement("br"), bold("Alumnos:"),
-                            " " + group.students.join(", "));
+                line.append(
+                    document.createElement("br"),
+                    bold("Alumnos:"),
+                    " " + group.students.join(", ")
+                );
         }
         add("p", M.modelParagraph(rows));
         const table = (titles, cells) => {
@@ -546,28 +648,54 @@
                 }
             });
             if (marked)
-                add("p", t4Sign + " T4 sin sobrecalentamiento. " +
-                         terval.core.t4WithoutSuperheatingNote().replace(/\n/g, " "))
-                    .className = "nota-t4";
+                add(
+                    "p",
+                    t4Sign +
+                        " T4 sin sobrecalentamiento. " +
+                        terval.core.t4WithoutSuperheatingNote().replace(/\n/g, " ")
+                ).className = "nota-t4";
         };
         add("h3", "Condiciones y resultados simulados");
-        table(inputColumns.map((c) => c[0]()).concat(M.quantities.map((n, q) =>
-            title("simulated", q))), (row) =>
-            inputColumns.map((c) => ({ text: c[1](row) }))
-                .concat(M.quantities.map((n, q) => ({ text: simulatedText(row, q),
-                                                      t4: marksT4(row, q) }))));
+        table(
+            inputColumns
+                .map((c) => c[0]())
+                .concat(M.quantities.map((n, q) => title("simulated", q))),
+            (row) =>
+                inputColumns
+                    .map((c) => ({ text: c[1](row) }))
+                    .concat(
+                        M.quantities.map((n, q) => ({
+                            text: simulatedText(row, q),
+                            t4: marksT4(row, q),
+                        }))
+                    )
+        );
         add("h3", "Valores medidos y desviaciones");
-        add("p", "Desviación = simulado − medido: en K para las temperaturas y en % del valor " +
-                 "medido para los flujos. En rojo, las desviaciones grandes (más de " +
-                 M.largeTemperatureDeviation + " K o del " + M.largeFlowDeviation + " %).");
-        table(M.quantities.flatMap((n, q) => [title("measured", q), title("deviation", q)]),
-              (row) => M.quantities.flatMap((n, q) => {
-                  const m = row.measured[n];
-                  const d = M.deviation(row, q);
-                  return [{ text: m === undefined ? "" : number(m) },
-                          { text: deviationText(row, q), large: d !== null && M.isLarge(q, d),
-                            t4: marksT4(row, q) }];
-              }));
+        add(
+            "p",
+            "Desviación = simulado − medido: en K para las temperaturas y en % del valor " +
+                "medido para los flujos. En rojo, las desviaciones grandes (más de " +
+                M.largeTemperatureDeviation +
+                " K o del " +
+                M.largeFlowDeviation +
+                " %)."
+        );
+        table(
+            M.quantities.flatMap((n, q) => [title("measured", q), title("deviation", q)]),
+            (row) =>
+                M.quantities.flatMap((n, q) => {
+                    const m = row.measured[n];
+                    const d = M.deviation(row, q);
+                    return [
+                        { text: m === undefined ? "" : number(m) },
+                        {
+                            text: deviationText(row, q),
+                            large: d !== null && M.isLarge(q, d),
+                            t4: marksT4(row, q),
+                        },
+                    ];
+                })
+        );
         const notes = rows.map((r, i) => [r, i]).filter(([r]) => r.note.trim() !== "");
         if (notes.length) {
             add("h3", "Notas");
@@ -615,8 +743,8 @@
         if (!outcome || outcome.outcome !== "ok") return;
         // Enter pressed twice on the same boxes runs them again, but adds no second row.
         if (M.repeatsLastRun(state.session, input)) {
-            $("sbrMensaje").textContent = "Listo!!!! Igual que la ejecución anterior: no se añade a " +
-                                          "la sesión.";
+            $("sbrMensaje").textContent =
+                "Listo!!!! Igual que la ejecución anterior: no se añade a " + "la sesión.";
             return;
         }
         M.addRun(state.session, input, outcome.results, undefined, outcome.solution);
@@ -632,12 +760,19 @@
             "columnas amarillas los valores medidos en el equipo (ºC y kg/s; coma o punto " +
             "decimal). Diferencias: simulado − medido, en K para las temperaturas y en % del " +
             "valor medido para los flujos; se marcan en rojo las mayores de " +
-            M.largeTemperatureDeviation + " K o del " + M.largeFlowDeviation + " %.";
+            M.largeTemperatureDeviation +
+            " K o del " +
+            M.largeFlowDeviation +
+            " %.";
         state.storage = storage === undefined ? safeStorage() : storage;
-        const kept = state.storage ? M.loadStored(state.storage)
-            : { session: M.newSession(),
-                problem: "Este navegador no deja guardar datos a la página: la sesión se perderá " +
-                         "al cerrarla. Guárdela como archivo con «Guardar sesión (JSON)»." };
+        const kept = state.storage
+            ? M.loadStored(state.storage)
+            : {
+                  session: M.newSession(),
+                  problem:
+                      "Este navegador no deja guardar datos a la página: la sesión se perderá " +
+                      "al cerrarla. Guárdela como archivo con «Guardar sesión (JSON)».",
+              };
         state.session = kept.session;
         state.readOnly = !!kept.readOnly;
         showStorage(kept.problem && !kept.setAside ? kept.problem : "");
@@ -659,8 +794,11 @@
         // The page open in two windows: a change saved by the other is taken here at once, so
         // that neither overwrites the other's runs.
         window.addEventListener("storage", (event) => {
-            if (event.key !== M.keyOf(state.session.group) || event.newValue === null ||
-                state.readOnly)
+            if (
+                event.key !== M.keyOf(state.session.group) ||
+                event.newValue === null ||
+                state.readOnly
+            )
                 return;
             const read = M.fromJson(event.newValue);
             if (!read.session) return;

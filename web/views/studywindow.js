@@ -10,16 +10,31 @@
     const $ = (id) => document.getElementById(id);
 
     // A range that suits each variable, in its unit (T1 in ºC), with its step.
-    const sweeps = { t1: [20, 95, 2.5], presion: [2, 40, 2], nivel: [10, 140, 10],
-                     rotametro: [3, 30, 1] };
+    const sweeps = {
+        t1: [20, 95, 2.5],
+        presion: [2, 40, 2],
+        nivel: [10, 140, 10],
+        rotametro: [3, 30, 1],
+    };
     const outputNames = ["T2", "T3", "T4", "T5", "T6", "Mevap", "Mcond"];
 
-    const state = { base: null, variable: "t1", runner: null, points: [], redraw: null,
-                    unshown: [], drawGapMs: 150, parallel: 0,
-                    // The quick scan of where the model answers at the base case, in engines of
-                    // its own; the range it finds is offered unless one has been typed.
-                    scanner: null, scan: null, rangeEdited: false, starting: false,
-                    rangeTimeLimitMs: null }; // null: the core's bound
+    const state = {
+        base: null,
+        variable: "t1",
+        runner: null,
+        points: [],
+        redraw: null,
+        unshown: [],
+        drawGapMs: 150,
+        parallel: 0,
+        // The quick scan of where the model answers at the base case, in engines of
+        // its own; the range it finds is offered unless one has been typed.
+        scanner: null,
+        scan: null,
+        rangeEdited: false,
+        starting: false,
+        rangeTimeLimitMs: null,
+    }; // null: the core's bound
 
     const markup = `
 <h2 class="vista-titulo">Estudio paramétrico</h2>
@@ -95,11 +110,27 @@
     function showBase() {
         const b = state.base;
         const n = (v) => shownNumber(v, terval.form1.localePoint());
-        $("EstBase").textContent = b === null ? "" :
-            "T1: " + n(b.t1) + " " + C.unitName(b.unit) + "    Tamb: " + n(b.tamb) + " ºC\n" +
-            "Pamb corregida: " + n(b.pamb) + " mmHg\n" +
-            "Presión: " + n(b.pressure) + " psig    Nivel: " + n(b.level) + " cm\n" +
-            "Rotámetro: " + n(b.rotameter) + " GPM";
+        $("EstBase").textContent =
+            b === null
+                ? ""
+                : "T1: " +
+                  n(b.t1) +
+                  " " +
+                  C.unitName(b.unit) +
+                  "    Tamb: " +
+                  n(b.tamb) +
+                  " ºC\n" +
+                  "Pamb corregida: " +
+                  n(b.pamb) +
+                  " mmHg\n" +
+                  "Presión: " +
+                  n(b.pressure) +
+                  " psig    Nivel: " +
+                  n(b.level) +
+                  " cm\n" +
+                  "Rotámetro: " +
+                  n(b.rotameter) +
+                  " GPM";
     }
 
     // The base case: what the simulator's boxes hold, checked as "CALCULAR!!!!" checks them
@@ -145,17 +176,24 @@
     function scanRange() {
         if (!state.base) return;
         if (!state.scanner)
-            state.scanner = terval.studyRun.StudyRun({ spawn: terval.engine.spawnWorker,
-                                                       parallel: parallelRuns() });
-        const scan = terval.scan.RangeScan({ runner: state.scanner,
-                                             onFinished: (result) => scanFinished(scan, result) });
+            state.scanner = terval.studyRun.StudyRun({
+                spawn: terval.engine.spawnWorker,
+                parallel: parallelRuns(),
+            });
+        const scan = terval.scan.RangeScan({
+            runner: state.scanner,
+            onFinished: (result) => scanFinished(scan, result),
+        });
         const earlier = state.scan;
         state.scan = scan;
         if (earlier) earlier.cancel();
         $("EstRango").textContent = "Buscando el rango en que responde el modelo...";
         document.body.dataset.rango = "buscando";
-        scan.start({ base: state.base, variable: $("EstVariable").value,
-                     timeLimitMs: state.rangeTimeLimitMs });
+        scan.start({
+            base: state.base,
+            variable: $("EstVariable").value,
+            timeLimitMs: state.rangeTimeLimitMs,
+        });
     }
 
     function scanFinished(scan, result) {
@@ -171,21 +209,27 @@
         if (state.rangeEdited || state.starting || range.from === range.to) return;
         $("EstDesde").value = shownNumber(range.from, point);
         $("EstHasta").value = shownNumber(range.to, point);
-        $("EstPaso").value = shownNumber(terval.core.offeredStep(range.to - range.from,
-                                                                 scan.plan.variable), point);
+        $("EstPaso").value = shownNumber(
+            terval.core.offeredStep(range.to - range.from, scan.plan.variable),
+            point
+        );
         showPlanNote();
     }
 
     // ---- The run ------------------------------------------------------------------------
 
     function plan() {
-        const p = { base: state.base, variable: $("EstVariable").value,
-                    methods: $("EstMetodo").value };
-        for (const [id, name, key] of [["EstDesde", "Desde", "from"],
-                                       ["EstHasta", "Hasta", "to"]]) {
+        const p = {
+            base: state.base,
+            variable: $("EstVariable").value,
+            methods: $("EstMetodo").value,
+        };
+        for (const [id, name, key] of [
+            ["EstDesde", "Desde", "from"],
+            ["EstHasta", "Hasta", "to"],
+        ]) {
             const v = parseNumber($(id).value);
-            if (v === null)
-                return { problem: terval.core.studyBoxProblem(name, $(id).value) };
+            if (v === null) return { problem: terval.core.studyBoxProblem(name, $(id).value) };
             p[key] = v;
         }
         if ($("EstOpPaso").checked) {
@@ -204,7 +248,8 @@
     function showPlanNote() {
         const planned = state.base ? plan() : { problem: "" };
         const note = planned.plan
-            ? C.studyValuesNote(planned.plan, terval.form1.localePoint()) : "";
+            ? C.studyValuesNote(planned.plan, terval.form1.localePoint())
+            : "";
         $("EstNotaPuntos").textContent = note;
         $("EstNotaPuntos").hidden = note === "";
     }
@@ -252,9 +297,12 @@
         state.variable = planned.plan.variable;
         if (!state.runner)
             state.runner = terval.studyRun.StudyRun({
-                spawn: terval.engine.spawnWorker, parallel: parallelRuns(),
-                timeLimitMs: terval.engine.timeLimitMs, onPoint: pointFinished,
-                onFinished: finished });
+                spawn: terval.engine.spawnWorker,
+                parallel: parallelRuns(),
+                timeLimitMs: terval.engine.timeLimitMs,
+                onPoint: pointFinished,
+                onFinished: finished,
+            });
         setRunning(true);
         delete document.body.dataset.estudio;
         state.runner.start(read.inputs);
@@ -272,11 +320,13 @@
     function showProgress() {
         const total = state.points.length;
         const done = state.points.filter((p) => p.finished).length;
-        const without = state.points.filter((p) => p.finished && C.pointOutputs(plainPoint(p), 2) === null).length;
+        const without = state.points.filter(
+            (p) => p.finished && C.pointOutputs(plainPoint(p), 2) === null
+        ).length;
         $("EstProgreso").max = Math.max(total, 1);
         $("EstProgreso").value = done;
-        $("EstProgresoTexto").textContent = total === 0 ? "" :
-            done + " de " + total + " puntos, " + without + " sin solución";
+        $("EstProgresoTexto").textContent =
+            total === 0 ? "" : done + " de " + total + " puntos, " + without + " sin solución";
     }
 
     // The first point shows at once; later ones are shown together a little later (their rows,
@@ -305,8 +355,12 @@
     function fillTable() {
         const table = $("EstTabla");
         const unit = state.base ? state.base.unit : 2;
-        const header = [C.variableTitle(state.variable, unit), "Método", "Caudal (L/min)",
-                        "Caudal (kg/s)"].concat(C.resultHeader(displayUnit()));
+        const header = [
+            C.variableTitle(state.variable, unit),
+            "Método",
+            "Caudal (L/min)",
+            "Caudal (kg/s)",
+        ].concat(C.resultHeader(displayUnit()));
         table.classList.toggle("sin-metodo", !bothMethods());
         const head = document.createElement("thead");
         const tr = head.insertRow();
@@ -341,23 +395,28 @@
         cell(point.input.method === 1 ? "nueva" : "bibliográfica", "metodo");
         const flow = terval.core.coolingFlow(point.input);
         cell(shownQuantity(flow.litresPerMinute, "flowLitres", point1));
-        cell(flow.kgPerSecond === null ? ""
-                                       : shownQuantity(flow.kgPerSecond, "flowKilograms", point1));
+        cell(
+            flow.kgPerSecond === null
+                ? ""
+                : shownQuantity(flow.kgPerSecond, "flowKilograms", point1)
+        );
         const values = C.pointOutputs(plainPoint(point), displayUnit());
         if (values) {
             // With the decimals of the results file: 2 for a temperature, 7 for a flow.
-            values.forEach((v, i) => cell(shownQuantity(v, i < 5 ? "temperature" : "massFlow",
-                                                        point1)));
+            values.forEach((v, i) =>
+                cell(shownQuantity(v, i < 5 ? "temperature" : "massFlow", point1))
+            );
             return;
         }
         // A point without results shows why, across the result columns: never a number.
         const why = cell(C.pointState(plainPoint(point)), "motivo");
         why.colSpan = 7;
         if (point.outcome && point.outcome.outcome === "notStarted")
-            why.title = "No se pudo preparar el programa de simulación en este navegador (" +
-                        point.outcome.engineMessage + ").";
-        else if (point.finished)
-            why.title = C.outcomeMessage(plainPoint(point).outcome);
+            why.title =
+                "No se pudo preparar el programa de simulación en este navegador (" +
+                point.outcome.engineMessage +
+                ").";
+        else if (point.finished) why.title = C.outcomeMessage(plainPoint(point).outcome);
     }
 
     function plotChart() {
@@ -376,33 +435,46 @@
                 for (const p of state.points.filter((q) => q.input.method === method)) {
                     const values = C.pointOutputs(plainPoint(p), unit);
                     const x = C.variedValue(p.input, state.variable);
-                    const solution = values ? (p.outcome.solution || "iterativa") : null;
+                    const solution = values ? p.outcome.solution || "iterativa" : null;
                     if (solution && previous && solution !== previous)
                         points.push([(points[points.length - 1][0] + x) / 2, null]);
                     previous = solution;
                     points.push([x, values ? values[output] : null]);
-                    if (solution === "directa") direct[output >= 5 ? 2 : 1].push([x, values[output]]);
+                    if (solution === "directa")
+                        direct[output >= 5 ? 2 : 1].push([x, values[output]]);
                 }
                 series.push({
-                    name: name + (methods.length < 2 ? "" : method === 1 ? " (nueva)"
-                                                                         : " (bibliog.)"),
-                    points, axis: output >= 5 ? 2 : 1, dash: method !== 1,
+                    name:
+                        name +
+                        (methods.length < 2 ? "" : method === 1 ? " (nueva)" : " (bibliog.)"),
+                    points,
+                    axis: output >= 5 ? 2 : 1,
+                    dash: method !== 1,
                     color: terval.plot.colors[output],
                 });
             }
         });
         for (const axis of [1, 2])
             if (direct[axis].length)
-                series.push({ name: "Condensador: solución directa", points: direct[axis], axis,
-                              line: false, color: "#5a5a5a" });
+                series.push({
+                    name: "Condensador: solución directa",
+                    points: direct[axis],
+                    axis,
+                    line: false,
+                    color: "#5a5a5a",
+                });
         const xs = state.points.map((p) => C.variedValue(p.input, state.variable));
-        const low = Math.min(...xs), high = Math.max(...xs);
-        return { title: plotTitle(),
-                 xTitle: C.variableTitle(state.variable, base),
-                 yTitle: "Temperatura (" + C.unitName(unit) + ")",
-                 y2Title: "Flujo másico (kg/s)", series,
-                 xRange: low < high ? [low - (high - low) * 0.04, high + (high - low) * 0.04]
-                                    : undefined };
+        const low = Math.min(...xs),
+            high = Math.max(...xs);
+        return {
+            title: plotTitle(),
+            xTitle: C.variableTitle(state.variable, base),
+            yTitle: "Temperatura (" + C.unitName(unit) + ")",
+            y2Title: "Flujo másico (kg/s)",
+            series,
+            xRange:
+                low < high ? [low - (high - low) * 0.04, high + (high - low) * 0.04] : undefined,
+        };
     }
 
     // What the study varied, and every condition it held fixed, as the desktop titles its figure.
@@ -415,10 +487,17 @@
         if (state.variable !== "presion") fixed.push(n(b.pressure) + " psig");
         if (state.variable !== "nivel") fixed.push("nivel " + n(b.level) + " cm");
         if (state.variable !== "rotametro")
-            fixed.push("rotámetro " + n(b.rotameter) + " GPM (" +
-                       terval.core.flowLine(terval.core.coolingFlow(b),
-                                            terval.form1.localePoint()) + ")");
-        fixed.push("Tamb " + n(b.tamb) + " ºC", "Pamb " + n(terval.core.flowShown(b.pamb)) + " mmHg");
+            fixed.push(
+                "rotámetro " +
+                    n(b.rotameter) +
+                    " GPM (" +
+                    terval.core.flowLine(terval.core.coolingFlow(b), terval.form1.localePoint()) +
+                    ")"
+            );
+        fixed.push(
+            "Tamb " + n(b.tamb) + " ºC",
+            "Pamb " + n(terval.core.flowShown(b.pamb)) + " mmHg"
+        );
         const methods = Array.from(new Set(state.points.map((p) => p.input.method)));
         if (methods.length === 1)
             fixed.push(methods[0] === 1 ? "nueva correlación" : "ecuaciones bibliográficas");
@@ -450,15 +529,17 @@
     function saveCsv() {
         if (!hasPoints()) return;
         const bytes = new TextEncoder().encode(
-            C.studyCsv(state.points.map(plainPoint), displayUnit(), $("EstDialecto").value));
+            C.studyCsv(state.points.map(plainPoint), displayUnit(), $("EstDialecto").value)
+        );
         terval.plot.download(bytes, "estudio.csv", "text/csv");
     }
 
     function copyTable() {
         if (!hasPoints()) return;
-        terval.files.copyText(C.studyText(state.points.map(plainPoint), displayUnit(),
-                                          terval.form1.localePoint()),
-                              "No se pudo copiar la tabla al portapapeles.");
+        terval.files.copyText(
+            C.studyText(state.points.map(plainPoint), displayUnit(), terval.form1.localePoint()),
+            "No se pudo copiar la tabla al portapapeles."
+        );
     }
 
     function savePlot(kind) {
@@ -467,8 +548,10 @@
         if (kind === "svg")
             terval.plot.download(terval.plot.svg(chart), "estudio.svg", "image/svg+xml");
         else
-            terval.plot.png(chart).then((blob) => terval.plot.download(blob, "estudio.png"),
-                                       (e) => terval.aviso.warn(e.message));
+            terval.plot.png(chart).then(
+                (blob) => terval.plot.download(blob, "estudio.png"),
+                (e) => terval.aviso.warn(e.message)
+            );
     }
 
     function wire() {
@@ -488,7 +571,9 @@
         });
         $("EstVariable").addEventListener("change", variableChanged);
         for (const id of ["EstDesde", "EstHasta", "EstPaso"])
-            $(id).addEventListener("input", () => { state.rangeEdited = true; });
+            $(id).addEventListener("input", () => {
+                state.rangeEdited = true;
+            });
         const mode = () => {
             $("EstPaso").disabled = !$("EstOpPaso").checked;
             $("EstPuntos").disabled = $("EstOpPaso").checked;

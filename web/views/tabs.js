@@ -36,12 +36,14 @@
 
     function wire() {
         const list = document.getElementById("pestanas");
-        for (const t of list.querySelectorAll("[role=tab]")) t.addEventListener("click", () => select(t));
+        for (const t of list.querySelectorAll("[role=tab]"))
+            t.addEventListener("click", () => select(t));
         list.addEventListener("keydown", (event) => {
             const tabs = Array.from(list.querySelectorAll("[role=tab]"));
             const i = tabs.indexOf(document.activeElement);
             if (i < 0 || (event.key !== "ArrowRight" && event.key !== "ArrowLeft")) return;
-            const next = tabs[(i + (event.key === "ArrowRight" ? 1 : tabs.length - 1)) % tabs.length];
+            const next =
+                tabs[(i + (event.key === "ArrowRight" ? 1 : tabs.length - 1)) % tabs.length];
             next.focus();
             select(next);
         });
