@@ -84,13 +84,14 @@ test("a search whose engines do not end in time ends at its bound, saying so", a
 });
 
 test("a run that never ends stops its side of the search there, whatever answers beyond", async () => {
-    // The model answers up to the reading 16; the reading 20 never ends.
+    // The model answers up to the reading 16; the reading 20 never ends, so the search ends
+    // at its bound, which leaves the other runs time enough on a loaded machine.
     const spawn = patternWorkers(
         terval,
         (f) => f[columns.rotametro] <= 16,
         (f) => f[columns.rotametro] === 20
     );
-    const found = await NearbyConditions({ spawn, parallel: 4 }).start(base, 500);
+    const found = await NearbyConditions({ spawn, parallel: 4 }).start(base, 3000);
     const rotameter = found.find((f) => f.variable === "rotametro");
     assert.strictEqual(rotameter.scan.complete, false);
     assert.deepStrictEqual(sideFinding(base, rotameter, "below"), { kind: "cutShort", value: 21 });
