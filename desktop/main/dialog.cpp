@@ -4,6 +4,7 @@
 #include "core/drawing.h"
 #include "main/numerickeys.h"
 #include "main/twips.h"
+#include "rangos.h"
 #include "run/checks.h"
 #include "run/numbers.h"
 #include "ui_dialog.h"
@@ -17,8 +18,9 @@
 
 namespace {
 
-// The scroll bar's top end is the highest reading: reading = maximum − position + lowest.
-const int kLowestReading = 3;
+// The scroll bar's top end is the highest reading: reading = maximum − position + lowest, the
+// lowest the rotameter's scale mark that the checks take.
+const int kLowestReading = static_cast<int>(RANGO_ROTAMETRO_MIN);
 
 } // namespace
 

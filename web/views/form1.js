@@ -398,6 +398,8 @@
             showGauge(leadingNumber($("TextPress").value))
         );
         $("TextNivel").addEventListener("input", levelTextChanged);
+        // The bar's top end is the whole length of the tubes, the highest level the checks take.
+        $("VSNivel").max = String(terval.core.ranges().levelMax);
         $("VSNivel").addEventListener("input", levelBarChanged);
         $("CommandRot").addEventListener("click", () =>
             terval.rotameter.open(state.rotameter, setRotameterReading, localePoint())
