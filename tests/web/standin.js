@@ -84,4 +84,17 @@ function answeringWorkers(terval, variable, from, to, hang = []) {
     );
 }
 
-module.exports = { columns, answeringWorkers, patternWorkers };
+// The design point, as the page's inputs hold it: T1 25 ºC, Tamb 25 ºC, the barometer's 700 mmHg
+// at 25 ºC corrected, 10 psig, 73 cm, the rotameter at 12, the new correlation.
+const designPoint = {
+    t1: 25,
+    tamb: 25,
+    pamb: 695.3856,
+    pressure: 10,
+    level: 73,
+    rotameter: 12,
+    method: 1,
+    unit: 2,
+};
+
+module.exports = { columns, designPoint, answeringWorkers, patternWorkers };

@@ -1,5 +1,6 @@
 // The study's points and its table, as the page has them from the rules core.
 "use strict";
+const { designPoint: base } = require("./standin");
 const test = require("node:test");
 const assert = require("node:assert");
 // The page's scripts with the rules core, started before the first test.
@@ -9,16 +10,6 @@ test.before(async () => {
     ({ studyInputs, studyRows, studyCsv, studyText, pointState } = terval.core);
 });
 
-const base = {
-    t1: 25,
-    tamb: 25,
-    pamb: 695.3856,
-    pressure: 10,
-    level: 73,
-    rotameter: 12,
-    method: 1,
-    unit: 2,
-};
 const plan = (over) =>
     Object.assign({ base, variable: "t1", from: 20, to: 95, points: 30, methods: "nueva" }, over);
 const varied = (inputs, field) => inputs.map((i) => i[field]);

@@ -1,6 +1,7 @@
 // The study's points in parallel workers: with stand-in workers that run the native engine, or
 // never answer, or fail.
 "use strict";
+const { designPoint: base } = require("./standin");
 const test = require("node:test");
 const assert = require("node:assert");
 const { runKalvex, outcomeOf } = require("./native");
@@ -49,16 +50,6 @@ let designPoint = null;
 const instant = async (pass) => {
     designPoint = designPoint || (await native(pass));
     return designPoint;
-};
-const base = {
-    t1: 25,
-    tamb: 25,
-    pamb: 695.3856,
-    pressure: 10,
-    level: 73,
-    rotameter: 12,
-    method: 1,
-    unit: 2,
 };
 const inputs = (t1s, rotameter = base.rotameter) =>
     t1s.map((t1) => Object.assign({}, base, { t1, rotameter }));

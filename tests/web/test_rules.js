@@ -11,7 +11,7 @@
 const fs = require("fs");
 const path = require("path");
 const load = require("./load");
-const { columns, patternWorkers } = require("./standin");
+const { columns, designPoint, patternWorkers } = require("./standin");
 
 const top = process.argv[2];
 const cases = JSON.parse(fs.readFileSync(path.join(top, "tests", "shared", "casos.json"), "utf8"));
@@ -118,18 +118,27 @@ async function main() {
         expect(`salida ${JSON.stringify(row)}`, core.outcomeMessage(outcome), row.aviso);
     }
 
+    // A run's results as the page holds them, from a row's T2 to Mcond and its solution.
+    function resultsOf(r, solution) {
+        return {
+            t2: r.T2,
+            t3: r.T3,
+            t4: r.T4,
+            t5: r.T5,
+            t6: r.T6,
+            flowEvap: r.Mevap,
+            flowCond: r.Mcond,
+            solution,
+        };
+    }
+
     // The study's base case of the shared cases, with a row's changes of T1 and its unit.
     function studyBase(changes) {
         const c = changes || {};
         return {
-            t1: c.t1 !== undefined ? c.t1 : 25,
-            tamb: 25,
-            pamb: 695.3856,
-            pressure: 10,
-            level: 73,
-            rotameter: 12,
-            method: 1,
-            unit: c.unidad !== undefined ? c.unidad : 2,
+            ...designPoint,
+            t1: c.t1 !== undefined ? c.t1 : designPoint.t1,
+            unit: c.unidad !== undefined ? c.unidad : designPoint.unit,
         };
     }
     const variedField = { t1: "t1", presion: "pressure", nivel: "level", rotametro: "rotameter" };
@@ -174,16 +183,7 @@ async function main() {
                     ? {
                           outcome: "ok",
                           exitCode: 0,
-                          results: {
-                              t2: r.T2,
-                              t3: r.T3,
-                              t4: r.T4,
-                              t5: r.T5,
-                              t6: r.T6,
-                              flowEvap: r.Mevap,
-                              flowCond: r.Mcond,
-                              solution: row.solucion,
-                          },
+                          results: resultsOf(r, row.solucion),
                       }
                     : row.fin.startsWith("salida ")
                       ? { outcome: "failed", exitCode: Number(row.fin.slice(7)) }
@@ -263,16 +263,7 @@ async function main() {
     }
     for (const row of cases.marcas) {
         const r = row.resultados;
-        const results = {
-            t2: r.T2,
-            t3: r.T3,
-            t4: r.T4,
-            t5: r.T5,
-            t6: r.T6,
-            flowEvap: r.Mevap,
-            flowCond: r.Mcond,
-            solution: row.solucion,
-        };
+        const results = resultsOf(r, row.solucion);
         expect(`marca: ${row.por_que}: T4`, core.t4WithoutSuperheating(results), row.t4);
         const said = core.solutionText(results);
         expect(`marca: ${row.por_que}: barra`, said.text, row.barra);
