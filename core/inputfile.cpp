@@ -1,5 +1,7 @@
 #include "inputfile.h"
 
+#include "text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -770,14 +772,7 @@ size_t characterAt(const std::string& text, size_t at, char32_t* c) {
 }
 
 double readDouble(const std::string& number) {
-    double d = 0;
-#if defined(__cpp_lib_to_chars)
-    std::from_chars(number.data(), number.data() + number.size(), d);
-#else
-    // (This C library reads a point whatever its locale.)
-    d = std::strtod(number.c_str(), nullptr);
-#endif
-    return d;
+    return cNumber(number).value_or(0.0);
 }
 
 size_t characterCount(const std::string& text) {

@@ -64,22 +64,8 @@ std::string asciiWithPoint(const std::string& text, bool dropBlanks) {
 // The value of a number laid out as numberLength() reads it, whatever the process's C locale;
 // nothing when it overflows.
 std::optional<double> finite(const std::string& number) {
-    double v = 0;
-#if defined(__cpp_lib_to_chars)
-    const char* first = number.data();
-    if (*first == '+')
-        ++first;
-    const auto [end, error] = std::from_chars(first, number.data() + number.size(), v);
-    if (error != std::errc() || end != number.data() + number.size())
-        return std::nullopt;
-#else
-    // (This C library reads a point whatever its locale.)
-    char* end = nullptr;
-    v = std::strtod(number.c_str(), &end);
-    if (end != number.c_str() + number.size())
-        return std::nullopt;
-#endif
-    if (!std::isfinite(v))
+    const std::optional<double> v = cNumber(number);
+    if (!v || !std::isfinite(*v))
         return std::nullopt;
     return v;
 }

@@ -2,9 +2,7 @@
 
 #include "text.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 namespace core {
@@ -82,17 +80,8 @@ std::optional<double> tableNumber(const std::string& field) {
         return std::nullopt;
     // Read whatever the process's C locale; out of range beyond the largest double, or when
     // a number that is not zero is lost to zero.
-    double value = 0;
-#if defined(__cpp_lib_to_chars)
-    const char* first = s.data() + (s[0] == '+' ? 1 : 0);
-    const auto [end, error] = std::from_chars(first, s.data() + s.size(), value);
-    if (error != std::errc() || end != s.data() + s.size())
-        return std::nullopt;
-#else
-    // (This C library reads a point whatever its locale, and a number laid out as above whole.)
-    value = std::strtod(s.c_str(), nullptr);
-#endif
-    if (std::isinf(value) || (value == 0 && nonzero))
+    const std::optional<double> value = cNumber(s);
+    if (!value || std::isinf(*value) || (*value == 0 && nonzero))
         return std::nullopt;
     return value;
 }

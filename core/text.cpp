@@ -1,5 +1,7 @@
 #include "text.h"
 
+#include <charconv>
+#include <cstdlib>
 #include <string_view>
 
 namespace core {
@@ -59,6 +61,23 @@ std::string trimmed(const std::string& text) {
         end -= n;
     }
     return text.substr(begin, end - begin);
+}
+
+std::optional<double> cNumber(const std::string& text) {
+    double value = 0;
+#if defined(__cpp_lib_to_chars)
+    const char* first = text.data() + (!text.empty() && text[0] == '+' ? 1 : 0);
+    const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+#else
+    // (This C library reads a point whatever its locale.)
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size())
+        return std::nullopt;
+#endif
+    return value;
 }
 
 } // namespace core
